@@ -1,0 +1,156 @@
+#include "client/foundation/pictures/jpeg_decoder.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace ostrel {
+
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which by default ends the
+// process. Ours jumps back to the decode call instead, which then fails.
+// Warnings (damaged data that libjpeg would paper over) fail the same way: a
+// frame that decoded with holes in it is not shown.
+struct ErrorTrap {
+    jpeg_error_mgr manager;  // first member: libjpeg hands back its address
+    std::jmp_buf jump;
+    JpegStatus failure = JpegStatus::Unreadable;
+};
+
+[[noreturn]] void failDecode(j_common_ptr cinfo) {
+    auto* trap = reinterpret_cast<ErrorTrap*>(cinfo->err);
+    std::longjmp(trap->jump, 1);
+}
+
+void onMessage(j_common_ptr cinfo, int level) {
+    if (level < 0)
+        failDecode(cinfo);
+    // Trace messages (level >= 0) are of no interest.
+}
+
+void printNothing(j_common_ptr) {}
+
+// One decompressor with our error handling; released on every path out.
+struct Decompressor {
+    jpeg_decompress_struct cinfo{};
+    ErrorTrap trap;
+
+    Decompressor() {
+        cinfo.err = jpeg_std_error(&trap.manager);
+        trap.manager.error_exit = failDecode;
+        trap.manager.emit_message = onMessage;
+        trap.manager.output_message = printNothing;
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+};
+
+JpegStatus checkHeader(const jpeg_decompress_struct& cinfo, JpegInfo& info) {
+    info.width = static_cast<int>(cinfo.image_width);
+    info.height = static_cast<int>(cinfo.image_height);
+    info.channels = cinfo.num_components;
+    if (cinfo.image_width == 0 || cinfo.image_height == 0)
+        return JpegStatus::Unreadable;
+    if (cinfo.image_width > kMaxPictureSide || cinfo.image_height > kMaxPictureSide ||
+        std::int64_t{cinfo.image_width} * cinfo.image_height > kMaxPicturePixels)
+        return JpegStatus::TooLarge;
+    const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE && cinfo.num_components == 1;
+    const bool colour = (cinfo.jpeg_color_space == JCS_YCbCr || cinfo.jpeg_color_space == JCS_RGB) &&
+                        cinfo.num_components == 3;
+    return grey || colour ? JpegStatus::Ok : JpegStatus::Unsupported;
+}
+
+// Everything between setjmp and the last libjpeg call lives here; no object
+// with a destructor is created in this frame after setjmp, so a jump back
+// skips nothing that needs cleaning up.
+JpegStatus runDecode(Decompressor& d, ByteView jpeg, int scale, PixelLayout layout,
+                     const PixelRowsProvider* provideRows, JpegDecodeResult& out) {
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    d.trap.failure = JpegStatus::Unreadable;
+    if (setjmp(d.trap.jump) != 0)
+        return d.trap.failure;
+
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()),
+                 static_cast<unsigned long>(jpeg.size()));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
+        return JpegStatus::Unreadable;
+
+    JpegInfo info;
+    const JpegStatus headerStatus = checkHeader(cinfo, info);
+    out.width = info.width;
+    out.height = info.height;
+    out.channels = info.channels;
+    if (headerStatus != JpegStatus::Ok || provideRows == nullptr)
+        return headerStatus;
+
+    d.trap.failure = JpegStatus::CorruptData;
+    cinfo.out_color_space = layout == PixelLayout::Bgr24BottomUp ? JCS_EXT_BGR : JCS_EXT_BGRA;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned>(scale);
+    jpeg_calc_output_dimensions(&cinfo);
+    const int width = static_cast<int>(cinfo.output_width);
+    const int height = static_cast<int>(cinfo.output_height);
+    out.width = width;
+    out.height = height;
+
+    const PixelRows rows = (*provideRows)(width, height);
+    if (rows.topRow == nullptr)
+        return JpegStatus::NoTarget;
+
+    jpeg_start_decompress(&cinfo);
+    constexpr int kRowsPerCall = 16;
+    JSAMPROW rowPointers[kRowsPerCall];
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int first = static_cast<int>(cinfo.output_scanline);
+        const int count = std::min(kRowsPerCall, height - first);
+        for (int i = 0; i < count; ++i)
+            rowPointers[i] = rows.topRow + (first + i) * rows.rowStep;
+        if (jpeg_read_scanlines(&cinfo, rowPointers, static_cast<JDIMENSION>(count)) == 0)
+            return JpegStatus::CorruptData;  // a memory source never suspends
+    }
+    jpeg_finish_decompress(&cinfo);
+    return JpegStatus::Ok;
+}
+
+}  // namespace
+
+const char* jpegStatusText(JpegStatus status) {
+    switch (status) {
+    case JpegStatus::Ok: return "ok";
+    case JpegStatus::BadScale: return "unknown scale";
+    case JpegStatus::Unreadable: return "no readable JPEG header";
+    case JpegStatus::TooLarge: return "picture too large";
+    case JpegStatus::Unsupported: return "unsupported colour space";
+    case JpegStatus::CorruptData: return "damaged picture data";
+    case JpegStatus::NoTarget: return "no memory for the picture";
+    }
+    return "unknown";
+}
+
+JpegHeaderResult readJpegHeader(ByteView jpeg) {
+    Decompressor d;
+    JpegDecodeResult out;
+    JpegHeaderResult result;
+    result.status = runDecode(d, jpeg, 1, PixelLayout::Bgrx32TopDown, nullptr, out);
+    result.info = {out.width, out.height, out.channels};
+    return result;
+}
+
+JpegDecodeResult decodeJpeg(ByteView jpeg, int scale, PixelLayout layout,
+                            const PixelRowsProvider& provideRows) {
+    JpegDecodeResult out;
+    if (!isJpegScale(scale)) {
+        out.status = JpegStatus::BadScale;
+        return out;
+    }
+    Decompressor d;
+    out.status = runDecode(d, jpeg, scale, layout, &provideRows, out);
+    return out;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,183 @@
+#include "client/foundation/pictures/pixel_plane.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace ostrel {
+
+namespace {
+
+std::uint32_t loadPixel(const std::uint8_t* p, int bytesPerPixel) {
+    if (bytesPerPixel == 4) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    return 0xFF000000u | p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+}
+
+void storePixel(std::uint8_t* p, int bytesPerPixel, std::uint32_t v) {
+    if (bytesPerPixel == 4) {
+        v |= 0xFF000000u;  // the display format wants the fourth byte opaque
+        std::memcpy(p, &v, 4);
+        return;
+    }
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+}
+
+std::uint32_t combine(std::uint32_t d, std::uint32_t s, RasterOp rop) {
+    switch (rop) {
+    case RasterOp::SrcCopy: return s;
+    case RasterOp::SrcPaint: return d | s;
+    case RasterOp::SrcAnd: return d & s;
+    case RasterOp::SrcInvert: return d ^ s;
+    case RasterOp::Blackness: return 0;
+    case RasterOp::Whiteness: return 0xFFFFFF;
+    }
+    return s;
+}
+
+// Clips one axis of a transfer to [0, dstSize) and [0, srcSize).
+bool clipAxis(int& d, int& s, int& n, int dstSize, int srcSize) {
+    if (d < 0) { s -= d; n += d; d = 0; }
+    if (s < 0) { d -= s; n += s; s = 0; }
+    n = std::min({n, dstSize - d, srcSize - s});
+    return n > 0;
+}
+
+void copyRow(std::uint8_t* d, int dbpp, const std::uint8_t* s, int sbpp, int n, RasterOp rop) {
+    if (rop == RasterOp::SrcCopy && dbpp == sbpp) {
+        std::memmove(d, s, static_cast<std::size_t>(n) * static_cast<std::size_t>(dbpp));
+        return;
+    }
+    for (int i = 0; i < n; ++i, d += dbpp, s += sbpp) {
+        const std::uint32_t src = loadPixel(s, sbpp);
+        storePixel(d, dbpp, rop == RasterOp::SrcCopy ? src : combine(loadPixel(d, dbpp), src, rop));
+    }
+}
+
+// A rectangle given by a corner and a signed extent, as a left edge, a
+// positive extent and whether it was reversed.
+struct Span {
+    int start;
+    int length;
+    bool reversed;
+};
+Span normalise(int origin, int extent) {
+    if (extent < 0)
+        return {origin + extent, -extent, true};
+    return {origin, extent, false};
+}
+
+// For every destination index, the source index under its centre (or -1
+// when that source lies off the source plane).
+std::vector<int> sampleMap(Span dst, Span src, int srcSize) {
+    std::vector<int> map(static_cast<std::size_t>(dst.length));
+    const bool mirrored = dst.reversed != src.reversed;
+    const std::int64_t num = src.length;
+    const std::int64_t den = dst.length;
+    for (int i = 0; i < dst.length; ++i) {
+        int k = static_cast<int>(((2 * std::int64_t{i} + 1) * num) / (2 * den));
+        if (mirrored)
+            k = src.length - 1 - k;
+        const int at = src.start + k;
+        map[static_cast<std::size_t>(i)] = at >= 0 && at < srcSize ? at : -1;
+    }
+    return map;
+}
+
+}  // namespace
+
+ColorRef PixelPlane::pixel(int x, int y) const {
+    if (empty() || !contains(x, y))
+        return kInvalidColor;
+    return colorOfStored(loadPixel(row(y) + x * bytesPerPixel, bytesPerPixel));
+}
+
+void PixelPlane::setPixel(int x, int y, ColorRef c) const {
+    if (empty() || !contains(x, y))
+        return;
+    storePixel(row(y) + x * bytesPerPixel, bytesPerPixel, storedPixel(c));
+}
+
+void PixelPlane::fill(int left, int top, int right, int bottom, ColorRef c) const {
+    if (empty())
+        return;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width);
+    bottom = std::min(bottom, height);
+    if (left >= right || top >= bottom)
+        return;
+    const std::uint32_t v = storedPixel(c);
+    for (int y = top; y < bottom; ++y) {
+        std::uint8_t* p = row(y) + left * bytesPerPixel;
+        if (bytesPerPixel == 4) {
+            auto* words = reinterpret_cast<std::uint32_t*>(p);
+            std::fill(words, words + (right - left), v);
+        } else {
+            for (int x = left; x < right; ++x, p += 3)
+                storePixel(p, 3, v);
+        }
+    }
+}
+
+void copyPixels(const PixelPlane& dst, int dx, int dy, int w, int h, const PixelPlane& src,
+                int sx, int sy, RasterOp rop) {
+    if (dst.empty() || src.empty() || w <= 0 || h <= 0)
+        return;
+    if (!clipAxis(dx, sx, w, dst.width, src.width) || !clipAxis(dy, sy, h, dst.height, src.height))
+        return;
+    for (int y = 0; y < h; ++y)
+        copyRow(dst.row(dy + y) + dx * dst.bytesPerPixel, dst.bytesPerPixel,
+                src.row(sy + y) + sx * src.bytesPerPixel, src.bytesPerPixel, w, rop);
+}
+
+void stretchPixels(const PixelPlane& dst, int dx, int dy, int dw, int dh, const PixelPlane& src,
+                   int sx, int sy, int sw, int sh, RasterOp rop) {
+    if (dst.empty() || src.empty() || dw == 0 || dh == 0 || sw == 0 || sh == 0)
+        return;
+    const Span dX = normalise(dx, dw), dY = normalise(dy, dh);
+    const Span sX = normalise(sx, sw), sY = normalise(sy, sh);
+    if (!dX.reversed && !dY.reversed && !sX.reversed && !sY.reversed && dw == sw && dh == sh) {
+        copyPixels(dst, dx, dy, dw, dh, src, sx, sy, rop);
+        return;
+    }
+    // Only the destination columns and rows on the plane are worked out.
+    const int x0 = std::max(dX.start, 0), x1 = std::min(dX.start + dX.length, dst.width);
+    const int y0 = std::max(dY.start, 0), y1 = std::min(dY.start + dY.length, dst.height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const std::vector<int> columns = sampleMap(dX, sX, src.width);
+    const std::vector<int> rows = sampleMap(dY, sY, src.height);
+    const int dbpp = dst.bytesPerPixel, sbpp = src.bytesPerPixel;
+    const bool fast = rop == RasterOp::SrcCopy && dbpp == 4 && sbpp == 4;
+    for (int y = y0; y < y1; ++y) {
+        const int sy1 = rows[static_cast<std::size_t>(y - dY.start)];
+        if (sy1 < 0)
+            continue;
+        const std::uint8_t* srow = src.row(sy1);
+        std::uint8_t* drow = dst.row(y);
+        const int* map = columns.data() + (x0 - dX.start);
+        if (fast) {
+            auto* d = reinterpret_cast<std::uint32_t*>(drow) + x0;
+            const auto* s = reinterpret_cast<const std::uint32_t*>(srow);
+            for (int i = 0, n = x1 - x0; i < n; ++i)
+                if (map[i] >= 0)
+                    d[i] = s[map[i]];
+            continue;
+        }
+        for (int x = x0; x < x1; ++x, ++map) {
+            if (*map < 0)
+                continue;
+            std::uint8_t* d = drow + x * dbpp;
+            const std::uint32_t s = loadPixel(srow + *map * sbpp, sbpp);
+            storePixel(d, dbpp, rop == RasterOp::SrcCopy ? s : combine(loadPixel(d, dbpp), s, rop));
+        }
+    }
+}
+
+}  // namespace ostrel
