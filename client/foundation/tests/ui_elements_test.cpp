@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/foundation/pictures/draw_context.h"
+#include "client/foundation/pictures/pixel_plane.h"
 #include "client/foundation/ui/abstract_object_list.h"
 #include "client/foundation/ui/ostrel_search_filter.h"
 #include "client/foundation/ui/ui_coordinate.h"
@@ -252,21 +255,46 @@ TEST_F(AbstractObjectListTest, EmptiedFromTheFrontStartsOverCleanly) {
 
 // ---------------------------------------------------------------- elements
 
-class RecordingContext : public UiDrawingContext {
-public:
-    void drawRectangle(std::int32_t left, std::int32_t top, std::int32_t right,
-                       std::int32_t bottom) override {
-        drawn.push_back(UIRectangle(left, top, right, bottom));
-    }
-    std::vector<UIRectangle> drawn;
-};
-
-// The root of a tree, which owns the drawing context.
+// The root of a tree: a small white pixel surface with a black pen and a
+// red brush, whose drawing context the elements below it find.
 class Surface : public UIElementContainer {
 public:
-    UiDrawingContext* getHDC() const override { return context.get(); }
-    std::unique_ptr<RecordingContext> context = std::make_unique<RecordingContext>();
+    static constexpr int kWidth = 10;
+    static constexpr int kHeight = 8;
+
+    Surface() : pixels_(kWidth * kHeight), context_(plane()) {
+        plane().fill(0, 0, kWidth, kHeight, rgbColor(255, 255, 255));
+        context_.setPen(PenDesc{0, 1, rgbColor(0, 0, 0)});
+        context_.setBrush(BrushDesc{0, rgbColor(255, 0, 0), 8});
+    }
+    DrawContext* getHDC() const override { return &context_; }
+
+    // '#' pen, 'r' brush, '.' untouched; one text row per pixel row.
+    std::vector<std::string> rows() const {
+        std::vector<std::string> out;
+        for (int y = 0; y < kHeight; ++y) {
+            std::string row;
+            for (int x = 0; x < kWidth; ++x) {
+                const ColorRef c = plane().pixel(x, y);
+                row += c == rgbColor(0, 0, 0) ? '#' : c == rgbColor(255, 0, 0) ? 'r' : '.';
+            }
+            out.push_back(row);
+        }
+        return out;
+    }
+
+private:
+    PixelPlane plane() const {
+        return PixelPlane{reinterpret_cast<std::uint8_t*>(pixels_.data()),
+                          kWidth * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)), kWidth,
+                          kHeight, 4};
+    }
+
+    mutable std::vector<std::uint32_t> pixels_;
+    mutable DrawContext context_;
 };
+
+const std::vector<std::string> kBlankSurface(Surface::kHeight, std::string(Surface::kWidth, '.'));
 
 // Answers events with a fixed verdict and records what it was asked.
 class Probe : public UIElement {
@@ -398,29 +426,37 @@ TEST(UIIndicator, DrawsItsRectangleIntoTheContextOfItsParents) {
     auto panel = std::make_shared<UIElementContainer>();
     ASSERT_TRUE(panel->setParent(surface));
     UIIndicator indicator;
-    indicator.setRect(UIRectangle(30, 40, 10, 20));
+    indicator.setRect(UIRectangle(7, 5, 1, 1));  // corners in either order
     EXPECT_EQ(indicator.getColour1(), UIIndicator::kDarkGrey);
     EXPECT_EQ(indicator.getColour2(), 0x3F3F3Fu);
 
     indicator.draw();  // no parent, no context: nothing happens
     ASSERT_TRUE(indicator.setParent(panel));
-    EXPECT_EQ(indicator.getHDC(), surface->context.get());
+    EXPECT_EQ(indicator.getHDC(), surface->getHDC());
     indicator.draw();
-    ASSERT_EQ(surface->context->drawn.size(), 1u);
-    const UIRectangle& drawn = surface->context->drawn[0];
-    EXPECT_EQ(drawn.getPoint1(), UICoordinate(10, 20));
-    EXPECT_EQ(drawn.getPoint2(), UICoordinate(30, 40));
+    const std::vector<std::string> expected = {
+        "..........",  //
+        ".######...",  //
+        ".#rrrr#...",  //
+        ".#rrrr#...",  //
+        ".######...",  //
+        "..........",  //
+        "..........",  //
+        "..........",
+    };
+    EXPECT_EQ(surface->rows(), expected);
 }
 
 TEST(UIElementContainer, DrawingDoesNotVisitTheChildren) {
     auto surface = std::make_shared<Surface>();
     auto indicator = std::make_shared<UIIndicator>();
+    indicator->setRect(UIRectangle(0, 0, 5, 5));
     indicator->setParent(surface);
     surface->addElement(indicator);
     surface->draw();
     surface->refresh();
     surface->tick();
-    EXPECT_TRUE(surface->context->drawn.empty());
+    EXPECT_EQ(surface->rows(), kBlankSurface);
 }
 
 // ---------------------------------------------------------------- filter record

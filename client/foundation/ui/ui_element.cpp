@@ -2,7 +2,7 @@
 
 namespace ostrel {
 
-UiDrawingContext* UIElement::getHDC() const {
+DrawContext* UIElement::getHDC() const {
     const auto parent = getParent();
     return parent ? parent->getHDC() : nullptr;
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "client/foundation/pictures/draw_context.h"
 #include "client/foundation/ui/ui_coordinate.h"
-#include "client/foundation/ui/ui_drawing_context.h"
 #include "client/foundation/ui/ui_rectangle.h"
 
 namespace ostrel {
@@ -23,8 +23,9 @@ public:
     virtual void refresh() {}
     virtual void tick() {}
 
-    // The parent's drawing context; none without a parent.
-    virtual UiDrawingContext* getHDC() const;
+    // The parent's drawing context; none without a parent. The root of a
+    // tree supplies one by overriding this.
+    virtual DrawContext* getHDC() const;
 
     std::shared_ptr<UIElement> getParent() const { return parent_.lock(); }
     UIRectangle& getRect() { return rect_; }

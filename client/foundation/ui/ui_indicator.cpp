@@ -3,10 +3,11 @@
 namespace ostrel {
 
 void UIIndicator::draw() {
-    UiDrawingContext* context = getHDC();
+    DrawContext* context = getHDC();
     if (!context) return;
     const UIRectangle& rect = getRect();
-    context->drawRectangle(rect.getLeft(), rect.getTop(), rect.getRight(), rect.getBottom());
+    // The classic rectangle call: right and bottom lie just outside.
+    context->rectangle(rect.getLeft(), rect.getTop(), rect.getRight(), rect.getBottom());
 }
 
 }  // namespace ostrel

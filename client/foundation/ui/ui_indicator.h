@@ -1,27 +1,27 @@
 #pragma once
 
-#include <cstdint>
-
+#include "client/foundation/pictures/pixel_plane.h"
 #include "client/foundation/ui/ui_element.h"
 
 namespace ostrel {
 
-// An element that draws its rectangle with the pen and brush of its drawing
-// context. It carries two colours for the code that sets up that context.
+// An element that draws its rectangle with the pen and brush its drawing
+// context holds. It carries two colours for the code that sets up that
+// context; drawing itself does not read them.
 class UIIndicator : public UIElement {
 public:
-    static constexpr std::uint32_t kDarkGrey = 0x3F3F3F;  // 0xBBGGRR, 63 each
+    static constexpr ColorRef kDarkGrey = rgbColor(63, 63, 63);
 
     void draw() override;
 
-    std::uint32_t getColour1() const { return colour1_; }
-    void setColour1(std::uint32_t colour) { colour1_ = colour; }
-    std::uint32_t getColour2() const { return colour2_; }
-    void setColour2(std::uint32_t colour) { colour2_ = colour; }
+    ColorRef getColour1() const { return colour1_; }
+    void setColour1(ColorRef colour) { colour1_ = colour; }
+    ColorRef getColour2() const { return colour2_; }
+    void setColour2(ColorRef colour) { colour2_ = colour; }
 
 private:
-    std::uint32_t colour1_ = kDarkGrey;
-    std::uint32_t colour2_ = kDarkGrey;
+    ColorRef colour1_ = kDarkGrey;
+    ColorRef colour2_ = kDarkGrey;
 };
 
 }  // namespace ostrel
