@@ -1,0 +1,29 @@
+#pragma once
+
+// Every time-out that a QmP sender arms with its send, in one place. A session
+// owner re-arms its one time-out timer with the value of the message it sends
+// (message_catalogue.h gives each code its value); kNoTimeout means that the
+// send turns the timer off.
+
+#include <chrono>
+
+namespace ostrel::qmp {
+
+using namespace std::chrono_literals;
+
+inline constexpr std::chrono::milliseconds kNoTimeout{0};
+
+// SessionRequest and LoginRequest, by every session owner.
+inline constexpr std::chrono::milliseconds kHandshakeTimeout = 5s;
+// The main window's stream-list and archive requests.
+inline constexpr std::chrono::milliseconds kSimpleRequestTimeout = 5s;
+// A receiver's DataRequest; every DataResponse and FrameRepeat re-arms it.
+inline constexpr std::chrono::milliseconds kDataTimeout = 5s;
+// CreateTracksRequest of a player window or the text-count wizard.
+inline constexpr std::chrono::milliseconds kCreateTracksTimeout = 10s;
+// FrameDataRequest of the AVI export.
+inline constexpr std::chrono::milliseconds kFrameDataTimeout = 20s;
+// GraphRequest of the activity graph.
+inline constexpr std::chrono::milliseconds kGraphTimeout = 30s;
+
+}  // namespace ostrel::qmp
