@@ -1,13 +1,14 @@
 include(GoogleTest)
 
-# ostrel_add_tests(<folder> LIBS <libs...>)
+# ostrel_add_tests(<folder> LIBS <libs...>)   (<folder> relative to the source root)
 # One test executable per <folder>/tests/*_test.cpp, so a test file builds and
 # fails on its own. Tests run without a display or a sound card, and with a
 # data folder of their own so they never touch the user's files.
 function(ostrel_add_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-  file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  set(dir ${CMAKE_SOURCE_DIR}/${folder})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp)
+  file(GLOB support_sources CONFIGURE_DEPENDS ${dir}/tests/support/*.cpp)
   string(REPLACE "/" "_" prefix "${folder}")
   foreach(src ${test_sources})
     get_filename_component(name ${src} NAME_WE)
