@@ -68,7 +68,7 @@ public:
     // count of 0 sets the length 0 and keeps Result's address.
     bool readMemoryChunk(MemoryChunkPtr& Result);
 
-    bool writeBoolean(bool value) { return writeFixed(std::uint8_t{value ? std::uint8_t{1} : std::uint8_t{0}}); }
+    bool writeBoolean(bool value) { return writeFixed(static_cast<std::uint8_t>(value ? 1 : 0)); }
     bool writeByte(std::uint8_t value) { return writeFixed(value); }
     bool writeInteger(std::int16_t value) { return writeFixed(value); }
     bool writeLong(std::int32_t value) { return writeFixed(value); }
