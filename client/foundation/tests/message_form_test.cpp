@@ -1,0 +1,76 @@
+#include "client/foundation/ui/message_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "client/foundation/tests/support/qt_application.h"
+#include "client/foundation/tests/support/temp_folder.h"
+#include "client/foundation/ui/display_text.h"
+#include "client/foundation/ui/open_document.h"
+
+namespace ostrel {
+namespace {
+
+class MessageFormTest : public ::testing::Test {
+protected:
+    // First member: widgets below need the application.
+    QApplication& app = test::qtApplication();
+    bool singleWindow = true;
+    QWidget mainWindow;
+};
+
+TEST_F(MessageFormTest, LatestTextOnlyAndOkHides) {
+    MessageForm& form = MessageForm::create(mainWindow, [this] { return singleWindow; });
+    mainWindow.show();
+    EXPECT_FALSE(form.isVisible());
+    form.ShowMessage(QStringLiteral("Unable to connect."));
+    form.ShowMessage(QStringLiteral("Invalid user name or password."));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.text(), QStringLiteral("Invalid user name or password."));
+    form.okButton().click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.parentWidget(), &mainWindow);
+}
+
+TEST_F(MessageFormTest, PlacementFollowsTheDisplayMode) {
+    MessageForm& form = MessageForm::create(mainWindow, [this] { return singleWindow; });
+    form.ShowMessage(QStringLiteral("inside"));
+    EXPECT_FALSE(form.isWindow());
+    form.okButton().click();
+    singleWindow = false;
+    form.ShowMessage(QStringLiteral("own window"));
+    EXPECT_TRUE(form.isWindow());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrel 2"));
+    // Already visible: only the text changes.
+    singleWindow = true;
+    form.ShowMessage(QStringLiteral("again"));
+    EXPECT_TRUE(form.isWindow());
+    EXPECT_EQ(form.text(), QStringLiteral("again"));
+}
+
+TEST_F(MessageFormTest, MarkupIsShownAsPlainText) {
+    MessageForm& form = MessageForm::create(mainWindow, [] { return true; });
+    form.ShowMessage(QStringLiteral("<b>server</b>"));
+    EXPECT_EQ(form.text(), QStringLiteral("<b>server</b>"));
+}
+
+TEST(OpenDocumentTest, MissingFileIsNotOpened) {
+    test::qtApplication();
+    test::TempFolder folder;
+    EXPECT_FALSE(OpenDocument(folder / "Report.pdf"));
+    EXPECT_FALSE(OpenDocument(""));
+    EXPECT_FALSE(OpenDocument(folder.path()));  // a folder is no document
+}
+
+TEST(DisplayTextTest, BytesBecomeTextThroughTheCodePage) {
+    EXPECT_EQ(toDisplayText("M\xE4rts"), QString::fromUtf8("Märts"));
+    EXPECT_EQ(fromDisplayText(QString::fromUtf8("Märts")), "M\xE4rts");
+    Translation::SelectLanguage(2);
+    EXPECT_EQ(uiText(20), QStringLiteral("Arhiiv"));
+    Translation::SelectLanguage(1);
+    EXPECT_EQ(uiText(20), QStringLiteral("Archieve"));
+}
+
+}  // namespace
+}  // namespace ostrel

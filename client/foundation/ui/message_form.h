@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace ostrel {
+
+// The client's small non-modal message window: one text and an OK button.
+// ShowMessage returns at once; a second message before OK replaces the
+// first. OK hides the window and brings the main window to the front.
+//
+// The main window owns the form (Qt parent), in both display modes: in
+// single-window mode the form is placed inside the main window, otherwise
+// it is a window of its own titled "Ostrel 2".
+class MessageForm : public QWidget {
+public:
+    // Creates the form, owned by `mainWindow`.
+    static MessageForm& create(QWidget& mainWindow, std::function<bool()> singleWindowMode);
+
+    void ShowMessage(const QString& text);
+
+    QString text() const { return label_->text(); }
+    QPushButton& okButton() { return *command1_; }
+
+private:
+    MessageForm(QWidget& mainWindow, std::function<bool()> singleWindowMode);
+    void placeForMode();
+    void acknowledge();
+
+    QPointer<QWidget> mainWindow_;
+    std::function<bool()> singleWindowMode_;
+    QFrame* frame_;
+    QLabel* label_;
+    QPushButton* command1_;
+};
+
+}  // namespace ostrel
