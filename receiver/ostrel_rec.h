@@ -1,0 +1,197 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/byte_string.h"
+#include "base/linear_data_buffer.h"
+#include "base/memory_chunk_ptr.h"
+#include "client/foundation/core/protocol_values.h"
+#include "platform/session_platform.h"
+#include "receiver/receiver_types.h"
+
+namespace ostrel {
+
+class cDIBSection;
+class QmPFieldMap;
+
+// A read-only loan of the newest decoded picture: 32-bit B, G, R, 0xFF pixels,
+// top row first. Valid until the control decodes its next picture (at the
+// next poll that finds a newer frame); the caller only copies from it.
+struct PictureView {
+    const std::uint8_t* bits = nullptr;  // top row; null while there is no picture
+    std::int64_t stride = 0;             // bytes from one row to the next
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t frameID = -1;           // the frame counter
+};
+
+// Events the control raises into its container, synchronously, from inside
+// its own operations. All three are optional.
+struct OstrelRecEvents {
+    std::function<void(std::uint8_t debugLevel, const ByteString& text)> debugEvent;
+    std::function<void(std::int32_t errorCode, const ByteString& errorText)> errorEvent;
+    std::function<void(std::int16_t newState)> stateChange;
+};
+
+// The receiver control: serves one source of the recording server over a TCP
+// session of its own (session, login, data request, time-outs, automatic
+// disconnect and reconnect), keeps the newest frame of that source and hands
+// it out when its container polls.
+//
+// Pictures are decoded lazily: the newest JPEG of the source is kept as bytes
+// and decoded when someone polls (GetDataType, GetImage, CheckDataType for an
+// image type), at most once per frame. A control whose monitor is not shown
+// therefore costs no decoding, and a wall that refreshes slower than the
+// source's frame rate decodes only the frames it shows.
+class OstrelRec {
+public:
+    // With the real socket, timer, clock and event pump.
+    OstrelRec();
+    explicit OstrelRec(SessionPlatform platform);
+    ~OstrelRec();
+    OstrelRec(const OstrelRec&) = delete;
+    OstrelRec& operator=(const OstrelRec&) = delete;
+
+    void setEvents(OstrelRecEvents events) { events_ = std::move(events); }
+
+    // --- the control's interface ---
+    bool IsFree() const { return state_ == ReceiverState::Uninitialised; }
+    ByteString GetSrcName() const { return srcName_; }
+    std::int16_t GetSrcID() const { return srcID_; }
+    std::uint8_t GetMotionPerc() const { return motionPerc_; }
+    // Takes the control into use for a source; connects at the first poll.
+    void InitReceiver(ByteView SrcName, std::int16_t SrcID, ByteView Address, std::int32_t Port,
+                      ByteView UserName, ByteView PWHashDigits);
+    void ReleaseReceiver();
+    void PausedConnect();
+    void Connect();
+    void GetData(ByteString& Data, std::int32_t& frameID) const;
+    // Keeps the connection alive (and opens it at the first call).
+    std::uint8_t GetDataType();
+    PictureView GetImage();
+    double GetFPS() const { return fps_; }
+    void SetSrcName(ByteView value) { srcName_ = ByteString(value); }
+    void SetSrcID(std::int16_t value) { srcID_ = value; }
+    // 2 not receiving, 1 unparsed bytes waiting, 0 up to date.
+    std::uint8_t DataStatus() const;
+    void SetAutoReconnect(bool value) { autoReconnect_ = value; }
+    void GetCurrentFrameDateTime(double& FrameDate, double& FrameTime) const;
+    void SetAutoDisconnect(bool value) { autoDisconnect_ = value; }
+    void SetPlaybackMode(std::uint8_t value);
+    std::uint8_t GetPlaybackMode() const { return playbackMode_; }
+    std::int32_t GetCurrentFrameID() const { return frameCounter_; }
+    bool GotNewFrame() const { return newFrameFlag_; }
+    void ClearNewFrameFlag() { newFrameFlag_ = false; }
+    void SetDecodeJPG(bool value) { decodeJPG_ = value; }
+    bool CheckDataType(std::uint8_t NeededDataType);
+    ByteString GetSrcAddress() const { return address_; }
+    std::int32_t GetSrcPort() const { return port_; }
+    void SetTextAppendMode(std::uint8_t value) { textAppendMode_ = value; }
+    std::uint8_t GetTextAppendMode() const { return textAppendMode_; }
+
+    // --- for the program's drawing code and for tests ---
+    ReceiverState state() const { return state_; }
+    // The decoded picture itself (null before the first one); decodes a
+    // waiting picture first.
+    const cDIBSection* picture();
+    // How many JPEG decodes this control ran.
+    std::int64_t decodeCount() const { return decodeCount_; }
+
+private:
+    // lifecycle and session (receiver_session.cpp)
+    void SetState(ReceiverState newState, bool force = false);
+    void ResetReceiver();
+    void ConnectToSource();
+    void AutoDisconnectCheck();
+    void SendSessionRequest();
+    void SendLoginRequest();
+    void SendDataRequest();
+    bool SendData(const ByteString& message, std::chrono::milliseconds timeout);
+    void ProcessSessionResponse(const QmPFieldMap& fields);
+    void ProcessLoginResponse(const QmPFieldMap& fields);
+    void onTimerTick();
+    void onSocketConnected();
+    void onSocketClosed();
+    void onSocketError(int number, const std::string& description);
+    void brokenStream(const char* why);
+    void armTimer(std::chrono::milliseconds interval);
+    void disableTimer();
+    void closeSocket();
+
+    // data handling (receiver_data.cpp)
+    void onDataArrival();
+    void ProcessIncoming();
+    void ProcessDataResponse(const QmPFieldMap& fields);
+    void ProcessFrameRepeat();
+    void takeText(ByteView text, std::int32_t frameID, StreamDataType previousType);
+    void countFrameForRate();
+    void dropPendingPicture();
+    void decodeWaitingPicture();
+
+    // events
+    void debug(std::uint8_t level, const ByteString& text);
+    void error(ReceiverErrorCode code, const ByteString& text);
+    bool wrongState(const char* handler, bool stateOk);
+
+    double clockSeconds() const;
+    bool keepAliveExpired() const;
+
+    SessionPlatform platform_;
+    OstrelRecEvents events_;
+
+    ReceiverState state_ = ReceiverState::Uninitialised;
+    ByteString srcName_;
+    std::int16_t srcID_ = -1;
+    ByteString address_;
+    std::int32_t port_ = 0;
+    ByteString userName_;
+    PWHash pwHash_;
+    ByteString sessionID_;
+    ByteString data_;
+    std::int32_t frameCounter_ = 0;
+    StreamDataType dataType_ = StreamDataType::None;
+    std::uint8_t motionPerc_ = 0;
+    double frameDate_ = 0;
+    double frameTime_ = 0;
+    double fpsStart_ = 0;
+    std::int32_t fpsCount_ = 0;
+    double fps_ = 0;
+    // Monotonic time of the last poll; none = connect at the next poll.
+    std::optional<MonotonicClock::Duration> keepAliveTime_;
+    LinearDataBuffer receiveBuffer_;
+    std::uint8_t receiveBusy_ = 0;
+    std::uint8_t reRequestPending_ = 0;
+    bool autoReconnect_ = true;
+    bool autoDisconnect_ = true;
+    bool decodeJPG_ = true;
+    std::uint8_t textAppendMode_ = 0;
+    std::uint8_t playbackMode_ = 0;
+    bool modeChanged_ = false;
+    std::int32_t lastTextFrameID_ = 0;
+    ByteString lastTextChunk_;
+    bool newFrameFlag_ = false;
+
+    // The last picture of the running parse pass: a view into receiveBuffer_,
+    // valid until the next append.
+    MemoryChunkPtr pendingPicture_;
+    bool hasPendingPicture_ = false;
+    // The newest picture not yet decoded, copied out of the receive buffer at
+    // the end of its pass. `waitingIsCurrent_` stays true while it is the
+    // newest data frame: only then does a failed decode make the type 5.
+    ByteString waitingPicture_;
+    bool hasWaitingPicture_ = false;
+    bool waitingIsCurrent_ = false;
+    std::unique_ptr<cDIBSection> picture_;
+    std::int64_t decodeCount_ = 0;
+
+    // Scratch space for socket reads, kept between reads.
+    ByteString readScratch_;
+    // Set while the object is being destroyed; lets re-entrant calls out.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace ostrel

@@ -1,0 +1,263 @@
+// The receiver's data path: socket bytes into the receive buffer without
+// re-entering itself, whole messages cut off and dispatched, and what the
+// control keeps of each frame.
+
+#include <algorithm>
+#include <string>
+
+#include "client/foundation/core/protocol_values.h"
+#include "client/foundation/pictures/cdib_section.h"
+#include "receiver/ostrel_rec.h"
+#include "receiver/protocol/message_catalogue.h"
+#include "receiver/protocol/protocol_timeouts.h"
+#include "receiver/protocol/frame_parser.h"
+#include "receiver/protocol/qmp_frame.h"
+
+namespace ostrel {
+
+using namespace ReceiverLimits;
+
+namespace {
+
+constexpr std::uint8_t kMoreDataWaiting = 2;
+const ByteString kLineEnd = "\r\n";
+
+std::int32_t nextFrameCounter(std::int32_t n) { return n >= kMaxFrameCounter ? 0 : n + 1; }
+
+}  // namespace
+
+void OstrelRec::onDataArrival() {
+    if (reRequestPending_ == 0 &&
+        static_cast<int>(state_) >= static_cast<int>(ReceiverState::DataRequested)) {
+        SetState(ReceiverState::DataArriving);
+    }
+    if (receiveBusy_ != 0) {
+        // The running pass fetches these bytes when it comes back here.
+        receiveBusy_ = 1 | kMoreDataWaiting;
+        return;
+    }
+    const auto alive = alive_;
+    for (;;) {
+        receiveBusy_ = 1;
+        const std::size_t available = platform_.socket->bytesAvailable();
+        if (available == 0) break;
+        // Never read more than the buffer can take: a frame that fits is
+        // always parsed before the bytes behind it need room.
+        const std::size_t room =
+            static_cast<std::size_t>(receiveBuffer_.getMaxBufferSize() - receiveBuffer_.getDataLen());
+        const std::size_t want = std::min(available, room);
+        readScratch_.resize(want);
+        const std::size_t got = want > 0 ? platform_.socket->read(readScratch_.data(), want) : 0;
+        if (got == 0 || receiveBuffer_.Append(readScratch_.data(), static_cast<std::int32_t>(got)) ==
+                            AppendResult::Refused) {
+            PausedConnect();
+            break;
+        }
+        ProcessIncoming();
+        if (!*alive) return;
+        if ((receiveBusy_ & kMoreDataWaiting) == 0 && platform_.socket->bytesAvailable() == 0) break;
+    }
+    receiveBusy_ = 0;
+}
+
+void OstrelRec::ProcessIncoming() {
+    if (receiveBuffer_.isEmpty()) return;
+    QmPManagerLDB parser;
+    dropPendingPicture();
+    const auto alive = alive_;
+    while (!receiveBuffer_.isEmpty()) {
+        parser.Reset();
+        const std::int32_t before = receiveBuffer_.getDataLen();
+        const QmPParseResult result = parser.ProcessMessage(receiveBuffer_);
+        if (result == QmPParseResult::QmPParseIncomplete) break;
+        if (isBrokenStream(result)) {
+            brokenStream(result == QmPParseResult::QmPParseBadVersion ? "bad protocol version"
+                                                                      : "impossible frame length");
+            return;
+        }
+        // A bad frame was dropped: go on with the bytes behind it. (The field
+        // views stay readable after a drop until the next append: the buffer
+        // only moves its start.)
+        if (result != QmPParseResult::QmPParseOk) {
+            if (receiveBuffer_.getDataLen() >= before) break;  // nothing dropped: wait
+            continue;
+        }
+        const QmPFieldMap& fields = parser.fields();
+        reRequestPending_ = 0;
+        const auto code = qmp::messageCodeFromDigits(fields.bytes(1));
+        if (!code) continue;
+        switch (*code) {
+            case qmp::MessageCode::SessionResponse:
+                ProcessSessionResponse(fields);
+                break;
+            case qmp::MessageCode::LoginResponse:
+                ProcessLoginResponse(fields);
+                break;
+            case qmp::MessageCode::DataResponse:
+                dropPendingPicture();
+                ProcessDataResponse(fields);
+                break;
+            case qmp::MessageCode::FrameRepeat:
+                ProcessFrameRepeat();
+                break;
+            default:
+                break;
+        }
+        if (!*alive) return;
+    }
+    if (hasPendingPicture_) {
+        // The receive buffer moves on; keep a copy of the newest picture and
+        // decode it only when somebody looks.
+        waitingPicture_.assign(pendingPicture_.asView());
+        hasWaitingPicture_ = true;
+        waitingIsCurrent_ = true;
+        dropPendingPicture();
+    }
+}
+
+void OstrelRec::dropPendingPicture() {
+    pendingPicture_ = MemoryChunkPtr();
+    hasPendingPicture_ = false;
+}
+
+void OstrelRec::decodeWaitingPicture() {
+    if (!hasWaitingPicture_) return;
+    hasWaitingPicture_ = false;
+    if (!picture_) picture_ = std::make_unique<cDIBSection>();
+    ++decodeCount_;
+    const bool ok = JPG::DecodeJpegToDib(*picture_, waitingPicture_.data(), waitingPicture_.size(), 1);
+    if (ok) return;
+    // A newer frame of another type may have come since; it keeps its type.
+    if (waitingIsCurrent_) dataType_ = StreamDataType::DecodeError;
+    debug(10, "JPG Decode Failed");
+}
+
+void OstrelRec::countFrameForRate() {
+    if (++fpsCount_ < kFpsWindow) return;
+    const double now = clockSeconds();
+    const double elapsed = now - fpsStart_;
+    // A window that took no measurable time keeps the last rate.
+    if (elapsed > 0) fps_ = fpsCount_ / elapsed;
+    fpsStart_ = now;
+    fpsCount_ = 0;
+}
+
+void OstrelRec::ProcessDataResponse(const QmPFieldMap& fields) {
+    if (wrongState("ProcessDataResponse",
+                   static_cast<int>(state_) >= static_cast<int>(ReceiverState::DataRequested))) {
+        return;
+    }
+    armTimer(qmp::kDataTimeout);
+    waitingIsCurrent_ = false;
+
+    const std::int32_t frameID = fields.exactLong(3).value_or(-1);
+    const StreamDataType previousType = dataType_;
+    dataType_ = static_cast<StreamDataType>(fields.exactByte(4).value_or(0));
+
+    const bool sameAudioAgain = previousType == StreamDataType::Audio &&
+                                dataType_ == StreamDataType::Audio && frameID == lastTextFrameID_;
+    if (!sameAudioAgain) {
+        newFrameFlag_ = true;
+        frameCounter_ = nextFrameCounter(frameCounter_);
+        countFrameForRate();
+    }
+
+    motionPerc_ = fields.exactByte(6).value_or(0);
+
+    frameDate_ = -2;
+    frameTime_ = -2;
+    if (const auto codes = DateTimePairFromBinary(fields.bytes(18))) {
+        frameDate_ = OstrelLibNew::YmdToDate(codes->dateCode);
+        frameTime_ = OstrelLibNew::HmsCodeToSeconds(codes->timeCode);
+    }
+
+    const auto frameData = fields.optionalBytes(2);
+    if (!frameData) return;
+    switch (dataType_) {
+        case StreamDataType::Image:
+            if (frameData->empty()) return;
+            if (decodeJPG_) {
+                data_.clear();
+                pendingPicture_ = MemoryChunkPtr::overBytes(*frameData);
+                hasPendingPicture_ = true;
+            } else {
+                data_.assign(*frameData);
+            }
+            break;
+        case StreamDataType::Text:
+            takeText(*frameData, frameID, previousType);
+            break;
+        case StreamDataType::Audio:
+            lastTextFrameID_ = frameID;
+            data_.assign(*frameData);
+            break;
+        default:
+            data_.assign(*frameData);
+            break;
+    }
+    SetState(ReceiverState::DataReady, true);
+    AutoDisconnectCheck();
+}
+
+void OstrelRec::takeText(ByteView frameText, std::int32_t frameID, StreamDataType previousType) {
+    lastTextChunk_.assign(frameText);
+    ByteView text = frameText;
+    if (playbackMode_ == PlaybackMode::Positioned || modeChanged_) {
+        if (textAppendMode_ != static_cast<std::uint8_t>(TextAppendMode::Append)) data_.clear();
+        modeChanged_ = false;
+    }
+    if (previousType != StreamDataType::Text) {
+        data_.clear();
+        lastTextFrameID_ = -1;
+    }
+    if (frameID == -1) {
+        lastTextFrameID_ = -1;
+        data_.clear();
+    } else {
+        if (frameID == lastTextFrameID_) text = {};  // the same text again
+        lastTextFrameID_ = frameID;
+    }
+    if (!text.empty()) {
+        if (textAppendMode_ == static_cast<std::uint8_t>(TextAppendMode::Replace)) {
+            data_.assign(text);
+        } else if (playbackMode_ == PlaybackMode::Backward) {
+            ByteString front;
+            front.reserve(text.size() + kLineEnd.size() + data_.size());
+            front.append(text).append(kLineEnd).append(data_);
+            data_.swap(front);
+        } else {
+            data_.append(text).append(kLineEnd);
+        }
+    }
+    if (data_.size() > kMaxTextLength) {
+        // Keep the newest text: at the front in playback mode 3, else at the end.
+        if (playbackMode_ == PlaybackMode::Backward) {
+            data_.resize(kMaxTextLength);
+        } else {
+            data_.erase(0, data_.size() - kMaxTextLength);
+        }
+    }
+}
+
+void OstrelRec::ProcessFrameRepeat() {
+    if (wrongState("ProcessFrameRepeat",
+                   static_cast<int>(state_) >= static_cast<int>(ReceiverState::DataRequested))) {
+        return;
+    }
+    reRequestPending_ = 0;
+    if (modeChanged_) {
+        modeChanged_ = false;
+        if (dataType_ == StreamDataType::Text) {
+            frameCounter_ = nextFrameCounter(frameCounter_);
+            if (textAppendMode_ != static_cast<std::uint8_t>(TextAppendMode::Append)) {
+                data_ = lastTextChunk_ + kLineEnd;
+            }
+        }
+    }
+    armTimer(qmp::kDataTimeout);
+    SetState(ReceiverState::DataReady, true);
+    AutoDisconnectCheck();
+    countFrameForRate();
+}
+
+}  // namespace ostrel

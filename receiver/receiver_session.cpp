@@ -1,0 +1,258 @@
+// The receiver's session: handshake, requests, the one time-out timer, the
+// pause-and-reconnect rule, the automatic disconnect of a control nobody
+// polls, and the socket's connect, close and error events.
+
+#include <string>
+
+#include "client/foundation/core/field_codec.h"
+#include "receiver/ostrel_rec.h"
+#include "receiver/protocol/message_catalogue.h"
+#include "receiver/protocol/protocol_timeouts.h"
+#include "receiver/protocol/qmp_frame.h"
+
+namespace ostrel {
+
+using namespace ReceiverTiming;
+
+namespace {
+
+ByteString withNumber(const char* text, long long n) {
+    return ByteString(text) + std::to_string(n);
+}
+
+int stateNumber(ReceiverState s) { return static_cast<int>(s); }
+
+// The classic socket number of an aborted connection: what a broken stream
+// reports, since that is what the control does to it.
+constexpr int kBrokenStreamErrorNumber = 10053;
+
+}  // namespace
+
+void OstrelRec::SetState(ReceiverState newState, bool force) {
+    if (state_ == ReceiverState::Uninitialised) return;
+    if (newState == state_ && !force) return;
+    state_ = newState;
+    if (events_.stateChange) events_.stateChange(static_cast<std::int16_t>(newState));
+}
+
+void OstrelRec::armTimer(std::chrono::milliseconds interval) { platform_.timer->arm(interval); }
+
+void OstrelRec::disableTimer() { platform_.timer->setEnabled(false); }
+
+void OstrelRec::closeSocket() { platform_.socket->close(); }
+
+void OstrelRec::ConnectToSource() {
+    if (state_ == ReceiverState::Uninitialised) return;
+    disableTimer();
+    lastTextFrameID_ = -1;
+    modeChanged_ = true;
+    dropPendingPicture();
+    waitingIsCurrent_ = false;
+    receiveBuffer_.clear();
+    debug(1, "Connecting to the source.");
+    SetState(ReceiverState::Connecting);
+
+    closeSocket();
+    const auto alive = alive_;
+    const auto closeBegan = platform_.clock->now();
+    while (platform_.socket->state() != SocketState::Closed &&
+           platform_.clock->now() - closeBegan <= kCloseWait) {
+        platform_.pump->processPending();
+        if (!*alive) return;
+    }
+    // Something that ran meanwhile may have released or re-pointed us.
+    if (state_ != ReceiverState::Connecting) return;
+    if (platform_.socket->state() == SocketState::Closed) {
+        platform_.socket->connectToHost(std::string(address_), port_);
+    }
+    armTimer(kReconnectPause);
+}
+
+void OstrelRec::PausedConnect() {
+    SetState(ReceiverState::Paused);
+    closeSocket();
+    receiveBuffer_.clear();
+    dropPendingPicture();
+    armTimer(kReconnectPause);
+}
+
+bool OstrelRec::SendData(const ByteString& message, std::chrono::milliseconds timeout) {
+    const SocketState s = platform_.socket->state();
+    if (s != SocketState::Connected || !platform_.socket->send(message)) {
+        const int sn = socketStateNumber(s);
+        debug(10, withNumber("Unexpected WinSock1.State=", sn) + " at SendData().");
+        if (autoReconnect_) PausedConnect();
+        error(ReceiverErrorCode::SendNotConnected, withNumber("WinSock1.State=", sn) + " at SendData().");
+        return false;
+    }
+    disableTimer();
+    platform_.timer->setInterval(timeout);
+    if (timeout.count() > 0) platform_.timer->setEnabled(true);
+    return true;
+}
+
+void OstrelRec::SendSessionRequest() {
+    debug(3, "Sending session request.");
+    SetState(ReceiverState::SessionRequested);
+    QmPFrameWriter w;
+    w.addField(1, qmp::messageCodeDigits(qmp::MessageCode::SessionRequest));
+    SendData(w.frame(), qmp::kHandshakeTimeout);
+}
+
+void OstrelRec::SendLoginRequest() {
+    SetState(ReceiverState::LoginRequested);
+    QmPFrameWriter w;
+    w.addField(1, qmp::messageCodeDigits(qmp::MessageCode::LoginRequest));
+    w.addField(2, userName_);
+    w.addField(3, LoginDigest(sessionID_, pwHash_));
+    SendData(w.frame(), qmp::kHandshakeTimeout);
+}
+
+void OstrelRec::SendDataRequest() {
+    debug(3, "Sending data request.");
+    SetState(ReceiverState::DataRequested);
+    QmPFrameWriter w;
+    w.addField(1, qmp::messageCodeDigits(qmp::MessageCode::DataRequest));
+    w.addInteger(5, srcID_);
+    const ByteString frame = w.frame();
+    // Armed by the send; the frame-rate window starts with the request.
+    const bool sent = SendData(frame, qmp::kDataTimeout);
+    fpsStart_ = clockSeconds();
+    fpsCount_ = 0;
+    fps_ = 0;
+    (void)sent;
+}
+
+bool OstrelRec::wrongState(const char* handler, bool stateOk) {
+    if (stateOk) return false;
+    const ByteString text = withNumber((ByteString(handler) + " at wrong State=").c_str(), stateNumber(state_));
+    debug(10, text);
+    error(ReceiverErrorCode::WrongState, text);
+    return true;
+}
+
+void OstrelRec::ProcessSessionResponse(const QmPFieldMap& fields) {
+    if (wrongState("ProcessSessionResponse", state_ == ReceiverState::SessionRequested)) return;
+    debug(3, "SessionResponse received.");
+    const ByteView id = fields.bytes(2);
+    if (id.empty()) {
+        debug(10, "Invalid SessionID received.");
+        error(ReceiverErrorCode::InvalidAnswer, "Invalid SessionID received.");
+        return;
+    }
+    sessionID_ = ByteString(id);
+    SendLoginRequest();
+}
+
+void OstrelRec::ProcessLoginResponse(const QmPFieldMap& fields) {
+    if (wrongState("ProcessLoginResponse", state_ == ReceiverState::LoginRequested)) return;
+    debug(3, "LoginResponse received.");
+    const auto status = fields.exactByte(4);
+    if (!status) {
+        debug(10, "Invalid LoginResponse received.");
+        error(ReceiverErrorCode::InvalidAnswer, "Invalid LoginResponse received.");
+        return;
+    }
+    if (*status != 1) {
+        // The login's own time-out then pauses and tries again.
+        debug(10, "Login rejected.");
+        error(ReceiverErrorCode::LoginRejected, "Invalid login.");
+        return;
+    }
+    debug(4, "Login accepted.");
+    SendDataRequest();
+}
+
+bool OstrelRec::keepAliveExpired() const {
+    return platform_.clock->now() - *keepAliveTime_ > kKeepAliveLimit;
+}
+
+void OstrelRec::AutoDisconnectCheck() {
+    if (!autoDisconnect_ || !keepAliveTime_) return;
+    if (!keepAliveExpired()) return;
+    debug(5, "Disconnecting source automatically.");
+    dataType_ = StreamDataType::None;
+    dropPendingPicture();
+    waitingIsCurrent_ = false;
+    keepAliveTime_.reset();
+    disableTimer();
+    SetState(ReceiverState::Idle);
+    receiveBuffer_.clear();
+    closeSocket();
+}
+
+void OstrelRec::onTimerTick() {
+    // The timer has checked its enabled flag and disabled itself.
+    const int n = stateNumber(state_);
+    switch (state_) {
+        case ReceiverState::Uninitialised:
+            return;
+        case ReceiverState::Paused:
+            if (autoReconnect_) ConnectToSource();
+            error(ReceiverErrorCode::ConnectTimeout, "Timeout while connecting to the host.");
+            return;
+        case ReceiverState::Connecting:
+            debug(5, withNumber("Timeout at State=", n));
+            if (autoReconnect_) PausedConnect();
+            error(ReceiverErrorCode::ConnectTimeout, "Timeout while connecting to the host.");
+            return;
+        case ReceiverState::DataRequested:
+            reRequestPending_ = 1;
+            SendDataRequest();
+            return;
+        case ReceiverState::DataArriving:
+        case ReceiverState::DataReady:
+            // Text and no-signal sources are quiet by nature: asked again,
+            // but not shown as not receiving.
+            if (dataType_ != StreamDataType::Text && dataType_ != StreamDataType::NoSignal) {
+                reRequestPending_ = 1;
+            }
+            SendDataRequest();
+            return;
+        case ReceiverState::Idle:
+        case ReceiverState::SessionRequested:
+        case ReceiverState::LoginRequested:
+            break;
+    }
+    debug(5, withNumber("Timeout at State=", n));
+    if (autoReconnect_) PausedConnect();
+    error(ReceiverErrorCode::StateTimeout, withNumber("Timeout at State=", n));
+}
+
+void OstrelRec::onSocketConnected() {
+    debug(1, "Connected.");
+    const auto alive = alive_;
+    platform_.pump->processPending();
+    if (!*alive) return;
+    // Released, re-initialised or paused while the events ran.
+    if (state_ != ReceiverState::Connecting ||
+        platform_.socket->state() != SocketState::Connected) {
+        return;
+    }
+    SendSessionRequest();
+}
+
+void OstrelRec::onSocketClosed() {
+    debug(5, withNumber("WinSock.Close at State=", stateNumber(state_)));
+    if (autoReconnect_ && state_ != ReceiverState::Uninitialised) PausedConnect();
+    error(ReceiverErrorCode::ClosedByHost, "Socket closed by host.");
+}
+
+void OstrelRec::onSocketError(int number, const std::string& description) {
+    debug(10, withNumber("WinSock.Error: Number=", number) + ", Description=" + description +
+                  withNumber(", State=", stateNumber(state_)));
+    if (autoReconnect_ && state_ != ReceiverState::Uninitialised) PausedConnect();
+    error(ReceiverErrorCode::SocketError, std::to_string(number) + " - " + description);
+}
+
+void OstrelRec::brokenStream(const char* why) {
+    // Nothing behind a bad header can be parsed: waiting for more bytes would
+    // stall until the buffer overflows. End the connection like a socket
+    // error, so the usual pause and reconnect follow.
+    receiveBuffer_.clear();
+    dropPendingPicture();
+    closeSocket();
+    onSocketError(kBrokenStreamErrorNumber, ByteString("Broken stream: ") + why);
+}
+
+}  // namespace ostrel
