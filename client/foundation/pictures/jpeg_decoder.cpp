@@ -5,10 +5,13 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace ostrel {
 
 namespace {
+
+constexpr long kMaxDecoderMemory = 256L * 1024 * 1024;
 
 // libjpeg reports fatal errors through error_exit, which by default ends the
 // process. Ours jumps back to the decode call instead, which then fails.
@@ -22,6 +25,9 @@ struct ErrorTrap {
 
 [[noreturn]] void failDecode(j_common_ptr cinfo) {
     auto* trap = reinterpret_cast<ErrorTrap*>(cinfo->err);
+    const int code = trap->manager.msg_code;
+    if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE)
+        trap->failure = JpegStatus::TooLarge;
     std::longjmp(trap->jump, 1);
 }
 
@@ -75,6 +81,9 @@ JpegStatus runDecode(Decompressor& d, ByteView jpeg, int scale, PixelLayout layo
         return d.trap.failure;
 
     jpeg_create_decompress(&cinfo);
+    // Progressive pictures keep every coefficient in memory; beyond this the
+    // decode fails instead of taking what a hostile header asks for.
+    cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()),
                  static_cast<unsigned long>(jpeg.size()));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
@@ -92,7 +101,9 @@ JpegStatus runDecode(Decompressor& d, ByteView jpeg, int scale, PixelLayout layo
     cinfo.out_color_space = layout == PixelLayout::Bgr24BottomUp ? JCS_EXT_BGR : JCS_EXT_BGRA;
     cinfo.scale_num = 1;
     cinfo.scale_denom = static_cast<unsigned>(scale);
-    jpeg_calc_output_dimensions(&cinfo);
+    // A progressive picture is read whole here, so damage in it is found
+    // before the caller's memory is asked for.
+    jpeg_start_decompress(&cinfo);
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
     out.width = width;
@@ -102,7 +113,6 @@ JpegStatus runDecode(Decompressor& d, ByteView jpeg, int scale, PixelLayout layo
     if (rows.topRow == nullptr)
         return JpegStatus::NoTarget;
 
-    jpeg_start_decompress(&cinfo);
     constexpr int kRowsPerCall = 16;
     JSAMPROW rowPointers[kRowsPerCall];
     while (cinfo.output_scanline < cinfo.output_height) {

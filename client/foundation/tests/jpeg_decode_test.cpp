@@ -138,6 +138,21 @@ TEST(JpegDecode, GreyPictureGivesEqualChannels) {
     }
 }
 
+TEST(JpegDecode, EverySamplingAndProgressiveDecode) {
+    for (int sampling : {TJSAMP_444, TJSAMP_422, TJSAMP_420}) {
+        for (int flags : {0, TJFLAG_PROGRESSIVE}) {
+            const ByteString jpeg = makeJpeg(
+                50, 30, [](int x, int y) { return quadrants(50, 30, x, y); }, JpegKind::Colour, 90,
+                sampling, flags);
+            cDIBSection dib;
+            ASSERT_TRUE(decode(dib, jpeg, 1)) << sampling << " " << flags;
+            expectNear(dib.plane().pixel(4, 4), kRed, 16);
+            expectNear(dib.plane().pixel(45, 4), kBlue, 16);
+            expectNear(dib.plane().pixel(25, 28), kGreen, 16);
+        }
+    }
+}
+
 TEST(JpegDecode, HeaderGivesSizeAndChannels) {
     const JpegHeaderResult header = readJpegHeader(quadrantJpeg(641, 481));
     EXPECT_EQ(header.status, JpegStatus::Ok);
@@ -224,6 +239,15 @@ TEST_F(JpegFailure, OversizedHeaderIsRefusedBeforeAllocating) {
     }
     // Right at the limits the header passes; the data then cannot fill it.
     EXPECT_EQ(readJpegHeader(testing::withFrameSize(small, 16384, 4096)).status, JpegStatus::Ok);
+}
+
+TEST_F(JpegFailure, ProgressivePictureNeedingTooMuchMemoryIsRefused) {
+    // A progressive picture keeps all its coefficients: 64 megapixels at
+    // full colour resolution would take 384 MB.
+    const ByteString small = makeJpeg(
+        16, 16, [](int, int) { return kRed; }, JpegKind::Colour, 75, TJSAMP_444, TJFLAG_PROGRESSIVE);
+    EXPECT_EQ(decodeStatus(testing::withFrameSize(small, 16384, 4096)), JpegStatus::TooLarge);
+    expectOldPictureKept();
 }
 
 TEST(JpegDecode, NewPictureReplacesOldAndContextFollows) {

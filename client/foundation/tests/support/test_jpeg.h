@@ -18,7 +18,7 @@ enum class JpegKind { Colour, Grey, Cmyk };
 // Encodes a width x height picture whose colours come from paint(x, y).
 inline ByteString makeJpeg(int width, int height, const std::function<ColorRef(int, int)>& paint,
                            JpegKind kind = JpegKind::Colour, int quality = 95,
-                           int subsampling = TJSAMP_444) {
+                           int subsampling = TJSAMP_444, int flags = 0) {
     const int channels = kind == JpegKind::Grey ? 1 : (kind == JpegKind::Cmyk ? 4 : 3);
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * channels);
     for (int y = 0; y < height; ++y) {
@@ -46,7 +46,7 @@ inline ByteString makeJpeg(int width, int height, const std::function<ColorRef(i
     unsigned long size = 0;
     ByteString jpeg;
     if (tjCompress2(encoder, pixels.data(), width, 0, height, format, &out, &size, sampling, quality,
-                    0) == 0)
+                    flags) == 0)
         jpeg.assign(reinterpret_cast<const char*>(out), size);
     tjFree(out);
     tjDestroy(encoder);
