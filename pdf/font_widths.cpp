@@ -4,6 +4,9 @@
 
 namespace ostrel::font_widths {
 
+// One row per 16 bytes: 0x00-0x0F, 0x10-0x1F, ...
+// clang-format off
+
 const AdvanceWidths kSansRegular = {{
        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
@@ -155,5 +158,6 @@ const AdvanceWidths kSerifBoldItalic = {{
      500,  500,  500,  500,  500,  500,  722,  444,  444,  444,  444,  444,  278,  278,  278,  278,
      500,  556,  500,  500,  500,  500,  500,  549,  500,  556,  556,  556,  556,  444,  500,  444,
 }};
+// clang-format on
 
 }  // namespace ostrel::font_widths

@@ -50,7 +50,7 @@ struct TextRecord {
     std::int16_t x = 0;  // left end of the baseline
     std::int16_t y = 0;  // the baseline
     std::uint8_t size = 0;
-    ByteString text;     // Windows-1252
+    ByteString text;  // Windows-1252
     std::int32_t colour = 0;
     std::size_t font = 0;  // position in the font table
 };

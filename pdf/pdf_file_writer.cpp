@@ -124,8 +124,12 @@ ScrivelerResult<ByteString> PdfFileWriter::GenerateContents(std::int32_t index) 
     ByteString body;
     for (const ContentItem& item : content.items) {
         switch (item.kind) {
-        case ContentKind::Text: body += TextOperators(item.index); break;
-        case ContentKind::Line: body += LineOperators(item.index); break;
+            case ContentKind::Text:
+                body += TextOperators(item.index);
+                break;
+            case ContentKind::Line:
+                body += LineOperators(item.index);
+                break;
         }
     }
     ByteString out;
@@ -161,8 +165,8 @@ ByteString PdfFileWriter::TextOperators(std::size_t index) {
     }
     appendLine(out, "BT");
     appendLine(out, "/" + document_.Fonts().at(text.font).name + " " + number(text.size) + " Tf");
-    appendLine(out, number(text.x) + " " + number(text.y) + " Td (" + escapedString(text.text) +
-                        ") Tj");
+    appendLine(out,
+               number(text.x) + " " + number(text.y) + " Td (" + escapedString(text.text) + ") Tj");
     appendLine(out, "ET");
     return out;
 }

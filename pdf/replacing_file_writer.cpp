@@ -14,17 +14,21 @@ namespace {
 
 ScrivelerErrc errcFromErrno(int error) {
     switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return ScrivelerErrc::PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS: return ScrivelerErrc::PermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return ScrivelerErrc::DiskFull;
-    default: return ScrivelerErrc::PathFileAccessError;
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return ScrivelerErrc::PathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return ScrivelerErrc::PermissionDenied;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return ScrivelerErrc::DiskFull;
+        default:
+            return ScrivelerErrc::PathFileAccessError;
     }
 }
 
@@ -46,7 +50,8 @@ public:
     bool Create(const std::string& target) {
         static std::atomic<unsigned> counter{0};
         const std::size_t slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+        const std::string folder =
+            slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string candidate = folder + ".qmpdf-" + std::to_string(::getpid()) + "-" +
                                     std::to_string(counter.fetch_add(1)) + ".tmp";

@@ -36,8 +36,8 @@ bool fitsInt16(std::int32_t value) {
 float roundedToSevenDigits(float value) {
     if (!std::isfinite(value)) return value;
     char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value,
-                                       std::chars_format::general, 7);
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
     float parsed = value;
     std::from_chars(text, written.ptr, parsed, std::chars_format::general);
     return parsed;
@@ -150,7 +150,9 @@ ScrivelerStatus Scriveler::NewPage() {
     return {};
 }
 
-scrivel::PdfFileWriter Scriveler::Writer() { return scrivel::PdfFileWriter(document_, writerState_); }
+scrivel::PdfFileWriter Scriveler::Writer() {
+    return scrivel::PdfFileWriter(document_, writerState_);
+}
 
 std::string Scriveler::EndDoc() {
     const ByteString text = Writer().GenerateDocument();
@@ -256,9 +258,7 @@ ScrivelerStatus Scriveler::AddText(std::string_view text, float x, float y, floa
     return {};
 }
 
-ScrivelerStatus Scriveler::PrintText(std::string_view text) {
-    return PrintAnchorText(text, 0);
-}
+ScrivelerStatus Scriveler::PrintText(std::string_view text) { return PrintAnchorText(text, 0); }
 
 ScrivelerStatus Scriveler::PrintAnchorText(std::string_view text, std::uint8_t anchor) {
     const ScrivelerResult<float> height = TextHeight(text);
@@ -276,9 +276,14 @@ ScrivelerStatus Scriveler::PrintAnchorText(std::string_view text, std::uint8_t a
     if (anchor >= 6 && anchor <= 8) x = currentX_ - w / 2;
     if (anchor <= 8) {
         switch (anchor % 3) {
-        case 1: y = currentY_ - h; break;
-        case 2: y = currentY_ - h / 2; break;
-        default: break;
+            case 1:
+                y = currentY_ - h;
+                break;
+            case 2:
+                y = currentY_ - h / 2;
+                break;
+            default:
+                break;
         }
     }
     if (const ScrivelerStatus status = AddText(text, x, y, h); !status.ok()) return status;

@@ -4,14 +4,22 @@ namespace ostrel {
 
 std::string_view ScrivelerStatus::description() const {
     switch (code) {
-    case ScrivelerErrc::None: return "";
-    case ScrivelerErrc::Overflow: return "Overflow";
-    case ScrivelerErrc::SubscriptOutOfRange: return "Subscript out of range";
-    case ScrivelerErrc::DiskFull: return "Disk full";
-    case ScrivelerErrc::PermissionDenied: return "Permission denied";
-    case ScrivelerErrc::PathFileAccessError: return "Path/File access error";
-    case ScrivelerErrc::PathNotFound: return "Path not found";
-    case ScrivelerErrc::PrinterError: return "Printer error";
+        case ScrivelerErrc::None:
+            return "";
+        case ScrivelerErrc::Overflow:
+            return "Overflow";
+        case ScrivelerErrc::SubscriptOutOfRange:
+            return "Subscript out of range";
+        case ScrivelerErrc::DiskFull:
+            return "Disk full";
+        case ScrivelerErrc::PermissionDenied:
+            return "Permission denied";
+        case ScrivelerErrc::PathFileAccessError:
+            return "Path/File access error";
+        case ScrivelerErrc::PathNotFound:
+            return "Path not found";
+        case ScrivelerErrc::PrinterError:
+            return "Printer error";
     }
     return "Unknown error";
 }

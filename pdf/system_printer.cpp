@@ -18,13 +18,20 @@ enum class Axis { X, Y };
 
 TwipsPerUnit twipsPerUnit(std::int16_t mode, Axis axis) {
     switch (mode) {
-    case scale_mode::kPoints: return {20, 1};
-    case scale_mode::kPixels: return {24, 5};
-    case scale_mode::kCharacters: return {axis == Axis::X ? 120.0 : 240.0, 1};
-    case scale_mode::kInches: return {1440, 1};
-    case scale_mode::kMillimetres: return {7200, 127};
-    case scale_mode::kCentimetres: return {72000, 127};
-    default: return {1, 1};  // twips and the user scale
+        case scale_mode::kPoints:
+            return {20, 1};
+        case scale_mode::kPixels:
+            return {24, 5};
+        case scale_mode::kCharacters:
+            return {axis == Axis::X ? 120.0 : 240.0, 1};
+        case scale_mode::kInches:
+            return {1440, 1};
+        case scale_mode::kMillimetres:
+            return {7200, 127};
+        case scale_mode::kCentimetres:
+            return {72000, 127};
+        default:
+            return {1, 1};  // twips and the user scale
     }
 }
 
@@ -37,8 +44,8 @@ double convert(double value, std::int16_t fromMode, std::int16_t toMode, Axis ax
 constexpr double kTwipsPerPoint = 20.0;
 constexpr double kLineHeightPerFontSize = 1.15;
 
-ScrivelerResult<float> scaled(bool present, float value, std::int16_t fromMode,
-                              std::int16_t toMode, Axis axis) {
+ScrivelerResult<float> scaled(bool present, float value, std::int16_t fromMode, std::int16_t toMode,
+                              Axis axis) {
     if (!present) return scrivelerFailure<float>(ScrivelerErrc::PrinterError);
     if (!scale_mode::isValid(fromMode) || !scale_mode::isValid(toMode)) {
         return scrivelerFailure<float>(ScrivelerErrc::PrinterError);

@@ -74,8 +74,8 @@ TEST(EndDoc, ReadOnlyFolderKeepsTheExistingFile) {
     TempFolder folder;
     const std::string target = folder.File("Report.pdf");
     writeWholeFile(target, kOldContent);
-    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     Scriveler printer;
     printer.SetFileName(target);
     EXPECT_EQ(printer.EndDoc(), "70 - Permission denied");

@@ -71,7 +71,7 @@ TEST(PageModel, FontsAreRegisteredWhenFirstSelected) {
     EXPECT_EQ(printer.Document().Pages()[1].object, 10);
     EXPECT_EQ(printer.Document().Pages()[1].contents, 11);
 
-    printer.SetFontSize(20);  // a size registers nothing
+    printer.SetFontSize(20);       // a size registers nothing
     printer.SetFontName("ARIAL");  // same base font as F1, whatever the case
     EXPECT_EQ(printer.Document().Fonts().size(), 3U);
     EXPECT_EQ(printer.Document().NextObject(), 12);
@@ -211,8 +211,9 @@ TEST(PageModel, CoordinatesOutsideSixteenBitsRecordNothing) {
         float x1, y1, x2, y2;
     };
     const Case cases[] = {
-        {40000, 0, 0, 0}, {0, 0, -40000, 0}, {0, -40000, 0, 0},
-        {0, 0, 0, 1e30F}, {std::nanf(""), 0, 0, 0}, {0, 0, 0, std::numeric_limits<float>::infinity()},
+        {40000, 0, 0, 0},         {0, 0, -40000, 0},
+        {0, -40000, 0, 0},        {0, 0, 0, 1e30F},
+        {std::nanf(""), 0, 0, 0}, {0, 0, 0, std::numeric_limits<float>::infinity()},
     };
     Scriveler printer;
     ASSERT_TRUE(printer.SetScaleMode(scale_mode::kPoints).ok());

@@ -31,26 +31,79 @@ TEST(PdfFileWriter, NewObjectWritesTheEmptyDocumentByteForByte) {
     printer.SetFileName(folder.File("empty.pdf"));
     ASSERT_EQ(printer.EndDoc(), "");
 
-    const std::string expected =
-        crlfLines({"%PDF-1.0",
-                   "1 0 obj", "<<", "/Type /Catalog", "/Pages 3 0 R", "/Outlines 2 0 R", ">>",
-                   "endobj", "",
-                   "2 0 obj", "<<", "/Type /Outlines", "/Count 0", ">>", "endobj", "",
-                   "3 0 obj", "<<", "/Type /Pages", "/Count 1", "/Kids [6 0 R]", ">>", "endobj",
-                   "",
-                   "6 0 obj", "<<", "/Type /Page", "/Parent 3 0 R",
-                   "/Resources << /Font << /F1 4 0 R >> /ProcSet 5 0 R", ">>",
-                   "/MediaBox [0 0 612 792]", "/Contents 7 0 R", ">>", "endobj", "",
-                   "7 0 obj", "<< /Length 0 >>", "stream", "endstream", "endobj", "",
-                   "5 0 obj", "[/PDF /Text]", "endobj", "",
-                   "4 0 obj", "<<", "/Type /Font", "/Subtype /TrueType", "/Name /F1",
-                   "/BaseFont /Arial", "/Encoding /WinAnsiEncoding", ">>", "endobj", "",
-                   "xref", "0 8",
-                   "0000000000 65535 f", "0000000010 00000 n", "0000000084 00000 n",
-                   "0000000138 00000 n", "0000000445 00000 n", "0000000412 00000 n",
-                   "0000000204 00000 n", "0000000357 00000 n",
-                   "trailer", "<<", "/Size 8", "/Root 1 0 R", ">>", "startxref", "562"}) +
-        "%%EOF";
+    const std::string expected = crlfLines({"%PDF-1.0",
+                                            "1 0 obj",
+                                            "<<",
+                                            "/Type /Catalog",
+                                            "/Pages 3 0 R",
+                                            "/Outlines 2 0 R",
+                                            ">>",
+                                            "endobj",
+                                            "",
+                                            "2 0 obj",
+                                            "<<",
+                                            "/Type /Outlines",
+                                            "/Count 0",
+                                            ">>",
+                                            "endobj",
+                                            "",
+                                            "3 0 obj",
+                                            "<<",
+                                            "/Type /Pages",
+                                            "/Count 1",
+                                            "/Kids [6 0 R]",
+                                            ">>",
+                                            "endobj",
+                                            "",
+                                            "6 0 obj",
+                                            "<<",
+                                            "/Type /Page",
+                                            "/Parent 3 0 R",
+                                            "/Resources << /Font << /F1 4 0 R >> /ProcSet 5 0 R",
+                                            ">>",
+                                            "/MediaBox [0 0 612 792]",
+                                            "/Contents 7 0 R",
+                                            ">>",
+                                            "endobj",
+                                            "",
+                                            "7 0 obj",
+                                            "<< /Length 0 >>",
+                                            "stream",
+                                            "endstream",
+                                            "endobj",
+                                            "",
+                                            "5 0 obj",
+                                            "[/PDF /Text]",
+                                            "endobj",
+                                            "",
+                                            "4 0 obj",
+                                            "<<",
+                                            "/Type /Font",
+                                            "/Subtype /TrueType",
+                                            "/Name /F1",
+                                            "/BaseFont /Arial",
+                                            "/Encoding /WinAnsiEncoding",
+                                            ">>",
+                                            "endobj",
+                                            "",
+                                            "xref",
+                                            "0 8",
+                                            "0000000000 65535 f",
+                                            "0000000010 00000 n",
+                                            "0000000084 00000 n",
+                                            "0000000138 00000 n",
+                                            "0000000445 00000 n",
+                                            "0000000412 00000 n",
+                                            "0000000204 00000 n",
+                                            "0000000357 00000 n",
+                                            "trailer",
+                                            "<<",
+                                            "/Size 8",
+                                            "/Root 1 0 R",
+                                            ">>",
+                                            "startxref",
+                                            "562"}) +
+                                 "%%EOF";
 
     const std::string file = readWholeFile(printer.FileName());
     EXPECT_EQ(file, expected);
@@ -101,12 +154,12 @@ protected:
 
 TEST_F(TextAndLineOutput, BlackTextGivesColourFontPositionAndText) {
     PrintAtBaseline("Hello", 72, 700);
-    const std::string body = crlfLines(
-        {"0.000 0.000 0.000 rg", "BT", "/F1 12 Tf", "72 700 Td (Hello) Tj", "ET"});
-    EXPECT_EQ(Contents(0), crlfLines({"7 0 obj", "<< /Length " + std::to_string(body.size()) +
-                                                     " >>",
-                                      "stream"}) +
-                               body + crlfLines({"endstream", "endobj", ""}));
+    const std::string body =
+        crlfLines({"0.000 0.000 0.000 rg", "BT", "/F1 12 Tf", "72 700 Td (Hello) Tj", "ET"});
+    EXPECT_EQ(
+        Contents(0),
+        crlfLines({"7 0 obj", "<< /Length " + std::to_string(body.size()) + " >>", "stream"}) +
+            body + crlfLines({"endstream", "endobj", ""}));
 }
 
 TEST_F(TextAndLineOutput, SecondTextInTheSameColourWritesNoColourLine) {
@@ -114,7 +167,8 @@ TEST_F(TextAndLineOutput, SecondTextInTheSameColourWritesNoColourLine) {
     PrintAtBaseline("two", 72, 680);
     const ByteString contents = Contents(0);
     EXPECT_EQ(contents.find("rg"), contents.rfind("rg"));
-    EXPECT_EQ(printer.GenerateText(1).value, crlfLines({"BT", "/F1 12 Tf", "72 680 Td (two) Tj", "ET"}));
+    EXPECT_EQ(printer.GenerateText(1).value,
+              crlfLines({"BT", "/F1 12 Tf", "72 680 Td (two) Tj", "ET"}));
 }
 
 TEST_F(TextAndLineOutput, ParenthesesAndBackslashAreEscaped) {
@@ -133,7 +187,8 @@ TEST_F(TextAndLineOutput, LineColourAndDashFollowForeColorAndDrawStyle) {
         lines.SetForeColor(0x808080);
         lines.SetDrawStyle(c.style);
         ASSERT_TRUE(lines.DrawLine(10, 20, 30, 40).ok());
-        const ByteString body = crlfLines({"0.502 0.502 0.502 RG", c.dash, "10 772 m", "30 752 l", "S"});
+        const ByteString body =
+            crlfLines({"0.502 0.502 0.502 RG", c.dash, "10 772 m", "30 752 l", "S"});
         EXPECT_NE(lines.GenerateContents(0).value.find("stream\r\n" + body + "endstream"),
                   std::string::npos)
             << "style " << c.style;
@@ -221,8 +276,8 @@ TEST(PdfFileWriter, GeneratorsRefuseIndexesOutsideTheirLists) {
         ScrivelerResult<ByteString> result;
     };
     const Case cases[] = {
-        {"font -1", printer.GenerateFont(-1)},     {"font 1", printer.GenerateFont(1)},
-        {"text 1", printer.GenerateText(1)},       {"text -1", printer.GenerateText(-1)},
+        {"font -1", printer.GenerateFont(-1)},       {"font 1", printer.GenerateFont(1)},
+        {"text 1", printer.GenerateText(1)},         {"text -1", printer.GenerateText(-1)},
         {"contents 1", printer.GenerateContents(1)},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pdf/scriveler.h"
 #include "support/temp_folder.h"
@@ -54,76 +56,82 @@ TEST(ScrivelerProperties, NewObjectHasThePrinterDefaults) {
     EXPECT_EQ(printer.FontName(), "Arial");
 }
 
-// One row per setter and value: what the property reads afterwards, and
-// what PaperSize reads (the only property another setter changes).
-struct SetterCase {
-    const char* what;
-    std::function<void(Scriveler&)> set;
+// One row per property: each value set on a fresh object, and what the
+// property reads afterwards (the value itself when stored, the default when
+// ignored, something else when the setter clamps it).
+struct PropertyRule {
+    const char* name;
+    std::function<void(Scriveler&, double)> set;
     std::function<double(const Scriveler&)> get;
-    double expected;
-    std::int16_t paperSize = 9;
+    std::vector<std::pair<double, double>> setThenRead;
 };
+
+template <class T>
+T as(double value) {
+    return static_cast<T>(value);
+}
 
 TEST(ScrivelerProperties, SettersStoreIgnoreOrClampByTheirRules) {
     using S = Scriveler;
-    const SetterCase cases[] = {
-        {"ColorMode 1 stored", [](S& p) { p.SetColorMode(1); }, [](const S& p) { return p.ColorMode(); }, 1},
-        {"ColorMode 3 ignored", [](S& p) { p.SetColorMode(3); }, [](const S& p) { return p.ColorMode(); }, 2},
-        {"ColorMode 0 ignored", [](S& p) { p.SetColorMode(0); }, [](const S& p) { return p.ColorMode(); }, 2},
-        {"Copies 5 reads 1", [](S& p) { p.SetCopies(5); }, [](const S& p) { return p.Copies(); }, 1},
-        {"Copies -3 reads 1", [](S& p) { p.SetCopies(-3); }, [](const S& p) { return p.Copies(); }, 1},
-        {"CurrentX stored", [](S& p) { p.SetCurrentX(-12.25F); }, [](const S& p) { return p.CurrentX(); }, -12.25},
-        {"CurrentY stored", [](S& p) { p.SetCurrentY(1e6F); }, [](const S& p) { return p.CurrentY(); }, 1e6},
-        {"DrawMode 1 stored", [](S& p) { p.SetDrawMode(1); }, [](const S& p) { return p.DrawMode(); }, 1},
-        {"DrawMode 16 stored", [](S& p) { p.SetDrawMode(16); }, [](const S& p) { return p.DrawMode(); }, 16},
-        {"DrawMode 17 ignored", [](S& p) { p.SetDrawMode(17); }, [](const S& p) { return p.DrawMode(); }, 13},
-        {"DrawMode 0 ignored", [](S& p) { p.SetDrawMode(0); }, [](const S& p) { return p.DrawMode(); }, 13},
-        {"DrawStyle 6 stored", [](S& p) { p.SetDrawStyle(6); }, [](const S& p) { return p.DrawStyle(); }, 6},
-        {"DrawStyle 7 ignored", [](S& p) { p.SetDrawStyle(7); }, [](const S& p) { return p.DrawStyle(); }, 0},
-        {"DrawStyle -1 ignored", [](S& p) { p.SetDrawStyle(-1); }, [](const S& p) { return p.DrawStyle(); }, 0},
-        {"DrawWidth 5 stored", [](S& p) { p.SetDrawWidth(5); }, [](const S& p) { return p.DrawWidth(); }, 5},
-        {"DrawWidth 0 ignored", [](S& p) { p.SetDrawWidth(0); }, [](const S& p) { return p.DrawWidth(); }, 1},
-        {"FillColor stored", [](S& p) { p.SetFillColor(-7); }, [](const S& p) { return p.FillColor(); }, -7},
-        {"FillStyle 0 stored", [](S& p) { p.SetFillStyle(0); }, [](const S& p) { return p.FillStyle(); }, 0},
-        {"FillStyle 7 stored", [](S& p) { p.SetFillStyle(7); }, [](const S& p) { return p.FillStyle(); }, 7},
-        {"FillStyle 8 ignored", [](S& p) { p.SetFillStyle(8); }, [](const S& p) { return p.FillStyle(); }, 1},
-        {"FontStrikethru stored", [](S& p) { p.SetFontStrikethru(true); }, [](const S& p) { return p.FontStrikethru(); }, 1},
-        {"FontTransparent stored", [](S& p) { p.SetFontTransparent(false); }, [](const S& p) { return p.FontTransparent(); }, 0},
-        {"FontUnderline stored", [](S& p) { p.SetFontUnderline(true); }, [](const S& p) { return p.FontUnderline(); }, 1},
-        {"ForeColor stored", [](S& p) { p.SetForeColor(0xFF0000); }, [](const S& p) { return p.ForeColor(); }, 0xFF0000},
-        {"Height 15000 stored", [](S& p) { p.SetHeight(15000); }, [](const S& p) { return p.Height(); }, 15000, 256},
-        {"Height 0 ignored", [](S& p) { p.SetHeight(0); }, [](const S& p) { return p.Height(); }, 16838},
-        {"Width 9000 stored", [](S& p) { p.SetWidth(9000); }, [](const S& p) { return p.Width(); }, 9000, 256},
-        {"Width -1 ignored", [](S& p) { p.SetWidth(-1); }, [](const S& p) { return p.Width(); }, 11899},
-        {"Orientation 2 stored", [](S& p) { p.SetOrientation(2); }, [](const S& p) { return p.Orientation(); }, 2},
-        {"Orientation 3 ignored", [](S& p) { p.SetOrientation(3); }, [](const S& p) { return p.Orientation(); }, 1},
-        {"PaperBin 1 stored", [](S& p) { p.SetPaperBin(1); }, [](const S& p) { return p.PaperBin(); }, 1},
-        {"PaperBin 14 stored", [](S& p) { p.SetPaperBin(14); }, [](const S& p) { return p.PaperBin(); }, 14},
-        {"PaperBin 15 ignored", [](S& p) { p.SetPaperBin(15); }, [](const S& p) { return p.PaperBin(); }, 15},
-        {"PaperBin 0 ignored", [](S& p) { p.SetPaperBin(0); }, [](const S& p) { return p.PaperBin(); }, 15},
-        {"PaperSize 1 stored", [](S& p) { p.SetPaperSize(1); }, [](const S& p) { return p.PaperSize(); }, 1, 1},
-        {"PaperSize 0 ignored", [](S& p) { p.SetPaperSize(0); }, [](const S& p) { return p.PaperSize(); }, 9},
-        {"PrintQuality stored", [](S& p) { p.SetPrintQuality(-4); }, [](const S& p) { return p.PrintQuality(); }, -4},
-        {"RightToLeft stored", [](S& p) { p.SetRightToLeft(true); }, [](const S& p) { return p.RightToLeft(); }, 1},
-        {"ScaleHeight stored", [](S& p) { p.SetScaleHeight(1.5F); }, [](const S& p) { return p.ScaleHeight(); }, 1.5},
-        {"ScaleLeft stored", [](S& p) { p.SetScaleLeft(-2); }, [](const S& p) { return p.ScaleLeft(); }, -2},
-        {"ScaleTop stored", [](S& p) { p.SetScaleTop(3); }, [](const S& p) { return p.ScaleTop(); }, 3},
-        {"ScaleWidth stored", [](S& p) { p.SetScaleWidth(4); }, [](const S& p) { return p.ScaleWidth(); }, 4},
-        {"TrackDefault stored", [](S& p) { p.SetTrackDefault(true); }, [](const S& p) { return p.TrackDefault(); }, 1},
-        {"Zoom 0 stored", [](S& p) { p.SetZoom(0); }, [](const S& p) { return p.Zoom(); }, 0},
-        {"Zoom -1 ignored", [](S& p) { p.SetZoom(-1); }, [](const S& p) { return p.Zoom(); }, 100},
-        {"Duplex 2 stored", [](S& p) { ASSERT_TRUE(p.SetDuplex(2).ok()); }, [](const S& p) { return p.Duplex(); }, 2},
-        {"Duplex 4 ignored", [](S& p) { ASSERT_TRUE(p.SetDuplex(4).ok()); }, [](const S& p) { return p.Duplex(); }, 0},
-        {"Duplex 0 ignored", [](S& p) { ASSERT_TRUE(p.SetDuplex(0).ok()); }, [](const S& p) { return p.Duplex(); }, 0},
-        {"FontSize 10.5 stored", [](S& p) { p.SetFontSize(10.5F); }, [](const S& p) { return p.FontSize(); }, 10.5},
-        {"FontSize 300 stored", [](S& p) { p.SetFontSize(300); }, [](const S& p) { return p.FontSize(); }, 300},
-        {"FontSize to 7 digits", [](S& p) { p.SetFontSize(9.123456789F); }, [](const S& p) { return p.FontSize(); }, 9.123457F},
-        {"FontSize 1/3 to 7 digits", [](S& p) { p.SetFontSize(1.0F / 3.0F); }, [](const S& p) { return p.FontSize(); }, 0.3333333F},
+    using I = std::int16_t;
+    using L = std::int32_t;
+    // clang-format off
+    const PropertyRule rules[] = {
+        {"ColorMode", [](S& p, double v) { p.SetColorMode(as<I>(v)); }, [](const S& p) { return p.ColorMode(); }, {{1, 1}, {2, 2}, {3, 2}, {0, 2}}},
+        {"Copies", [](S& p, double v) { p.SetCopies(as<I>(v)); }, [](const S& p) { return p.Copies(); }, {{5, 1}, {-3, 1}, {1, 1}}},
+        {"CurrentX", [](S& p, double v) { p.SetCurrentX(as<float>(v)); }, [](const S& p) { return p.CurrentX(); }, {{-12.25, -12.25}, {1e6, 1e6}}},
+        {"CurrentY", [](S& p, double v) { p.SetCurrentY(as<float>(v)); }, [](const S& p) { return p.CurrentY(); }, {{-12.25, -12.25}, {1e6, 1e6}}},
+        {"DrawMode", [](S& p, double v) { p.SetDrawMode(as<I>(v)); }, [](const S& p) { return p.DrawMode(); }, {{1, 1}, {16, 16}, {17, 13}, {0, 13}}},
+        {"DrawStyle", [](S& p, double v) { p.SetDrawStyle(as<I>(v)); }, [](const S& p) { return p.DrawStyle(); }, {{6, 6}, {2, 2}, {7, 0}, {-1, 0}}},
+        {"DrawWidth", [](S& p, double v) { p.SetDrawWidth(as<I>(v)); }, [](const S& p) { return p.DrawWidth(); }, {{5, 5}, {0, 1}, {-2, 1}}},
+        {"Duplex", [](S& p, double v) { ASSERT_TRUE(p.SetDuplex(as<I>(v)).ok()); }, [](const S& p) { return p.Duplex(); }, {{1, 1}, {3, 3}, {4, 0}, {0, 0}}},
+        {"FillColor", [](S& p, double v) { p.SetFillColor(as<L>(v)); }, [](const S& p) { return p.FillColor(); }, {{-7, -7}, {0xFFFFFF, 0xFFFFFF}}},
+        {"FillStyle", [](S& p, double v) { p.SetFillStyle(as<I>(v)); }, [](const S& p) { return p.FillStyle(); }, {{0, 0}, {7, 7}, {8, 1}, {-1, 1}}},
+        {"FontStrikethru", [](S& p, double v) { p.SetFontStrikethru(v != 0); }, [](const S& p) { return p.FontStrikethru(); }, {{1, 1}}},
+        {"FontTransparent", [](S& p, double v) { p.SetFontTransparent(v != 0); }, [](const S& p) { return p.FontTransparent(); }, {{0, 0}}},
+        {"FontUnderline", [](S& p, double v) { p.SetFontUnderline(v != 0); }, [](const S& p) { return p.FontUnderline(); }, {{1, 1}}},
+        {"ForeColor", [](S& p, double v) { p.SetForeColor(as<L>(v)); }, [](const S& p) { return p.ForeColor(); }, {{0xFF0000, 0xFF0000}, {-1, -1}}},
+        {"Height", [](S& p, double v) { p.SetHeight(as<L>(v)); }, [](const S& p) { return p.Height(); }, {{15000, 15000}, {0, 16838}, {-5, 16838}}},
+        {"Orientation", [](S& p, double v) { p.SetOrientation(as<I>(v)); }, [](const S& p) { return p.Orientation(); }, {{2, 2}, {3, 1}, {0, 1}}},
+        {"PaperBin", [](S& p, double v) { p.SetPaperBin(as<I>(v)); }, [](const S& p) { return p.PaperBin(); }, {{1, 1}, {14, 14}, {15, 15}, {0, 15}}},
+        {"PaperSize", [](S& p, double v) { p.SetPaperSize(as<I>(v)); }, [](const S& p) { return p.PaperSize(); }, {{1, 1}, {256, 256}, {0, 9}, {-1, 9}}},
+        {"PrintQuality", [](S& p, double v) { p.SetPrintQuality(as<I>(v)); }, [](const S& p) { return p.PrintQuality(); }, {{-4, -4}, {600, 600}}},
+        {"RightToLeft", [](S& p, double v) { p.SetRightToLeft(v != 0); }, [](const S& p) { return p.RightToLeft(); }, {{1, 1}}},
+        {"ScaleHeight", [](S& p, double v) { p.SetScaleHeight(as<float>(v)); }, [](const S& p) { return p.ScaleHeight(); }, {{1.5, 1.5}, {-3, -3}}},
+        {"ScaleLeft", [](S& p, double v) { p.SetScaleLeft(as<float>(v)); }, [](const S& p) { return p.ScaleLeft(); }, {{-2, -2}}},
+        {"ScaleTop", [](S& p, double v) { p.SetScaleTop(as<float>(v)); }, [](const S& p) { return p.ScaleTop(); }, {{3, 3}}},
+        {"ScaleWidth", [](S& p, double v) { p.SetScaleWidth(as<float>(v)); }, [](const S& p) { return p.ScaleWidth(); }, {{4, 4}}},
+        {"TrackDefault", [](S& p, double v) { p.SetTrackDefault(v != 0); }, [](const S& p) { return p.TrackDefault(); }, {{1, 1}}},
+        {"Width", [](S& p, double v) { p.SetWidth(as<L>(v)); }, [](const S& p) { return p.Width(); }, {{9000, 9000}, {0, 11899}, {-1, 11899}}},
+        {"Zoom", [](S& p, double v) { p.SetZoom(as<L>(v)); }, [](const S& p) { return p.Zoom(); }, {{0, 0}, {250, 250}, {-1, 100}}},
+        {"FontSize", [](S& p, double v) { p.SetFontSize(as<float>(v)); }, [](const S& p) { return p.FontSize(); },
+         {{10.5, 10.5}, {300, 300}, {9.123456789, 9.123457F}, {1.0 / 3.0, 0.3333333F}, {123456789, 123456800}}},
     };
-    for (const SetterCase& c : cases) {
-        Scriveler printer(std::make_shared<SystemPrinter>());
+    // clang-format on
+    for (const PropertyRule& rule : rules) {
+        for (const auto& [given, read] : rule.setThenRead) {
+            Scriveler printer(std::make_shared<SystemPrinter>());
+            rule.set(printer, given);
+            EXPECT_EQ(rule.get(printer), read) << rule.name << " set to " << given;
+        }
+    }
+}
+
+TEST(ScrivelerProperties, WidthOrHeightAboveZeroMakesThePaperSizeCustom) {
+    struct Case {
+        const char* what;
+        std::function<void(Scriveler&)> set;
+        std::int16_t paperSize;
+    };
+    const Case cases[] = {
+        {"Height 15000", [](Scriveler& p) { p.SetHeight(15000); }, 256},
+        {"Height 0", [](Scriveler& p) { p.SetHeight(0); }, 9},
+        {"Width 9000", [](Scriveler& p) { p.SetWidth(9000); }, 256},
+        {"Width -1", [](Scriveler& p) { p.SetWidth(-1); }, 9},
+    };
+    for (const Case& c : cases) {
+        Scriveler printer;
         c.set(printer);
-        EXPECT_EQ(c.get(printer), c.expected) << c.what;
         EXPECT_EQ(printer.PaperSize(), c.paperSize) << c.what;
     }
 }
@@ -166,9 +174,12 @@ TEST(ScrivelerProperties, ScaleModeConvertsScaleWidthAndHeight) {
         float height;
     };
     const Case cases[] = {
-        {scale_mode::kUser, 11342, 16282},       {scale_mode::kPoints, 567.1F, 814.1F},
-        {scale_mode::kPixels, 2362.9167F, 3392.0833F}, {scale_mode::kCharacters, 94.516667F, 67.841667F},
-        {scale_mode::kInches, 7.8763889F, 11.306944F}, {scale_mode::kCentimetres, 20.006028F, 28.719639F},
+        {scale_mode::kUser, 11342, 16282},
+        {scale_mode::kPoints, 567.1F, 814.1F},
+        {scale_mode::kPixels, 2362.9167F, 3392.0833F},
+        {scale_mode::kCharacters, 94.516667F, 67.841667F},
+        {scale_mode::kInches, 7.8763889F, 11.306944F},
+        {scale_mode::kCentimetres, 20.006028F, 28.719639F},
     };
     for (const Case& c : cases) {
         Scriveler fresh;
@@ -203,7 +214,8 @@ TEST(ScrivelerProperties, StatusTextJoinsNumberAndDescription) {
     EXPECT_EQ(ScrivelerStatus{}.text(), "");
     EXPECT_EQ(ScrivelerStatus{ScrivelerErrc::PathNotFound}.text(), "76 - Path not found");
     EXPECT_EQ(ScrivelerStatus{ScrivelerErrc::Overflow}.text(), "6 - Overflow");
-    EXPECT_EQ(ScrivelerStatus{ScrivelerErrc::SubscriptOutOfRange}.text(), "9 - Subscript out of range");
+    EXPECT_EQ(ScrivelerStatus{ScrivelerErrc::SubscriptOutOfRange}.text(),
+              "9 - Subscript out of range");
     EXPECT_EQ(ScrivelerStatus{ScrivelerErrc::PrinterError}.text(), "482 - Printer error");
 }
 

@@ -44,13 +44,18 @@ TEST_F(TextMeasurement, ProportionalFontsUseTheirStyleTables) {
         float width;
     };
     const Case cases[] = {
-        {"Arial", false, false, "A", 667},       {"Arial", false, false, "i", 222},
-        {"Arial", true, false, "i", 278},        {"Arial", false, true, "m", 833},
-        {"Helvetica", false, false, "W", 944},   {"arial", true, true, "A", 722},
-        {"Times-Roman", false, false, "A", 722}, {"Times-Roman", true, false, "A", 722},
-        {"Times New Roman", false, true, "A", 611}, {"Times-Roman", false, false, "i", 278},
+        {"Arial", false, false, "A", 667},
+        {"Arial", false, false, "i", 222},
+        {"Arial", true, false, "i", 278},
+        {"Arial", false, true, "m", 833},
+        {"Helvetica", false, false, "W", 944},
+        {"arial", true, true, "A", 722},
+        {"Times-Roman", false, false, "A", 722},
+        {"Times-Roman", true, false, "A", 722},
+        {"Times New Roman", false, true, "A", 611},
+        {"Times-Roman", false, false, "i", 278},
         {"Arial", false, false, "\xE2\x82\xAC", 556},  // the euro sign, 0x80
-        {"Verdana", false, false, "A", 667},     // no metrics of its own: sans-serif
+        {"Verdana", false, false, "A", 667},           // no metrics of its own: sans-serif
         {"Arial", false, false, "", 0},
     };
     for (const Case& c : cases) {
@@ -77,10 +82,10 @@ TEST_F(TextMeasurement, HeightIsOneLineOfOnePointFifteenTimesTheSize) {
         float height;
     };
     const Case cases[] = {
-        {scale_mode::kMillimetres, 9, 3.65125F},   {scale_mode::kPoints, 12, 13.8F},
-        {scale_mode::kTwips, 12, 276},             {scale_mode::kUser, 12, 276},
-        {scale_mode::kPixels, 12, 57.5F},          {scale_mode::kCharacters, 12, 1.15F},
-        {scale_mode::kInches, 72, 1.15F},          {scale_mode::kCentimetres, 9, 0.365125F},
+        {scale_mode::kMillimetres, 9, 3.65125F}, {scale_mode::kPoints, 12, 13.8F},
+        {scale_mode::kTwips, 12, 276},           {scale_mode::kUser, 12, 276},
+        {scale_mode::kPixels, 12, 57.5F},        {scale_mode::kCharacters, 12, 1.15F},
+        {scale_mode::kInches, 72, 1.15F},        {scale_mode::kCentimetres, 9, 0.365125F},
     };
     for (const Case& c : cases) {
         Scriveler fresh{std::make_shared<SystemPrinter>()};
@@ -98,7 +103,8 @@ TEST_F(TextMeasurement, CharactersAreTwiceAsHighAsWide) {
     EXPECT_FLOAT_EQ(system->ScaleX(1, scale_mode::kPixels, scale_mode::kTwips).value, 4.8F);
     EXPECT_FLOAT_EQ(system->ScaleY(72, scale_mode::kPoints, scale_mode::kInches).value, 1);
     EXPECT_FLOAT_EQ(system->ScaleX(25.4F, scale_mode::kMillimetres, scale_mode::kPoints).value, 72);
-    EXPECT_FLOAT_EQ(system->ScaleX(2.54F, scale_mode::kCentimetres, scale_mode::kTwips).value, 1440);
+    EXPECT_FLOAT_EQ(system->ScaleX(2.54F, scale_mode::kCentimetres, scale_mode::kTwips).value,
+                    1440);
     EXPECT_EQ(system->ScaleX(1, 8, scale_mode::kTwips).status.code, ScrivelerErrc::PrinterError);
 }
 
@@ -156,10 +162,9 @@ TEST_F(TextMeasurement, AnchorsPlaceTheGivenPointOfTheText) {
         float dy;
     };
     const Case cases[] = {
-        {0, 0, 0},          {1, 0, -h},          {2, 0, -h / 2},
-        {3, -w, 0},         {4, -w, -h},         {5, -w, -h / 2},
-        {6, -w / 2, 0},     {7, -w / 2, -h},     {8, -w / 2, -h / 2},
-        {9, 0, 0},          {255, 0, 0},
+        {0, 0, 0},           {1, 0, -h},      {2, 0, -h / 2}, {3, -w, 0},
+        {4, -w, -h},         {5, -w, -h / 2}, {6, -w / 2, 0}, {7, -w / 2, -h},
+        {8, -w / 2, -h / 2}, {9, 0, 0},       {255, 0, 0},
     };
     for (const Case& c : cases) {
         Scriveler anchored{std::make_shared<SystemPrinter>()};

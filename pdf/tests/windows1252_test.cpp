@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "pdf/windows1252.h"
+
+#include <gtest/gtest.h>
 
 namespace ostrel {
 namespace {
@@ -16,7 +16,8 @@ TEST(Windows1252, ConvertsUtf8ByCodePoint) {
         {"control characters pass", std::string_view("a\tb\0c", 5), std::string_view("a\tb\0c", 5)},
         {"latin-1 letters", "\xC3\xA9\xC3\xB6\xC3\xBF\xC2\xA0", "\xE9\xF6\xFF\xA0"},
         {"euro and s caron", "\xE2\x82\xAC\xC5\xA1\xC5\xA0", "\x80\x9A\x8A"},
-        {"quotes and dashes", "\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x93\xE2\x80\x94", "\x93\x94\x96\x97"},
+        {"quotes and dashes", "\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x93\xE2\x80\x94",
+         "\x93\x94\x96\x97"},
         {"y diaeresis and trade mark", "\xC5\xB8\xE2\x84\xA2", "\x9F\x99"},
         {"cyrillic has no byte", "\xD0\x96", "?"},
         {"emoji has no byte", "\xF0\x9F\x98\x80", "?"},

@@ -89,6 +89,9 @@ def main():
     print('#include "pdf/font_metrics.h"')
     print()
     print("namespace ostrel::font_widths {")
+    print()
+    print("// One row per 16 bytes: 0x00-0x0F, 0x10-0x1F, ...")
+    print("// clang-format off")
     for family, stem in FAMILIES:
         for style, suffix in STYLES:
             w = widths("%s/%s-%s.ttf" % (folder, stem, suffix))
@@ -97,6 +100,7 @@ def main():
             for row in range(0, 256, 16):
                 print("    " + ", ".join("%4d" % v for v in w[row:row + 16]) + ",")
             print("}};")
+    print("// clang-format on")
     print()
     print("}  // namespace ostrel::font_widths")
 
