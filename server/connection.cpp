@@ -1,0 +1,380 @@
+#include "server/connection.h"
+
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "base/little_endian.h"
+#include "server/request_handlers.h"
+
+namespace ostrel::server {
+
+namespace {
+
+// Control answers a client leaves unread beyond this mean it does not read
+// at all; data responses never pile up (a newer one replaces a queued one).
+constexpr std::size_t kMaxQueuedBytes = 4 * 1024 * 1024;
+constexpr std::int32_t kReceiveBufferMax = 4 * kMaxRequestBytes;
+constexpr std::size_t kMaxIovecs = 64;
+// Messages of a "pack" fault wait at most this long for their companions.
+constexpr Millis kPackWait = 200ms;
+
+std::string randomSessionId(std::minstd_rand& random) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string id;
+    for (int i = 0; i < 16; ++i) id.push_back(kHex[random() & 15]);
+    return id;
+}
+
+std::uint8_t xorOf(ByteView bytes) {
+    std::uint8_t x = 0;
+    for (char c : bytes) x ^= static_cast<std::uint8_t>(c);
+    return x;
+}
+
+void patchLength(ByteString& frame, std::int32_t length) { storeLittleEndian(frame.data() + 1, length); }
+
+// Keeps a checked frame checked after its bytes were changed.
+void recheck(ByteString& frame, bool wasChecked) {
+    if (wasChecked) frame.back() = static_cast<char>(xorOf(ByteView(frame).substr(0, frame.size() - 1)));
+}
+
+ByteString corrupted(ByteView original, FrameCorruption kind) {
+    ByteString frame(original);
+    if (frame.size() < 6) return frame;
+    const bool wasChecked = frame.back() != ',';
+    switch (kind) {
+        case FrameCorruption::BadVersion:
+            frame[0] = 2;
+            recheck(frame, wasChecked);
+            break;
+        case FrameCorruption::BadCheck: {
+            auto wrong = static_cast<std::uint8_t>(xorOf(ByteView(frame).substr(0, frame.size() - 1)) ^ 0x5A);
+            if (wrong == ',') wrong ^= 0x01;
+            frame.back() = static_cast<char>(wrong);
+            break;
+        }
+        case FrameCorruption::DuplicateField: {
+            // The first field record again, right behind itself.
+            if (frame.size() < 5 + 6 + 1) break;
+            const auto length = loadLittleEndian<std::int32_t>(frame.data() + 7);
+            if (length < 0 || static_cast<std::size_t>(length) > frame.size() - 12) break;
+            const ByteString record = frame.substr(5, 6 + static_cast<std::size_t>(length));
+            frame.insert(5 + record.size(), record);
+            patchLength(frame, static_cast<std::int32_t>(frame.size() - 6));
+            recheck(frame, wasChecked);
+            break;
+        }
+        case FrameCorruption::NegativeLength:
+            patchLength(frame, -1);
+            break;
+        case FrameCorruption::HugeLength:
+            patchLength(frame, 0x7FFFFFF0);
+            break;
+        case FrameCorruption::CorruptJpeg:
+            break;  // made before the frame is built (queueData)
+    }
+    return frame;
+}
+
+// A JPEG no decoder accepts: the start-of-image marker stays, the markers
+// behind it are wiped and the tail is cut off.
+ByteString scrambledJpeg(ByteView jpeg) {
+    ByteString out(jpeg.substr(0, std::max<std::size_t>(jpeg.size() / 2, std::min<std::size_t>(jpeg.size(), 64))));
+    for (std::size_t i = 2; i < out.size() && i < 64; ++i) out[i] = 0;
+    return out;
+}
+
+}  // namespace
+
+Connection::Connection(ServerCore& core, UniqueFd socket, int number, std::string peer)
+    : core_(core),
+      socket_(std::move(socket)),
+      number_(number),
+      peer_(std::move(peer)),
+      faults_(core.faults.connectionScript(number)),
+      received_(4096, kReceiveBufferMax),
+      random_(static_cast<std::minstd_rand::result_type>(
+          std::random_device{}() ^ static_cast<unsigned>(number * 2654435761u))) {
+    if (!faults_.empty()) logLine(LogLevel::Info, "fault script active for this connection");
+}
+
+void Connection::logLine(LogLevel level, const std::string& text) {
+    if (!core_.log.enabled(level)) return;
+    core_.log.write(level, "#" + std::to_string(number_) + " " + peer_ + ": " + text);
+}
+
+void Connection::setUser(const UserAccount* user) {
+    user_ = user;
+    if (user) {
+        const FaultScript script = core_.faults.userScript(*user);
+        if (!script.empty()) {
+            faults_.merge(script);
+            logLine(LogLevel::Info, "fault script of user '" + user->name + "' active");
+        }
+    }
+}
+
+void Connection::startSession() {
+    sessionId_ = faults_.emptySessionId ? std::string() : randomSessionId(random_);
+    hasSession_ = true;
+    user_ = nullptr;  // a new session needs a new login
+    push_.reset();
+}
+
+void Connection::reply(const std::string& code, ByteString message) {
+    auto owner = std::make_shared<const ByteString>(std::move(message));
+    const ByteView bytes(*owner);
+    enqueue(code, std::move(owner), bytes, false);
+}
+
+void Connection::startPush(int sourceId, WallClock::time_point now) {
+    SourceFeed& feed = core_.feedFor(sourceId);
+    if (&feed == core_.missingSource.get()) {
+        logLine(LogLevel::Warning, "data request for unknown source " + std::to_string(sourceId) +
+                                       "; answering 'no data'");
+    } else {
+        logLine(LogLevel::Info, std::string(push_ ? "live push restarted" : "live push started") +
+                                    " for source " + std::to_string(sourceId));
+    }
+    push_ = Push{&feed, std::nullopt, now, std::nullopt};
+    pushDue(now);
+}
+
+void Connection::pushDue(WallClock::time_point now) {
+    if (!push_) return;
+    SourceFeed& feed = *push_->feed;
+    const std::int64_t slot = feed.slotAt(now);
+    if (!push_->lastSlot || *push_->lastSlot != slot) {
+        queueData(feed.messageFor(slot), now);
+        push_->lastSlot = slot;
+        push_->lastSend = now;
+    } else if (feed.mayRepeat() &&
+               now - push_->lastSend >= scaled(kFrameRepeatInterval, core_.config.timeScale)) {
+        static const auto repeat =
+            std::make_shared<const ByteString>(buildFrameRepeat(false));
+        static const auto checkedRepeat =
+            std::make_shared<const ByteString>(buildFrameRepeat(true));
+        const auto& message = core_.config.checkedFrames ? checkedRepeat : repeat;
+        enqueue("0031", message, *message, false);
+        push_->lastSend = now;
+    }
+}
+
+void Connection::queueData(const std::shared_ptr<const DataMessage>& message, WallClock::time_point) {
+    if (faults_.unknownCodes) {
+        for (const char* code : {"0032", "0033", "0034", "0035"}) {
+            reply(code, buildMessage(code, {}, core_.config.checkedFrames));
+        }
+    }
+    if (!push_->firstFrameId) push_->firstFrameId = message->frame.frameId;
+    const std::size_t occurrence = sentByCode_["0004"] + 1;
+    bool corruptJpeg = false;
+    for (const CorruptionRule& rule : faults_.corruptions) {
+        corruptJpeg = corruptJpeg || (rule.kind == FrameCorruption::CorruptJpeg && rule.code == "0004" &&
+                                      (rule.occurrence == 0 || rule.occurrence == occurrence));
+    }
+    corruptJpeg = corruptJpeg && message->frame.type == SourceKind::Image;
+    std::shared_ptr<const void> owner = message;
+    ByteView bytes(message->bytes);
+    if (corruptJpeg || faults_.repeatFrameId) {
+        SourceFrame frame = message->frame;
+        if (corruptJpeg) frame.data = scrambledJpeg(frame.data);
+        if (faults_.repeatFrameId) frame.frameId = *push_->firstFrameId;
+        auto rebuilt = std::make_shared<const ByteString>(buildDataResponse(frame, core_.config.checkedFrames));
+        bytes = *rebuilt;
+        owner = std::move(rebuilt);
+    }
+    // A slow client: replace the data response still waiting in its queue
+    // instead of queueing behind it, so its backlog never grows.
+    for (Pending& pending : queue_) {
+        if (pending.data && pending.sent == 0) {
+            pending.owner = std::move(owner);
+            pending.bytes = bytes;
+            ++sentByCode_["0004"];
+            ++core_.dataFramesDropped;
+            return;
+        }
+    }
+    enqueue("0004", std::move(owner), bytes, true);
+}
+
+void Connection::enqueue(const std::string& code, std::shared_ptr<const void> owner, ByteView bytes,
+                         bool data) {
+    if (silent_ || closeWhenFlushed_) return;
+    ++messagesQueued_;
+    const std::size_t occurrence = ++sentByCode_[code];
+    if (faults_.silenceAfter && messagesQueued_ > *faults_.silenceAfter) {
+        silent_ = true;
+        logLine(LogLevel::Info, "fault: silent from now on");
+        return;
+    }
+    for (const CorruptionRule& rule : faults_.corruptions) {
+        if (rule.kind == FrameCorruption::CorruptJpeg || rule.code != code) continue;
+        if (rule.occurrence != 0 && rule.occurrence != occurrence) continue;
+        auto changed = std::make_shared<const ByteString>(corrupted(bytes, rule.kind));
+        bytes = *changed;
+        owner = std::move(changed);
+    }
+    queue_.push_back(Pending{std::move(owner), bytes, 0, data, WallClock::now()});
+    if (faults_.closeAfter && messagesQueued_ == faults_.closeAfter) {
+        closeWhenFlushed_ = true;
+        logLine(LogLevel::Info, "fault: closing after message " + std::to_string(messagesQueued_));
+    }
+}
+
+std::size_t Connection::queuedBytes() const {
+    std::size_t total = 0;
+    for (const Pending& pending : queue_) total += pending.bytes.size() - pending.sent;
+    return total;
+}
+
+void Connection::dispatch(const Request& request) {
+    if (faults_.noAnswerTo.count(request.code)) {
+        logLine(LogLevel::Debug, "fault: no answer to " + request.code);
+        return;
+    }
+    const RequestHandler handler = handlerFor(request.code);
+    if (!handler) {
+        logLine(LogLevel::Warning, "no handler for message code '" + printable(request.code) + "'; dropped");
+        return;
+    }
+    logLine(LogLevel::Debug, "request " + request.code);
+    handler(*this, request);
+}
+
+bool Connection::onReadable(WallClock::time_point now) {
+    char chunk[16384];
+    for (;;) {
+        const ssize_t n = ::recv(socket_.get(), chunk, sizeof chunk, 0);
+        if (n == 0) {
+            logLine(LogLevel::Info, "closed by the client");
+            return false;
+        }
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+            logLine(LogLevel::Info, std::string("receive failed: ") + std::strerror(errno));
+            return false;
+        }
+        if (received_.AppendStr(ByteView(chunk, static_cast<std::size_t>(n))) == AppendResult::Refused) {
+            logLine(LogLevel::Warning, "client sends more than it may without a whole frame; closing");
+            return false;
+        }
+        if (static_cast<std::size_t>(n) < sizeof chunk) break;
+    }
+    Request request;
+    std::string why;
+    for (;;) {
+        const CutResult result = cutRequest(received_, request, why);
+        if (result == CutResult::NeedMore) break;
+        if (result == CutResult::Broken) {
+            ++core_.badFrames;
+            logLine(LogLevel::Warning, "unreadable stream (" + why + "); closing");
+            return false;
+        }
+        if (result == CutResult::Dropped) {
+            ++core_.badFrames;
+            logLine(LogLevel::Warning, "malformed frame dropped (" + why + ")");
+            continue;
+        }
+        dispatch(request);
+        if (queuedBytes() > kMaxQueuedBytes) {
+            logLine(LogLevel::Warning, "client does not read its answers; closing");
+            return false;
+        }
+    }
+    return flush(now);
+}
+
+bool Connection::onWritable(WallClock::time_point now) { return flush(now); }
+
+bool Connection::onTimer(WallClock::time_point now) {
+    if (push_ && !silent_ && !closeWhenFlushed_) {
+        const std::int64_t slot = push_->feed->slotAt(now);
+        const bool newSlot = !push_->lastSlot || *push_->lastSlot != slot;
+        const bool repeatDue = push_->feed->mayRepeat() &&
+                               now - push_->lastSend >= scaled(kFrameRepeatInterval, core_.config.timeScale);
+        if (newSlot || repeatDue) pushDue(now);
+    }
+    return flush(now);
+}
+
+WallClock::time_point Connection::nextDeadline() const {
+    WallClock::time_point next = WallClock::time_point::max();
+    if (push_ && !silent_ && !closeWhenFlushed_) {
+        const SourceFeed& feed = *push_->feed;
+        if (push_->lastSlot) next = std::min(next, feed.slotStart(*push_->lastSlot + 1));
+        if (feed.mayRepeat()) {
+            next = std::min(next, push_->lastSend + scaled(kFrameRepeatInterval, core_.config.timeScale));
+        }
+    }
+    if (!queue_.empty()) {
+        if (faults_.splitMaxBytes) next = std::min(next, nextPieceAt_);
+        if (faults_.packCount > 1) {
+            next = std::min(next, queue_.front().queuedAt + scaled(kPackWait, core_.config.timeScale));
+        }
+    }
+    return next;
+}
+
+bool Connection::wantsWrite() const {
+    return !queue_.empty() && faults_.splitMaxBytes == 0 && faults_.packCount <= 1;
+}
+
+bool Connection::flush(WallClock::time_point now) {
+    while (!queue_.empty()) {
+        std::size_t limit = SIZE_MAX;
+        if (faults_.splitMaxBytes) {
+            if (now < nextPieceAt_) return true;
+            limit = 1 + random_() % faults_.splitMaxBytes;
+            nextPieceAt_ = now + scaled(kSplitPieceDelay, core_.config.timeScale);
+        } else if (faults_.packCount > 1 && queue_.size() < faults_.packCount &&
+                   now < queue_.front().queuedAt + scaled(kPackWait, core_.config.timeScale)) {
+            return true;
+        }
+        iovec parts[kMaxIovecs];
+        std::size_t count = 0;
+        std::size_t total = 0;
+        for (const Pending& pending : queue_) {
+            if (count == kMaxIovecs || total >= limit) break;
+            const std::size_t size = std::min(pending.bytes.size() - pending.sent, limit - total);
+            parts[count].iov_base = const_cast<char*>(pending.bytes.data() + pending.sent);
+            parts[count].iov_len = size;
+            total += size;
+            ++count;
+        }
+        msghdr header{};
+        header.msg_iov = parts;
+        header.msg_iovlen = count;
+        const ssize_t written = ::sendmsg(socket_.get(), &header, MSG_NOSIGNAL);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+            logLine(LogLevel::Info, std::string("send failed: ") + std::strerror(errno));
+            return false;
+        }
+        core_.bytesSent += static_cast<std::uint64_t>(written);
+        auto left = static_cast<std::size_t>(written);
+        while (left > 0 && !queue_.empty()) {
+            Pending& front = queue_.front();
+            const std::size_t take = std::min(left, front.bytes.size() - front.sent);
+            front.sent += take;
+            left -= take;
+            if (front.sent == front.bytes.size()) {
+                ++core_.messagesSent;
+                if (front.data) ++core_.dataFramesSent;
+                queue_.pop_front();
+            }
+        }
+        if (faults_.splitMaxBytes) return true;  // one piece per pause
+        if (static_cast<std::size_t>(written) < total) return true;
+    }
+    if (closeWhenFlushed_) return false;
+    return true;
+}
+
+}  // namespace ostrel::server

@@ -1,0 +1,81 @@
+#pragma once
+
+// Misbehaviour on purpose, for the client's end-to-end tests. A fault script
+// is chosen per connection (by the order connections arrive, or for all new
+// ones) through RecordingServer, or per user in the configuration file; a
+// user's script joins the connection's from that user's login request on.
+//
+// Text form: items separated by ';', each "name", "name:argument" or
+// "name:argument@n" / "name@n" where n picks the n-th message of that code
+// sent on the connection (counting from 1; without it, every one):
+//
+//   no-answer:0012          never answer that request code
+//   empty-session-id        "0011" carries an empty session id
+//   reject-login            every login is rejected
+//   status-length:2         "0013" field 4 has this many bytes (0 = empty)
+//   split:7                 writes of 1..7 bytes (chosen at random), a pause between
+//   pack:3                  three messages per write
+//   bad-version:0011        version byte 2 instead of 1
+//   bad-check:0004@2        a check byte that is neither ',' nor the XOR
+//   duplicate-field:0013    field 1 twice
+//   negative-length:0004    payload length -1
+//   huge-length:0004        payload length 0x7FFFFFF0
+//   corrupt-jpeg@3          the JPEG bytes of an image frame scrambled
+//   repeat-frame-id         every "0004" carries the first frame id again
+//   unknown-codes           "0032" to "0035" sent before every data response
+//   close-after:5           close the connection after the 5th message sent
+//   silence:2               send nothing after the 2nd message (0: nothing at all)
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ostrel::server {
+
+enum class FrameCorruption {
+    BadVersion,
+    BadCheck,
+    DuplicateField,
+    NegativeLength,
+    HugeLength,
+    CorruptJpeg,
+};
+
+struct CorruptionRule {
+    FrameCorruption kind;
+    std::string code;        // message code it applies to
+    std::size_t occurrence;  // 0: every such message; n: only the n-th
+    bool operator==(const CorruptionRule&) const = default;
+};
+
+struct FaultScript {
+    std::set<std::string> noAnswerTo;
+    bool emptySessionId = false;
+    bool rejectLogin = false;
+    std::optional<std::size_t> statusFieldLength;
+    std::size_t splitMaxBytes = 0;  // 0: whole messages per write
+    std::size_t packCount = 0;      // 0 or 1: one message per write
+    std::vector<CorruptionRule> corruptions;
+    bool repeatFrameId = false;
+    bool unknownCodes = false;
+    std::size_t closeAfter = 0;  // 0: never
+    std::optional<std::size_t> silenceAfter;
+
+    bool empty() const { return *this == FaultScript{}; }
+    bool operator==(const FaultScript&) const = default;
+
+    // Adds the other script's faults to this one.
+    void merge(const FaultScript& other);
+};
+
+struct FaultScriptParse {
+    std::optional<FaultScript> script;
+    std::string error;
+};
+
+FaultScriptParse parseFaultScript(const std::string& text);
+
+}  // namespace ostrel::server

@@ -1,0 +1,64 @@
+#pragma once
+
+// One thread serving a share of the connections with epoll: reads requests,
+// runs the handlers, pushes live frames when they fall due and writes what
+// is queued. The first loop also accepts and deals connections out.
+
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "server/connection.h"
+#include "server/server_core.h"
+#include "server/unique_fd.h"
+
+namespace ostrel::server {
+
+class IoLoop {
+public:
+    explicit IoLoop(ServerCore& core);
+    ~IoLoop();
+    IoLoop(const IoLoop&) = delete;
+    IoLoop& operator=(const IoLoop&) = delete;
+
+    // The loop that accepts: `loops` are all loops, itself among them.
+    void setListener(int listenFd, std::vector<IoLoop*> loops);
+    bool start(std::string& error);
+    void stop();
+
+    // Thread-safe: hands an accepted socket to this loop.
+    void adopt(UniqueFd socket, int number, std::string peer);
+
+private:
+    void run();
+    void acceptAll();
+    void adoptPending();
+    void close(int fd);
+    void updateInterest(Connection& connection);
+
+    ServerCore& core_;
+    UniqueFd epoll_;
+    UniqueFd wake_;
+    int listenFd_ = -1;
+    std::vector<IoLoop*> loops_;
+    std::size_t nextLoop_ = 0;
+    int acceptedCount_ = 0;
+
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+
+    struct Incoming {
+        UniqueFd socket;
+        int number;
+        std::string peer;
+    };
+    std::mutex incomingMutex_;
+    std::vector<Incoming> incoming_;
+
+    std::unordered_map<int, std::unique_ptr<Connection>> connections_;
+    std::unordered_map<int, bool> writeInterest_;
+};
+
+}  // namespace ostrel::server

@@ -1,0 +1,135 @@
+#include "server/picture_loop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <numbers>
+#include <thread>
+
+namespace ostrel::server {
+
+namespace {
+
+Rgb sourceTint(int sourceId) {
+    static constexpr Rgb kTints[] = {{40, 70, 110}, {60, 100, 60},  {110, 70, 50},
+                                     {80, 60, 110}, {50, 100, 100}, {100, 95, 50}};
+    return kTints[static_cast<std::size_t>(sourceId) % std::size(kTints)];
+}
+
+std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
+
+void drawScene(RgbImage image, int sourceId, double phase, int fontScale) {
+    const Rgb tint = sourceTint(sourceId);
+    const int horizon = image.height * 3 / 5;
+    for (int y = 0; y < image.height; ++y) {
+        const double shade = y < horizon ? 0.6 + 0.6 * y / horizon : 0.5;
+        fillRect(image, 0, y, image.width, 1,
+                 {channel(tint.r * shade), channel(tint.g * shade), channel(tint.b * shade)});
+    }
+    // Lane markings drift with the loop so the road looks alive too.
+    const int dash = std::max(8, image.width / 16);
+    const int offset = static_cast<int>(phase * 2 * dash);
+    for (int x = -2 * dash + offset; x < image.width; x += 2 * dash) {
+        fillRect(image, x, horizon + (image.height - horizon) / 2, dash, std::max(2, image.height / 120),
+                 {220, 220, 200});
+    }
+    // A car crossing once per loop, and a beacon swinging above it.
+    const int carW = image.width / 5;
+    const int carH = image.height / 10;
+    const int carX = static_cast<int>(phase * (image.width + carW)) - carW;
+    const int carY = horizon + (image.height - horizon) / 4 - carH / 2;
+    fillRect(image, carX, carY, carW, carH, {200, 40, 40});
+    fillRect(image, carX + carW / 5, carY - carH / 2, carW * 3 / 5, carH / 2, {170, 30, 30});
+    const double angle = std::sin(2 * std::numbers::pi * phase) * 1.2;
+    const int r = std::max(4, image.height / 24);
+    const int cx = image.width / 2 + static_cast<int>(std::sin(angle) * image.width / 4);
+    const int cy = image.height / 3 + static_cast<int>(std::cos(angle) * image.height / 12);
+    fillRect(image, cx - r, cy - r, 2 * r, 2 * r, {250, 210, 60});
+    (void)fontScale;
+}
+
+int bandMcuRowsFor(int fontScale) {
+    const int pixels = kGlyphHeight * fontScale + 2 * std::max(1, fontScale / 2);
+    return (pixels + kMcuRows - 1) / kMcuRows;
+}
+
+}  // namespace
+
+PictureLoop::PictureLoop(int sourceId, std::string name, PictureSettings settings, int threads)
+    : sourceId_(sourceId), name_(std::move(name)), settings_(settings) {
+    fontScale_ = std::max(1, settings_.height / 240);
+    bandMcuRows_ = bandMcuRowsFor(fontScale_);
+    const double frames = std::round(settings_.fps * settings_.loopSeconds);
+    frames_.resize(static_cast<std::size_t>(std::clamp(frames, 1.0, 1000.0)));
+
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < frames_.size(); i = next++) frames_[i] = renderFrame(i);
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < std::max(1, threads); ++t) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+}
+
+PictureLoop::Frame PictureLoop::renderFrame(std::size_t i) const {
+    const double phase = static_cast<double>(i) / static_cast<double>(frames_.size());
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(settings_.width) * settings_.height * 3);
+    RgbImage image{settings_.width, settings_.height, pixels.data()};
+    drawScene(image, sourceId_, phase, fontScale_);
+    const int margin = 2 * fontScale_;
+    const int nameY = settings_.height - kGlyphHeight * fontScale_ - margin;
+    fillRect(image, 0, nameY - margin, textWidth(name_, fontScale_) + 2 * margin,
+             kGlyphHeight * fontScale_ + 2 * margin, {0, 0, 0});
+    drawText(image, margin, nameY, name_, fontScale_, {255, 255, 255});
+
+    Frame frame;
+    frame.jpeg = encodeJpeg(image, settings_.quality);
+    const auto layout = scanLayout(frame.jpeg);
+    if (layout) {
+        frame.layout = *layout;
+        frame.spliceable =
+            static_cast<int>(layout->segmentStarts.size()) > bandMcuRows_;
+    }
+    frame.motion = static_cast<std::uint8_t>(
+        std::lround(20 + 60 * std::fabs(std::sin(2 * std::numbers::pi * phase))));
+    return frame;
+}
+
+std::shared_ptr<const PictureLoop::Band> PictureLoop::bandFor(const std::string& clockText) {
+    std::lock_guard lock(bandMutex_);
+    if (band_ && band_->text == clockText) return band_;
+    auto band = std::make_shared<Band>();
+    band->text = clockText;
+    const int height = bandMcuRows_ * kMcuRows;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(settings_.width) * height * 3);
+    RgbImage image{settings_.width, height, pixels.data()};
+    fillRect(image, 0, 0, settings_.width, height, {16, 16, 16});
+    const int y = (height - kGlyphHeight * fontScale_) / 2;
+    drawText(image, 2 * fontScale_, y, clockText, fontScale_, {255, 255, 255});
+    band->jpeg = encodeJpeg(image, settings_.quality);
+    const auto layout = scanLayout(band->jpeg);
+    band->ok = layout && static_cast<int>(layout->segmentStarts.size()) == bandMcuRows_;
+    if (band->ok) band->layout = *layout;
+    // Callers on other threads keep the previous band alive through their
+    // own shared pointer while they splice.
+    band_ = std::move(band);
+    return band_;
+}
+
+ByteString PictureLoop::pictureAt(std::int64_t index, const std::string& clockText) {
+    const auto count = static_cast<std::int64_t>(frames_.size());
+    const Frame& frame = frames_[static_cast<std::size_t>(((index % count) + count) % count)];
+    if (!frame.spliceable) return frame.jpeg;
+    const std::shared_ptr<const Band> band = bandFor(clockText);
+    if (!band->ok) return frame.jpeg;
+    ByteString spliced = spliceTopBand(frame.jpeg, frame.layout, band->jpeg, band->layout);
+    return spliced.empty() ? frame.jpeg : spliced;
+}
+
+std::uint8_t PictureLoop::motionAt(std::int64_t index) const {
+    const auto count = static_cast<std::int64_t>(frames_.size());
+    return frames_[static_cast<std::size_t>(((index % count) + count) % count)].motion;
+}
+
+}  // namespace ostrel::server

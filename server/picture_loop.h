@@ -1,0 +1,72 @@
+#pragma once
+
+// Camera-like pictures for an image source: a loop of pre-encoded frames of
+// a moving scene with the source's name, replayed at the source's rate, with
+// a clock band spliced in at the top once per displayed second (see
+// jpeg_encoder.h). A 1080p source thus costs a copy per frame, not an encode.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/byte_string.h"
+#include "server/jpeg_encoder.h"
+
+namespace ostrel::server {
+
+struct PictureSettings {
+    int width = 640;
+    int height = 480;
+    double fps = 25;
+    int quality = 75;
+    double loopSeconds = 2;
+};
+
+class PictureLoop {
+public:
+    // Renders and encodes the whole loop, on `threads` threads at once.
+    PictureLoop(int sourceId, std::string name, PictureSettings settings, int threads);
+
+    std::size_t frameCount() const { return frames_.size(); }
+    const PictureSettings& settings() const { return settings_; }
+
+    // The JPEG of frame `index` (taken modulo the loop) with the given clock
+    // text in its top band; the loop frame alone when no band fits.
+    ByteString pictureAt(std::int64_t index, const std::string& clockText);
+    // Motion percentage of the scene in that frame, 0..100.
+    std::uint8_t motionAt(std::int64_t index) const;
+
+    // The loop frame as encoded, without a clock (for tests and faults).
+    ByteView loopFrame(std::size_t i) const { return frames_[i].jpeg; }
+
+private:
+    struct Frame {
+        ByteString jpeg;
+        JpegScanLayout layout;
+        bool spliceable = false;
+        std::uint8_t motion = 0;
+    };
+    struct Band {
+        std::string text;
+        ByteString jpeg;
+        JpegScanLayout layout;
+        bool ok = false;
+    };
+
+    Frame renderFrame(std::size_t i) const;
+    std::shared_ptr<const Band> bandFor(const std::string& clockText);
+
+    int sourceId_;
+    std::string name_;
+    PictureSettings settings_;
+    int fontScale_ = 1;
+    int bandMcuRows_ = 1;
+    std::vector<Frame> frames_;
+
+    std::mutex bandMutex_;
+    std::shared_ptr<const Band> band_;
+};
+
+}  // namespace ostrel::server

@@ -1,0 +1,18 @@
+#pragma once
+
+// Generated content of the text and event-list sources, each line or event
+// a pure function of the source and its running number.
+
+#include <cstdint>
+#include <string>
+
+namespace ostrel::server {
+
+// Line `n` of a cash register's paper roll: receipts of a header, a few
+// items, a total and the payment, one after another.
+std::string receiptLine(int sourceId, std::int64_t n);
+
+// The text of event `n` of an event-list source ("Door 2 opened", ...).
+std::string eventText(int sourceId, std::int64_t n);
+
+}  // namespace ostrel::server

@@ -1,0 +1,118 @@
+#include "server/recording_server.h"
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <thread>
+
+#include "server/io_loop.h"
+
+namespace ostrel::server {
+
+std::optional<ListenAddress> parseListenAddress(const std::string& text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return std::nullopt;
+    std::string host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    const std::string portText = text.substr(colon + 1);
+    unsigned port = 0;
+    const char* end = portText.data() + portText.size();
+    const auto result = std::from_chars(portText.data(), end, port);
+    if (portText.empty() || result.ec != std::errc() || result.ptr != end || port > 65535 || host.empty()) {
+        return std::nullopt;
+    }
+    return ListenAddress{host, static_cast<std::uint16_t>(port)};
+}
+
+RecordingServer::RecordingServer(ServerOptions options)
+    : options_(std::move(options)),
+      core_(std::make_unique<ServerCore>(options_.config, options_.logLevel, options_.logSink)) {}
+
+RecordingServer::~RecordingServer() { stop(); }
+
+bool RecordingServer::start(std::string* error) {
+    std::string why;
+    auto fail = [&](const std::string& text) {
+        if (error) *error = text;
+        stop();
+        return false;
+    };
+    if (running()) return true;
+    const std::string listenText = options_.listen.empty() ? options_.config.listen : options_.listen;
+    const auto address = parseListenAddress(listenText);
+    if (!address) return fail("bad listen address '" + listenText + "' (want ADDRESS:PORT)");
+
+    const int threads = options_.encoderThreads > 0
+                            ? options_.encoderThreads
+                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (core_->feeds.empty()) core_->buildFeeds(threads);
+
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string portText = std::to_string(address->port);
+    if (getaddrinfo(address->host.c_str(), portText.c_str(), &hints, &found) != 0 || !found) {
+        return fail("cannot resolve listen address '" + address->host + "'");
+    }
+    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, freeaddrinfo);
+    UniqueFd listener(socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!listener.valid()) return fail(std::string("cannot create a socket: ") + std::strerror(errno));
+    const int one = 1;
+    setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (bind(listener.get(), found->ai_addr, found->ai_addrlen) != 0) {
+        return fail("cannot bind " + listenText + ": " + std::strerror(errno));
+    }
+    if (listen(listener.get(), 128) != 0) return fail(std::string("cannot listen: ") + std::strerror(errno));
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    getsockname(listener.get(), reinterpret_cast<sockaddr*>(&bound), &length);
+    port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                              : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    host_ = address->host;
+
+    const int loopCount = std::max(1, core_->config.ioThreads);
+    std::vector<IoLoop*> all;
+    for (int i = 0; i < loopCount; ++i) {
+        loops_.push_back(std::make_unique<IoLoop>(*core_));
+        all.push_back(loops_.back().get());
+    }
+    loops_.front()->setListener(listener.get(), all);
+    for (auto& loop : loops_) {
+        if (!loop->start(why)) return fail(why);
+    }
+    listener_ = std::move(listener);
+    core_->log.write(LogLevel::Info, "listening on " + host_ + ":" + std::to_string(port_) + " with " +
+                                         std::to_string(core_->config.sources.size()) + " sources");
+    return true;
+}
+
+void RecordingServer::stop() {
+    for (auto& loop : loops_) loop->stop();
+    loops_.clear();
+    listener_.reset();
+}
+
+void RecordingServer::setFaultsForConnection(int connectionNumber, FaultScript script) {
+    core_->faults.forConnection(connectionNumber, std::move(script));
+}
+
+void RecordingServer::setFaultsForNewConnections(FaultScript script) {
+    core_->faults.forNewConnections(std::move(script));
+}
+
+void RecordingServer::setFaultsForUser(const std::string& userName, FaultScript script) {
+    core_->faults.forUser(userName, std::move(script));
+}
+
+void RecordingServer::clearFaults() { core_->faults.clear(); }
+
+ServerStats RecordingServer::stats() const { return core_->stats(); }
+
+}  // namespace ostrel::server

@@ -1,0 +1,83 @@
+#pragma once
+
+// The bundled recording server, live side. Start one in-process:
+//
+//   ServerOptions options;
+//   options.config = parseServerConfig(text).config.value();
+//   options.listen = "127.0.0.1:0";            // any free port
+//   RecordingServer server(std::move(options));
+//   if (!server.start(&error)) ...;
+//   connect to server.port();
+//
+// The destructor stops it. Fault scripts may be set before or while it runs;
+// they apply to connections accepted afterwards (per user: from that user's
+// next login request).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/fault_script.h"
+#include "server/server_config.h"
+#include "server/server_core.h"
+#include "server/server_log.h"
+#include "server/unique_fd.h"
+
+namespace ostrel::server {
+
+class IoLoop;
+
+struct ServerOptions {
+    ServerConfig config;
+    // ADDRESS:PORT; empty takes the configuration's. Port 0 takes a free one.
+    std::string listen;
+    LogLevel logLevel = LogLevel::Warning;
+    LogSink logSink;         // empty: standard error
+    int encoderThreads = 0;  // for the picture loops; 0: one per core
+};
+
+struct ListenAddress {
+    std::string host;
+    std::uint16_t port = 0;
+};
+
+// "127.0.0.1:8765", "0.0.0.0:0", "[::1]:8765", "localhost:8765".
+std::optional<ListenAddress> parseListenAddress(const std::string& text);
+
+class RecordingServer {
+public:
+    explicit RecordingServer(ServerOptions options);
+    ~RecordingServer();
+    RecordingServer(const RecordingServer&) = delete;
+    RecordingServer& operator=(const RecordingServer&) = delete;
+
+    // Encodes the picture loops, binds, listens and starts serving.
+    bool start(std::string* error = nullptr);
+    void stop();
+
+    bool running() const { return !loops_.empty(); }
+    std::uint16_t port() const { return port_; }
+    const std::string& host() const { return host_; }
+
+    // Fault scripts (see fault_script.h). Connections are numbered from 1 in
+    // the order they are accepted.
+    void setFaultsForConnection(int connectionNumber, FaultScript script);
+    void setFaultsForNewConnections(FaultScript script);
+    void setFaultsForUser(const std::string& userName, FaultScript script);
+    void clearFaults();
+
+    ServerStats stats() const;
+    const ServerConfig& config() const { return core_->config; }
+
+private:
+    ServerOptions options_;
+    std::unique_ptr<ServerCore> core_;
+    UniqueFd listener_;
+    std::vector<std::unique_ptr<IoLoop>> loops_;
+    std::string host_;
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace ostrel::server

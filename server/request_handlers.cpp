@@ -1,0 +1,108 @@
+#include "server/request_handlers.h"
+
+#include "client/foundation/core/field_codec.h"
+#include "client/foundation/core/sha1.h"
+#include "server/connection.h"
+
+namespace ostrel::server {
+
+namespace {
+
+// Field ids of the requests served here.
+constexpr std::int16_t kUserNameField = 2;
+constexpr std::int16_t kLoginDigestField = 3;
+constexpr std::int16_t kSourceIdField = 5;
+
+// Compares without stopping at the first difference, so the time taken says
+// nothing about how much of a login proof was right.
+bool sameBytes(ByteView a, ByteView b) {
+    if (a.size() != b.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+void handleSessionRequest(Connection& connection, const Request&) {
+    connection.startSession();
+    connection.reply("0011", buildSessionResponse(connection.sessionId(), connection.core().config.checkedFrames));
+}
+
+void handleLoginRequest(Connection& connection, const Request& request) {
+    ServerCore& core = connection.core();
+    const std::string name(request.field(kUserNameField));
+    const UserAccount* user = core.config.findUser(name);
+    if (user) connection.setUser(user);  // joins the user's fault script before the answer
+    bool accepted = false;
+    if (!connection.hasSession()) {
+        connection.logLine(LogLevel::Warning, "login request before any session request; rejected");
+    } else if (user && !connection.faults().rejectLogin) {
+        const ByteString expected = sha1HexUpper(connection.sessionId() + user->passwordDigest);
+        accepted = sameBytes(request.field(kLoginDigestField), expected);
+    }
+    connection.logLine(accepted ? LogLevel::Info : LogLevel::Warning,
+                       std::string(accepted ? "login accepted" : "login rejected") + " for user '" +
+                           printable(name) + "'" + (user ? "" : " (no such user)"));
+    if (!accepted) connection.setUser(nullptr);
+    const std::size_t statusLength = connection.faults().statusFieldLength.value_or(1);
+    connection.reply("0013", buildLoginResponse(accepted, accepted ? user->rights : 0, statusLength,
+                                                core.config.checkedFrames));
+}
+
+void handleStreamListRequest(Connection& connection, const Request&) {
+    if (!connection.loggedIn()) {
+        connection.logLine(LogLevel::Warning, "stream list request before a login; dropped");
+        return;
+    }
+    const ServerConfig& config = connection.core().config;
+    connection.reply("0002", buildStreamList(config.sources, config.corporateConfig, config.checkedFrames));
+}
+
+void handleDataRequest(Connection& connection, const Request& request) {
+    if (!connection.loggedIn()) {
+        connection.logLine(LogLevel::Warning, "data request before a login; dropped");
+        return;
+    }
+    const int sourceId = CommonLib::StrToInteger(request.field(kSourceIdField));
+    connection.startPush(sourceId, WallClock::now());
+}
+
+struct HandlerEntry {
+    const char* code;
+    RequestHandler handler;
+};
+
+constexpr HandlerEntry kHandlers[] = {
+    {"0001", handleStreamListRequest},
+    {"0003", handleDataRequest},
+    {"0010", handleSessionRequest},
+    {"0012", handleLoginRequest},
+};
+
+}  // namespace
+
+RequestHandler handlerFor(const std::string& code) {
+    for (const HandlerEntry& entry : kHandlers) {
+        if (code == entry.code) return entry.handler;
+    }
+    return nullptr;
+}
+
+std::string printable(ByteView bytes) {
+    static constexpr std::size_t kMax = 64;
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size() && i < kMax; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+    }
+    if (bytes.size() > kMax) out += "...";
+    return out;
+}
+
+}  // namespace ostrel::server

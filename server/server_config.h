@@ -1,0 +1,76 @@
+#pragma once
+
+// The server's configuration: where it listens, its users (with password
+// digests, never clear passwords) and its sources. Read from an INI file; see
+// server/README.md for the format. Tests may also fill the structs directly.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/byte_string.h"
+#include "server/fault_script.h"
+#include "server/picture_loop.h"
+
+namespace ostrel::server {
+
+// Values of the data-type field of a data response.
+enum class SourceKind : std::uint8_t {
+    Image = 1,
+    Text = 2,
+    NoSignal = 3,
+    NoData = 4,
+    Sound = 6,
+    EventList = 7,
+};
+
+struct SourceConfig {
+    std::int16_t id = 1;  // the stream number receivers ask for
+    std::string name;
+    SourceKind kind = SourceKind::Image;
+    PictureSettings picture;  // image sources only
+};
+
+struct UserAccount {
+    std::string name;
+    // 40 upper-case hex digits: SHA-1 of the password as typed.
+    ByteString passwordDigest;
+    std::int32_t rights = 0;
+    FaultScript faults;
+};
+
+struct ServerConfig {
+    std::string listen = "127.0.0.1:8765";
+    // Multiplies the intervals the client's time-outs are measured against
+    // (frame repeats, receipt lines, events, split pauses); 0.01 runs them
+    // a hundred times faster.
+    double timeScale = 1.0;
+    // Sends the XOR check byte instead of the "unchecked" comma.
+    bool checkedFrames = false;
+    // Threads that serve connections.
+    int ioThreads = 2;
+    std::vector<UserAccount> users;
+    std::vector<SourceConfig> sources;
+    // Field 20 of the stream list, sent as is when not empty.
+    ByteString corporateConfig;
+
+    const UserAccount* findUser(const std::string& name) const;
+    const SourceConfig* findSource(int id) const;
+};
+
+struct ConfigResult {
+    std::optional<ServerConfig> config;
+    std::string error;
+};
+
+ConfigResult parseServerConfig(const std::string& text);
+ConfigResult loadServerConfig(const std::string& path);
+
+// The password digest as the client computes it.
+ByteString passwordDigest(ByteView password);
+
+// "image", "text", ... as the configuration file spells the kinds.
+const char* sourceKindName(SourceKind kind);
+
+}  // namespace ostrel::server

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "server/fault_script.h"
+
+namespace ostrel::server {
+namespace {
+
+TEST(FaultScript, EmptyTextIsNoFault) {
+    const auto parsed = parseFaultScript("  ;  ");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    EXPECT_TRUE(parsed.script->empty());
+}
+
+TEST(FaultScript, ReadsEveryItem) {
+    const auto parsed = parseFaultScript(
+        "no-answer:0012; no-answer:0001; empty-session-id; reject-login; status-length:0; split:7; pack:3;"
+        "bad-version:0011; bad-check:0004@2; duplicate-field:0013; negative-length:0002;"
+        "huge-length:0031; corrupt-jpeg@3; repeat-frame-id; unknown-codes; close-after:5; silence:2");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    const FaultScript& s = *parsed.script;
+    EXPECT_EQ(s.noAnswerTo, (std::set<std::string>{"0001", "0012"}));
+    EXPECT_TRUE(s.emptySessionId);
+    EXPECT_TRUE(s.rejectLogin);
+    EXPECT_EQ(s.statusFieldLength, 0u);
+    EXPECT_EQ(s.splitMaxBytes, 7u);
+    EXPECT_EQ(s.packCount, 3u);
+    EXPECT_TRUE(s.repeatFrameId);
+    EXPECT_TRUE(s.unknownCodes);
+    EXPECT_EQ(s.closeAfter, 5u);
+    EXPECT_EQ(s.silenceAfter, 2u);
+    const std::vector<CorruptionRule> expected = {
+        {FrameCorruption::BadVersion, "0011", 0},     {FrameCorruption::BadCheck, "0004", 2},
+        {FrameCorruption::DuplicateField, "0013", 0}, {FrameCorruption::NegativeLength, "0002", 0},
+        {FrameCorruption::HugeLength, "0031", 0},     {FrameCorruption::CorruptJpeg, "0004", 3},
+    };
+    EXPECT_EQ(s.corruptions, expected);
+}
+
+TEST(FaultScript, SilenceWithoutCountMeansFromTheStart) {
+    const auto parsed = parseFaultScript("silence");
+    ASSERT_TRUE(parsed.script);
+    EXPECT_EQ(parsed.script->silenceAfter, 0u);
+}
+
+TEST(FaultScript, RefusesMalformedItems) {
+    for (const char* text : {"explode", "no-answer", "no-answer:12", "no-answer:00a1", "status-length:x",
+                             "status-length:17", "split:0", "pack:1", "close-after:0", "bad-check",
+                             "bad-check:0004@0", "bad-check:0004@x", "reject-login@2", "silence:-1"}) {
+        const auto parsed = parseFaultScript(text);
+        EXPECT_FALSE(parsed.script) << text;
+        EXPECT_FALSE(parsed.error.empty()) << text;
+    }
+}
+
+TEST(FaultScript, MergeJoinsBothScripts) {
+    FaultScript a = *parseFaultScript("no-answer:0001; bad-check:0011").script;
+    a.merge(*parseFaultScript("no-answer:0003; reject-login; close-after:4").script);
+    EXPECT_EQ(a.noAnswerTo.size(), 2u);
+    EXPECT_TRUE(a.rejectLogin);
+    EXPECT_EQ(a.closeAfter, 4u);
+    EXPECT_EQ(a.corruptions.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ostrel::server

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <turbojpeg.h>
+
+#include <memory>
+#include <vector>
+
+#include "server/jpeg_encoder.h"
+#include "server/picture_loop.h"
+
+namespace ostrel::server {
+namespace {
+
+struct Decoded {
+    bool ok = false;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+Decoded decode(ByteView jpeg) {
+    Decoded out;
+    std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(), tjDestroy);
+    int subsampling = 0;
+    int colourspace = 0;
+    auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
+    if (tjDecompressHeader3(handle.get(), data, jpeg.size(), &out.width, &out.height, &subsampling,
+                            &colourspace) != 0) {
+        return out;
+    }
+    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+    // TJFLAG_STOPONWARNING: a splice that leaves the restart sequence broken
+    // decodes with a warning only, and must fail here.
+    out.ok = tjDecompress2(handle.get(), data, jpeg.size(), out.rgb.data(), out.width, 0, out.height,
+                           TJPF_RGB, TJFLAG_STOPONWARNING) == 0;
+    return out;
+}
+
+std::vector<std::uint8_t> solid(int width, int height, Rgb colour) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
+    fillRect({width, height, pixels.data()}, 0, 0, width, height, colour);
+    return pixels;
+}
+
+double meanOfRows(const Decoded& d, int firstRow, int rows) {
+    double sum = 0;
+    for (int y = firstRow; y < firstRow + rows; ++y) {
+        for (int x = 0; x < d.width * 3; ++x) sum += d.rgb[static_cast<std::size_t>(y) * d.width * 3 + x];
+    }
+    return sum / (rows * d.width * 3.0);
+}
+
+TEST(JpegEncoder, PutsARestartAfterEveryMcuRow) {
+    for (int height : {16, 64, 100, 480}) {
+        auto pixels = solid(96, height, {10, 200, 30});
+        const ByteString jpeg = encodeJpeg({96, height, pixels.data()}, 80);
+        const auto layout = scanLayout(jpeg);
+        ASSERT_TRUE(layout) << height;
+        EXPECT_EQ(layout->segmentStarts.size(), static_cast<std::size_t>((height + 15) / 16)) << height;
+        EXPECT_EQ(layout->eoi, jpeg.size() - 2);
+        EXPECT_TRUE(decode(jpeg).ok);
+    }
+}
+
+TEST(JpegEncoder, LayoutRefusesWhatIsNotAWholeJpeg) {
+    auto pixels = solid(64, 64, {1, 2, 3});
+    const ByteString jpeg = encodeJpeg({64, 64, pixels.data()}, 80);
+    EXPECT_FALSE(scanLayout(""));
+    EXPECT_FALSE(scanLayout("\xFF\xD8"));
+    EXPECT_FALSE(scanLayout(ByteView(jpeg).substr(0, jpeg.size() - 2)));  // no EOI
+    for (std::size_t cut = 0; cut < 200 && cut < jpeg.size(); ++cut) {
+        EXPECT_FALSE(scanLayout(ByteView(jpeg).substr(0, cut))) << cut;  // never reads past the end
+    }
+}
+
+TEST(JpegEncoder, SplicedBandDecodesCleanlyWithTheBandOnTop) {
+    // Frame: bright; band: dark, two MCU rows high. The splice must decode
+    // without a warning and show dark on top, bright below.
+    auto framePixels = solid(160, 120, {240, 240, 240});
+    auto bandPixels = solid(160, 32, {0, 0, 0});
+    const ByteString frame = encodeJpeg({160, 120, framePixels.data()}, 75);
+    const ByteString band = encodeJpeg({160, 32, bandPixels.data()}, 75);
+    const auto frameLayout = scanLayout(frame);
+    const auto bandLayout = scanLayout(band);
+    ASSERT_TRUE(frameLayout && bandLayout);
+    const ByteString spliced = spliceTopBand(frame, *frameLayout, band, *bandLayout);
+    ASSERT_FALSE(spliced.empty());
+    const Decoded d = decode(spliced);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.width, 160);
+    EXPECT_EQ(d.height, 120);
+    EXPECT_LT(meanOfRows(d, 0, 30), 20);
+    EXPECT_GT(meanOfRows(d, 34, 80), 220);
+}
+
+TEST(JpegEncoder, SpliceRefusesABandAsTallAsTheFrame) {
+    auto pixels = solid(64, 32, {5, 5, 5});
+    const ByteString a = encodeJpeg({64, 32, pixels.data()}, 75);
+    const auto layout = scanLayout(a);
+    ASSERT_TRUE(layout);
+    EXPECT_TRUE(spliceTopBand(a, *layout, a, *layout).empty());
+}
+
+TEST(PictureLoop, FramesDecodeAtTheConfiguredSizeAndTheClockChangesOnlyTheBand) {
+    PictureLoop loop(3, "Gate 3", PictureSettings{320, 240, 10, 70, 0.5}, 2);
+    EXPECT_EQ(loop.frameCount(), 5u);
+    const ByteString a = loop.pictureAt(7, "17.12.2026 10:00:00");
+    const ByteString b = loop.pictureAt(7, "17.12.2026 10:00:01");
+    const Decoded da = decode(a);
+    const Decoded db = decode(b);
+    ASSERT_TRUE(da.ok && db.ok);
+    EXPECT_EQ(da.width, 320);
+    EXPECT_EQ(da.height, 240);
+    EXPECT_NE(a, b);
+    // Below the clock band (one MCU row at this size) the pictures are the same.
+    const std::size_t bandBytes = 16 * 320 * 3;
+    EXPECT_NE(std::vector<std::uint8_t>(da.rgb.begin(), da.rgb.begin() + bandBytes),
+              std::vector<std::uint8_t>(db.rgb.begin(), db.rgb.begin() + bandBytes));
+    EXPECT_EQ(std::vector<std::uint8_t>(da.rgb.begin() + bandBytes, da.rgb.end()),
+              std::vector<std::uint8_t>(db.rgb.begin() + bandBytes, db.rgb.end()));
+}
+
+TEST(PictureLoop, IsAPureFunctionOfIndexAndClockAndLoops) {
+    PictureLoop loop(1, "Cam", PictureSettings{128, 96, 10, 60, 0.4}, 1);
+    ASSERT_EQ(loop.frameCount(), 4u);
+    EXPECT_EQ(loop.pictureAt(1, "x"), loop.pictureAt(5, "x"));
+    EXPECT_EQ(loop.pictureAt(-3, "x"), loop.pictureAt(1, "x"));
+    EXPECT_NE(loop.pictureAt(1, "x"), loop.pictureAt(2, "x"));  // the scene moves
+    for (std::int64_t i = 0; i < 4; ++i) EXPECT_LE(loop.motionAt(i), 100);
+}
+
+TEST(PictureLoop, LargeFramesGetATallerBandThatStillDecodes) {
+    PictureLoop loop(2, "Yard", PictureSettings{1280, 720, 5, 60, 0.2}, 2);
+    const Decoded d = decode(loop.pictureAt(0, "01.01.2027 00:00:00"));
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.width, 1280);
+    EXPECT_EQ(d.height, 720);
+}
+
+}  // namespace
+}  // namespace ostrel::server

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "client/foundation/core/sha1.h"
+#include "server/server_config.h"
+
+namespace ostrel::server {
+namespace {
+
+const std::string kDigest = "89E495E7941CF9E40E6980D14A16BF023CCD4C91";  // "demo"
+
+TEST(ServerConfig, ReadsServerUsersSourcesAndCorporateData) {
+    const std::string text =
+        "# comment\n"
+        "[server]\n"
+        "listen = 0.0.0.0:9000\n"
+        "time_scale = 0.5   ; half the intervals\n"
+        "checked_frames = true\n"
+        "io_threads = 3\n"
+        "[user demo]\n"
+        "password_sha1 = " + kDigest + "\n"
+        "rights = 0x16F\n"
+        "faults = reject-login; status-length:2\n"
+        "[source 7]\n"
+        "name = Front #1\n"
+        "type = image\n"
+        "width = 1920\n"
+        "height = 1080\n"
+        "fps = 12.5\n"
+        "quality = 60\n"
+        "loop_seconds = 1\n"
+        "[source 2]\n"
+        "type = text\n"
+        "[corporate]\n"
+        "data_hex = 0102FF\n";
+    const ConfigResult result = parseServerConfig(text);
+    ASSERT_TRUE(result.config) << result.error;
+    const ServerConfig& config = *result.config;
+    EXPECT_EQ(config.listen, "0.0.0.0:9000");
+    EXPECT_DOUBLE_EQ(config.timeScale, 0.5);
+    EXPECT_TRUE(config.checkedFrames);
+    EXPECT_EQ(config.ioThreads, 3);
+    ASSERT_EQ(config.users.size(), 1u);
+    EXPECT_EQ(config.users[0].name, "demo");
+    EXPECT_EQ(config.users[0].passwordDigest, kDigest);
+    EXPECT_EQ(config.users[0].rights, 0x16F);
+    EXPECT_TRUE(config.users[0].faults.rejectLogin);
+    EXPECT_EQ(config.users[0].faults.statusFieldLength, 2u);
+    ASSERT_EQ(config.sources.size(), 2u);
+    EXPECT_EQ(config.sources[0].id, 7);
+    EXPECT_EQ(config.sources[0].name, "Front #1");
+    EXPECT_EQ(config.sources[0].picture.width, 1920);
+    EXPECT_EQ(config.sources[0].picture.height, 1080);
+    EXPECT_DOUBLE_EQ(config.sources[0].picture.fps, 12.5);
+    EXPECT_EQ(config.sources[0].picture.quality, 60);
+    EXPECT_EQ(config.sources[1].kind, SourceKind::Text);
+    EXPECT_EQ(config.sources[1].name, "Source 2");
+    EXPECT_EQ(config.corporateConfig, ByteString("\x01\x02\xFF", 3));
+    EXPECT_EQ(config.findSource(2), &config.sources[1]);
+    EXPECT_EQ(config.findSource(3), nullptr);
+    EXPECT_EQ(config.findUser("nobody"), nullptr);
+}
+
+TEST(ServerConfig, RightsTakeTheFullUnsignedRange) {
+    const auto result = parseServerConfig("[user a]\npassword_sha1 = " + kDigest + "\nrights = 0xFFFFFFFF\n");
+    ASSERT_TRUE(result.config) << result.error;
+    EXPECT_EQ(result.config->users[0].rights, -1);
+}
+
+struct BadConfig {
+    const char* name;
+    std::string text;
+    const char* errorPart;
+};
+
+void PrintTo(const BadConfig& c, std::ostream* out) { *out << c.name; }
+
+class ServerConfigErrors : public ::testing::TestWithParam<BadConfig> {};
+
+TEST_P(ServerConfigErrors, AreRefusedWithTheLine) {
+    const ConfigResult result = parseServerConfig(GetParam().text);
+    EXPECT_FALSE(result.config);
+    EXPECT_NE(result.error.find(GetParam().errorPart), std::string::npos) << result.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerConfigErrors,
+    ::testing::Values(
+        BadConfig{"KeyOutsideSection", "listen = x\n", "line 1"},
+        BadConfig{"UnknownSection", "[serverx]\n", "unknown section"},
+        BadConfig{"UnknownKey", "[server]\nport = 1\n", "unknown key 'port'"},
+        BadConfig{"ClearPassword", "[user a]\npassword = demo\n", "unknown key 'password'"},
+        BadConfig{"LowerCaseDigest", "[user a]\npassword_sha1 = 89e495e7941cf9e40e6980d14a16bf023ccd4c91\n",
+                  "password_sha1"},
+        BadConfig{"ShortDigest", "[user a]\npassword_sha1 = 89E4\n", "password_sha1"},
+        BadConfig{"DuplicateUser",
+                  "[user a]\npassword_sha1 = " + kDigest + "\n[user a]\npassword_sha1 = " + kDigest + "\n",
+                  "given twice"},
+        BadConfig{"DuplicateKey", "[server]\nio_threads = 1\nio_threads = 2\n", "line 3"},
+        BadConfig{"BadFaults", "[user a]\npassword_sha1 = " + kDigest + "\nfaults = explode\n",
+                  "unknown fault"},
+        BadConfig{"SourceIdNotNumber", "[source x]\n", "source id"},
+        BadConfig{"SourceIdTooLarge", "[source 40000]\n", "source id"},
+        BadConfig{"DuplicateSource", "[source 1]\n[source 1]\n", "given twice"},
+        BadConfig{"UnknownType", "[source 1]\ntype = video\n", "type must be"},
+        BadConfig{"TooSmall", "[source 1]\nwidth = 8\n", "width"},
+        BadConfig{"RateZero", "[source 1]\nfps = 0\n", "fps"},
+        BadConfig{"QualityHigh", "[source 1]\nquality = 101\n", "quality"},
+        BadConfig{"TimeScaleNotNumber", "[server]\ntime_scale = fast\n", "time_scale"},
+        BadConfig{"CheckedNotBool", "[server]\nchecked_frames = maybe\n", "checked_frames"},
+        BadConfig{"RightsNotNumber", "[user a]\npassword_sha1 = " + kDigest + "\nrights = all\n", "rights"},
+        BadConfig{"CorporateOddHex", "[corporate]\ndata_hex = 123\n", "data_hex"},
+        BadConfig{"HeaderUnclosed", "[server\n", "']'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServerConfig, ShippedDefaultHasTheDemoUserAndAWallOfSources) {
+    const char* sourceDir = std::getenv("OSTREL_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    const ConfigResult result = loadServerConfig(std::string(sourceDir) + "/server/default-config.ini");
+    ASSERT_TRUE(result.config) << result.error;
+    const UserAccount* demo = result.config->findUser("demo");
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(demo->passwordDigest, sha1HexUpper("demo"));
+    EXPECT_EQ(result.config->listen, "127.0.0.1:8765");
+    EXPECT_GE(result.config->sources.size(), 4u);
+    EXPECT_LE(result.config->sources.size(), 16u);
+    bool kinds[8] = {};
+    for (const SourceConfig& source : result.config->sources) kinds[static_cast<int>(source.kind)] = true;
+    for (SourceKind kind : {SourceKind::Image, SourceKind::Text, SourceKind::NoSignal, SourceKind::NoData,
+                            SourceKind::Sound, SourceKind::EventList}) {
+        EXPECT_TRUE(kinds[static_cast<int>(kind)]) << sourceKindName(kind);
+    }
+}
+
+TEST(ServerConfig, MissingFileIsAnError) {
+    const ConfigResult result = loadServerConfig("/nonexistent/server.ini");
+    EXPECT_FALSE(result.config);
+    EXPECT_NE(result.error.find("cannot read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ostrel::server

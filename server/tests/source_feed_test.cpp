@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "client/foundation/core/field_codec.h"
+#include "receiver/protocol/messages.h"
+#include "server/receipt_lines.h"
+#include "server/server_messages.h"
+#include "server/source_feed.h"
+
+namespace ostrel::server {
+namespace {
+
+using namespace std::chrono_literals;
+
+SourceConfig source(std::int16_t id, SourceKind kind) {
+    SourceConfig config;
+    config.id = id;
+    config.name = "S" + std::to_string(id);
+    config.kind = kind;
+    config.picture = PictureSettings{128, 96, 25, 60, 0.2};
+    return config;
+}
+
+FeedTiming timing() {
+    FeedTiming t;
+    t.timeScale = 0.01;
+    t.epoch = WallClock::now();
+    return t;
+}
+
+TEST(SourceFeed, SlotsFollowTheRateAndFrameIdsCountFromTheEpoch) {
+    const FeedTiming t = timing();
+    SourceFeed feed(source(1, SourceKind::Image), t, 1);
+    const std::int64_t first = feed.slotAt(t.epoch);
+    EXPECT_EQ(feed.frameFor(first).frameId, 1);
+    EXPECT_EQ(feed.frameFor(first + 10).frameId, 11);
+    EXPECT_EQ(feed.slotStart(first + 1) - feed.slotStart(first), 40ms);
+    EXPECT_EQ(feed.slotAt(feed.slotStart(first + 3)), first + 3);
+    EXPECT_FALSE(feed.mayRepeat());
+}
+
+TEST(SourceFeed, DataResponseCarriesEveryField) {
+    SourceFeed feed(source(1, SourceKind::Image), timing(), 1);
+    const std::int64_t slot = feed.slotAt(WallClock::now());
+    const auto message = feed.messageFor(slot);
+    EXPECT_EQ(feed.messageFor(slot), message);  // built once, shared
+    QmPFieldMap fields;
+    ASSERT_EQ(parseQmPFrame(message->bytes, fields).result, QmPParseResult::QmPParseOk);
+    const auto response = qmp::parseMessage<qmp::DataResponse>(fields);
+    ASSERT_TRUE(response.frameData);
+    EXPECT_EQ(response.frameData->substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(response.frameId, message->frame.frameId);
+    EXPECT_EQ(response.dataType, 1);
+    EXPECT_LE(response.motionPercent, 100);
+    ASSERT_TRUE(response.frameDateTime);
+    std::int32_t date = 0;
+    std::int32_t time = 0;
+    localCodes(feed.slotStart(slot), date, time);
+    EXPECT_EQ(response.frameDateTime->dateCode, date);
+    EXPECT_EQ(response.frameDateTime->timeCode, time);
+    EXPECT_EQ(fields.bytes(18).substr(0, 4), CommonLib::LongToStr(date));  // date first
+}
+
+TEST(SourceFeed, CodesAreLocalCalendarValues) {
+    std::int32_t date = 0;
+    std::int32_t time = 0;
+    localCodes(WallClock::now(), date, time);
+    EXPECT_GT(date, 20000101);
+    EXPECT_LT(date, 30000101);
+    EXPECT_GE(time, 0);
+    EXPECT_LE(time, 235959999);
+    EXPECT_LT(time % 100000, 60000);  // seconds and milliseconds
+}
+
+TEST(SourceFeed, TextSourcesPrintOneReceiptLinePerSlot) {
+    SourceFeed feed(source(2, SourceKind::Text), timing(), 1);
+    EXPECT_TRUE(feed.mayRepeat());
+    const std::int64_t slot = feed.slotAt(WallClock::now());
+    EXPECT_EQ(feed.slotStart(slot + 1) - feed.slotStart(slot), 120ms);  // 12 s scaled by 0.01
+    const SourceFrame frame = feed.frameFor(slot);
+    EXPECT_EQ(frame.type, SourceKind::Text);
+    EXPECT_EQ(frame.data, receiptLine(2, slot));
+    EXPECT_FALSE(frame.data.empty());
+}
+
+TEST(SourceFeed, ReceiptsHaveHeaderItemsTotalAndPayment) {
+    EXPECT_EQ(receiptLine(4, 6).rfind("TILL 4  RECEIPT 000002", 0), 0u);
+    EXPECT_NE(receiptLine(4, 10).find("TOTAL"), std::string::npos);
+    EXPECT_NE(receiptLine(4, 8).find(" x "), std::string::npos);
+    EXPECT_EQ(receiptLine(4, 8), receiptLine(4, 8));
+}
+
+TEST(SourceFeed, EventListsHoldTheLastEventsInTheirStringForm) {
+    SourceFeed feed(source(6, SourceKind::EventList), timing(), 1);
+    const std::int64_t slot = feed.slotAt(WallClock::now());
+    const SourceFrame frame = feed.frameFor(slot);
+    EXPECT_EQ(frame.type, SourceKind::EventList);
+    // Walk the list: 4-byte length, then 8-byte day, 8-byte seconds, text.
+    ByteView rest = frame.data;
+    int count = 0;
+    double lastMoment = -1;
+    while (!rest.empty()) {
+        ASSERT_GE(rest.size(), 4u);
+        const std::int32_t n = CommonLib::StrToLong(rest.substr(0, 4));
+        ASSERT_GE(n, 16);
+        ASSERT_LE(static_cast<std::size_t>(n) + 4, rest.size());
+        const ByteView event = rest.substr(4, static_cast<std::size_t>(n));
+        const double day = CommonLib::StrToDouble(event.substr(0, 8));
+        const double seconds = CommonLib::StrToDouble(event.substr(8, 8));
+        EXPECT_GT(day, 40000);
+        EXPECT_GE(seconds, 0);
+        EXPECT_LT(seconds, 86400);
+        EXPECT_GE(day * 86400 + seconds, lastMoment);
+        lastMoment = day * 86400 + seconds;
+        EXPECT_FALSE(event.substr(16).empty());
+        rest.remove_prefix(4 + static_cast<std::size_t>(n));
+        ++count;
+    }
+    EXPECT_EQ(count, kEventsPerList);
+}
+
+TEST(SourceFeed, SoundIsAHundredMillisecondsOfMuLawPerSlot) {
+    SourceFeed feed(source(5, SourceKind::Sound), timing(), 1);
+    const std::int64_t slot = feed.slotAt(WallClock::now());
+    const SourceFrame frame = feed.frameFor(slot);
+    EXPECT_EQ(frame.type, SourceKind::Sound);
+    EXPECT_EQ(frame.data.size(), 800u);
+    EXPECT_EQ(feed.slotStart(slot + 1) - feed.slotStart(slot), 100ms);
+}
+
+TEST(SourceFeed, NoSignalAndNoDataHaveOneEmptyFrameForEver) {
+    for (SourceKind kind : {SourceKind::NoSignal, SourceKind::NoData}) {
+        SourceFeed feed(source(3, kind), timing(), 1);
+        EXPECT_TRUE(feed.mayRepeat());
+        EXPECT_EQ(feed.slotAt(WallClock::now()), 0);
+        EXPECT_EQ(feed.slotAt(WallClock::now() + 1000h), 0);
+        const SourceFrame frame = feed.frameFor(0);
+        EXPECT_EQ(frame.type, kind);
+        EXPECT_TRUE(frame.data.empty());
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::server
