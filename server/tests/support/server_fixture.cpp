@@ -1,13 +1,20 @@
 #include "server/tests/support/server_fixture.h"
 
+#include <cstdlib>
+
 namespace ostrel::server::testing {
 
 void ServerFixture::startServer(ServerConfig config) {
     ServerOptions options;
     options.config = std::move(config);
     options.listen = "127.0.0.1:0";
-    options.logLevel = LogLevel::Error;
-    options.logSink = [](LogLevel, const std::string&) {};
+    // OSTREL_SERVER_LOG=debug (or info, ...) shows the server's log on stderr.
+    const char* level = std::getenv("OSTREL_SERVER_LOG");
+    if (level && parseLogLevel(level)) {
+        options.logLevel = *parseLogLevel(level);
+    } else {
+        options.logSink = [](LogLevel, const std::string&) {};
+    }
     options.encoderThreads = 2;
     server_ = std::make_unique<RecordingServer>(std::move(options));
     std::string error;
