@@ -26,6 +26,19 @@ void drawScene(RgbImage image, int sourceId, double phase, int fontScale) {
         fillRect(image, 0, y, image.width, 1,
                  {channel(tint.r * shade), channel(tint.g * shade), channel(tint.b * shade)});
     }
+    // Camera-like grain, fixed per source, so pictures compress about as
+    // well as real ones rather than as flat colour.
+    std::uint32_t seed = 0x9E3779B9u * static_cast<std::uint32_t>(sourceId + 1);
+    const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * 3;
+    for (std::size_t i = 0; i < bytes; i += 3) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        const int grain = static_cast<int>(seed % 25) - 12;
+        for (std::size_t c = 0; c < 3; ++c) {
+            image.pixels[i + c] = channel(image.pixels[i + c] + grain);
+        }
+    }
     // Lane markings drift with the loop so the road looks alive too.
     const int dash = std::max(8, image.width / 16);
     const int offset = static_cast<int>(phase * 2 * dash);
