@@ -50,7 +50,7 @@ const char* parseResultName(QmPParseResult result) {
 
 // --- QmPFieldMap -----------------------------------------------------------
 
-std::optional<std::size_t> QmPFieldMap::position(QmPFieldId id) const {
+std::optional<std::size_t> QmPFieldMap::scanPosition(QmPFieldId id) const {
     if (fields_.size() <= kLinearLimit) {
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             if (fields_[i].id == id) return i;
@@ -65,12 +65,16 @@ std::optional<std::size_t> QmPFieldMap::position(QmPFieldId id) const {
 bool QmPFieldMap::insert(QmPFieldId id, ByteView data) {
     if (position(id)) return false;
     fields_.push_back({id, data});
+    const auto slot = static_cast<std::uint32_t>(fields_.size() - 1);
+    if (isDirect(id)) direct_[static_cast<std::size_t>(id)] = slot + 1;
     if (fields_.size() == kLinearLimit + 1) {
-        // Past a handful of fields a linear search per lookup would make long
-        // lists quadratic: index them all from here on.
-        for (std::size_t i = 0; i < fields_.size(); ++i) index_[fields_[i].id] = static_cast<std::uint32_t>(i);
-    } else if (fields_.size() > kLinearLimit) {
-        index_[id] = static_cast<std::uint32_t>(fields_.size() - 1);
+        // Past a handful of fields a scan per lookup would make long lists
+        // quadratic: index the other ids from here on.
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (!isDirect(fields_[i].id)) index_[fields_[i].id] = static_cast<std::uint32_t>(i);
+        }
+    } else if (fields_.size() > kLinearLimit && !isDirect(id)) {
+        index_[id] = slot;
     }
     return true;
 }
@@ -84,61 +88,35 @@ void QmPFieldMap::update(QmPFieldId id, ByteView data) {
 }
 
 void QmPFieldMap::clear() {
+    for (const QmPField& f : fields_) {
+        if (isDirect(f.id)) direct_[static_cast<std::size_t>(f.id)] = 0;
+    }
     fields_.clear();
-    index_.clear();
-}
-
-const ByteView* QmPFieldMap::find(QmPFieldId id) const {
-    const auto pos = position(id);
-    return pos ? &fields_[*pos].data : nullptr;
-}
-
-ByteView QmPFieldMap::bytes(QmPFieldId id) const {
-    const ByteView* data = find(id);
-    return data ? *data : ByteView{};
-}
-
-std::optional<ByteView> QmPFieldMap::optionalBytes(QmPFieldId id) const {
-    const ByteView* data = find(id);
-    if (!data) return std::nullopt;
-    return *data;
-}
-
-std::optional<std::uint8_t> QmPFieldMap::exactByte(QmPFieldId id) const {
-    const ByteView* data = find(id);
-    if (!data || data->size() != 1) return std::nullopt;
-    return byteAt(*data, 0);
-}
-
-std::optional<std::int16_t> QmPFieldMap::exactInteger(QmPFieldId id) const {
-    const ByteView* data = find(id);
-    if (!data || data->size() != 2) return std::nullopt;
-    return CommonLib::StrToInteger(*data);
-}
-
-std::optional<std::int32_t> QmPFieldMap::exactLong(QmPFieldId id) const {
-    const ByteView* data = find(id);
-    if (!data || data->size() != 4) return std::nullopt;
-    return CommonLib::StrToLong(*data);
-}
-
-std::optional<double> QmPFieldMap::exactDouble(QmPFieldId id) const {
-    const ByteView* data = find(id);
-    if (!data || data->size() != 8) return std::nullopt;
-    return CommonLib::StrToDouble(*data);
+    if (!index_.empty()) index_.clear();
 }
 
 // --- check byte ------------------------------------------------------------
 
 std::uint8_t computeQmPCheck(ByteView bytes) {
-    // Eight bytes at a time, then fold the word; equals the byte-wise XOR.
-    std::uint64_t word = 0;
+    // 32 bytes at a time in four independent words, then eight at a time,
+    // then fold the words and add the last bytes; equals the byte-wise XOR.
+    std::uint64_t w0 = 0, w1 = 0, w2 = 0, w3 = 0;
+    const char* p = bytes.data();
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, bytes.data() + i, 8);
-        word ^= chunk;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        std::uint64_t c[4];
+        std::memcpy(c, p + i, 32);
+        w0 ^= c[0];
+        w1 ^= c[1];
+        w2 ^= c[2];
+        w3 ^= c[3];
     }
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t c;
+        std::memcpy(&c, p + i, 8);
+        w0 ^= c;
+    }
+    const std::uint64_t word = w0 ^ w1 ^ w2 ^ w3;
     std::uint8_t check = 0;
     for (int shift = 0; shift < 64; shift += 8) check ^= static_cast<std::uint8_t>(word >> shift);
     for (; i < bytes.size(); ++i) check ^= byteAt(bytes, i);

@@ -22,12 +22,14 @@
 // A well-formed frame holds at least one field; fields keep the order they
 // were written in and readers look them up by id.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "base/byte_string.h"
+#include "client/foundation/core/field_codec.h"
 
 namespace ostrel {
 
@@ -90,7 +92,10 @@ public:
     void update(QmPFieldId id, ByteView data);
     void clear();
 
-    const ByteView* find(QmPFieldId id) const;
+    const ByteView* find(QmPFieldId id) const {
+        const auto pos = position(id);
+        return pos ? &fields_[*pos].data : nullptr;
+    }
     bool contains(QmPFieldId id) const { return find(id) != nullptr; }
     std::size_t size() const { return fields_.size(); }
     bool empty() const { return fields_.empty(); }
@@ -100,18 +105,56 @@ public:
     // Typed reads. bytes() gives the empty view for an absent field. The
     // exact* readers take a value only when the field is exactly the type's
     // width (1, 2, 4 or 8 bytes); an absent or odd-sized field gives nothing.
-    ByteView bytes(QmPFieldId id) const;
-    std::optional<ByteView> optionalBytes(QmPFieldId id) const;
-    std::optional<std::uint8_t> exactByte(QmPFieldId id) const;
-    std::optional<std::int16_t> exactInteger(QmPFieldId id) const;
-    std::optional<std::int32_t> exactLong(QmPFieldId id) const;
-    std::optional<double> exactDouble(QmPFieldId id) const;
+    ByteView bytes(QmPFieldId id) const {
+        const ByteView* data = find(id);
+        return data ? *data : ByteView{};
+    }
+    std::optional<ByteView> optionalBytes(QmPFieldId id) const {
+        const ByteView* data = find(id);
+        if (!data) return std::nullopt;
+        return *data;
+    }
+    std::optional<std::uint8_t> exactByte(QmPFieldId id) const {
+        const ByteView* data = find(id);
+        if (!data || data->size() != 1) return std::nullopt;
+        return byteAt(*data, 0);
+    }
+    std::optional<std::int16_t> exactInteger(QmPFieldId id) const {
+        const ByteView* data = find(id);
+        if (!data || data->size() != 2) return std::nullopt;
+        return CommonLib::StrToInteger(*data);
+    }
+    std::optional<std::int32_t> exactLong(QmPFieldId id) const {
+        const ByteView* data = find(id);
+        if (!data || data->size() != 4) return std::nullopt;
+        return CommonLib::StrToLong(*data);
+    }
+    std::optional<double> exactDouble(QmPFieldId id) const {
+        const ByteView* data = find(id);
+        if (!data || data->size() != 8) return std::nullopt;
+        return CommonLib::StrToDouble(*data);
+    }
 
 private:
+    // Ids 0..31 (every field of every message but the lists) are found by a
+    // direct table; other ids by a scan while the frame is small and by a
+    // hash index past kLinearLimit fields.
+    static constexpr int kDirectIds = 32;
     static constexpr std::size_t kLinearLimit = 16;
     std::vector<QmPField> fields_;
-    std::unordered_map<QmPFieldId, std::uint32_t> index_;  // used past kLinearLimit fields
-    std::optional<std::size_t> position(QmPFieldId id) const;
+    std::array<std::uint32_t, kDirectIds> direct_{};  // index + 1; 0 = absent
+    std::unordered_map<QmPFieldId, std::uint32_t> index_;
+
+    static bool isDirect(QmPFieldId id) { return id >= 0 && id < kDirectIds; }
+    std::optional<std::size_t> position(QmPFieldId id) const {
+        if (isDirect(id)) {
+            const std::uint32_t slot = direct_[static_cast<std::size_t>(id)];
+            if (slot == 0) return std::nullopt;
+            return slot - 1;
+        }
+        return scanPosition(id);
+    }
+    std::optional<std::size_t> scanPosition(QmPFieldId id) const;
 };
 
 struct QmPParseOutcome {
