@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "client/foundation/core/field_codec.h"
+#include "client/foundation/core/ostrel_event.h"
 #include "server/server_messages.h"
 #include "server/receipt_lines.h"
 #include "server/sound_signal.h"
@@ -111,18 +111,16 @@ ByteString SourceFeed::dataFor(std::int64_t slot, WallClock::time_point at) cons
         case SourceKind::Text:
             return receiptLine(config_.id, slot);
         case SourceKind::EventList: {
-            // Event list string: for each event a 4-byte length, then the event:
-            // 8-byte day number, 8-byte seconds of the day, the text.
-            ByteString list;
+            OstrelEventList list;
             for (std::int64_t n = std::max<std::int64_t>(0, slot - kEventsPerList + 1); n <= slot; ++n) {
                 double day = 0;
                 double seconds = 0;
                 localDayAndSeconds(slotStart(n), day, seconds);
-                const ByteString event =
-                    CommonLib::DoubleToStr(day) + CommonLib::DoubleToStr(seconds) + eventText(config_.id, n);
-                list += CommonLib::LongToStr(static_cast<std::int32_t>(event.size())) + event;
+                OstrelEvent event;
+                event.SetData(day, seconds, eventText(config_.id, n));
+                list.AddEventObject(event);
             }
-            return list;
+            return list.toString();
         }
         case SourceKind::NoSignal:
         case SourceKind::NoData:

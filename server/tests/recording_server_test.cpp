@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "client/foundation/core/field_codec.h"
+#include "client/foundation/core/ostrel_event.h"
 #include "client/foundation/core/protocol_values.h"
 #include "server/tests/support/server_fixture.h"
 
@@ -291,8 +292,9 @@ TEST_F(LivePush, EventListSourceSendsEventLists) {
     const auto data = dataOf(*message);
     EXPECT_EQ(data.dataType, 7);
     ASSERT_TRUE(data.frameData);
-    const std::int32_t firstLength = CommonLib::StrToLong(data.frameData->substr(0, 4));
-    EXPECT_GE(firstLength, 16);
+    OstrelEventList list;
+    EXPECT_TRUE(list.FromString(*data.frameData));
+    EXPECT_GE(list.GetEventCount(), 1);
 }
 
 TEST_F(LivePush, ASecondDataRequestRestartsWithoutDoubling) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/foundation/core/field_codec.h"
+#include "client/foundation/core/ostrel_event.h"
 #include "receiver/protocol/messages.h"
 #include "server/receipt_lines.h"
 #include "server/server_messages.h"
@@ -94,28 +95,21 @@ TEST(SourceFeed, EventListsHoldTheLastEventsInTheirStringForm) {
     const std::int64_t slot = feed.slotAt(WallClock::now());
     const SourceFrame frame = feed.frameFor(slot);
     EXPECT_EQ(frame.type, SourceKind::EventList);
-    // Walk the list: 4-byte length, then 8-byte day, 8-byte seconds, text.
-    ByteView rest = frame.data;
-    int count = 0;
+    OstrelEventList list;
+    ASSERT_TRUE(list.FromString(frame.data));
+    ASSERT_EQ(list.GetEventCount(), kEventsPerList);
+    EXPECT_EQ(list.toString(), frame.data);
     double lastMoment = -1;
-    while (!rest.empty()) {
-        ASSERT_GE(rest.size(), 4u);
-        const std::int32_t n = CommonLib::StrToLong(rest.substr(0, 4));
-        ASSERT_GE(n, 16);
-        ASSERT_LE(static_cast<std::size_t>(n) + 4, rest.size());
-        const ByteView event = rest.substr(4, static_cast<std::size_t>(n));
-        const double day = CommonLib::StrToDouble(event.substr(0, 8));
-        const double seconds = CommonLib::StrToDouble(event.substr(8, 8));
-        EXPECT_GT(day, 40000);
-        EXPECT_GE(seconds, 0);
-        EXPECT_LT(seconds, 86400);
-        EXPECT_GE(day * 86400 + seconds, lastMoment);
-        lastMoment = day * 86400 + seconds;
-        EXPECT_FALSE(event.substr(16).empty());
-        rest.remove_prefix(4 + static_cast<std::size_t>(n));
-        ++count;
+    for (std::int32_t i = 1; i <= list.GetEventCount(); ++i) {
+        const OstrelEvent* event = list.GetEvent(i);
+        ASSERT_NE(event, nullptr);
+        EXPECT_GT(event->getDate(), 40000);
+        EXPECT_GE(event->getTime(), 0);
+        EXPECT_LT(event->getTime(), 86400);
+        EXPECT_GE(event->getDate() * 86400 + event->getTime(), lastMoment);
+        lastMoment = event->getDate() * 86400 + event->getTime();
+        EXPECT_EQ(event->getText(), eventText(6, slot - kEventsPerList + i));
     }
-    EXPECT_EQ(count, kEventsPerList);
 }
 
 TEST(SourceFeed, SoundIsAHundredMillisecondsOfMuLawPerSlot) {
