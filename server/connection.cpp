@@ -22,10 +22,14 @@ constexpr std::size_t kMaxIovecs = 64;
 // Messages of a "pack" fault wait at most this long for their companions.
 constexpr Millis kPackWait = 200ms;
 
-std::string randomSessionId(std::minstd_rand& random) {
+// 64 bits from the system's random source: the id is the challenge of the
+// login proof, so it must not repeat or be guessed.
+std::string randomSessionId() {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    std::random_device device;
+    const std::uint64_t bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
     std::string id;
-    for (int i = 0; i < 16; ++i) id.push_back(kHex[random() & 15]);
+    for (int i = 0; i < 16; ++i) id.push_back(kHex[(bits >> (4 * i)) & 15]);
     return id;
 }
 
@@ -109,7 +113,7 @@ void Connection::logLine(LogLevel level, const std::string& text) {
 
 void Connection::setUser(const UserAccount* user) {
     user_ = user;
-    if (user) {
+    if (user && scriptedUsers_.insert(user->name).second) {
         const FaultScript script = core_.faults.userScript(*user);
         if (!script.empty()) {
             faults_.merge(script);
@@ -119,7 +123,7 @@ void Connection::setUser(const UserAccount* user) {
 }
 
 void Connection::startSession() {
-    sessionId_ = faults_.emptySessionId ? std::string() : randomSessionId(random_);
+    sessionId_ = faults_.emptySessionId ? std::string() : randomSessionId();
     hasSession_ = true;
     user_ = nullptr;  // a new session needs a new login
     push_.reset();
@@ -290,7 +294,10 @@ bool Connection::onReadable(WallClock::time_point now) {
     return flush(now);
 }
 
-bool Connection::onWritable(WallClock::time_point now) { return flush(now); }
+bool Connection::onWritable(WallClock::time_point now) {
+    blocked_ = false;
+    return flush(now);
+}
 
 bool Connection::onTimer(WallClock::time_point now) {
     if (push_ && !silent_ && !closeWhenFlushed_) {
@@ -312,7 +319,8 @@ WallClock::time_point Connection::nextDeadline() const {
             next = std::min(next, push_->lastSend + scaled(kFrameRepeatInterval, core_.config.timeScale));
         }
     }
-    if (!queue_.empty()) {
+    // A blocked socket is waited for by the loop (wantsWrite), not polled.
+    if (!queue_.empty() && !blocked_) {
         if (faults_.splitMaxBytes) next = std::min(next, nextPieceAt_);
         if (faults_.packCount > 1) {
             next = std::min(next, queue_.front().queuedAt + scaled(kPackWait, core_.config.timeScale));
@@ -322,7 +330,7 @@ WallClock::time_point Connection::nextDeadline() const {
 }
 
 bool Connection::wantsWrite() const {
-    return !queue_.empty() && faults_.splitMaxBytes == 0 && faults_.packCount <= 1;
+    return !queue_.empty() && (blocked_ || (faults_.splitMaxBytes == 0 && faults_.packCount <= 1));
 }
 
 bool Connection::flush(WallClock::time_point now) {
@@ -353,7 +361,10 @@ bool Connection::flush(WallClock::time_point now) {
         const ssize_t written = ::sendmsg(socket_.get(), &header, MSG_NOSIGNAL);
         if (written < 0) {
             if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                blocked_ = true;
+                return true;
+            }
             logLine(LogLevel::Info, std::string("send failed: ") + std::strerror(errno));
             return false;
         }
@@ -370,8 +381,11 @@ bool Connection::flush(WallClock::time_point now) {
                 queue_.pop_front();
             }
         }
+        if (static_cast<std::size_t>(written) < total) {
+            blocked_ = true;  // the socket is full
+            return true;
+        }
         if (faults_.splitMaxBytes) return true;  // one piece per pause
-        if (static_cast<std::size_t>(written) < total) return true;
     }
     if (closeWhenFlushed_) return false;
     return true;

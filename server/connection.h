@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 
 #include "base/linear_data_buffer.h"
@@ -90,6 +91,8 @@ private:
     std::map<std::string, std::size_t> sentByCode_;
     bool closeWhenFlushed_ = false;
     bool silent_ = false;
+    bool blocked_ = false;  // the socket took less than offered: wait until writable
+    std::set<std::string> scriptedUsers_;  // users whose fault script was joined
     WallClock::time_point nextPieceAt_{};
     std::minstd_rand random_;
 };
