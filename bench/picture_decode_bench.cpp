@@ -80,9 +80,13 @@ const ByteString& frameFor(int index) {
     return frames[static_cast<std::size_t>(index)];
 }
 
-// The reference: what a caller of libjpeg-turbo writes by hand.
+// The reference: what a caller of libjpeg-turbo writes by hand. With
+// twoBuffers it alternates between two outputs, as a decoder that keeps the
+// previous picture until the new one is complete must.
 struct BareDecoder {
     std::vector<unsigned char> pixels;
+    std::vector<unsigned char> previous;
+    bool twoBuffers = false;
     std::vector<JSAMPROW> rows;
 
     bool decode(const ByteString& jpeg) {
@@ -95,6 +99,8 @@ struct BareDecoder {
         cinfo.out_color_space = JCS_EXT_BGRA;
         jpeg_start_decompress(&cinfo);
         const std::size_t stride = std::size_t{cinfo.output_width} * 4;
+        if (twoBuffers)
+            pixels.swap(previous);
         pixels.resize(stride * cinfo.output_height);
         rows.resize(cinfo.output_height);
         for (JDIMENSION y = 0; y < cinfo.output_height; ++y)
@@ -131,6 +137,16 @@ void BM_DecodeBareLibjpeg(benchmark::State& state) {
     const int index = indexOfHeight(state.range(0));
     const ByteString& jpeg = frameFor(index);
     BareDecoder bare;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bare.decode(jpeg));
+    setMegapixelRate(state, index);
+}
+
+void BM_DecodeBareTwoBuffers(benchmark::State& state) {
+    const int index = indexOfHeight(state.range(0));
+    const ByteString& jpeg = frameFor(index);
+    BareDecoder bare;
+    bare.twoBuffers = true;
     for (auto _ : state)
         benchmark::DoNotOptimize(bare.decode(jpeg));
     setMegapixelRate(state, index);
@@ -204,6 +220,7 @@ void resolutions(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_DecodeProject)->Apply(resolutions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeBareLibjpeg)->Apply(resolutions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeBareTwoBuffers)->Apply(resolutions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeSideBySide)->Apply(resolutions)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_StretchVgaIntoTile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyVgaIntoTile)->Unit(benchmark::kMicrosecond);

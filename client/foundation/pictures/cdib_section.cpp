@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "client/foundation/pictures/draw_context.h"
@@ -44,13 +43,8 @@ bool cDIBSection::reserve(Buffer& buffer, std::size_t bytes) {
         return true;
     buffer.memory.reset();
     buffer.capacity = 0;
-    try {
-        buffer.memory = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    buffer.capacity = bytes;
-    return true;
+    buffer.memory = allocatePixelMemory(bytes, &buffer.capacity);
+    return buffer.memory != nullptr;
 }
 
 void cDIBSection::adopt(int width, int height, PixelLayout layout) {

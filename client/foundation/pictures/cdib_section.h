@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "client/foundation/pictures/jpeg_decoder.h"
+#include "client/foundation/pictures/pixel_memory.h"
 #include "client/foundation/pictures/pixel_plane.h"
 
 namespace ostrel {
@@ -93,7 +94,7 @@ public:
 
 private:
     struct Buffer {
-        std::unique_ptr<std::uint8_t[]> memory;
+        PixelMemory memory;
         std::size_t capacity = 0;
     };
     static bool sizeAllowed(int width, int height);

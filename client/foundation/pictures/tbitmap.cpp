@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <new>
 
 #include "client/foundation/pictures/jpeg_decoder.h"
 
@@ -16,20 +15,20 @@ namespace {
 
 constexpr std::uint32_t kBlack = 0xFF000000u;
 
+std::uint32_t* words(const PixelMemory& memory) {
+    return reinterpret_cast<std::uint32_t*>(memory.get());
+}
+
 // Black pixels for a surface, or null when the size is unusable (a failed
 // creation: drawing into it then has no effect).
-std::unique_ptr<std::uint32_t[]> blackPixels(int width, int height) {
+PixelMemory blackPixels(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
         std::int64_t{width} * height > kMaxPicturePixels)
         return nullptr;
     const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::unique_ptr<std::uint32_t[]> pixels;
-    try {
-        pixels = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    std::fill(pixels.get(), pixels.get() + count, kBlack);
+    PixelMemory pixels = allocatePixelMemory(count * 4);
+    if (pixels)
+        std::fill(words(pixels), words(pixels) + count, kBlack);
     return pixels;
 }
 
@@ -53,7 +52,7 @@ void TBitmap::attach() {
         context_.setTarget({});
         return;
     }
-    context_.setTarget({reinterpret_cast<std::uint8_t*>(pixels_.get()),
+    context_.setTarget({pixels_.get(),
                         static_cast<std::ptrdiff_t>(width_) * 4, width_, height_, 4});
 }
 
@@ -95,7 +94,7 @@ bool TBitmap::LoadFromFile(const std::string& FileName) {
         return false;
     const auto rowBytes = static_cast<std::size_t>(picture.width()) * 4;
     for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(pixels.get() + static_cast<std::size_t>(y) * picture.width(),
+        std::memcpy(words(pixels) + static_cast<std::size_t>(y) * picture.width(),
                     picture.constScanLine(y), rowBytes);
     if (freed_)
         InitBitmap(0, 0, 0);
@@ -113,8 +112,8 @@ void TBitmap::resize(int width, int height) {
         const int columns = std::min(width, width_);
         const int rows = std::min(height, height_);
         for (int y = 0; y < rows; ++y)
-            std::memcpy(pixels.get() + static_cast<std::size_t>(y) * width,
-                        pixels_.get() + static_cast<std::size_t>(y) * width_,
+            std::memcpy(words(pixels) + static_cast<std::size_t>(y) * width,
+                        words(pixels_) + static_cast<std::size_t>(y) * width_,
                         static_cast<std::size_t>(columns) * 4);
     }
     pixels_ = std::move(pixels);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "client/foundation/pictures/draw_context.h"
+#include "client/foundation/pictures/pixel_memory.h"
 
 namespace ostrel {
 
@@ -102,7 +103,7 @@ private:
     int height_ = 0;
     int bitsPerPixel_ = 0;
     bool freed_ = true;
-    std::unique_ptr<std::uint32_t[]> pixels_;
+    PixelMemory pixels_;
     DrawContext context_;
     PenDesc pen_;
     BrushDesc brush_;
