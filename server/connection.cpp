@@ -237,16 +237,21 @@ std::size_t Connection::queuedBytes() const {
 }
 
 void Connection::dispatch(const Request& request) {
-    if (faults_.noAnswerTo.count(request.code)) {
-        logLine(LogLevel::Debug, "fault: no answer to " + request.code);
+    if (!request.code) {
+        logLine(LogLevel::Warning, "message without a known code ('" + printable(request.digits) + "'); dropped");
         return;
     }
-    const RequestHandler handler = handlerFor(request.code);
+    const std::string name(qmp::messageName(*request.code));
+    if (faults_.noAnswerTo.count(request.digits)) {
+        logLine(LogLevel::Debug, "fault: no answer to " + name);
+        return;
+    }
+    const RequestHandler handler = handlerFor(*request.code);
     if (!handler) {
-        logLine(LogLevel::Warning, "no handler for message code '" + printable(request.code) + "'; dropped");
+        logLine(LogLevel::Warning, "no handler for " + name + " (" + request.digits + "); dropped");
         return;
     }
-    logLine(LogLevel::Debug, "request " + request.code);
+    logLine(LogLevel::Debug, name + " received");
     handler(*this, request);
 }
 

@@ -1,17 +1,12 @@
 #include "server/request_handlers.h"
 
-#include "client/foundation/core/field_codec.h"
+#include "receiver/protocol/messages.h"
 #include "client/foundation/core/sha1.h"
 #include "server/connection.h"
 
 namespace ostrel::server {
 
 namespace {
-
-// Field ids of the requests served here.
-constexpr std::int16_t kUserNameField = 2;
-constexpr std::int16_t kLoginDigestField = 3;
-constexpr std::int16_t kSourceIdField = 5;
 
 // Compares without stopping at the first difference, so the time taken says
 // nothing about how much of a login proof was right.
@@ -29,7 +24,8 @@ void handleSessionRequest(Connection& connection, const Request&) {
 
 void handleLoginRequest(Connection& connection, const Request& request) {
     ServerCore& core = connection.core();
-    const std::string name(request.field(kUserNameField));
+    const auto login = qmp::parseMessage<qmp::LoginRequest>(request.fields);
+    const std::string name(login.userName);
     const UserAccount* user = core.config.findUser(name);
     if (user) connection.setUser(user);  // joins the user's fault script before the answer
     bool accepted = false;
@@ -37,7 +33,7 @@ void handleLoginRequest(Connection& connection, const Request& request) {
         connection.logLine(LogLevel::Warning, "login request before any session request; rejected");
     } else if (user && !connection.faults().rejectLogin) {
         const ByteString expected = sha1HexUpper(connection.sessionId() + user->passwordDigest);
-        accepted = sameBytes(request.field(kLoginDigestField), expected);
+        accepted = sameBytes(login.loginDigest, expected);
     }
     connection.logLine(accepted ? LogLevel::Info : LogLevel::Warning,
                        std::string(accepted ? "login accepted" : "login rejected") + " for user '" +
@@ -62,25 +58,27 @@ void handleDataRequest(Connection& connection, const Request& request) {
         connection.logLine(LogLevel::Warning, "data request before a login; dropped");
         return;
     }
-    const int sourceId = CommonLib::StrToInteger(request.field(kSourceIdField));
-    connection.startPush(sourceId, WallClock::now());
+    // A field 5 of another length than 2 reads as source 0, as the codec says.
+    const auto data = qmp::parseMessage<qmp::DataRequest>(request.fields);
+    connection.startPush(data.sourceId, WallClock::now());
 }
 
 struct HandlerEntry {
-    const char* code;
+    qmp::MessageCode code;
     RequestHandler handler;
 };
 
+// Playback, search, export, counts and the archive get their entries here.
 constexpr HandlerEntry kHandlers[] = {
-    {"0001", handleStreamListRequest},
-    {"0003", handleDataRequest},
-    {"0010", handleSessionRequest},
-    {"0012", handleLoginRequest},
+    {qmp::MessageCode::StreamNGNInfoRequest, handleStreamListRequest},
+    {qmp::MessageCode::DataRequest, handleDataRequest},
+    {qmp::MessageCode::SessionRequest, handleSessionRequest},
+    {qmp::MessageCode::LoginRequest, handleLoginRequest},
 };
 
 }  // namespace
 
-RequestHandler handlerFor(const std::string& code) {
+RequestHandler handlerFor(qmp::MessageCode code) {
     for (const HandlerEntry& entry : kHandlers) {
         if (code == entry.code) return entry.handler;
     }

@@ -14,7 +14,7 @@ class Connection;
 using RequestHandler = void (*)(Connection&, const Request&);
 
 // The handler of a request code, or null when the server does not serve it.
-RequestHandler handlerFor(const std::string& code);
+RequestHandler handlerFor(qmp::MessageCode code);
 
 // Bytes from the network made safe for a log line: printable ASCII kept,
 // anything else as \xNN, cut to a reasonable length.

@@ -59,20 +59,6 @@ ByteString buildStreamList(const std::vector<SourceConfig>& sources, ByteView co
 
 ByteString buildFrameRepeat(bool checked) { return qmp::buildMessage(qmp::FrameRepeat{}, checked); }
 
-bool Request::has(std::int16_t id) const {
-    for (const auto& field : fields) {
-        if (field.first == id) return true;
-    }
-    return false;
-}
-
-ByteView Request::field(std::int16_t id) const {
-    for (const auto& field : fields) {
-        if (field.first == id) return field.second;
-    }
-    return {};
-}
-
 CutResult cutRequest(LinearDataBuffer& buffer, Request& out, std::string& why) {
     if (buffer.isEmpty()) return CutResult::NeedMore;
     QmPFieldMap fields;
@@ -85,9 +71,12 @@ CutResult cutRequest(LinearDataBuffer& buffer, Request& out, std::string& why) {
     }
     CutResult result = CutResult::Dropped;
     if (outcome.result == QmPParseResult::QmPParseOk) {
+        // Parsed again from a copy, so the views outlive the receive buffer.
+        out.frame.assign(buffer.view().substr(0, outcome.bytesToDrop));
         out.fields.clear();
-        for (const QmPField& field : fields) out.fields.emplace_back(field.id, ByteString(field.data));
-        out.code = ByteString(fields.bytes(1));
+        parseQmPFrame(out.frame, out.fields, kMaxRequestBytes);
+        out.digits = ByteString(out.fields.bytes(1));
+        out.code = qmp::messageCodeOf(out.fields);
         result = CutResult::Message;
     } else {
         why = parseResultName(outcome.result);

@@ -5,11 +5,14 @@
 // client uses, so both ends agree on every byte.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/byte_string.h"
 #include "base/linear_data_buffer.h"
+#include "receiver/protocol/message_catalogue.h"
+#include "receiver/protocol/qmp_frame.h"
 #include "server/source_feed.h"
 
 namespace ostrel::server {
@@ -35,14 +38,17 @@ ByteString buildLoginResponse(bool accepted, std::int32_t rights, std::size_t st
 ByteString buildStreamList(const std::vector<SourceConfig>& sources, ByteView corporate, bool checked);
 ByteString buildFrameRepeat(bool checked);
 
-// A request cut off the front of a connection's receive buffer, its fields
-// copied out (requests are small).
+// A request cut off the front of a connection's receive buffer: a copy of
+// its frame (requests are small) and the fields as views into that copy.
 struct Request {
-    std::string code;
-    std::vector<std::pair<std::int16_t, ByteString>> fields;
+    Request() = default;
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
 
-    bool has(std::int16_t id) const;
-    ByteView field(std::int16_t id) const;  // empty when absent
+    ByteString frame;
+    QmPFieldMap fields;
+    std::string digits;                   // field 1 as sent
+    std::optional<qmp::MessageCode> code; // when field 1 names a catalogued code
 };
 
 enum class CutResult {
