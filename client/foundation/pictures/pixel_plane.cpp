@@ -151,30 +151,35 @@ void stretchPixels(const PixelPlane& dst, int dx, int dy, int dw, int dh, const 
     const int y0 = std::max(dY.start, 0), y1 = std::min(dY.start + dY.length, dst.height);
     if (x0 >= x1 || y0 >= y1)
         return;
-    const std::vector<int> columns = sampleMap(dX, sX, src.width);
+    std::vector<int> columns = sampleMap(dX, sX, src.width);
     const std::vector<int> rows = sampleMap(dY, sY, src.height);
+    // Columns whose source lies off the source plane sit at the ends of the
+    // map (it runs one way): narrow the range to the ones that copy.
+    int c0 = x0, c1 = x1;
+    while (c0 < c1 && columns[static_cast<std::size_t>(c0 - dX.start)] < 0) ++c0;
+    while (c1 > c0 && columns[static_cast<std::size_t>(c1 - 1 - dX.start)] < 0) --c1;
+    if (c0 >= c1)
+        return;
     const int dbpp = dst.bytesPerPixel, sbpp = src.bytesPerPixel;
     const bool fast = rop == RasterOp::SrcCopy && dbpp == 4 && sbpp == 4;
+    const int* map = columns.data() + (c0 - dX.start);
+    const int n = c1 - c0;
     for (int y = y0; y < y1; ++y) {
         const int sy1 = rows[static_cast<std::size_t>(y - dY.start)];
         if (sy1 < 0)
             continue;
         const std::uint8_t* srow = src.row(sy1);
         std::uint8_t* drow = dst.row(y);
-        const int* map = columns.data() + (x0 - dX.start);
         if (fast) {
-            auto* d = reinterpret_cast<std::uint32_t*>(drow) + x0;
+            auto* d = reinterpret_cast<std::uint32_t*>(drow) + c0;
             const auto* s = reinterpret_cast<const std::uint32_t*>(srow);
-            for (int i = 0, n = x1 - x0; i < n; ++i)
-                if (map[i] >= 0)
-                    d[i] = s[map[i]];
+            for (int i = 0; i < n; ++i)
+                d[i] = s[map[i]];
             continue;
         }
-        for (int x = x0; x < x1; ++x, ++map) {
-            if (*map < 0)
-                continue;
-            std::uint8_t* d = drow + x * dbpp;
-            const std::uint32_t s = loadPixel(srow + *map * sbpp, sbpp);
+        for (int i = 0; i < n; ++i) {
+            std::uint8_t* d = drow + (c0 + i) * dbpp;
+            const std::uint32_t s = loadPixel(srow + map[i] * sbpp, sbpp);
             storePixel(d, dbpp, rop == RasterOp::SrcCopy ? s : combine(loadPixel(d, dbpp), s, rop));
         }
     }
