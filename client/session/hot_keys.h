@@ -1,0 +1,147 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "client/session/key_codes.h"
+#include "client/session/user_rights.h"
+
+namespace ostrel {
+
+// What a shared hot key does.
+enum class HotkeyAction : std::uint8_t {
+    ArchiveBrowser,      // Browser.RunBrowser(0)
+    CleanupBrowser,      // Browser.RunBrowser(2)
+    FilterEditor,        // Filters.Switch
+    MonitorProperties,   // MonitorTool.Switch(-1), then the tool bar
+    Logoff,              // DoLogoff with no message
+    PlayerSetup,         // PlayerTool.Switch(0), then the tool bar
+    ReportWizard,        // TextCount.InitSearch(-1, -1, -1)
+    SettingsDialog,      // SettingsTool.Switch(1)
+    LoadProfile,         // LoadProfileX(argument)
+    SwitchSingleWindow,  // the display-mode toggle
+};
+
+// One entry of the hot-key table that every window but the main window uses.
+struct HotkeyEntry {
+    std::uint16_t shift;                    // exact modifier state
+    std::uint16_t keyCode;                  // virtual-key code
+    std::optional<UserRight> right;         // needed to act; none: always
+    std::int16_t captionId;                 // the matching menu caption; 0 none
+    HotkeyAction action;
+    std::int16_t argument;                  // profile number for LoadProfile
+};
+
+inline constexpr std::array<HotkeyEntry, 22> kGlobalHotkeys = {{
+    {kCtrlMask, 'A', UserRight::RightArchive, 20, HotkeyAction::ArchiveBrowser, 0},
+    {kCtrlMask, 'D', UserRight::RightCleanup, 21, HotkeyAction::CleanupBrowser, 0},
+    {kCtrlMask, 'F', UserRight::RightFilters, 19, HotkeyAction::FilterEditor, 0},
+    {kCtrlMask, 'K', std::nullopt, 16, HotkeyAction::MonitorProperties, 0},
+    {kCtrlMask, 'L', std::nullopt, 14, HotkeyAction::Logoff, 0},
+    {kCtrlMask, 'P', UserRight::RightPlayback, 17, HotkeyAction::PlayerSetup, 0},
+    {kCtrlMask, 'R', UserRight::RightReports, 18, HotkeyAction::ReportWizard, 0},
+    {kCtrlMask, 'S', UserRight::RightSettings, 22, HotkeyAction::SettingsDialog, 0},
+    {0, kVkEscape, std::nullopt, 0, HotkeyAction::LoadProfile, 0},
+    {0, kVkF1 + 0, std::nullopt, 0, HotkeyAction::LoadProfile, 1},
+    {0, kVkF1 + 1, std::nullopt, 0, HotkeyAction::LoadProfile, 2},
+    {0, kVkF1 + 2, std::nullopt, 0, HotkeyAction::LoadProfile, 3},
+    {0, kVkF1 + 3, std::nullopt, 0, HotkeyAction::LoadProfile, 4},
+    {0, kVkF1 + 4, std::nullopt, 0, HotkeyAction::LoadProfile, 5},
+    {0, kVkF1 + 5, std::nullopt, 0, HotkeyAction::LoadProfile, 6},
+    {0, kVkF1 + 6, std::nullopt, 0, HotkeyAction::LoadProfile, 7},
+    {0, kVkF1 + 7, std::nullopt, 0, HotkeyAction::LoadProfile, 8},
+    {0, kVkF1 + 8, std::nullopt, 0, HotkeyAction::LoadProfile, 9},
+    {0, kVkF1 + 9, std::nullopt, 0, HotkeyAction::LoadProfile, 10},
+    {0, kVkF1 + 10, std::nullopt, 0, HotkeyAction::LoadProfile, 11},
+    {0, kVkF1 + 11, std::nullopt, 0, HotkeyAction::LoadProfile, 12},
+    {kAltMask, kVkReturn, std::nullopt, 0, HotkeyAction::SwitchSingleWindow, 0},
+}};
+
+// The table entry for a key press (the modifier state compared as a whole:
+// Ctrl+Shift+A is not Ctrl+A); nothing when no entry matches or when the
+// entry's right is missing.
+std::optional<HotkeyEntry> FindGlobalHotkey(KeyPress key, UserRights rights);
+
+// Ctrl+Tab: the focus moves on through the cycle.
+constexpr bool IsFocusCycleKey(KeyPress key) { return key.keyCode == kVkTab && key.shift == kCtrlMask; }
+
+// The tool windows, created on first use and unloaded at log-off and quit.
+// The first eight carry the bits of ToolWindowMask (1 << their value).
+enum class ToolWindowKind : std::uint8_t {
+    Browser,
+    Filters,
+    MonitorTool,
+    PlayerTool,
+    SettingsTool,
+    TextCount,
+    TextSearch,
+    MessageForm,
+    CorpViews,
+    LoginForm,
+};
+inline constexpr std::size_t kToolWindowKindCount = 10;
+inline constexpr std::size_t kMaskedToolWindowCount = 8;
+
+// One bit per tool window: 1 Browser, 2 Filters, 4 MonitorTool, 8 PlayerTool,
+// 16 SettingsTool, 32 TextCount, 64 TextSearch, 128 MessageForm.
+using ToolWindowMask = std::uint8_t;
+constexpr ToolWindowMask ToolWindowBit(ToolWindowKind kind) {
+    return static_cast<std::size_t>(kind) < kMaskedToolWindowCount
+               ? static_cast<ToolWindowMask>(1u << static_cast<unsigned>(kind))
+               : ToolWindowMask{0};
+}
+
+// Where the focus cycle goes on: 0 monitor windows from slot 1, 1 monitor
+// windows after the given slot, 2 player windows after the given slot then
+// Browser, 3 Filters, 4 MonitorTool, 5 PlayerTool, 6 SettingsTool,
+// 7 TextCount, 8 TextSearch, 9 CorpViews, 10 and above the main window.
+using FocusStage = std::uint8_t;
+
+// The stage a window hands Ctrl+Tab on with: the one after it in the cycle.
+constexpr FocusStage StageAfter(ToolWindowKind kind) {
+    switch (kind) {
+        case ToolWindowKind::Browser: return 3;
+        case ToolWindowKind::Filters: return 4;
+        case ToolWindowKind::MonitorTool: return 5;
+        case ToolWindowKind::PlayerTool: return 6;
+        case ToolWindowKind::SettingsTool: return 7;
+        case ToolWindowKind::TextCount: return 8;
+        case ToolWindowKind::TextSearch: return 9;
+        case ToolWindowKind::CorpViews: return 10;
+        case ToolWindowKind::MessageForm:
+        case ToolWindowKind::LoginForm: return 10;
+    }
+    return 10;
+}
+inline constexpr FocusStage kStageAfterMonitor = 1;  // with the monitor's own slot
+inline constexpr FocusStage kStageAfterPlayer = 2;   // with the player's own slot
+
+// What the cycle sees of the windows at the moment of the key press.
+struct FocusView {
+    bool singleWindowMode = true;
+    // Slot n (from 1; element 0 unused): a window exists there and is visible.
+    std::vector<bool> monitorVisible{false};
+    std::vector<bool> playerVisible{false};
+    // By ToolWindowKind.
+    std::array<bool, kToolWindowKindCount> toolVisible{};
+};
+
+struct FocusTarget {
+    enum class Kind : std::uint8_t { MainWindow, Monitor, Player, Tool };
+    Kind kind = Kind::MainWindow;
+    std::int16_t index = 0;                         // slot of a monitor or player
+    ToolWindowKind tool = ToolWindowKind::Browser;  // for Kind::Tool
+
+    friend bool operator==(const FocusTarget&, const FocusTarget&) = default;
+};
+
+// The next window of the cycle from `stage` on: main window, monitor windows
+// (separate-window mode only) in slot order, player windows in slot order,
+// Browser, Filters, MonitorTool, PlayerTool, SettingsTool, TextCount,
+// TextSearch, CorpViews, main window. Hidden windows and empty slots are
+// passed over; the walk always ends, at the latest on the main window.
+FocusTarget NextFocusTarget(const FocusView& view, FocusStage stage, std::int16_t index);
+
+}  // namespace ostrel

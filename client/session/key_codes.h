@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QtCore/qnamespace.h>
+
+namespace ostrel {
+
+// Key presses as the command tables compare them: a Windows virtual-key code
+// and a modifier state made of Shift 1, Ctrl 2 and Alt 4 added together.
+// Every window turns Qt's key events into this form through the functions
+// below, so that all tables see the same codes.
+struct KeyPress {
+    std::uint16_t keyCode = 0;
+    std::uint16_t shift = 0;
+
+    friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
+inline constexpr std::uint16_t kShiftMask = 1;
+inline constexpr std::uint16_t kCtrlMask = 2;
+inline constexpr std::uint16_t kAltMask = 4;
+
+inline constexpr std::uint16_t kVkTab = 9;
+inline constexpr std::uint16_t kVkReturn = 13;
+inline constexpr std::uint16_t kVkEscape = 27;
+inline constexpr std::uint16_t kVkF1 = 112;
+
+// The virtual-key code of a Qt key; 0 for a key that has none. Keypad keys
+// give the codes of their main-keyboard twins (keypad Enter is Enter), since
+// the modifier that marks them is not part of the state.
+std::uint16_t WindowsKeyCode(int qtKey);
+
+// Shift 1, Ctrl 2, Alt 4; the keypad, Meta and group-switch modifiers are left out.
+std::uint16_t ModifierState(Qt::KeyboardModifiers modifiers);
+
+KeyPress ToKeyPress(int qtKey, Qt::KeyboardModifiers modifiers);
+
+}  // namespace ostrel
