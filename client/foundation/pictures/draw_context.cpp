@@ -5,9 +5,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -139,20 +141,60 @@ QString expandTabs(const QString& line) {
     return out;
 }
 
+// Character advances, measured once per character and font; a line is as
+// wide as the sum of its characters (no kerning, as with the classic text
+// calls), which keeps wrapping linear in the length of the text.
+class Advances {
+public:
+    explicit Advances(const QFontMetrics& fm) : fm_(fm) { latin_.fill(-1); }
+
+    int of(QChar c) {
+        const char16_t code = c.unicode();
+        if (code < latin_.size()) {
+            int& known = latin_[code];
+            if (known < 0)
+                known = fm_.horizontalAdvance(QString(c));
+            return known;
+        }
+        auto found = other_.constFind(code);
+        if (found == other_.constEnd())
+            found = other_.insert(code, fm_.horizontalAdvance(QString(c)));
+        return *found;
+    }
+
+    int width(QStringView text) {
+        int sum = 0;
+        for (QChar c : text)
+            sum += of(c);
+        return sum;
+    }
+
+private:
+    const QFontMetrics& fm_;
+    std::array<int, 256> latin_;
+    QHash<char16_t, int> other_;
+};
+
 // Greedy word wrap: breaks at blanks; a word wider than the line is broken
 // between characters when breakWords is set, else left to overflow.
-void wrapParagraph(const QString& paragraph, const QFontMetrics& fm, int width, bool breakWords,
+void wrapParagraph(const QString& paragraph, Advances& advances, int width, bool breakWords,
                    QStringList& lines) {
     if (paragraph.isEmpty() || width <= 0) {
         lines << paragraph;
         return;
     }
-    qsizetype start = 0;
     const qsizetype n = paragraph.size();
+    std::vector<int> before(static_cast<std::size_t>(n) + 1, 0);  // width of the first i characters
+    for (qsizetype i = 0; i < n; ++i)
+        before[static_cast<std::size_t>(i) + 1] = before[static_cast<std::size_t>(i)] + advances.of(paragraph[i]);
+    auto widthOf = [&before](qsizetype from, qsizetype to) {
+        return before[static_cast<std::size_t>(to)] - before[static_cast<std::size_t>(from)];
+    };
+    qsizetype start = 0;
     while (start < n) {
         qsizetype end = start;
         qsizetype lastBreak = -1;
-        while (end < n && fm.horizontalAdvance(paragraph.mid(start, end - start + 1)) <= width) {
+        while (end < n && widthOf(start, end + 1) <= width) {
             if (paragraph[end] == QLatin1Char(' '))
                 lastBreak = end;
             ++end;
@@ -171,9 +213,8 @@ void wrapParagraph(const QString& paragraph, const QFontMetrics& fm, int width, 
             const qsizetype take = std::max<qsizetype>(1, end - start);
             lines << paragraph.mid(start, take);
             start += take;
-            continue;
         } else {
-            qsizetype wordEnd = paragraph.indexOf(QLatin1Char(' '), start);
+            const qsizetype wordEnd = paragraph.indexOf(QLatin1Char(' '), start);
             if (wordEnd < 0) {
                 lines << paragraph.mid(start);
                 return;
@@ -184,7 +225,7 @@ void wrapParagraph(const QString& paragraph, const QFontMetrics& fm, int width, 
     }
 }
 
-QStringList layoutLines(const QString& text, const QFontMetrics& fm, int width, unsigned format) {
+QStringList layoutLines(const QString& text, Advances& advances, int width, unsigned format) {
     QString body = (format & TextFormat::NoPrefix) ? text : stripPrefixes(text);
     QStringList paragraphs;
     if (format & TextFormat::SingleLine) {
@@ -200,7 +241,7 @@ QStringList layoutLines(const QString& text, const QFontMetrics& fm, int width, 
     for (const QString& paragraph : paragraphs) {
         const QString line = (format & TextFormat::ExpandTabs) ? expandTabs(paragraph) : paragraph;
         if ((format & TextFormat::WordBreak) && !(format & TextFormat::SingleLine))
-            wrapParagraph(line, fm, width, (format & TextFormat::EditControl) != 0, lines);
+            wrapParagraph(line, advances, width, (format & TextFormat::EditControl) != 0, lines);
         else
             lines << line;
     }
@@ -222,6 +263,7 @@ QFont fontFor(const FontDesc& desc) {
     font.setItalic(desc.italic);
     font.setUnderline(desc.underline);
     font.setStrikeOut(desc.strikeOut);
+    font.setKerning(false);  // widths are sums of character advances
     return font;
 }
 
@@ -399,12 +441,13 @@ bool DrawContext::extFloodFill(int x, int y, ColorRef color, FloodFillType type)
 
 Rect DrawContext::measureText(const QString& text) const {
     const QFontMetrics fm(font());
-    return {0, 0, fm.horizontalAdvance(text), fm.height()};
+    Advances advances(fm);
+    return {0, 0, advances.width(text), fm.height()};
 }
 
 void DrawContext::textOut(int x, int y, const QString& text) {
     const QFontMetrics fm(font());
-    const int width = fm.horizontalAdvance(text);
+    const int width = Advances(fm).width(text);
     if (bkMode_ == BkMode::Opaque)
         target_.fill(x, y, x + width, y + fm.height(), bkColor_);
     const QFont f = font();
@@ -419,13 +462,14 @@ void DrawContext::textOut(int x, int y, const QString& text) {
 int DrawContext::drawText(const QString& text, Rect& rect, unsigned format) {
     const QFont f = font();
     const QFontMetrics fm(f);
-    const QStringList lines = layoutLines(text, fm, rect.width(), format);
+    Advances advances(fm);
+    const QStringList lines = layoutLines(text, advances, rect.width(), format);
     const int lineHeight = fm.height();
     const int total = lineHeight * static_cast<int>(lines.size());
     if (format & TextFormat::CalcRect) {
         int widest = 0;
         for (const QString& line : lines)
-            widest = std::max(widest, fm.horizontalAdvance(line));
+            widest = std::max(widest, advances.width(line));
         rect.right = rect.left + widest;
         rect.bottom = rect.top + total;
         return total;
@@ -449,7 +493,7 @@ int DrawContext::drawText(const QString& text, Rect& rect, unsigned format) {
         p.setPen(qColor(colour));
         int lineTop = firstY;
         for (const QString& line : lines) {
-            const int width = fm.horizontalAdvance(line);
+            const int width = advances.width(line);
             int x = bounds.left;
             if (format & TextFormat::Right)
                 x = bounds.right - width;
