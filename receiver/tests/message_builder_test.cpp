@@ -65,7 +65,8 @@ TEST(MessageBuilder, RestFollowsTheResult) {
     badCheck.back() = 0x0E;
     QmPManager m;
     ByteView rest;
-    EXPECT_EQ(m.ProcessMessage(badCheck + "next", rest), R::QmPParseBadCheck);
+    const ByteString badThenNext = badCheck + "next";
+    EXPECT_EQ(m.ProcessMessage(badThenNext, rest), R::QmPParseBadCheck);
     EXPECT_EQ(rest, "next");
     EXPECT_EQ(m.fields().size(), 0u);
 
