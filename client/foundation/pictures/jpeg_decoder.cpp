@@ -32,9 +32,12 @@ struct ErrorTrap {
 }
 
 void onMessage(j_common_ptr cinfo, int level) {
-    if (level < 0)
+    // Trace messages (level >= 0) are of no interest, and neither are the
+    // warnings about metadata that leave the pixels alone (an unknown JFIF
+    // revision, a damaged colour profile).
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && code != JWRN_JFIF_MAJOR && code != JWRN_BOGUS_ICC)
         failDecode(cinfo);
-    // Trace messages (level >= 0) are of no interest.
 }
 
 void printNothing(j_common_ptr) {}

@@ -153,6 +153,15 @@ TEST(JpegDecode, EverySamplingAndProgressiveDecode) {
     }
 }
 
+TEST(JpegDecode, UnknownJfifRevisionIsOnlyMetadata) {
+    ByteString jpeg = makeSolidJpeg(16, 16, kRed);
+    ASSERT_EQ(jpeg.substr(6, 5), ByteString("JFIF\0", 5));
+    jpeg[11] = 3;  // major revision 3
+    cDIBSection dib;
+    EXPECT_TRUE(decode(dib, jpeg, 1));
+    expectNear(dib.plane().pixel(8, 8), kRed);
+}
+
 TEST(JpegDecode, HeaderGivesSizeAndChannels) {
     const JpegHeaderResult header = readJpegHeader(quadrantJpeg(641, 481));
     EXPECT_EQ(header.status, JpegStatus::Ok);
