@@ -1,6 +1,7 @@
 // recording-server: the bundled recording server as a program.
 //
 //   recording-server [--config FILE] [--listen ADDRESS:PORT] [--log-level LEVEL]
+//                    [--faults SCRIPT]
 //
 // Prints "Listening on ADDRESS:PORT" as its first line once it accepts
 // connections (the port actually bound, so --listen 127.0.0.1:0 reports the
@@ -21,9 +22,11 @@ namespace {
 void usage() {
     std::fputs(
         "usage: recording-server [--config FILE] [--listen ADDRESS:PORT] [--log-level LEVEL]\n"
+        "                        [--faults SCRIPT]\n"
         "  --config FILE          INI configuration (default: default-config.ini beside the program)\n"
         "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8765; port 0 takes a free one)\n"
-        "  --log-level LEVEL      error, warning, info or debug (default info)\n",
+        "  --log-level LEVEL      error, warning, info or debug (default info)\n"
+        "  --faults SCRIPT        fault script for every connection (server/README.md)\n",
         stderr);
 }
 
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     std::string configPath;
     std::string listen;
     LogLevel level = LogLevel::Info;
+    FaultScript faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -57,6 +61,15 @@ int main(int argc, char** argv) {
             const auto parsed = v ? parseLogLevel(v) : std::nullopt;
             if (!parsed) return usage(), 2;
             level = *parsed;
+        } else if (arg == "--faults") {
+            const char* v = value();
+            if (!v) return usage(), 2;
+            FaultScriptParse parsed = parseFaultScript(v);
+            if (!parsed.script) {
+                std::fprintf(stderr, "recording-server: --faults: %s\n", parsed.error.c_str());
+                return 2;
+            }
+            faults = *parsed.script;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -86,6 +99,7 @@ int main(int argc, char** argv) {
     options.listen = listen;
     options.logLevel = level;
     RecordingServer server(std::move(options));
+    if (!faults.empty()) server.setFaultsForNewConnections(faults);
     std::string error;
     if (!server.start(&error)) {
         std::fprintf(stderr, "recording-server: %s\n", error.c_str());

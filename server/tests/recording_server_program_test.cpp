@@ -97,6 +97,21 @@ TEST(RecordingServerProgram, PrintsTheFreePortFirstServesAndStopsOnSigterm) {
     close(server.stderrFd);
 }
 
+TEST(RecordingServerProgram, FaultsOptionAppliesToEveryConnection) {
+    Running server = launch({"--config", defaultConfig(), "--listen", "127.0.0.1:0", "--log-level", "error",
+                             "--faults", "reject-login"});
+    ASSERT_GT(server.pid, 0);
+    const std::string first = readLine(server.stdoutFd);
+    const std::size_t colon = first.rfind(':');
+    ASSERT_NE(colon, std::string::npos) << first;
+    TestClient c(static_cast<std::uint16_t>(std::stoi(first.substr(colon + 1))));
+    EXPECT_FALSE(c.logIn("demo", "demo"));
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(waitExit(server.pid), 0);
+    close(server.stdoutFd);
+    close(server.stderrFd);
+}
+
 TEST(RecordingServerProgram, RefusesBadArgumentsAndConfigurations) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("server-program-test-" + std::to_string(getpid()));
@@ -112,6 +127,7 @@ TEST(RecordingServerProgram, RefusesBadArgumentsAndConfigurations) {
         {{"--bogus"}, 2, "unknown argument"},
         {{"--listen"}, 2, "usage"},
         {{"--log-level", "loud"}, 2, "usage"},
+        {{"--faults", "explode"}, 2, "unknown fault"},
         {{"--config", (folder / "missing.ini").string()}, 1, "cannot read"},
         {{"--config", badConfig}, 1, "type must be"},
         {{"--config", defaultConfig(), "--listen", "nowhere"}, 1, "bad listen address"},
