@@ -1,0 +1,628 @@
+#include "client/session/app_mod.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "client/foundation/core/data_folder.h"
+#include "client/foundation/core/translation.h"
+#include "client/session/stand_in_windows.h"
+
+namespace ostrel {
+
+namespace {
+
+bool EqualIgnoringAsciiCase(ByteView a, ByteView b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+template <typename T, typename StandIn>
+void DefaultTo(std::function<std::unique_ptr<T>()>& factory) {
+    if (!factory) factory = [] { return std::make_unique<StandIn>(); };
+}
+
+// Destroys a window only after it has left its slot, so that code it runs
+// while going away (a player closing itself, say) finds the slot empty.
+template <typename T>
+void Unload(std::unique_ptr<T>& slot) {
+    std::unique_ptr<T> window = std::move(slot);
+    window.reset();
+}
+
+template <typename T>
+std::int16_t CountOpen(const std::vector<std::unique_ptr<T>>& registry) {
+    return static_cast<std::int16_t>(std::count_if(registry.begin() + 1, registry.end(),
+                                                   [](const auto& w) { return w != nullptr; }));
+}
+
+}  // namespace
+
+AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
+               std::filesystem::path settingsFile)
+    : factories_(std::move(windows)),
+      settingsStore_(std::move(settingsFile)),
+      audio_(std::make_unique<SilentAudioOutput>()),
+      profiles_(std::make_unique<EmptyProfileStore>()),
+      corporate_(std::make_unique<RefusingCorporateConfig>()),
+      pool_(std::move(receiverFactory)) {
+    DefaultTo<BrowserWindow, StandInBrowser>(factories_.browser);
+    DefaultTo<FiltersWindow, StandInFilters>(factories_.filters);
+    DefaultTo<PlayerToolWindow, StandInPlayerTool>(factories_.playerTool);
+    DefaultTo<TextCountWindow, StandInTextCount>(factories_.textCount);
+    DefaultTo<TextSearchWindow, StandInTextSearch>(factories_.textSearch);
+    DefaultTo<MonitorToolWindow, StandInMonitorTool>(factories_.monitorTool);
+    DefaultTo<SettingsToolWindow, StandInSettingsTool>(factories_.settingsTool);
+    DefaultTo<ClientWindow, HiddenWindow<ClientWindow>>(factories_.messageForm);
+    DefaultTo<CorpViewsWindow, StandInCorpViews>(factories_.corpViews);
+    DefaultTo<ClientWindow, HiddenWindow<ClientWindow>>(factories_.loginForm);
+    DefaultTo<PlayerWindow, StandInPlayer>(factories_.player);
+    DefaultTo<MonitorWindow, StandInMonitorWindow>(factories_.monitor);
+    wall_.setHost(this);
+}
+
+AppMod::~AppMod() = default;
+
+void AppMod::setAudioOutput(std::unique_ptr<AudioOutput> audio) {
+    audio_ = audio ? std::move(audio) : std::make_unique<SilentAudioOutput>();
+}
+
+void AppMod::setProfileStore(std::unique_ptr<ProfileStore> profiles) {
+    profiles_ = profiles ? std::move(profiles) : std::make_unique<EmptyProfileStore>();
+}
+
+void AppMod::setCorporateConfig(std::unique_ptr<CorporateConfig> corporate) {
+    corporate_ = corporate ? std::move(corporate) : std::make_unique<RefusingCorporateConfig>();
+}
+
+void AppMod::logDebug(std::uint8_t level, ByteView text) const {
+    if (debugLog_) debugLog_(level, text);
+}
+
+// --- session ---
+
+ByteString AppMod::CurrentServerText() const {
+    return ServerAddress + ":" + std::to_string(ServerPort);
+}
+
+void AppMod::RecordLoginAnswer() {
+    AddRecentServer(CurrentServerText());
+    SaveServerSetting(settingsStore_, ServerAddress, ServerPort);
+}
+
+void AppMod::ClearLogin() {
+    UserName.clear();
+    PasswordHash.clear();
+    Rights = UserRights{};
+}
+
+// --- settings ---
+
+StartupSettings AppMod::LoadStartupValues() {
+    StartupSettings startup = LoadStartupSettings(settingsStore_);
+    ServerAddress = startup.ServerAddress;
+    ServerPort = startup.ServerPort;
+    PlaybackTimerInterval = startup.PlaybackTimerInterval;
+    CorpConfEnabled = startup.CorpConfEnabled;
+    return startup;
+}
+
+void AppMod::LoadSettings() {
+    const ClientSettings loaded = LoadClientSettings(settingsStore_);
+    if (CaptionSettingsDiffer(Settings, loaded)) CaptionSettingsChanged = true;
+    Settings = loaded;
+}
+
+bool AppMod::SaveSettings() { return SaveClientSettings(settingsStore_, Settings); }
+
+void AppMod::UpdateMenuState(UserRights rights) {
+    if (!mainWindow_) return;
+    const auto enabled = MenuStateFor(rights);
+    for (std::size_t i = 0; i < kRightBoundItems.size(); ++i) {
+        mainWindow_->SetItemEnabled(kRightBoundItems[i].item, enabled[i]);
+    }
+}
+
+void AppMod::ReloadAllLanguages(std::int16_t code) {
+    if (code < 1 || code > 3 || code == Settings.LanguageCode) return;
+    Settings.LanguageCode = code;
+    Translation::SelectLanguage(code);
+    for (std::int16_t n = 1; n <= LastPlayerSlot(); ++n) {
+        if (PlayerWindow* player = Player(n)) player->LoadLanguage();
+    }
+    Filters().LoadLanguage();
+    TextCount().LoadLanguage();
+    TextSearch().LoadLanguage();
+    SettingsTool().LoadLanguage();
+    PlayerTool().LoadLanguage();
+    MonitorTool().LoadLanguage();
+    Browser().LoadLanguage();
+    LoginForm().LoadLanguage();
+    CorpViews().LoadLanguage();
+    if (mainWindow_) mainWindow_->LoadLanguage();
+}
+
+// --- recent servers and filters ---
+
+std::filesystem::path AppMod::DefaultServersPath() { return dataFilePath("Servers.dat"); }
+std::filesystem::path AppMod::DefaultFiltersPath() { return dataFilePath("Filters.kf"); }
+
+void AppMod::LoadServers(const std::filesystem::path& path) { RecentServers = ostrel::LoadServers(path); }
+
+bool AppMod::SaveServers(const std::filesystem::path& path) const {
+    return ostrel::SaveServers(path, RecentServers);
+}
+
+void AppMod::LoadFilters(const std::filesystem::path& path) { FilterList = ostrel::LoadFilters(path); }
+
+bool AppMod::SaveFilters(const std::filesystem::path& path) const {
+    return ostrel::SaveFilters(path, FilterList);
+}
+
+// --- monitors ---
+
+MonitorWindow* AppMod::Monitor(std::int16_t n) const {
+    if (n < 1 || n > LastMonitorSlot()) return nullptr;
+    return monitors_[static_cast<std::size_t>(n)].get();
+}
+
+bool AppMod::IsMonitorSlotInUse(std::int16_t n) const {
+    if (SingleWindowMode()) {
+        const TSWMonitor* tile = wall_.Tile(n);
+        return tile != nullptr && !tile->IsFree;
+    }
+    return Monitor(n) != nullptr;
+}
+
+std::int16_t AppMod::CountMonitors() const {
+    const std::int16_t last = SingleWindowMode() ? wall_.LastTileIndex() : LastMonitorSlot();
+    std::int16_t count = 0;
+    for (std::int16_t n = 1; n <= last; ++n) {
+        if (IsMonitorSlotInUse(n)) ++count;
+    }
+    return count;
+}
+
+std::int16_t AppMod::MonitorOrdinal(std::int16_t n) const {
+    const std::int16_t last = SingleWindowMode() ? wall_.LastTileIndex() : LastMonitorSlot();
+    if (n < 1 || n > last || !IsMonitorSlotInUse(n)) return -1;
+    std::int16_t ordinal = 0;
+    for (std::int16_t i = 1; i <= n; ++i) {
+        if (IsMonitorSlotInUse(i)) ++ordinal;
+    }
+    return ordinal;
+}
+
+std::int16_t AppMod::MonitorIndexAtOrdinal(std::int16_t k) const {
+    const std::int16_t last = SingleWindowMode() ? wall_.LastTileIndex() : LastMonitorSlot();
+    if (k < 1 || k > last) return -1;
+    std::int16_t count = 0;
+    for (std::int16_t i = 1; i <= last; ++i) {
+        if (IsMonitorSlotInUse(i) && ++count == k) return i;
+    }
+    return -1;
+}
+
+std::int16_t AppMod::FirstFreeMonitorSlot() const {
+    const std::int16_t last = SingleWindowMode() ? wall_.LastTileIndex() : LastMonitorSlot();
+    for (std::int16_t n = 1; n <= last; ++n) {
+        if (!IsMonitorSlotInUse(n)) return n;
+    }
+    return -1;
+}
+
+std::int16_t AppMod::CreateMonitor() {
+    std::int16_t i = FirstFreeMonitorSlot();
+    if (!SingleWindowMode()) {
+        if (i == -1) {
+            monitors_.emplace_back();
+            i = LastMonitorSlot();
+        }
+        monitors_[static_cast<std::size_t>(i)] = factories_.monitor();
+        return i;
+    }
+    if (i == -1) {
+        i = wall_.AppendTile();
+        if (i == -1) return -1;
+    }
+    TSWMonitor& tile = *wall_.Tile(i);
+    for (TBitmap* surface : {&tile.MonBitmap, &tile.CaptionBitmap}) {
+        surface->InitBitmap(1, 1, 24);
+        surface->SetFont("Fixedsys", 9, false, false, false, false);
+    }
+    tile.Volume = 0;
+    tile.IsFree = false;
+    tile.MonitorType = 0;
+    tile.name = "Monitor " + std::to_string(i);
+    wall_.SetSwMonitorReceiver(i, -1, false, -1);
+    tile.TextAppendMode = 0;
+    wall_.ZOrder.push_back(i);
+    return i;
+}
+
+void AppMod::closeMonitorWindow(std::int16_t n) {
+    if (Monitor(n) == nullptr) return;
+    Unload(monitors_[static_cast<std::size_t>(n)]);
+    if (IsToolVisible(ToolWindowKind::MonitorTool)) MonitorTool().Switch(1);
+}
+
+void AppMod::closeTile(std::int16_t n) {
+    wall_.ClearPointerMode();
+    TSWMonitor* tile = wall_.Tile(n);
+    if (tile == nullptr || tile->IsFree) return;
+    if (n == wall_.GeneralMonitorIndex) wall_.GeneralMonitorIndex = -1;
+    tile->IsFree = true;
+    tile->MonBitmap.free();
+    tile->CaptionBitmap.free();
+    wall_.RemoveFromZOrder(n);
+}
+
+void AppMod::CloseMonitor(std::int16_t n) {
+    if (n < 1) return;
+    if (SingleWindowMode()) {
+        closeTile(n);
+    } else {
+        closeMonitorWindow(n);
+    }
+}
+
+void AppMod::CloseAllMonitors() {
+    wall_.GeneralMonitorByDoubleClick = false;
+    if (SingleWindowMode()) {
+        for (std::int16_t n = wall_.LastTileIndex(); n >= 1; --n) CloseMonitor(n);
+    } else {
+        for (std::int16_t n = 1; n <= LastMonitorSlot(); ++n) CloseMonitor(n);
+    }
+}
+
+void AppMod::SetMonitorsVisible(bool visible) {
+    if (SingleWindowMode()) return;
+    for (std::int16_t n = 1; n <= LastMonitorSlot(); ++n) {
+        if (MonitorWindow* window = Monitor(n)) window->SetVisible(visible);
+    }
+}
+
+void AppMod::UncheckAllMonitors() {
+    if (!SingleWindowMode()) {
+        for (std::int16_t n = 1; n <= LastMonitorSlot(); ++n) {
+            if (MonitorWindow* window = Monitor(n)) window->Uncheck();
+        }
+        return;
+    }
+    for (std::int16_t n = 1; n <= wall_.LastTileIndex(); ++n) {
+        TSWMonitor* tile = wall_.Tile(n);
+        if (tile->IsFree || !tile->Checked) continue;
+        tile->Checked = false;
+        tile->LastFrameID = -1;
+    }
+}
+
+std::int16_t AppMod::FindMonitorOfReceiver(std::int16_t receiver) const {
+    if (SingleWindowMode()) {
+        for (std::int16_t n = 1; n <= wall_.LastTileIndex(); ++n) {
+            const TSWMonitor* tile = wall_.Tile(n);
+            if (!tile->IsFree && tile->ReceiverIndex == receiver) return n;
+        }
+        return -1;
+    }
+    for (std::int16_t n = 1; n <= LastMonitorSlot(); ++n) {
+        const MonitorWindow* window = Monitor(n);
+        if (window != nullptr && window->GetReceiver() == receiver) return n;
+    }
+    return -1;
+}
+
+void AppMod::SetReceiverMonitorsVolume(std::int16_t receiver, std::int16_t volume) {
+    if (receiver < 1) return;
+    if (SingleWindowMode()) {
+        for (std::int16_t n = 1; n <= wall_.LastTileIndex(); ++n) {
+            TSWMonitor* tile = wall_.Tile(n);
+            if (!tile->IsFree && tile->ReceiverIndex == receiver) tile->Volume = volume;
+        }
+        return;
+    }
+    for (std::int16_t n = 1; n <= LastMonitorSlot(); ++n) {
+        MonitorWindow* window = Monitor(n);
+        if (window != nullptr && window->GetReceiver() == receiver) window->SetVolume(volume);
+    }
+}
+
+// --- players ---
+
+PlayerWindow* AppMod::Player(std::int16_t n) const {
+    if (n < 1 || n > LastPlayerSlot()) return nullptr;
+    return players_[static_cast<std::size_t>(n)].get();
+}
+
+std::int16_t AppMod::CountPlayers() const { return CountOpen(players_); }
+
+bool AppMod::IsPlayerSlotInUse(std::int16_t n) const { return Player(n) != nullptr; }
+
+std::int16_t AppMod::PlayerOrdinal(std::int16_t n) const {
+    if (!IsPlayerSlotInUse(n)) return -1;
+    std::int16_t ordinal = 0;
+    for (std::int16_t i = 1; i <= n; ++i) {
+        if (IsPlayerSlotInUse(i)) ++ordinal;
+    }
+    return ordinal;
+}
+
+std::int16_t AppMod::PlayerIndexAtOrdinal(std::int16_t k) const {
+    if (k < 1 || k > LastPlayerSlot()) return -1;
+    std::int16_t count = 0;
+    for (std::int16_t i = 1; i <= LastPlayerSlot(); ++i) {
+        if (IsPlayerSlotInUse(i) && ++count == k) return i;
+    }
+    return -1;
+}
+
+std::int16_t AppMod::FirstFreePlayerSlot() const {
+    for (std::int16_t n = 1; n <= LastPlayerSlot(); ++n) {
+        if (!IsPlayerSlotInUse(n)) return n;
+    }
+    return -1;
+}
+
+std::int16_t AppMod::CreatePlayer() {
+    std::int16_t i = FirstFreePlayerSlot();
+    if (i == -1) {
+        players_.emplace_back();
+        i = LastPlayerSlot();
+    }
+    players_[static_cast<std::size_t>(i)] = factories_.player();
+    return i;
+}
+
+void AppMod::ClosePlayer(std::int16_t n) {
+    if (textSearch_ && textSearch_->IsVisible() && textSearch_->GetTargetPlayer() == n) {
+        textSearch_->SetVisible(false);
+    }
+    PlayerWindow* player = Player(n);
+    if (player == nullptr) return;
+    std::unique_ptr<PlayerWindow> window = std::move(players_[static_cast<std::size_t>(n)]);
+    window->ReleaseMyReceivers();
+    window.reset();
+    if (IsToolVisible(ToolWindowKind::PlayerTool)) PlayerTool().Switch(1);
+}
+
+void AppMod::CloseAllPlayers() {
+    for (std::int16_t n = 1; n <= LastPlayerSlot(); ++n) ClosePlayer(n);
+}
+
+void AppMod::SetPlayersVisible(bool visible) {
+    for (std::int16_t n = 1; n <= LastPlayerSlot(); ++n) {
+        if (PlayerWindow* player = Player(n)) player->SetVisible(visible);
+    }
+}
+
+bool AppMod::IsReceiverOwnedByPlayer(std::int16_t receiver) const {
+    return FindPlayerOfReceiver(receiver) != -1;
+}
+
+std::int16_t AppMod::FindPlayerOfReceiver(std::int16_t receiver) const {
+    for (std::int16_t n = 1; n <= LastPlayerSlot(); ++n) {
+        const PlayerWindow* player = Player(n);
+        if (player != nullptr && player->IsMyReceiver(receiver)) return n;
+    }
+    return -1;
+}
+
+// --- receiver pool ---
+
+std::int16_t AppMod::AcquireReceiver() {
+    const std::int16_t n = pool_.Acquire();
+    if (n == -1) {
+        logDebug(10, "Receiver pool full: " + std::to_string(pool_.LastIndex()) +
+                         " receivers in use, none left to give");
+    }
+    return n;
+}
+
+std::int16_t AppMod::TakeReceiverFor(ByteView srcName, std::int16_t srcID, ByteView address,
+                                     std::int32_t port) {
+    const std::int16_t n = pool_.Acquire();
+    if (n == -1) {
+        logDebug(10, "Receiver pool full (" + std::to_string(ReceiverPool::kMaxReceivers) +
+                         "): no receiver for source " + std::to_string(srcID) + " \"" +
+                         ByteString(srcName) + "\"");
+        return -1;
+    }
+    pool_.at(n)->InitReceiver(srcName, srcID, address, port, UserName, PasswordHash.digits());
+    return n;
+}
+
+std::int16_t AppMod::FindReceiverOfSource(std::int16_t srcID, ByteView address,
+                                          std::int32_t port) const {
+    if (port < 1) {
+        address = ServerAddress;
+        port = ServerPort;
+    }
+    for (std::int16_t n = 1; n <= pool_.LastIndex(); ++n) {
+        if (!pool_.IsInUse(n)) continue;
+        const PooledReceiver& r = *pool_.at(n);
+        if (r.GetSrcID() == srcID && r.GetSrcPort() == port &&
+            EqualIgnoringAsciiCase(r.GetSrcAddress(), address)) {
+            return n;
+        }
+    }
+    return -1;
+}
+
+// --- tool windows ---
+
+template <typename T>
+T& AppMod::ensure(std::unique_ptr<T>& slot, const std::function<std::unique_ptr<T>()>& make) {
+    if (!slot) {
+        slot = make();
+        slot->SetVisible(false);
+    }
+    return *slot;
+}
+
+BrowserWindow& AppMod::Browser() { return ensure(browser_, factories_.browser); }
+FiltersWindow& AppMod::Filters() { return ensure(filters_, factories_.filters); }
+PlayerToolWindow& AppMod::PlayerTool() { return ensure(playerTool_, factories_.playerTool); }
+TextCountWindow& AppMod::TextCount() { return ensure(textCount_, factories_.textCount); }
+TextSearchWindow& AppMod::TextSearch() { return ensure(textSearch_, factories_.textSearch); }
+MonitorToolWindow& AppMod::MonitorTool() { return ensure(monitorTool_, factories_.monitorTool); }
+SettingsToolWindow& AppMod::SettingsTool() { return ensure(settingsTool_, factories_.settingsTool); }
+ClientWindow& AppMod::MessageForm() { return ensure(messageForm_, factories_.messageForm); }
+CorpViewsWindow& AppMod::CorpViews() { return ensure(corpViews_, factories_.corpViews); }
+ClientWindow& AppMod::LoginForm() { return ensure(loginForm_, factories_.loginForm); }
+
+ClientWindow* AppMod::ExistingTool(ToolWindowKind kind) const {
+    switch (kind) {
+        case ToolWindowKind::Browser: return browser_.get();
+        case ToolWindowKind::Filters: return filters_.get();
+        case ToolWindowKind::MonitorTool: return monitorTool_.get();
+        case ToolWindowKind::PlayerTool: return playerTool_.get();
+        case ToolWindowKind::SettingsTool: return settingsTool_.get();
+        case ToolWindowKind::TextCount: return textCount_.get();
+        case ToolWindowKind::TextSearch: return textSearch_.get();
+        case ToolWindowKind::MessageForm: return messageForm_.get();
+        case ToolWindowKind::CorpViews: return corpViews_.get();
+        case ToolWindowKind::LoginForm: return loginForm_.get();
+    }
+    return nullptr;
+}
+
+bool AppMod::IsToolVisible(ToolWindowKind kind) const {
+    const ClientWindow* window = ExistingTool(kind);
+    return window != nullptr && window->IsVisible();
+}
+
+void AppMod::UnloadAllForms() {
+    Unload(filters_);
+    Unload(textCount_);
+    Unload(textSearch_);
+    Unload(settingsTool_);
+    Unload(playerTool_);
+    Unload(monitorTool_);
+    Unload(browser_);
+    Unload(messageForm_);
+    Unload(corpViews_);
+    Unload(loginForm_);
+}
+
+ToolWindowMask AppMod::HideToolWindows() {
+    ToolWindowMask mask = 0;
+    for (std::size_t k = 0; k < kMaskedToolWindowCount; ++k) {
+        const auto kind = static_cast<ToolWindowKind>(k);
+        if (IsToolVisible(kind)) mask |= ToolWindowBit(kind);
+    }
+    for (std::size_t k = 0; k < kMaskedToolWindowCount; ++k) {
+        if (ClientWindow* window = ExistingTool(static_cast<ToolWindowKind>(k))) window->SetVisible(false);
+    }
+    return mask;
+}
+
+void AppMod::RestoreToolWindows(ToolWindowMask mask) {
+    for (std::size_t k = 0; k < kMaskedToolWindowCount; ++k) {
+        const auto kind = static_cast<ToolWindowKind>(k);
+        if ((mask & ToolWindowBit(kind)) == 0) continue;
+        // A window unloaded since (by a log-off) is not brought back empty.
+        if (ClientWindow* window = ExistingTool(kind)) window->SetVisible(true);
+    }
+}
+
+// --- keys and focus ---
+
+void AppMod::HandleGlobalHotkey(std::uint16_t keyCode, std::uint16_t shift) {
+    const std::optional<HotkeyEntry> entry = FindGlobalHotkey({keyCode, shift}, Rights);
+    if (!entry) return;
+    switch (entry->action) {
+        case HotkeyAction::ArchiveBrowser: Browser().RunBrowser(0); break;
+        case HotkeyAction::CleanupBrowser: Browser().RunBrowser(2); break;
+        case HotkeyAction::FilterEditor: Filters().Switch(); break;
+        case HotkeyAction::MonitorProperties:
+            MonitorTool().Switch(-1);
+            if (mainWindow_) mainWindow_->UpdateToolBar();
+            break;
+        case HotkeyAction::Logoff:
+            if (mainWindow_) mainWindow_->DoLogoff({});
+            break;
+        case HotkeyAction::PlayerSetup:
+            PlayerTool().Switch(0);
+            if (mainWindow_) mainWindow_->UpdateToolBar();
+            break;
+        case HotkeyAction::ReportWizard: TextCount().InitSearch(-1, -1, -1); break;
+        case HotkeyAction::SettingsDialog: SettingsTool().Switch(1); break;
+        case HotkeyAction::LoadProfile:
+            if (mainWindow_) mainWindow_->LoadProfileX(entry->argument);
+            break;
+        case HotkeyAction::SwitchSingleWindow:
+            if (mainWindow_) mainWindow_->SwitchSingleWindow();
+            break;
+    }
+}
+
+void AppMod::HandleWindowKey(KeyPress key, FocusStage stageAfter, std::int16_t ownSlot) {
+    if (IsFocusCycleKey(key)) {
+        FocusNextWindow(stageAfter, ownSlot);
+        return;
+    }
+    HandleGlobalHotkey(key.keyCode, key.shift);
+}
+
+FocusView AppMod::CurrentFocusView() const {
+    FocusView view;
+    view.singleWindowMode = SingleWindowMode();
+    view.monitorVisible.assign(monitors_.size(), false);
+    for (std::int16_t n = 1; n <= LastMonitorSlot(); ++n) {
+        const MonitorWindow* window = Monitor(n);
+        view.monitorVisible[static_cast<std::size_t>(n)] = window != nullptr && window->IsVisible();
+    }
+    view.playerVisible.assign(players_.size(), false);
+    for (std::int16_t n = 1; n <= LastPlayerSlot(); ++n) {
+        const PlayerWindow* player = Player(n);
+        view.playerVisible[static_cast<std::size_t>(n)] = player != nullptr && player->IsVisible();
+    }
+    for (std::size_t k = 0; k < kToolWindowKindCount; ++k) {
+        view.toolVisible[k] = IsToolVisible(static_cast<ToolWindowKind>(k));
+    }
+    return view;
+}
+
+void AppMod::FocusNextWindow(FocusStage stage, std::int16_t index) {
+    const FocusTarget target = NextFocusTarget(CurrentFocusView(), stage, index);
+    switch (target.kind) {
+        case FocusTarget::Kind::Monitor: Monitor(target.index)->TakeFocus(); return;
+        case FocusTarget::Kind::Player: Player(target.index)->TakeFocus(); return;
+        case FocusTarget::Kind::Tool: ExistingTool(target.tool)->TakeFocus(); return;
+        case FocusTarget::Kind::MainWindow:
+            if (mainWindow_) mainWindow_->TakeFocus();
+            return;
+    }
+}
+
+// --- what the wall asks of the client state ---
+
+void AppMod::GetPlayerDateTime(std::int16_t player, double& date, double& seconds) const {
+    if (const PlayerWindow* window = Player(player)) window->GetPlayerDateTime(date, seconds);
+}
+
+void AppMod::SetPlayerDateTime(std::int16_t player, double date, double seconds) {
+    if (PlayerWindow* window = Player(player)) window->SetPlayerDateTime(date, seconds);
+}
+
+// --- bulk ---
+
+void AppMod::ShutdownClient() {
+    CloseAllMonitors();
+    CloseAllPlayers();
+    ReleaseAllReceivers();
+    UnloadAllForms();
+}
+
+void AppMod::NormalizeRect(float& left, float& top, float& width, float& height, float x1,
+                           float y1, float x2, float y2) {
+    left = std::min(x1, x2);
+    width = std::abs(x2 - x1) + 1;
+    top = std::min(y1, y2);
+    height = std::abs(y2 - y1) + 1;
+}
+
+}  // namespace ostrel

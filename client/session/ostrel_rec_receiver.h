@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "client/session/pooled_receiver.h"
+#include "platform/session_platform.h"
+#include "receiver/ostrel_rec.h"
+
+namespace ostrel {
+
+// A receiver control of the pool: an OstrelRec, as the client state sees it.
+class OstrelRecReceiver : public PooledReceiver {
+public:
+    explicit OstrelRecReceiver(std::unique_ptr<OstrelRec> control) : control_(std::move(control)) {}
+
+    bool IsFree() const override { return control_->IsFree(); }
+    void InitReceiver(ByteView srcName, std::int16_t srcID, ByteView address, std::int32_t port,
+                      ByteView userName, ByteView pwHashDigits) override {
+        control_->InitReceiver(srcName, srcID, address, port, userName, pwHashDigits);
+    }
+    void ReleaseReceiver() override { control_->ReleaseReceiver(); }
+    ByteString GetSrcName() const override { return control_->GetSrcName(); }
+    std::int16_t GetSrcID() const override { return control_->GetSrcID(); }
+    ByteString GetSrcAddress() const override { return control_->GetSrcAddress(); }
+    std::int32_t GetSrcPort() const override { return control_->GetSrcPort(); }
+    OstrelRec* control() override { return control_.get(); }
+
+private:
+    std::unique_ptr<OstrelRec> control_;
+};
+
+// Makes pool controls, each over a platform of its own (by default the real
+// socket, timer, clock and event pump). `setUp`, when given, sees each new
+// control first, to connect its events to the container.
+ReceiverFactory MakeOstrelRecFactory(std::function<SessionPlatform()> platform = makeQtSessionPlatform,
+                                     std::function<void(OstrelRec&)> setUp = {});
+
+}  // namespace ostrel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/byte_string.h"
+#include "client/session/client_windows.h"
+
+namespace ostrel {
+
+// What kind of thing a player track plays; profiles store the same values.
+enum class TrackType : std::uint8_t { Source = 1, File = 2 };
+
+// A player window, as the client state, the wall, the monitor windows and
+// the profiles drive it. One window per slot of the client state's player
+// registry; destroying it gives back every receiver it borrowed.
+class PlayerWindow : public ClientWindow {
+public:
+    // True when receiver r is one of the window's track receivers.
+    virtual bool IsMyReceiver(std::int16_t receiver) const = 0;
+    // Prepares the window of registry slot `index` for a new session and shows it.
+    virtual void InitPlayer(std::int16_t index, ByteView name, ByteView host, std::int32_t port,
+                            bool live) = 0;
+    // Source ids and file paths from element 1 (element 0 empty each).
+    virtual void LoadTracks(const std::vector<std::int16_t>& sourceIds,
+                            const std::vector<ByteString>& filePaths) = 0;
+    virtual void SetActiveReceiver(std::int16_t receiver) = 0;
+    // code 3 previous frame, 2 next frame.
+    virtual void SearchNextFrame(std::int16_t origin, std::int16_t sourceId, std::uint8_t code) = 0;
+    // The area in percent of the picture.
+    virtual void SearchMotion(std::int16_t origin, std::int16_t sourceId, std::uint8_t left,
+                              std::uint8_t top, std::uint8_t width, std::uint8_t height) = 0;
+    virtual void SearchButtonClick(std::uint8_t code) = 0;
+    virtual void SearchTextButtonClick(bool backward, bool useLock) = 0;
+    // The player's day (whole days) and its position in seconds since midnight.
+    virtual void GetPlayerDateTime(double& date, double& seconds) const = 0;
+    virtual void SetPlayerDateTime(double date, double seconds) = 0;
+    // Gives back every receiver the window borrowed and empties its list.
+    virtual void ReleaseMyReceivers() = 0;
+};
+
+// Sound output, one track per receiver index.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // Whether sound output could be started.
+    virtual bool Available() const = 0;
+    // Queues samples (in playing order) on the track of receiver n (created on first use) at
+    // the volume (hundredths of a decibel, -10000..0; above 0 keeps the
+    // track's volume). Empty samples still move queued sound on.
+    virtual void PlayTrackPcm(std::int32_t receiver, const std::vector<std::int16_t>& samples,
+                              std::int32_t volume) = 0;
+    // Stops every track (play position and backlog reset).
+    virtual void StopAllTracks() = 0;
+    // Frees every track, at quit.
+    virtual void ReleaseAllTracks() = 0;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,167 @@
+#pragma once
+
+// Stand-ins for the windows and services of the playback and profiles
+// subsystems (and of the monitor windows and dialogs still to come). They
+// keep only what the client state needs to run: visibility, focus and
+// caption reloads, and the state their callers read back. A real window
+// takes a stand-in's place through the client state's factories.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "client/session/client_windows.h"
+#include "client/session/monitor_window.h"
+#include "client/session/playback_services.h"
+#include "client/session/profile_services.h"
+
+namespace ostrel {
+
+// Shown or hidden, and counts of focus and caption requests for tests.
+template <typename Base>
+class HiddenWindow : public Base {
+public:
+    bool IsVisible() const override { return visible_; }
+    void SetVisible(bool visible) override { visible_ = visible; }
+    void TakeFocus() override { ++focusCount_; }
+    void LoadLanguage() override { ++languageLoads_; }
+
+    int focusCount() const { return focusCount_; }
+    int languageLoads() const { return languageLoads_; }
+
+private:
+    bool visible_ = false;
+    int focusCount_ = 0;
+    int languageLoads_ = 0;
+};
+
+class StandInBrowser : public HiddenWindow<BrowserWindow> {
+public:
+    void RunBrowser(std::uint8_t mode) override;
+    void ShowFiles() override {}
+    void SetArchieveDirs(const std::vector<ByteString>&) override {}
+    void FileFunctionCompleted() override {}
+    std::uint8_t mode() const { return mode_; }
+
+private:
+    std::uint8_t mode_ = 0;
+};
+
+class StandInFilters : public HiddenWindow<FiltersWindow> {
+public:
+    void Switch() override { SetVisible(true); }
+};
+
+class StandInPlayerTool : public HiddenWindow<PlayerToolWindow> {
+public:
+    void Switch(std::int16_t) override { SetVisible(true); }
+};
+
+class StandInTextCount : public HiddenWindow<TextCountWindow> {
+public:
+    void InitSearch(std::int16_t, std::int16_t, std::int16_t) override { SetVisible(true); }
+};
+
+class StandInTextSearch : public HiddenWindow<TextSearchWindow> {
+public:
+    std::int16_t GetTargetPlayer() const override { return targetPlayer_; }
+    void InitSearch(std::int16_t, std::int16_t targetPlayer, std::int16_t, ByteView,
+                    std::uint8_t) override {
+        targetPlayer_ = targetPlayer;
+        SetVisible(true);
+    }
+
+private:
+    std::int16_t targetPlayer_ = -1;
+};
+
+class StandInMonitorTool : public HiddenWindow<MonitorToolWindow> {
+public:
+    void Switch(std::int16_t) override { SetVisible(true); }
+};
+
+class StandInSettingsTool : public HiddenWindow<SettingsToolWindow> {
+public:
+    void Switch(std::uint8_t) override { SetVisible(true); }
+};
+
+class StandInCorpViews : public HiddenWindow<CorpViewsWindow> {
+public:
+    void ShowData() override { SetVisible(true); }
+};
+
+// A player window that opens no session and borrows no receiver.
+class StandInPlayer : public HiddenWindow<PlayerWindow> {
+public:
+    bool IsMyReceiver(std::int16_t) const override { return false; }
+    void InitPlayer(std::int16_t index, ByteView, ByteView, std::int32_t, bool) override {
+        index_ = index;
+        SetVisible(true);
+    }
+    void LoadTracks(const std::vector<std::int16_t>&, const std::vector<ByteString>&) override {}
+    void SetActiveReceiver(std::int16_t) override {}
+    void SearchNextFrame(std::int16_t, std::int16_t, std::uint8_t) override {}
+    void SearchMotion(std::int16_t, std::int16_t, std::uint8_t, std::uint8_t, std::uint8_t,
+                      std::uint8_t) override {}
+    void SearchButtonClick(std::uint8_t) override {}
+    void SearchTextButtonClick(bool, bool) override {}
+    // Now: the stand-in has no time line of its own.
+    void GetPlayerDateTime(double& date, double& seconds) const override;
+    void SetPlayerDateTime(double, double) override {}
+    void ReleaseMyReceivers() override {}
+    std::int16_t index() const { return index_; }
+
+private:
+    std::int16_t index_ = -1;
+};
+
+// A monitor window that shows nothing.
+class StandInMonitorWindow : public HiddenWindow<MonitorWindow> {
+public:
+    std::int16_t GetReceiver() const override { return receiver_; }
+    void SetVolume(std::int16_t volume) override { volume_ = volume; }
+    void Uncheck() override { checked_ = false; }
+    void setReceiver(std::int16_t receiver) { receiver_ = receiver; }
+    std::int16_t volume() const { return volume_; }
+    bool checked() const { return checked_; }
+    void setChecked(bool checked) { checked_ = checked; }
+
+private:
+    std::int16_t receiver_ = -1;
+    std::int16_t volume_ = 0;
+    bool checked_ = false;
+};
+
+// Sound output that is never available: every call does nothing.
+class SilentAudioOutput : public AudioOutput {
+public:
+    bool Available() const override { return false; }
+    void PlayTrackPcm(std::int32_t, const std::vector<std::int16_t>&, std::int32_t) override {}
+    void StopAllTracks() override {}
+    void ReleaseAllTracks() override {}
+};
+
+// Profiles that hold nothing: applying one opens no monitor and no player.
+class EmptyProfileStore : public ProfileStore {
+public:
+    static constexpr std::int16_t kHighestProfile = 12;
+    void LoadProfiles(const std::filesystem::path&) override {}
+    std::int16_t HighestProfileNumber() const override { return kHighestProfile; }
+    void ApplyProfile(std::int16_t, bool) override {}
+};
+
+// A corporate configuration that refuses every configuration, so the client
+// stays in normal mode.
+class RefusingCorporateConfig : public CorporateConfig {
+public:
+    std::int32_t ParseCorpConfig(ByteView) override { return 1; }
+    void ClearCorpConfig() override {}
+    const std::vector<CorpServerRecord>& CorpServers() const override { return servers_; }
+    const std::vector<CorpStreamRecord>& CorpStreams() const override { return streams_; }
+
+private:
+    std::vector<CorpServerRecord> servers_{1};
+    std::vector<CorpStreamRecord> streams_{1};
+};
+
+}  // namespace ostrel
