@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -542,6 +543,34 @@ TEST_F(TileEventList, BrokenListDrawsAnEmptyTile) {
     draw(tile, ByteString("\x50\x00\x00\x00zz", 6), false, 0);
     EXPECT_EQ(tile.EventData.GetEventCount(), 0);
     EXPECT_EQ(tile.MonBitmap.GetPixelColor(60, 40), 0xBBDDDDu);
+}
+
+// --- Degenerate tiles ---
+
+TEST(TileDrawing, ClosedTinyOrNegativeTilesDrawWithoutHarm) {
+    const CaptionStyle caption{true, 0xFFFFFF, 0, true};
+    const ByteString events = eventList(3, 3600);
+    for (const auto& size :
+         {std::pair{0, 0}, std::pair{1, 1}, std::pair{3, 30}, std::pair{-5, -5}}) {
+        for (const bool closed : {false, true}) {
+            TSWMonitor tile;
+            prepareTile(tile, std::max(size.first, 0), std::max(size.second, 0));
+            tile.Width = size.first;
+            tile.Height = size.second;
+            tile.name = "General Monitor";
+            tile.DataType = kTileDataEventList;
+            if (closed) {
+                tile.MonBitmap.free();
+                tile.CaptionBitmap.free();
+            }
+            tile.DrawIndicator();
+            tile.DrawCaption(caption);
+            tile.DrawScrollBar(0, 10, 5);
+            tile.DrawEventList(0xFFFFFF, events, true, 45000, 3700, caption, 0);
+            EXPECT_EQ(tile.EventData.GetEventCount(), 3);
+            EXPECT_GE(tile.CaptionBitmap.Width(), 0);
+        }
+    }
 }
 
 // --- Move and copy ---
