@@ -374,6 +374,7 @@ bool Connection::flush(WallClock::time_point now) {
             return false;
         }
         core_.bytesSent += static_cast<std::uint64_t>(written);
+        if (written > 0) ++core_.writes;
         auto left = static_cast<std::size_t>(written);
         while (left > 0 && !queue_.empty()) {
             Pending& front = queue_.front();

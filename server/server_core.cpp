@@ -69,6 +69,7 @@ ServerStats ServerCore::stats() const {
     s.dataFramesSent = dataFramesSent;
     s.dataFramesDropped = dataFramesDropped;
     s.bytesSent = bytesSent;
+    s.writes = writes;
     s.badFrames = badFrames;
     return s;
 }

@@ -23,6 +23,7 @@ struct ServerStats {
     std::uint64_t dataFramesSent = 0;
     std::uint64_t dataFramesDropped = 0;  // superseded before a slow client took them
     std::uint64_t bytesSent = 0;
+    std::uint64_t writes = 0;  // socket writes that sent something
     std::uint64_t badFrames = 0;
 };
 
@@ -61,6 +62,7 @@ struct ServerCore {
     std::atomic<std::uint64_t> dataFramesSent{0};
     std::atomic<std::uint64_t> dataFramesDropped{0};
     std::atomic<std::uint64_t> bytesSent{0};
+    std::atomic<std::uint64_t> writes{0};
     std::atomic<std::uint64_t> badFrames{0};
 
     void buildFeeds(int encoderThreads);

@@ -85,22 +85,22 @@ TEST_F(Faults, StatusFieldOfTheWrongLength) {
 
 TEST_F(Faults, SplitSendsAFrameInSmallPieces) {
     auto c = clientWith("split:3");
+    const std::uint64_t writesBefore = server_->stats().writes;
     ASSERT_TRUE(c->send(qmp::SessionRequest{}));
     const auto answer = c->nextWithCode("0011");
     ASSERT_TRUE(answer);
     EXPECT_FALSE(answer->field(2).empty());
-    EXPECT_GE(c->readCount(), 2u);
-    for (std::size_t size : c->readSizes()) EXPECT_LT(size, answer->frame.size());
+    // Pieces of 1 to 3 bytes; the client may still read several at once.
+    EXPECT_GE(server_->stats().writes - writesBefore, (answer->frame.size() + 2) / 3);
 }
 
 TEST_F(Faults, PackPutsSeveralFramesIntoOneWrite) {
     auto c = clientWith("pack:3");
+    const std::uint64_t writesBefore = server_->stats().writes;
     const ByteString request = qmp::buildMessage(qmp::SessionRequest{});
     ASSERT_TRUE(c->sendBytes(request + request + request));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(c->nextWithCode("0011"));
-    ASSERT_FALSE(c->readSizes().empty());
-    // All three answers arrived in the first read.
-    EXPECT_EQ(c->readCount(), 1u);
+    EXPECT_EQ(server_->stats().writes - writesBefore, 1u);
 }
 
 struct Corruption {

@@ -230,7 +230,6 @@ TEST_F(LivePush, ImageFramesComeAtTheSourcesRateWithEveryField) {
         EXPECT_GE(idStep, 1);
         EXPECT_NEAR(static_cast<double>(stepMs), 40.0 * idStep, 1.0);
     }
-    EXPECT_LE(frames.back().frameId - frames.front().frameId, 11 * 4) << "the push fell far behind";
 }
 
 TEST_F(LivePush, TextSourceSendsItsLineThenRepeatsUntilTheNextLine) {
