@@ -120,7 +120,7 @@ BitmapInfoHeader cDIBSection::header() const {
 }
 
 bool cDIBSection::PaintPicture(DrawContext& dst, int destLeft, int destTop, int destWidth,
-                               int destHeight, int srcLeft, int srcTop, RasterOp rop) {
+                               int destHeight, int srcLeft, int srcTop, RasterOp rop) const {
     if (bits_ == nullptr)
         return false;
     copyPixels(dst.target(), destLeft, destTop, destWidth < 0 ? width_ : destWidth,
@@ -130,7 +130,7 @@ bool cDIBSection::PaintPicture(DrawContext& dst, int destLeft, int destTop, int 
 
 bool cDIBSection::StretchPicture(DrawContext& dst, int destLeft, int destTop, int destWidth,
                                  int destHeight, int srcLeft, int srcTop, int srcWidth,
-                                 int srcHeight, RasterOp rop) {
+                                 int srcHeight, RasterOp rop) const {
     if (bits_ == nullptr)
         return false;
     stretchPixels(dst.target(), destLeft, destTop, destWidth, destHeight, plane(), srcLeft, srcTop,
@@ -138,7 +138,7 @@ bool cDIBSection::StretchPicture(DrawContext& dst, int destLeft, int destTop, in
     return true;
 }
 
-DrawContext* cDIBSection::HDC() {
+DrawContext* cDIBSection::HDC() const {
     if (bits_ == nullptr)
         return nullptr;
     if (!context_)

@@ -62,15 +62,16 @@ public:
     // BitBlt from the bitmap; a negative width or height means the bitmap's own.
     bool PaintPicture(DrawContext& dst, int destLeft, int destTop, int destWidth = -1,
                       int destHeight = -1, int srcLeft = 0, int srcTop = 0,
-                      RasterOp rop = RasterOp::SrcCopy);
+                      RasterOp rop = RasterOp::SrcCopy) const;
     // StretchBlt from the bitmap in the destination's stretch mode.
     bool StretchPicture(DrawContext& dst, int destLeft, int destTop, int destWidth,
                         int destHeight, int srcLeft, int srcTop, int srcWidth, int srcHeight,
-                        RasterOp rop = RasterOp::SrcCopy);
+                        RasterOp rop = RasterOp::SrcCopy) const;
 
     // The drawing context over the pixels (null while empty). The same object
-    // for the life of the bitmap: it follows every new picture.
-    DrawContext* HDC();
+    // for the life of the bitmap: it follows every new picture. Lent out
+    // from a const bitmap too, as a device context handle would be.
+    DrawContext* HDC() const;
     // The first byte of the pixel memory as stored (for bottom-up layouts the
     // bottom row).
     std::uint8_t* DIBSectionBitsPtr() { return bits_; }
@@ -113,7 +114,7 @@ private:
     PixelLayout layout_ = PixelLayout::Bgr24BottomUp;
     std::int64_t stride_ = 0;
     std::uint8_t* bits_ = nullptr;
-    std::unique_ptr<DrawContext> context_;
+    mutable std::unique_ptr<DrawContext> context_;
 };
 
 namespace JPG {

@@ -267,11 +267,10 @@ QFont fontFor(const FontDesc& desc) {
     return font;
 }
 
-QImage DrawContext::image() const {
-    if (target_.empty() || target_.bytesPerPixel != 4 || target_.rowStep <= 0)
+QImage imageOf(const PixelPlane& plane) {
+    if (plane.empty() || plane.bytesPerPixel != 4 || plane.rowStep <= 0)
         return {};
-    return QImage(target_.topRow, target_.width, target_.height, target_.rowStep,
-                  QImage::Format_RGB32);
+    return QImage(plane.topRow, plane.width, plane.height, plane.rowStep, QImage::Format_RGB32);
 }
 
 void DrawContext::setFont(const FontDesc& font) {

@@ -81,6 +81,11 @@ inline constexpr unsigned NoPrefix = 0x0800;
 inline constexpr unsigned EditControl = 0x2000;
 }  // namespace TextFormat
 
+// A QImage over pixel memory, sharing it (no copy), valid while the memory
+// lives; painting on it changes the pixels. Null unless the memory holds
+// 32-bit rows top-down (the layout decoded frames and surfaces use).
+QImage imageOf(const PixelPlane& plane);
+
 class DrawContext {
 public:
     DrawContext() = default;
@@ -95,7 +100,7 @@ public:
     // A QImage over the pixels, sharing them (no copy), valid while the
     // memory lives; painting on it changes the surface. Null unless the
     // memory holds 32-bit rows top-down.
-    QImage image() const;
+    QImage image() const { return imageOf(target_); }
 
     void setPen(const PenDesc& pen) { pen_ = pen; }
     const PenDesc& pen() const { return pen_; }

@@ -274,6 +274,14 @@ TEST(JpegDecode, NewPictureReplacesOldAndContextFollows) {
     EXPECT_EQ(view.constBits(), dib.DIBSectionBitsPtr());
     EXPECT_EQ(view.format(), QImage::Format_RGB32);
     EXPECT_EQ(view.size(), QSize(80, 60));
+    // A caller holding the bitmap read-only paints from it the same way.
+    const cDIBSection& lent = dib;
+    EXPECT_EQ(imageOf(lent.plane()).constBits(), dib.DIBSectionBitsPtr());
+    EXPECT_EQ(lent.HDC(), context);
+    // A bottom-up bitmap has no top-down view to offer.
+    cDIBSection file;
+    ASSERT_TRUE(decode(file, makeSolidJpeg(8, 8, kRed), 1, PixelLayout::Bgr24BottomUp));
+    EXPECT_TRUE(imageOf(file.plane()).isNull());
 }
 
 TEST(JpegDecode, CleanupEmptiesAndLentContextSeesNothing) {
