@@ -6,6 +6,7 @@
 #include <turbojpeg.h>
 
 #include <memory>
+#include <thread>
 
 #include "client/foundation/core/field_codec.h"
 #include "server/tests/support/server_fixture.h"
@@ -42,6 +43,15 @@ protected:
     std::unique_ptr<TestClient> clientWith(const std::string& faults) {
         server_->setFaultsForNewConnections(script(faults));
         return client();
+    }
+    // The server counts a write after it returns, which may be after the
+    // client has read it: wait (boundedly) for the count to arrive.
+    std::uint64_t writesSince(std::uint64_t before, std::uint64_t atLeast) {
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (server_->stats().writes - before < atLeast && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return server_->stats().writes - before;
     }
 };
 
@@ -91,7 +101,8 @@ TEST_F(Faults, SplitSendsAFrameInSmallPieces) {
     ASSERT_TRUE(answer);
     EXPECT_FALSE(answer->field(2).empty());
     // Pieces of 1 to 3 bytes; the client may still read several at once.
-    EXPECT_GE(server_->stats().writes - writesBefore, (answer->frame.size() + 2) / 3);
+    const std::uint64_t pieces = (answer->frame.size() + 2) / 3;
+    EXPECT_GE(writesSince(writesBefore, pieces), pieces);
 }
 
 TEST_F(Faults, PackPutsSeveralFramesIntoOneWrite) {
@@ -100,7 +111,7 @@ TEST_F(Faults, PackPutsSeveralFramesIntoOneWrite) {
     const ByteString request = qmp::buildMessage(qmp::SessionRequest{});
     ASSERT_TRUE(c->sendBytes(request + request + request));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(c->nextWithCode("0011"));
-    EXPECT_EQ(server_->stats().writes - writesBefore, 1u);
+    EXPECT_EQ(writesSince(writesBefore, 1), 1u);
 }
 
 struct Corruption {
