@@ -1,6 +1,8 @@
 #include "receiver/protocol/qmp_frame.h"
 
+#include <bit>
 #include <cstring>
+#include <type_traits>
 #include <limits>
 
 #include "client/foundation/core/field_codec.h"
@@ -8,16 +10,22 @@
 namespace ostrel {
 namespace {
 
-std::int32_t readInt32(ByteView bytes, std::size_t offset) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v |= std::uint32_t{byteAt(bytes, offset + i)} << (8 * i);
-    return static_cast<std::int32_t>(v);
+// Little-endian loads; the caller has checked that the bytes are there.
+template <typename T>
+T loadLittleEndian(ByteView bytes, std::size_t offset) {
+    using U = std::make_unsigned_t<T>;
+    U v;
+    std::memcpy(&v, bytes.data() + offset, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) {
+        U swapped = 0;
+        for (std::size_t i = 0; i < sizeof(U); ++i) swapped |= static_cast<U>(((v >> (8 * i)) & 0xFF) << (8 * (sizeof(U) - 1 - i)));
+        v = swapped;
+    }
+    return static_cast<T>(v);
 }
 
-std::int16_t readInt16(ByteView bytes, std::size_t offset) {
-    const auto v = static_cast<std::uint16_t>(byteAt(bytes, offset) | (byteAt(bytes, offset + 1) << 8));
-    return static_cast<std::int16_t>(v);
-}
+std::int32_t readInt32(ByteView bytes, std::size_t offset) { return loadLittleEndian<std::int32_t>(bytes, offset); }
+std::int16_t readInt16(ByteView bytes, std::size_t offset) { return loadLittleEndian<std::int16_t>(bytes, offset); }
 
 void appendInt32(ByteString& out, std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);

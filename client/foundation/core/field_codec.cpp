@@ -20,9 +20,12 @@ ByteString packLittleEndian(T value) {
 template <typename T>
 T unpackLittleEndian(ByteView bytes) {
     using U = std::make_unsigned_t<T>;
-    U bits = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        bits |= static_cast<U>(static_cast<U>(byteAt(bytes, i)) << (8 * i));
+    U bits;
+    std::memcpy(&bits, bytes.data(), sizeof bits);
+    if constexpr (std::endian::native == std::endian::big) {
+        U swapped = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i) swapped |= static_cast<U>(((bits >> (8 * i)) & 0xFF) << (8 * (sizeof(T) - 1 - i)));
+        bits = swapped;
     }
     return static_cast<T>(bits);
 }
