@@ -161,14 +161,23 @@ void BM_DecodeSideBySide(benchmark::State& state) {
     BareDecoder bare;
     using Clock = std::chrono::steady_clock;
     Clock::duration project{}, reference{};
+    auto timed = [](auto&& decode) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(decode());
+        return Clock::now() - start;
+    };
+    auto decodeProject = [&] { return ostrel::JPG::DecodeJpegToDib(dib, jpeg.data(), jpeg.size(), 1); };
+    auto decodeBare = [&] { return bare.decode(jpeg); };
+    bool projectFirst = true;  // taking turns, so that neither always finds the caches warm
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(ostrel::JPG::DecodeJpegToDib(dib, jpeg.data(), jpeg.size(), 1));
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(bare.decode(jpeg));
-        const auto t2 = Clock::now();
-        project += t1 - t0;
-        reference += t2 - t1;
+        if (projectFirst) {
+            project += timed(decodeProject);
+            reference += timed(decodeBare);
+        } else {
+            reference += timed(decodeBare);
+            project += timed(decodeProject);
+        }
+        projectFirst = !projectFirst;
     }
     const Resolution r = kResolutions[index];
     const double megapixels = static_cast<double>(state.iterations()) * r.width * r.height / 1e6;
