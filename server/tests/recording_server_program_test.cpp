@@ -27,8 +27,8 @@ struct Running {
     int stderrFd = -1;
 };
 
-std::string program() { return std::string(std::getenv("OSTREL_BIN_DIR")) + "/recording-server"; }
-std::string defaultConfig() { return std::string(std::getenv("OSTREL_SOURCE_DIR")) + "/server/default-config.ini"; }
+std::string program() { return binDir() + "/recording-server"; }
+std::string defaultConfig() { return sourceDir() + "/server/default-config.ini"; }
 
 Running launch(std::vector<std::string> args) {
     int out[2];

@@ -5,6 +5,7 @@
 
 #include "client/foundation/core/sha1.h"
 #include "server/server_config.h"
+#include "server/tests/support/test_client.h"
 
 namespace ostrel::server {
 namespace {
@@ -116,9 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServerConfig, ShippedDefaultHasTheDemoUserAndAWallOfSources) {
-    const char* sourceDir = std::getenv("OSTREL_SOURCE_DIR");
-    ASSERT_NE(sourceDir, nullptr);
-    const ConfigResult result = loadServerConfig(std::string(sourceDir) + "/server/default-config.ini");
+    const ConfigResult result = loadServerConfig(testing::sourceDir() + "/server/default-config.ini");
     ASSERT_TRUE(result.config) << result.error;
     const UserAccount* demo = result.config->findUser("demo");
     ASSERT_NE(demo, nullptr);

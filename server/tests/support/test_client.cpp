@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "client/foundation/core/protocol_values.h"
 
@@ -141,6 +142,16 @@ bool TestClient::logIn(const std::string& user, const std::string& password) {
     if (!openSession()) return false;
     auto answer = login(user, password);
     return answer && qmp::parseMessage<qmp::LoginResponse>(answer->fieldMap()).accepted();
+}
+
+std::string sourceDir() {
+    const char* dir = std::getenv("OSTREL_SOURCE_DIR");
+    return dir ? dir : OSTREL_SERVER_TEST_SOURCE_DIR;
+}
+
+std::string binDir() {
+    const char* dir = std::getenv("OSTREL_BIN_DIR");
+    return dir ? dir : OSTREL_SERVER_TEST_BIN_DIR;
 }
 
 ServerConfig smallConfig(const ServerFixtureOptions& options) {

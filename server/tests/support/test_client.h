@@ -79,6 +79,11 @@ private:
     std::string sessionId_;
 };
 
+// The source tree and the folder of the built programs: the test
+// environment's OSTREL_SOURCE_DIR / OSTREL_BIN_DIR, else the build's own.
+std::string sourceDir();
+std::string binDir();
+
 // A running server for one test, on a free loopback port, quiet logs.
 struct ServerFixtureOptions {
     double timeScale = 0.01;
