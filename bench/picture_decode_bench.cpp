@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "client/foundation/pictures/cdib_section.h"
@@ -159,12 +160,18 @@ void BM_DecodeSideBySide(benchmark::State& state) {
     const ByteString& jpeg = frameFor(index);
     ostrel::cDIBSection dib;
     BareDecoder bare;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration project{}, reference{};
-    auto timed = [](auto&& decode) {
-        const auto start = Clock::now();
+    // Thread CPU time: on a busy machine, time spent preempted would land
+    // on whichever decoder happened to be running.
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    std::chrono::nanoseconds project{}, reference{};
+    auto timed = [&cpuNow](auto&& decode) {
+        const auto start = cpuNow();
         benchmark::DoNotOptimize(decode());
-        return Clock::now() - start;
+        return cpuNow() - start;
     };
     auto decodeProject = [&] { return ostrel::JPG::DecodeJpegToDib(dib, jpeg.data(), jpeg.size(), 1); };
     auto decodeBare = [&] { return bare.decode(jpeg); };
