@@ -1,0 +1,32 @@
+// Ostrel2: the desktop client of the recording server.
+//
+//   Ostrel2 [-aADDRESS] [-pPORT] [-fPROFILES] [-uUSER:PASSWORD]
+
+#include <QApplication>
+
+#include <vector>
+
+#include "client/foundation/core/code_page.h"
+#include "client/foundation/core/settings_store.h"
+#include "client/session/main_form.h"
+
+int main(int argc, char** argv) {
+    // Qt takes its own options (-platform, -style ...) out of argc/argv here.
+    QApplication application(argc, argv);
+    // Closing a window never ends the program by itself: the login dialog's
+    // Close, the Quit command and the main window's close box do, through
+    // the shut-down.
+    QApplication::setQuitOnLastWindowClosed(false);
+    ostrel::ApplyCodePageSetting();
+
+    std::vector<ostrel::ByteString> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.push_back(ostrel::textToBytes(QString::fromLocal8Bit(argv[i]).toStdU16String()));
+    }
+
+    ostrel::MainFormOptions options;
+    options.arguments = std::move(arguments);
+    ostrel::MainForm mainForm(std::move(options));
+    mainForm.Form_Load();
+    return QApplication::exec();
+}

@@ -1,0 +1,381 @@
+#include "client/session/main_form.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+
+#include "client/foundation/core/code_page.h"
+#include "client/foundation/core/data_folder.h"
+#include "client/foundation/core/translation.h"
+#include "client/foundation/pictures/tbitmap.h"
+#include "client/foundation/ui/message_form.h"
+#include "client/foundation/ui/mouse_wheel.h"
+#include "client/session/ostrel_rec_receiver.h"
+#include "receiver/protocol/messages.h"
+
+namespace ostrel {
+
+namespace {
+
+QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
+
+constexpr int kMainWindowWidth = 47;  // the narrow strip at the left of the screen
+constexpr int kWallWheelTarget = 1;
+
+// The login dialog as the client state holds its tool windows. An unload
+// can come from inside the dialog's own button handler (Close ends the
+// program, which unloads every window), so the widget goes at the next turn
+// of the event loop rather than under its own feet.
+class LoginWindow final : public ClientWindow {
+public:
+    LoginWindow(LoginDialog::Callbacks callbacks, EventPump* pump)
+        : dialog_(new LoginDialog(std::move(callbacks), pump)) {}
+    ~LoginWindow() override {
+        if (dialog_) {
+            dialog_->hide();
+            dialog_->deleteLater();
+        }
+    }
+    LoginDialog& dialog() { return *dialog_; }
+    bool IsVisible() const override { return dialog_ && dialog_->isVisible(); }
+    void SetVisible(bool visible) override { dialog_->setVisible(visible); }
+    void TakeFocus() override {
+        dialog_->raise();
+        dialog_->activateWindow();
+    }
+    void LoadLanguage() override { dialog_->LoadLanguage(); }
+
+private:
+    QPointer<LoginDialog> dialog_;
+};
+
+// The message window, held the same way.
+class MessageWindow final : public ClientWindow {
+public:
+    explicit MessageWindow(MessageForm& form) : form_(&form) {}
+    ~MessageWindow() override {
+        if (form_) {
+            form_->hide();
+            form_->deleteLater();
+        }
+    }
+    MessageForm* form() { return form_; }
+    bool IsVisible() const override { return form_ && form_->isVisible(); }
+    void SetVisible(bool visible) override { form_->setVisible(visible); }
+    void TakeFocus() override { form_->activateWindow(); }
+    void LoadLanguage() override {}
+
+private:
+    QPointer<MessageForm> form_;
+};
+
+}  // namespace
+
+MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
+    SessionPlatform platform = options_.sessionPlatform ? options_.sessionPlatform() : makeQtSessionPlatform();
+    EventPump* pump = platform.pump;
+
+    ClientWindowFactories windows;
+    windows.loginForm = [this, pump]() -> std::unique_ptr<ClientWindow> {
+        return std::make_unique<LoginWindow>(
+            LoginDialog::Callbacks{[this](const LoginRequestValues& v) { LoginConfirmed(v); },
+                                   [this] { UnloadMainWindow(); }},
+            pump);
+    };
+    windows.messageForm = [this]() -> std::unique_ptr<ClientWindow> {
+        return std::make_unique<MessageWindow>(
+            MessageForm::create(*this, [this] { return app_ && app_->SingleWindowMode(); }));
+    };
+    ReceiverFactory receivers = options_.receiverFactory ? options_.receiverFactory : DefaultReceiverFactory();
+    app_ = std::make_unique<AppMod>(std::move(receivers), std::move(windows),
+                                    options_.settingsFile.empty() ? defaultSettingsFile() : options_.settingsFile);
+    app_->setMainWindow(this);
+    app_->setDebugLog([this](std::uint8_t level, ByteView text) { LogDebug(level, text); });
+    session_ = std::make_unique<MainSession>(std::move(platform), *this);
+
+    mainMenu_ = menuBar()->addMenu(QString());
+    logoffAction_ = mainMenu_->addAction(QString(), this, [this] { Logoff_Click(); });
+    quitAction_ = mainMenu_->addAction(QString(), this, [this] { Quit_Click(); });
+}
+
+MainForm::~MainForm() {
+    // The session's socket and timer go before the state they report into.
+    session_.reset();
+    app_.reset();
+}
+
+ReceiverFactory MainForm::DefaultReceiverFactory() {
+    return MakeOstrelRecFactory(makeQtSessionPlatform, [this](OstrelRec& control) {
+        // The pool loads a new control at the index after its last one.
+        const std::int16_t index = static_cast<std::int16_t>(app_->receivers().LastIndex() + 1);
+        OstrelRecEvents events;
+        events.debugEvent = [this, index](std::uint8_t level, const ByteString& text) {
+            OstrelRec_DebugEvent(index, level, text);
+        };
+        control.setEvents(std::move(events));
+    });
+}
+
+// --- the load step --------------------------------------------------------------------
+
+void MainForm::Form_Load() {
+    mouseWheel_ = std::make_unique<MouseWheel>();
+    mouseWheel_->HookWindow(this, kWallWheelTarget);
+    logger_ = std::make_unique<DebugLogger>();
+    PendingProfile = -2;
+    CopiedProfile = -1;
+    backBuffer_ = std::make_unique<TBitmap>();
+
+    CommandLineOptions commandLine = ParseCommandLine(options_.arguments);
+    // The arguments held the password in the clear; only its digest stays.
+    for (ByteString& argument : options_.arguments) std::fill(argument.begin(), argument.end(), '\0');
+    options_.arguments.clear();
+
+    profileFilePath_ = dataFolder() / "Profile.dat";
+    const StartupSettings startup = app_->LoadStartupValues();
+    ApplyCommandLine(std::move(commandLine));
+
+    logger_->SetLevel(startup.DebugLevel);
+    logger_->SetLogPath(std::filesystem::path(std::string(startup.ClientLogPath)));
+    logger_->SetLogSize(startup.LogSize);
+    logger_->SetDelay(startup.LogDelay);
+
+    PlaceMainWindow();
+    app_->LoadFilters();
+    app_->LoadServers();
+    app_->profiles().LoadProfiles(profileFilePath_);
+    app_->LoadSettings();
+    Translation::SelectLanguage(app_->Settings.LanguageCode);
+    LoadLanguage();
+
+    session_->Start();
+    ProfileApplying = false;
+    hide();
+    app_->SetSingleWindowMode(true);
+    app_->AudioAvailable = app_->audio().Available();
+}
+
+void MainForm::ApplyCommandLine(CommandLineOptions options) {
+    if (options.serverAddress) app_->ServerAddress = std::move(*options.serverAddress);
+    if (options.serverPort) app_->ServerPort = *options.serverPort;
+    if (options.profileFile) profileFilePath_ = ResolveProfilePath(*options.profileFile);
+    if (options.autoLogin) autoLogin_ = std::move(options.autoLogin);
+}
+
+void MainForm::PlaceMainWindow() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int height = screen != nullptr ? screen->availableGeometry().height() : 600;
+    setGeometry(0, 0, kMainWindowWidth, height);
+}
+
+void MainForm::LoadLanguage() {
+    setWindowTitle(caption(8));
+    mainMenu_->setTitle(caption(9));
+    logoffAction_->setText(caption(14));
+    quitAction_->setText(caption(15));
+}
+
+// --- the debug log ---------------------------------------------------------------------
+
+void MainForm::LogDebug(std::uint8_t level, ByteView text) {
+    if (logger_) logger_->WriteEntry(level, text);
+}
+
+ByteString MainForm::ReceiverDebugLine(std::int16_t index, ByteView srcName, ByteView text) {
+    return "OstrelRec(" + ByteString(std::to_string(index)) + ", " + ByteString(srcName) + ").DebugEvent: '" +
+           ByteString(text) + "'.";
+}
+
+void MainForm::OstrelRec_DebugEvent(std::int16_t index, std::uint8_t level, ByteView text) {
+    const PooledReceiver* receiver = app_ ? app_->Receiver(index) : nullptr;
+    LogDebug(level, ReceiverDebugLine(index, receiver ? receiver->GetSrcName() : ByteString(), text));
+}
+
+// --- login ------------------------------------------------------------------------------
+
+LoginDialog* MainForm::ExistingLoginDialog() const {
+    auto* window = dynamic_cast<LoginWindow*>(app_->ExistingTool(ToolWindowKind::LoginForm));
+    return window ? &window->dialog() : nullptr;
+}
+
+void MainForm::OpenLoginDialog(const std::u16string& message) {
+    auto* login = dynamic_cast<LoginWindow*>(&app_->LoginForm());
+    if (login == nullptr) return;
+    const std::vector<ByteString> servers = app_->RecentServers.entries();
+    if (message.empty()) {
+        login->dialog().StartLogin(servers, app_->ServerAddress, app_->ServerPort, autoLogin_);
+    } else {
+        login->dialog().InvalidLogin(servers, app_->ServerAddress, app_->ServerPort, message);
+    }
+}
+
+void MainForm::LoginConfirmed(const LoginRequestValues& values) {
+    app_->ServerAddress = values.serverAddress;
+    app_->ServerPort = values.serverPort;
+    app_->UserName = values.userName;
+    app_->PasswordHash = values.passwordHash;
+    session_->LoginComplete();
+}
+
+ByteString MainForm::ServerAddress() const { return app_->ServerAddress; }
+std::int32_t MainForm::ServerPort() const { return app_->ServerPort; }
+ByteString MainForm::UserName() const { return app_->UserName; }
+const PWHash& MainForm::PasswordHash() const { return app_->PasswordHash; }
+void MainForm::SetUserRights(std::int32_t rights) { app_->Rights = UserRights(rights); }
+void MainForm::RecordLoginAnswer() { app_->RecordLoginAnswer(); }
+void MainForm::ClearLogin() { app_->ClearLogin(); }
+
+void MainForm::ShowMainWindow() {
+    show();
+    app_->UpdateMenuState(app_->Rights);
+}
+
+void MainForm::HideMainWindow() { hide(); }
+
+void MainForm::ShowMessage(const std::u16string& message) {
+    auto* window = dynamic_cast<MessageWindow*>(&app_->MessageForm());
+    if (window != nullptr && window->form() != nullptr) {
+        window->form()->ShowMessage(QString::fromStdU16String(message));
+    }
+}
+
+void MainForm::UpdateToolBar() {}
+
+bool MainForm::LoadSkin() {
+    if (options_.loadSkin) return options_.loadSkin();
+    return findAsset("swbuttons.bmp").has_value();
+}
+
+void MainForm::ShowModalMessage(const std::u16string& message) {
+    if (options_.showModalMessage) return options_.showModalMessage(message);
+    QMessageBox::critical(nullptr, caption(8), QString::fromStdU16String(message));
+}
+
+// --- the stream list and the pool --------------------------------------------------------
+
+void MainForm::SetStreams(std::vector<StreamInfoRecord> streams) { app_->Streams = std::move(streams); }
+bool MainForm::CorpConfEnabled() const { return app_->CorpConfEnabled; }
+std::int32_t MainForm::ParseCorpConfig(ByteView bytes) { return app_->corporate().ParseCorpConfig(bytes); }
+void MainForm::ClearCorpConfig() { app_->corporate().ClearCorpConfig(); }
+
+std::vector<SessionCorpServer> MainForm::CorpServers() const {
+    std::vector<SessionCorpServer> out;
+    for (const CorpServerRecord& s : app_->corporate().CorpServers()) out.push_back({s.Name, s.Address, s.Port});
+    if (out.empty()) out.resize(1);
+    return out;
+}
+
+std::vector<SessionCorpStream> MainForm::CorpStreams() const {
+    std::vector<SessionCorpStream> out;
+    for (const CorpStreamRecord& s : app_->corporate().CorpStreams()) {
+        out.push_back({s.Name, s.ServerIndex, s.StreamNumber});
+    }
+    if (out.empty()) out.resize(1);
+    return out;
+}
+
+void MainForm::LoadProfileX(std::int16_t n) {
+    if (n < -1 || n > app_->profiles().HighestProfileNumber()) return;
+    if (session_->WallBusy() || ProfileApplying) {
+        PendingProfile = n;
+        return;
+    }
+    ProfileApplying = true;
+    app_->profiles().ApplyProfile(n, app_->Rights.Has(UserRight::RightPlayback));
+    ProfileApplying = false;
+    PendingProfile = -2;
+}
+
+std::int16_t MainForm::LastReceiver() const { return app_->receivers().LastIndex(); }
+void MainForm::ReleaseReceiver(std::int16_t n) { app_->FreeReceiverControl(n); }
+std::int16_t MainForm::AcquireReceiver() { return app_->AcquireReceiver(); }
+
+void MainForm::InitReceiver(std::int16_t n, ByteView srcName, std::int16_t srcID, ByteView address,
+                            std::int32_t port, ByteView userName, const PWHash& passwordHash) {
+    if (PooledReceiver* receiver = app_->Receiver(n)) {
+        receiver->InitReceiver(srcName, srcID, address, port, userName, passwordHash.digits());
+    }
+}
+
+// --- the archive browser -------------------------------------------------------------------
+
+bool MainForm::IsBrowserVisible() const { return app_->IsToolVisible(ToolWindowKind::Browser); }
+void MainForm::ClearArchiveFileList() { app_->ArchiveFileList.assign(1, ArchiveFileItem{}); }
+
+void MainForm::AppendArchiveFile(const qmp::FileItem& item) {
+    app_->ArchiveFileList.push_back(ArchiveFileItem{ByteString(item.name), item.start.dateCode, item.start.timeCode,
+                                                    item.end.dateCode, item.end.timeCode, item.size});
+}
+
+void MainForm::BrowserShowFiles() { app_->Browser().ShowFiles(); }
+void MainForm::BrowserSetArchieveDirs(const std::vector<ByteString>& folders) { app_->Browser().SetArchieveDirs(folders); }
+void MainForm::BrowserFileFunctionCompleted() { app_->Browser().FileFunctionCompleted(); }
+
+// --- log-off and quit -------------------------------------------------------------------------
+
+void MainForm::StopAllTracks() { app_->audio().StopAllTracks(); }
+void MainForm::ShutdownClient() { app_->ShutdownClient(); }
+void MainForm::CloseAllPlayers() { app_->CloseAllPlayers(); }
+
+void MainForm::StopWallTimer() {
+    if (stopWallTimer_) stopWallTimer_();
+}
+
+void MainForm::UnhookMouseWheel() {
+    if (mouseWheel_) mouseWheel_->UnhookAll();
+}
+
+void MainForm::SaveFiltersAndServers() {
+    app_->SaveFilters();
+    app_->SaveServers();
+}
+
+void MainForm::ReleaseOutputs() {
+    app_->audio().ReleaseAllTracks();
+    backBuffer_.reset();
+    if (logger_) logger_->flush();
+    logger_.reset();
+}
+
+void MainForm::EndProgram() {
+    if (options_.endProgram) return options_.endProgram();
+    QCoreApplication::exit(0);
+}
+
+void MainForm::Logoff_Click() { session_->DoLogoff(u""); }
+
+void MainForm::Quit_Click() { UnloadMainWindow(); }
+
+void MainForm::UnloadMainWindow() {
+    if (session_->QueryUnload()) hide();
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+    if (session_->Quitting() || session_->QueryUnload()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// --- what the client state asks of the main window ----------------------------------------------
+
+void MainForm::TakeFocus() {
+    raise();
+    activateWindow();
+}
+
+void MainForm::SetItemEnabled(RightBoundItem, bool) {
+    // The menu items that follow the rights belong to the full menu.
+}
+
+void MainForm::DoLogoff(ByteView message) { session_->DoLogoff(bytesToText(message)); }
+
+void MainForm::SwitchSingleWindow() {}
+
+}  // namespace ostrel

@@ -1,0 +1,161 @@
+#pragma once
+
+// The main window: the program's start-up object. Its load step prepares the
+// whole client while the window stays hidden (debug log, server from the
+// settings and the command line, filters, recent servers, profiles,
+// settings, language, sound); its session (main_session.h) logs in and
+// keeps the stream list; log-off returns to the login dialog and the quit
+// ends the program.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "client/foundation/core/debug_logger.h"
+#include "client/session/app_mod.h"
+#include "client/session/command_line.h"
+#include "client/session/login_dialog.h"
+#include "client/session/main_session.h"
+#include "client/session/main_session_host.h"
+
+class QAction;
+class QMenu;
+
+namespace ostrel {
+
+class MouseWheel;
+class MessageForm;
+class TBitmap;
+
+struct MainFormOptions {
+    // The program's arguments after Qt took its own out (without the
+    // program's name).
+    std::vector<ByteString> arguments;
+    // Empty: real receiver controls, each on its own Qt socket.
+    ReceiverFactory receiverFactory;
+    // The main session's socket and timer. Empty: the Qt ones.
+    std::function<SessionPlatform()> sessionPlatform;
+    // Empty: the settings file of the data folder.
+    std::filesystem::path settingsFile;
+    // Loads the wall's skin picture; empty: the picture must be found as an asset.
+    std::function<bool()> loadSkin;
+    // A modal message; empty: a message box.
+    std::function<void(const std::u16string&)> showModalMessage;
+    // The end of the program; empty: the Qt event loop quits.
+    std::function<void()> endProgram;
+};
+
+class MainForm : public QMainWindow, public MainSessionHost, public MainWindowHooks {
+public:
+    explicit MainForm(MainFormOptions options);
+    ~MainForm() override;
+
+    // The load step; run once, the window stays hidden.
+    void Form_Load();
+
+    AppMod& app() { return *app_; }
+    MainSession& session() { return *session_; }
+    DebugLogger* logger() { return logger_.get(); }
+    // The login dialog when it is loaded, else null.
+    LoginDialog* ExistingLoginDialog() const;
+    const std::filesystem::path& ProfileFilePath() const { return profileFilePath_; }
+
+    // Profile bookkeeping that the profile commands share.
+    std::int16_t PendingProfile = -2;
+    std::int16_t CopiedProfile = -1;
+    bool ProfileApplying = false;
+
+    // The wall refresh hands its timer's stop here (quit stops it).
+    void SetWallTimerStop(std::function<void()> stop) { stopWallTimer_ = std::move(stop); }
+
+    // The Logoff and Quit menu commands.
+    void Logoff_Click();
+    void Quit_Click();
+    // Closing the main window: the quit, or its deferral during a wall refresh.
+    void UnloadMainWindow();
+
+    // A receiver control's debug event.
+    void OstrelRec_DebugEvent(std::int16_t index, std::uint8_t level, ByteView text);
+    static ByteString ReceiverDebugLine(std::int16_t index, ByteView srcName, ByteView text);
+
+    // --- MainSessionHost ---
+    void LogDebug(std::uint8_t level, ByteView text) override;
+    ByteString ServerAddress() const override;
+    std::int32_t ServerPort() const override;
+    ByteString UserName() const override;
+    const PWHash& PasswordHash() const override;
+    void SetUserRights(std::int32_t rights) override;
+    void RecordLoginAnswer() override;
+    void ClearLogin() override;
+    void ShowMainWindow() override;
+    void HideMainWindow() override;
+    void OpenLoginDialog(const std::u16string& message) override;
+    void ShowMessage(const std::u16string& message) override;
+    void UpdateToolBar() override;
+    bool LoadSkin() override;
+    void ShowModalMessage(const std::u16string& message) override;
+    void SetStreams(std::vector<StreamInfoRecord> streams) override;
+    bool CorpConfEnabled() const override;
+    std::int32_t ParseCorpConfig(ByteView bytes) override;
+    void ClearCorpConfig() override;
+    std::vector<SessionCorpServer> CorpServers() const override;
+    std::vector<SessionCorpStream> CorpStreams() const override;
+    void LoadProfileX(std::int16_t n) override;
+    std::int16_t LastReceiver() const override;
+    void ReleaseReceiver(std::int16_t n) override;
+    std::int16_t AcquireReceiver() override;
+    void InitReceiver(std::int16_t n, ByteView srcName, std::int16_t srcID, ByteView address,
+                      std::int32_t port, ByteView userName, const PWHash& passwordHash) override;
+    bool IsBrowserVisible() const override;
+    void ClearArchiveFileList() override;
+    void AppendArchiveFile(const qmp::FileItem& item) override;
+    void BrowserShowFiles() override;
+    void BrowserSetArchieveDirs(const std::vector<ByteString>& folders) override;
+    void BrowserFileFunctionCompleted() override;
+    void StopAllTracks() override;
+    void ShutdownClient() override;
+    void CloseAllPlayers() override;
+    void StopWallTimer() override;
+    void UnhookMouseWheel() override;
+    void SaveFiltersAndServers() override;
+    void ReleaseOutputs() override;
+    void EndProgram() override;
+
+    // --- MainWindowHooks ---
+    void TakeFocus() override;
+    void LoadLanguage() override;
+    void SetItemEnabled(RightBoundItem item, bool enabled) override;
+    void DoLogoff(ByteView message) override;
+    void SwitchSingleWindow() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void PlaceMainWindow();
+    void ApplyCommandLine(CommandLineOptions options);
+    void LoginConfirmed(const LoginRequestValues& values);
+    ReceiverFactory DefaultReceiverFactory();
+
+    MainFormOptions options_;
+    std::unique_ptr<DebugLogger> logger_;
+    std::unique_ptr<AppMod> app_;
+    std::unique_ptr<MainSession> session_;
+    std::unique_ptr<MouseWheel> mouseWheel_;
+    std::unique_ptr<TBitmap> backBuffer_;
+    MessageForm* messageForm_ = nullptr;  // owned by this window (Qt parent)
+    std::optional<AutoLogin> autoLogin_;
+    std::filesystem::path profileFilePath_;
+    std::function<void()> stopWallTimer_;
+    QAction* logoffAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
+    QMenu* mainMenu_ = nullptr;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,240 @@
+// The client against the bundled recording server on loopback: start with
+// the command line, automatic login, stream list, receivers, rejection,
+// the server going away, and the quit.
+//
+// The server runs as its own program (built beside this test) on a free
+// port; the client runs offscreen with real sockets and timers.
+
+#include "client/session/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QThread>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "client/foundation/core/data_folder.h"
+#include "client/session/recent_servers.h"
+#include "receiver/ostrel_rec.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "";
+}
+
+// The bundled server, started on a free loopback port and stopped with the object.
+class ServerProcess {
+public:
+    bool start() {
+        const fs::path bin = fs::path(env("OSTREL_BIN_DIR")) / "recording-server";
+        const fs::path config = fs::path(env("OSTREL_SOURCE_DIR")) / "server" / "default-config.ini";
+        if (!fs::exists(bin) || !fs::exists(config)) return false;
+        process_.setProgram(QString::fromStdString(bin.string()));
+        process_.setArguments({"--config", QString::fromStdString(config.string()), "--listen", "127.0.0.1:0",
+                               "--log-level", "warning"});
+        process_.start();
+        if (!process_.waitForStarted(10000)) return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            process_.waitForReadyRead(200);
+            const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+            if (line.startsWith("Listening on ")) {
+                port_ = line.section(':', -1).toInt();
+                return port_ > 0;
+            }
+        }
+        return false;
+    }
+    void stop() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished(2000);
+    }
+    ~ServerProcess() { stop(); }
+    int port() const { return port_; }
+
+private:
+    QProcess process_;
+    int port_ = 0;
+};
+
+class ClientEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "client_end_to_end_test";
+            static char* argv[] = {name, nullptr};
+            app_ = new QApplication(argc, argv);
+            QApplication::setQuitOnLastWindowClosed(false);
+        }
+    }
+
+    void SetUp() override {
+        if (!server.start()) GTEST_SKIP() << "the recording-server program is not built";
+        folder = fs::path(env("OSTREL2_HOME")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+
+    std::unique_ptr<MainForm> startClient(std::vector<ByteString> arguments) {
+        MainFormOptions options;
+        options.arguments = std::move(arguments);
+        options.settingsFile = folder / "Ostrel2.conf";
+        options.loadSkin = [] { return true; };
+        options.showModalMessage = [this](const std::u16string& m) { modalMessages.push_back(m); };
+        options.endProgram = [this] { ++programEnds; };
+        auto form = std::make_unique<MainForm>(std::move(options));
+        form->Form_Load();
+        return form;
+    }
+
+    std::vector<ByteString> loginArguments(const char* user) {
+        return {"-a127.0.0.1", ByteString("-p") + std::to_string(server.port()), ByteString("-u") + user};
+    }
+
+    // Runs the event loop until the condition holds (true) or a generous
+    // deadline passes (false).
+    static bool runUntil(const std::function<bool()>& condition, int deadlineMs = 15000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > deadlineMs) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(2);
+        }
+        return true;
+    }
+
+    static std::vector<std::int16_t> receiversInUse(AppMod& app) {
+        std::vector<std::int16_t> out;
+        for (std::int16_t i = 1; i <= app.receivers().LastIndex(); ++i) {
+            if (app.IsReceiverInUse(i)) out.push_back(i);
+        }
+        return out;
+    }
+
+    ServerProcess server;
+    fs::path folder;
+    std::vector<std::u16string> modalMessages;
+    int programEnds = 0;
+    static inline QApplication* app_ = nullptr;
+};
+
+TEST_F(ClientEndToEndTest, LogsInFromTheCommandLineAndStartsOneReceiverPerStream) {
+    auto form = startClient(loginArguments("demo:demo"));
+    EXPECT_EQ(form->session().State(), SessionState::SessionStartUp);
+    EXPECT_FALSE(form->isVisible());
+
+    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    AppMod& app = form->app();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(app.Rights.word(), 367);
+    // The demo sources from element 1, each on the receiver of its position.
+    ASSERT_GE(app.Streams.size(), 3u);
+    EXPECT_EQ(app.Streams[1].StreamName, "Entrance");
+    std::vector<std::int16_t> expected;
+    for (std::size_t i = 1; i < app.Streams.size(); ++i) expected.push_back(static_cast<std::int16_t>(i));
+    ASSERT_EQ(receiversInUse(app), expected);
+    EXPECT_EQ(app.Receiver(1)->GetSrcName(), "Entrance");
+    EXPECT_EQ(app.Receiver(1)->GetSrcAddress(), "127.0.0.1");
+    EXPECT_EQ(app.Receiver(1)->GetSrcPort(), server.port());
+    EXPECT_EQ(app.RecentServers.at(1), "127.0.0.1:" + std::to_string(server.port()));
+
+    // A receiver connects when first polled and brings its source's data.
+    OstrelRec* entrance = app.Receiver(1)->control();
+    ASSERT_NE(entrance, nullptr);
+    EXPECT_TRUE(runUntil([&] { return entrance->GetDataType() == 1; }));
+}
+
+TEST_F(ClientEndToEndTest, WrongPasswordShowsTheRejectionInTheLoginDialog) {
+    auto form = startClient(loginArguments("demo:wrong"));
+    ASSERT_TRUE(runUntil([&] {
+        LoginDialog* dialog = form->ExistingLoginDialog();
+        return dialog != nullptr && dialog->isVisible() && dialog->state().messageShown;
+    }));
+    LoginDialog* dialog = form->ExistingLoginDialog();
+    EXPECT_EQ(dialog->messageLabel()->text(), "Server error message: Invalid user name or password.");
+    EXPECT_EQ(dialog->userBox()->text(), "demo");
+    EXPECT_EQ(form->session().State(), SessionState::SessionLoginRequested);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->app().Rights.word(), 0);
+    EXPECT_TRUE(receiversInUse(form->app()).empty());
+}
+
+TEST_F(ClientEndToEndTest, ServerGoingAwayLogsOff) {
+    auto form = startClient(loginArguments("demo:demo"));
+    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    server.stop();
+    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionLoginDialog; }));
+    LoginDialog* dialog = form->ExistingLoginDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->state().messageShown);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(receiversInUse(form->app()).empty());
+    EXPECT_TRUE(form->app().UserName.empty());
+    EXPECT_TRUE(form->app().PasswordHash.empty());
+}
+
+TEST_F(ClientEndToEndTest, QuitReleasesEverythingAndSavesTheRecentServers) {
+    auto form = startClient(loginArguments("demo:demo"));
+    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    form->Quit_Click();
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_TRUE(form->session().Quitting());
+    EXPECT_TRUE(receiversInUse(form->app()).empty());
+    EXPECT_EQ(form->logger(), nullptr);
+    EXPECT_EQ(form->session().socket().state(), SocketState::Closed);
+    const RecentServerList saved = LoadServers(AppMod::DefaultServersPath());
+    EXPECT_EQ(saved.at(1), "127.0.0.1:" + std::to_string(server.port()));
+}
+
+TEST_F(ClientEndToEndTest, MissingSkinEndsTheProgramBeforeTheLoginDialog) {
+    MainFormOptions options;
+    options.settingsFile = folder / "Ostrel2.conf";
+    options.loadSkin = [] { return false; };
+    options.showModalMessage = [this](const std::u16string& m) { modalMessages.push_back(m); };
+    options.endProgram = [this] { ++programEnds; };
+    MainForm form(std::move(options));
+    form.Form_Load();
+    ASSERT_TRUE(runUntil([&] { return programEnds > 0; }));
+    EXPECT_EQ(modalMessages, (std::vector<std::u16string>{u"Skin file SWButtons.bmp not found."}));
+    EXPECT_EQ(form.ExistingLoginDialog(), nullptr);
+}
+
+TEST_F(ClientEndToEndTest, ThePasswordReachesNeitherTheLogNorTheSettings) {
+    auto form = startClient(loginArguments("demo:demo"));
+    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    const ByteString digest(form->app().PasswordHash.digits());
+    const fs::path log = form->logger()->logPath();
+    form->Quit_Click();
+    for (const fs::path& file : {log, folder / "Ostrel2.conf", fs::path(AppMod::DefaultServersPath())}) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find(digest), std::string::npos) << file;
+        EXPECT_EQ(text.find("demo:demo"), std::string::npos) << file;
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
