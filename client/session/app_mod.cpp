@@ -608,6 +608,18 @@ void AppMod::SetPlayerDateTime(std::int16_t player, double date, double seconds)
     if (PlayerWindow* window = Player(player)) window->SetPlayerDateTime(date, seconds);
 }
 
+// --- sound ---
+
+void AppMod::PlayTrackPcm(std::int32_t receiver, const std::vector<std::int16_t>& samples,
+                          std::int32_t volume) {
+    if (!AudioAvailable || receiver < 1) return;
+    audio_->PlayTrackPcm(receiver, samples, volume);
+}
+
+void AppMod::StopAllTracks() {
+    if (AudioAvailable) audio_->StopAllTracks();
+}
+
 // --- bulk ---
 
 void AppMod::ShutdownClient() {

@@ -227,6 +227,14 @@ public:
     void GetPlayerDateTime(std::int16_t player, double& date, double& seconds) const override;
     void SetPlayerDateTime(std::int16_t player, double date, double seconds) override;
 
+    // --- sound ---
+    // Queues samples on receiver n's track; nothing while sound output is
+    // unavailable or for n below 1.
+    void PlayTrackPcm(std::int32_t receiver, const std::vector<std::int16_t>& samples,
+                      std::int32_t volume);
+    // Every track stopped (log-off and quit); nothing while sound is unavailable.
+    void StopAllTracks();
+
     // --- bulk ---
     void ShutdownClient();
 

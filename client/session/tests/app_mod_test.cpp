@@ -510,3 +510,36 @@ TEST_F(AppModTest, ServersAndFiltersLiveInTheDataFolder) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+class CountingAudio : public SilentAudioOutput {
+public:
+    void PlayTrackPcm(std::int32_t receiver, const std::vector<std::int16_t>&, std::int32_t) override {
+        receivers.push_back(receiver);
+    }
+    void StopAllTracks() override { ++stops; }
+    std::vector<std::int32_t> receivers;
+    int stops = 0;
+};
+
+TEST(AppModSound, NothingReachesTheTracksWhileSoundIsUnavailable) {
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }};
+    auto audio = std::make_unique<CountingAudio>();
+    CountingAudio& tracks = *audio;
+    app.setAudioOutput(std::move(audio));
+    app.PlayTrackPcm(1, {1, 2}, 0);
+    app.StopAllTracks();
+    EXPECT_TRUE(tracks.receivers.empty());
+    EXPECT_EQ(tracks.stops, 0);
+    app.AudioAvailable = true;
+    app.PlayTrackPcm(0, {1}, 0);
+    app.PlayTrackPcm(3, {}, 0);
+    app.StopAllTracks();
+    EXPECT_EQ(tracks.receivers, (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(tracks.stops, 1);
+}
+
+}  // namespace
+}  // namespace ostrel
