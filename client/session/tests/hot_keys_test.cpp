@@ -1,8 +1,12 @@
 #include "client/session/hot_keys.h"
 
+#include "client/foundation/core/translation.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace ostrel {
@@ -53,6 +57,25 @@ TEST(HotkeyTable, CtrlKeysAndTheirRights) {
     }
     EXPECT_FALSE(FindGlobalHotkey({'M', kCtrlMask}, kAllRights));
     EXPECT_FALSE(FindGlobalHotkey({'Q', kCtrlMask}, kAllRights));
+}
+
+TEST(HotkeyTable, CaptionsAreThoseOfTheMatchingMenuItems) {
+    struct Case {
+        HotkeyAction action;
+        std::u16string_view english;
+    };
+    const Case cases[] = {
+        {HotkeyAction::ArchiveBrowser, u"Archieve"}, {HotkeyAction::CleanupBrowser, u"Cleanup"},
+        {HotkeyAction::FilterEditor, u"Filters"},    {HotkeyAction::MonitorProperties, u"Monitor"},
+        {HotkeyAction::Logoff, u"Logout"},           {HotkeyAction::PlayerSetup, u"Player"},
+        {HotkeyAction::ReportWizard, u"Report"},     {HotkeyAction::SettingsDialog, u"Settings"},
+    };
+    for (const Case& c : cases) {
+        const auto entry = std::find_if(kGlobalHotkeys.begin(), kGlobalHotkeys.end(),
+                                        [&](const HotkeyEntry& e) { return e.action == c.action; });
+        ASSERT_NE(entry, kGlobalHotkeys.end());
+        EXPECT_EQ(kEnglishTexts[static_cast<std::size_t>(entry->captionId)], c.english);
+    }
 }
 
 TEST(HotkeyTable, ProfileKeysAndDisplayModeToggle) {
