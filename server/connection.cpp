@@ -312,7 +312,8 @@ bool Connection::onTimer(WallClock::time_point now) {
                                now - push_->lastSend >= scaled(kFrameRepeatInterval, core_.config.timeScale);
         if (newSlot || repeatDue) pushDue(now);
     }
-    return flush(now);
+    // A full socket is written again when the loop reports it writable.
+    return blocked_ ? true : flush(now);
 }
 
 WallClock::time_point Connection::nextDeadline() const {

@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "recording-server: %s\n", error.c_str());
         return 1;
     }
-    std::printf("Listening on %s:%u\n", server.host().c_str(), static_cast<unsigned>(server.port()));
+    const std::string host = server.host().find(':') == std::string::npos ? server.host() : "[" + server.host() + "]";
+    std::printf("Listening on %s:%u\n", host.c_str(), static_cast<unsigned>(server.port()));
     std::fflush(stdout);
 
     int received = 0;

@@ -1,0 +1,144 @@
+#include "server/demo_archive.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+
+#include "server/server_core.h"
+
+namespace ostrel::server {
+
+namespace {
+
+constexpr std::int32_t kMegabyte = 1024 * 1024;
+constexpr int kFirstHour = 8;
+constexpr int kHoursPerDay = 4;
+
+struct Ymd {
+    int year, month, day;
+};
+
+Ymd split(std::int32_t dateCode) { return {dateCode / 10000, dateCode / 100 % 100, dateCode % 100}; }
+std::int32_t join(Ymd d) { return d.year * 10000 + d.month * 100 + d.day; }
+
+// The day before, through the calendar.
+std::int32_t dayBefore(std::int32_t dateCode) {
+    std::tm t{};
+    const Ymd d = split(dateCode);
+    t.tm_year = d.year - 1900;
+    t.tm_mon = d.month - 1;
+    t.tm_mday = d.day - 1;
+    t.tm_hour = 12;
+    std::mktime(&t);
+    return join({t.tm_year + 1900, t.tm_mon + 1, t.tm_mday});
+}
+
+Ymd monthBefore(Ymd d) { return d.month == 1 ? Ymd{d.year - 1, 12, 1} : Ymd{d.year, d.month - 1, 1}; }
+
+std::int32_t timeCode(int hour, int minute, int second, int ms) {
+    return hour * 10000000 + minute * 100000 + second * 1000 + ms;
+}
+
+std::string fileName(std::int16_t source, std::int32_t date, int hour) {
+    char text[48];
+    std::snprintf(text, sizeof text, "cam%d_%08d_%02d00.avi", static_cast<int>(source), static_cast<int>(date), hour);
+    return text;
+}
+
+std::string folderName(Ymd month) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d", month.year, month.month);
+    return text;
+}
+
+// Sizes that differ from file to file but stay the same from run to run.
+std::int32_t sizeFor(std::int16_t source, int hour, std::int32_t date) {
+    return (8 + (source * 7 + hour * 3 + date % 31) % 40) * kMegabyte + source * 4096;
+}
+
+ArchiveFile hourFile(std::int16_t source, std::int32_t date, int hour, std::string folder) {
+    return {fileName(source, date, hour), sizeFor(source, hour, date), {date, timeCode(hour, 0, 0, 0)},
+            {date, timeCode(hour, 59, 59, 999)}, source, std::move(folder)};
+}
+
+}  // namespace
+
+DemoArchive::DemoArchive(const std::vector<SourceConfig>& sources, std::int32_t today) {
+    const std::int32_t yesterday = dayBefore(today);
+    const Ymd lastMonth = monthBefore(split(today));
+    const Ymd monthBeforeThat = monthBefore(lastMonth);
+    folders_ = {folderName(lastMonth), folderName(monthBeforeThat)};
+    for (const SourceConfig& source : sources) {
+        for (const std::int32_t day : {yesterday, today}) {
+            for (int h = kFirstHour; h < kFirstHour + kHoursPerDay; ++h) files_.push_back(hourFile(source.id, day, h, {}));
+        }
+        files_.push_back(hourFile(source.id, join({lastMonth.year, lastMonth.month, 3}), 10, folders_[0]));
+        files_.push_back(hourFile(source.id, join({monthBeforeThat.year, monthBeforeThat.month, 5}), 14, folders_[1]));
+    }
+}
+
+std::vector<std::string> DemoArchive::folders() const {
+    std::lock_guard lock(mutex_);
+    return folders_;
+}
+
+std::vector<ArchiveFile> DemoArchive::sourceFiles(std::int16_t source) const {
+    std::lock_guard lock(mutex_);
+    std::vector<ArchiveFile> out;
+    for (const ArchiveFile& f : files_) {
+        if (f.source == source && f.folder.empty()) out.push_back(f);
+    }
+    return out;
+}
+
+std::vector<ArchiveFile> DemoArchive::folderFiles(const std::string& folder) const {
+    std::lock_guard lock(mutex_);
+    std::vector<ArchiveFile> out;
+    if (folder.empty()) return out;
+    for (const ArchiveFile& f : files_) {
+        if (f.folder == folder) out.push_back(f);
+    }
+    return out;
+}
+
+FileFunctionOutcome DemoArchive::apply(const std::string& name, std::uint8_t function, std::int32_t rights) {
+    if (function != kArchiveFunction && function != kDeleteFunction) {
+        return {FileFunctionResult::UnknownFunction, "Unknown file function"};
+    }
+    const std::int32_t needed = function == kArchiveFunction ? 1 : 2;
+    if ((rights & needed) == 0) return {FileFunctionResult::NotAllowed, "Not allowed for this user"};
+    std::lock_guard lock(mutex_);
+    const auto it = std::find_if(files_.begin(), files_.end(), [&](const ArchiveFile& f) { return f.name == name; });
+    if (it == files_.end()) return {FileFunctionResult::NotFound, "File not found"};
+    if (function == kDeleteFunction) {
+        files_.erase(it);
+        return {FileFunctionResult::Done, "File deleted"};
+    }
+    if (!it->folder.empty()) return {FileFunctionResult::AlreadyArchived, "File is already archived"};
+    it->folder = folders_.front();
+    return {FileFunctionResult::Done, "File archived"};
+}
+
+std::int32_t todayDateCode() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return join({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
+}
+
+DemoArchive& demoArchiveOf(ServerCore& core) {
+    // One archive per running server, kept beside it for as long as the
+    // process lives (servers are few, and their cores are not reused while
+    // a test still talks to them).
+    static std::mutex mutex;
+    static std::map<const ServerCore*, std::unique_ptr<DemoArchive>> archives;
+    std::lock_guard lock(mutex);
+    std::unique_ptr<DemoArchive>& slot = archives[&core];
+    if (!slot) slot = std::make_unique<DemoArchive>(core.config.sources, todayDateCode());
+    return *slot;
+}
+
+}  // namespace ostrel::server

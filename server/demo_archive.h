@@ -1,0 +1,75 @@
+#pragma once
+
+// A small generated archive for the archive browser: recordings of every
+// source (four one-hour files on each of the last two days) and two archive
+// folders of older files, one per earlier month. Files can be archived
+// (moved into the newest folder) and deleted while the server runs.
+//
+// File names are unique across the archive, so a file function names its
+// file by the name alone.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "client/foundation/core/protocol_values.h"
+#include "server/server_config.h"
+
+namespace ostrel::server {
+
+struct ServerCore;
+
+struct ArchiveFile {
+    std::string name;
+    std::int32_t size = 0;  // bytes
+    DateTimeCodes start;
+    DateTimeCodes end;
+    std::int16_t source = 0;
+    std::string folder;  // empty: still with its source's recordings
+};
+
+// Results of a file function, as field 4 of its answer carries them.
+enum class FileFunctionResult : std::uint8_t {
+    Done = 0,
+    NotFound = 1,
+    AlreadyArchived = 2,
+    UnknownFunction = 3,
+    NotAllowed = 4,
+};
+
+struct FileFunctionOutcome {
+    FileFunctionResult result = FileFunctionResult::Done;
+    std::string message;
+};
+
+inline constexpr std::uint8_t kArchiveFunction = 0;
+inline constexpr std::uint8_t kDeleteFunction = 1;
+
+class DemoArchive {
+public:
+    // The archive of `sources` as of the day `today` (a DateCode).
+    DemoArchive(const std::vector<SourceConfig>& sources, std::int32_t today);
+
+    std::vector<std::string> folders() const;
+    // The recordings of one source that are not archived yet.
+    std::vector<ArchiveFile> sourceFiles(std::int16_t source) const;
+    std::vector<ArchiveFile> folderFiles(const std::string& folder) const;
+    // 0 archives the file, 1 deletes it. `rights` is the user's rights word:
+    // archiving needs the archive right (1), deleting the clean-up right (2).
+    FileFunctionOutcome apply(const std::string& name, std::uint8_t function, std::int32_t rights);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> folders_;
+    std::vector<ArchiveFile> files_;
+};
+
+// The archive of a running server, made at its first use from the server's
+// sources and today's date.
+DemoArchive& demoArchiveOf(ServerCore& core);
+
+// DateCode of today, local time.
+std::int32_t todayDateCode();
+
+}  // namespace ostrel::server
