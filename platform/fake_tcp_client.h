@@ -43,6 +43,7 @@ public:
         state_ = closeLeavesState;
     }
     SocketState state() const override { return state_; }
+    void setReceiveLowWatermark(std::size_t bytes) override { lowWatermark = bytes; }
 
     // --- the server's side ---
     void accept() {
@@ -84,6 +85,7 @@ public:
     std::string lastHost;
     int lastPort = 0;
     ByteString sent;
+    std::size_t lowWatermark = 1;
     // Lets a test keep the socket in a transitional state after close.
     SocketState closeLeavesState = SocketState::Closed;
 

@@ -1,5 +1,9 @@
 #include "platform/qt_tcp_client.h"
 
+#include <sys/socket.h>
+
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -111,8 +115,21 @@ void QtTcpClient::endConnection() {
     socket_->abort();
 }
 
+void QtTcpClient::setReceiveLowWatermark(std::size_t bytes) {
+    // Never more than the system's receive buffer can surely hold, or the
+    // socket would never become readable.
+    constexpr std::size_t kMaxLowWatermark = 128 * 1024;
+    bytes = std::clamp<std::size_t>(bytes, 1, kMaxLowWatermark);
+    if (bytes == lowWatermark_ || state_ != SocketState::Connected) return;
+    const int value = static_cast<int>(bytes);
+    const auto fd = socket_->socketDescriptor();
+    if (fd < 0 || ::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_RCVLOWAT, &value, sizeof value) != 0) return;
+    lowWatermark_ = bytes;
+}
+
 void QtTcpClient::onConnected() {
     if (ended_) return;
+    lowWatermark_ = 1;
     state_ = SocketState::Connected;
     raiseConnected();
 }

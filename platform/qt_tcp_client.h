@@ -24,6 +24,7 @@ public:
     std::size_t read(char* dst, std::size_t max) override;
     void close() override;
     SocketState state() const override { return state_; }
+    void setReceiveLowWatermark(std::size_t bytes) override;
 
     // The classic socket error number for a Qt socket error (10061 refused,
     // 11001 host not found, ...); 0 for a remote close, which is no error.
@@ -44,6 +45,8 @@ private:
     bool ended_ = true;
     bool inDataArrival_ = false;
     std::uint64_t readCount_ = 0;
+    // What the connected socket has now; 1 is the system's default.
+    std::size_t lowWatermark_ = 1;
     // Lets a signal handler notice that an event handler destroyed us.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -60,6 +60,12 @@ public:
     virtual void close() = 0;
     virtual SocketState state() const = 0;
 
+    // A hint for large messages: raise data arrival only once at least this
+    // many bytes are waiting (or the connection ends). 1 means any byte. A
+    // caller that knows how much of a message is still to come sets it, so a
+    // big picture costs one wake-up instead of one per network segment.
+    virtual void setReceiveLowWatermark(std::size_t bytes) { (void)bytes; }
+
     // Everything received so far.
     ByteString receiveAll() {
         ByteString out(bytesAvailable(), '\0');

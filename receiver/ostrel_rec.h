@@ -125,6 +125,7 @@ private:
     // data handling (receiver_data.cpp)
     void onDataArrival();
     void ProcessIncoming();
+    void hintNextRead();
     void ProcessDataResponse(const QmPFieldMap& fields);
     void ProcessFrameRepeat();
     void takeText(ByteView text, std::int32_t frameID, StreamDataType previousType);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/little_endian.h"
 #include "client/foundation/core/protocol_values.h"
 #include "client/foundation/pictures/cdib_section.h"
 #include "receiver/ostrel_rec.h"
@@ -58,6 +59,24 @@ void OstrelRec::onDataArrival() {
         if ((receiveBusy_ & kMoreDataWaiting) == 0 && platform_.socket->bytesAvailable() == 0) break;
     }
     receiveBusy_ = 0;
+    hintNextRead();
+}
+
+void OstrelRec::hintNextRead() {
+    // A picture of a few hundred kilobytes comes in many network segments;
+    // with its length known from the frame header, ask to be woken once the
+    // rest is there instead of once per segment.
+    std::size_t rest = 1;
+    const std::int32_t have = receiveBuffer_.getDataLen();
+    if (have >= kQmPHeaderSize && platform_.socket->state() == SocketState::Connected) {
+        const std::uint8_t* header = receiveBuffer_.getDataStartPtr();
+        const auto payload = loadLittleEndian<std::int32_t>(header + 1);
+        const std::int64_t whole = std::int64_t{payload} + kQmPHeaderSize + 1;
+        if (header[0] == kQmPProtocolVersion && payload >= 0 && whole > have) {
+            rest = static_cast<std::size_t>(whole - have);
+        }
+    }
+    platform_.socket->setReceiveLowWatermark(rest);
 }
 
 void OstrelRec::ProcessIncoming() {

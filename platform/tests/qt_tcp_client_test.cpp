@@ -187,6 +187,33 @@ TEST_F(LoopbackTest, OwnerMayDestroyTheClientInsideAnEvent) {
     EXPECT_EQ(owned, nullptr);
 }
 
+TEST_F(LoopbackTest, LowWatermarkHoldsDataArrivalUntilEnoughBytesWait) {
+    connectBoth();
+    client_.setReceiveLowWatermark(100);
+    peer_->write(QByteArray(60, 'a'));
+    peer_->flush();
+    ASSERT_TRUE(waitFor([&] { return peer_->bytesToWrite() == 0; }));
+    settle();
+    EXPECT_EQ(rec_.dataArrivals, 0);
+    peer_->write(QByteArray(40, 'b'));
+    ASSERT_TRUE(waitFor([&] { return rec_.received.size() == 100; }));
+
+    // Back to any byte.
+    client_.setReceiveLowWatermark(1);
+    peer_->write("x");
+    ASSERT_TRUE(waitFor([&] { return rec_.received.size() == 101; }));
+}
+
+TEST_F(LoopbackTest, RemoteCloseIsSeenWhileALowWatermarkWaits) {
+    connectBoth();
+    client_.setReceiveLowWatermark(1000);
+    peer_->write("short");
+    peer_->flush();
+    peer_->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return rec_.closed == 1; }));
+    EXPECT_EQ(rec_.received + client_.receiveAll(), "short");
+}
+
 TEST(QtTcpClientErrors, RemoteCloseIsNoErrorNumber) {
     EXPECT_EQ(QtTcpClient::errorNumber(QAbstractSocket::RemoteHostClosedError), 0);
     EXPECT_EQ(QtTcpClient::errorNumber(QAbstractSocket::HostNotFoundError), 11001);

@@ -298,6 +298,17 @@ TEST_F(ReceiverData, PartialFrameWaitsForTheRest) {
     EXPECT_EQ(rec->DataStatus(), 0);
 }
 
+TEST_F(ReceiverData, AsksToBeWokenWhenTheRestOfABigFrameIsThere) {
+    const ByteString frame = imageFrame(makeJpeg(64, 64), 1);
+    deliver(frame.substr(0, 3));
+    EXPECT_EQ(fake.socket->lowWatermark, 1u);  // length not known yet
+    deliver(frame.substr(3, 100));
+    EXPECT_EQ(fake.socket->lowWatermark, frame.size() - 103);
+    deliver(frame.substr(103) + textFrame("t", 2).substr(0, 1));
+    EXPECT_EQ(fake.socket->lowWatermark, 1u);
+    EXPECT_EQ(frameID(), 1);
+}
+
 TEST_F(ReceiverData, BytesArrivingDuringAPassAreTakenInOrder) {
     bool injected = false;
     rec->setEvents({nullptr, nullptr, [&](std::int16_t s) {
