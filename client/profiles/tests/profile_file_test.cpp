@@ -642,7 +642,9 @@ TEST_F(ProfileFileOnDisk, UnwritableTargetIsReported) {
     EXPECT_EQ(entries, 1u);
 }
 
-TEST(ProfileFilePath, PlainNamesLiveInTheDataFolder) {
+TEST_F(ProfileFileOnDisk, PlainNamesLiveInTheDataFolder) {
+    ::setenv("OSTREL2_HOME", folder_.c_str(), 1);
+    EXPECT_EQ(ProfileFilePath("Profile.dat"), folder_ / "Profile.dat");
     EXPECT_EQ(ProfileFilePath(kDefaultProfileFileName), dataFilePath("Profile.dat"));
     EXPECT_EQ(ProfileFilePath("demo.dat").parent_path(), dataFilePath("demo.dat").parent_path());
     EXPECT_EQ(ProfileFilePath("/tmp/x/demo.dat"), std::filesystem::path("/tmp/x/demo.dat"));

@@ -1,0 +1,49 @@
+#pragma once
+
+// The profile file shipped for trying the client against the bundled
+// recording server with its default configuration: profile 0 fills a 3x3
+// wall with the server's live sources, so the first stream list after a
+// login shows them all. The other profiles keep their defaults.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "client/profiles/profile_records.h"
+
+namespace ostrel {
+
+// Kept in assets/ beside the program.
+inline constexpr char kDemoProfileFileName[] = "DemoWall.dat";
+
+struct DemoWallSource {
+    std::int16_t id;
+    const char* name;
+};
+
+// Sources of the bundled server's default configuration, one per tile, row by
+// row: pictures, till texts, the alarm events and the two sources without
+// signal or data. The sound source has no picture and needs no tile: the
+// wall plays every receiver's sound.
+inline constexpr std::array<DemoWallSource, 9> kDemoWallSources{{
+    {1, "Entrance"},
+    {2, "Parking"},
+    {3, "Till 1"},
+    {4, "Back Office"},
+    {5, "Loading Bay"},
+    {7, "Alarm Panel"},
+    {8, "Till 2"},
+    {9, "Camera 9"},
+    {10, "Camera 10"},
+}};
+
+// Tile size and gap in pixels of the main window's client area; the wall
+// (964 x 726) fits a 1024 x 768 screen.
+inline constexpr std::int32_t kDemoTileWidth = 320;
+inline constexpr std::int32_t kDemoTileHeight = 240;
+inline constexpr std::int32_t kDemoTileGap = 2;
+
+// The 17 profiles of the demo file.
+std::vector<ProfileRecord> DemoWallProfiles();
+
+}  // namespace ostrel

@@ -1,0 +1,409 @@
+#include "client/profiles/app_mod_profile_target.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/foundation/core/translation.h"
+#include "client/monitors/sw_monitor.h"
+#include "client/profiles/demo_profiles.h"
+#include "client/profiles/ostrel_profile_store.h"
+#include "client/profiles/profile_file.h"
+#include "client/session/app_mod.h"
+#include "client/session/stand_in_windows.h"
+
+namespace ostrel {
+namespace {
+
+using ::testing::ElementsAre;
+
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "app_mod_profile_target_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// A folder of its own for each test; the data folder points into it.
+class TempHome {
+public:
+    TempHome() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "profiles_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+        ::setenv("OSTREL2_HOME", path.c_str(), 1);
+    }
+    ~TempHome() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+class FakeReceiver : public PooledReceiver {
+public:
+    bool IsFree() const override { return free_; }
+    void InitReceiver(ByteView, std::int16_t srcID, ByteView address, std::int32_t port, ByteView,
+                      ByteView) override {
+        free_ = false;
+        id_ = srcID;
+        address_ = ByteString(address);
+        port_ = port;
+    }
+    void ReleaseReceiver() override { free_ = true; }
+    ByteString GetSrcName() const override { return {}; }
+    std::int16_t GetSrcID() const override { return id_; }
+    ByteString GetSrcAddress() const override { return address_; }
+    std::int32_t GetSrcPort() const override { return port_; }
+
+private:
+    bool free_ = true;
+    std::int16_t id_ = -1;
+    ByteString address_;
+    std::int32_t port_ = 0;
+};
+
+class FakeMainWindow : public ProfileMainWindow {
+public:
+    bool WallBusy() const override { return busy; }
+    void UpdateToolBar() override { calls.push_back("toolbar"); }
+    std::int32_t Left() const override { return left; }
+    std::int32_t Top() const override { return top; }
+    void SetLeft(std::int32_t v) override { left = v; }
+    void SetTop(std::int32_t v) override { top = v; }
+    void SetWidth(std::int32_t v) override { width = v; }
+    void SetHeight(std::int32_t v) override { height = v; }
+    std::int32_t ScreenWidthTwips() const override { return 15360; }
+    std::int32_t ScreenHeightTwips() const override { return 11520; }
+    void PumpEvents() override { calls.push_back("pump"); }
+    void ClearSWMonitors() override {
+        calls.push_back("clearTiles");
+        if (app) app->wall().ResetTiles();
+    }
+    void TakeFocus() override { calls.push_back("focus"); }
+    void ShowProfileSelection(std::int16_t, std::int16_t current, bool) override {
+        calls.push_back("selection " + std::to_string(current));
+    }
+    void ClearCorpViewSelection() override {}
+
+    AppMod* app = nullptr;
+    bool busy = false;
+    std::int32_t left = -1, top = -1, width = -1, height = -1;
+    std::vector<std::string> calls;
+};
+
+// A player window that only takes whole track lists, as the stand-in does.
+class ListPlayer : public StandInPlayer {
+public:
+    void InitPlayer(std::int16_t index, ByteView name, ByteView host, std::int32_t port, bool live) override {
+        StandInPlayer::InitPlayer(index, name, host, port, live);
+        init = ByteString(name) + " " + ByteString(host) + ":" + std::to_string(port);
+    }
+    void LoadTracks(const std::vector<std::int16_t>& ids, const std::vector<ByteString>& paths) override {
+        sourceIds = ids;
+        filePaths = paths;
+        ++loads;
+    }
+    ByteString init;
+    std::vector<std::int16_t> sourceIds;
+    std::vector<ByteString> filePaths;
+    int loads = 0;
+};
+
+// A player window that offers everything a profile asks of it.
+class FullPlayer : public ListPlayer, public ProfilePlayerControl {
+public:
+    void SetWindowRect(double l, double t, double w, double h) override {
+        rect = {l, t, w, h};
+    }
+    std::int16_t AddTrack() override { return static_cast<std::int16_t>(++tracks); }
+    void SetTrackAsSrc(std::int16_t pos, std::int16_t id) override {
+        log.push_back("src " + std::to_string(pos) + "=" + std::to_string(id));
+    }
+    void SetTrackAsFile(std::int16_t pos, ByteView path) override {
+        log.push_back("file " + std::to_string(pos) + "=" + ByteString(path));
+    }
+    void Reload(bool close) override { log.push_back(std::string("reload ") + (close ? "1" : "0")); }
+    std::int16_t GetReceiver(std::int16_t pos) const override { return pos == 1 ? receiverOfTrack1 : -1; }
+    void SetTSLock(std::int16_t lock) override { log.push_back("tslock " + std::to_string(lock)); }
+    void SetExtendedView(bool on) override { log.push_back(std::string("extended ") + (on ? "1" : "0")); }
+    bool GetLiveMode() const override { return true; }
+
+    std::vector<double> rect;
+    int tracks = 0;
+    std::int16_t receiverOfTrack1 = -1;
+    std::vector<std::string> log;
+};
+
+class AppModProfileTargetTest : public ::testing::Test {
+protected:
+    AppModProfileTargetTest() {
+        EnsureApplication();
+        main.app = &app;
+        app.Rights = UserRights(static_cast<std::int32_t>(UserRight::RightPlayback));
+    }
+
+    static ClientWindowFactories Factories() {
+        ClientWindowFactories f;
+        f.player = [] { return std::make_unique<ListPlayer>(); };
+        return f;
+    }
+
+    // Live receivers for the demo sources, as the stream list gives them out.
+    void TakeDemoReceivers() {
+        for (const DemoWallSource& source : kDemoWallSources) {
+            receiverOf[source.id] = app.TakeReceiverFor(source.name, source.id, app.ServerAddress, app.ServerPort);
+        }
+    }
+
+    TempHome home;
+    FakeMainWindow main;
+    AppMod app{[] { return std::make_unique<FakeReceiver>(); }, Factories(),
+               home.path / "Ostrel2.conf"};
+    AppModProfileTarget target{app, main};
+    OstrelProfiles profiles;
+    ProfileApplier applier{profiles, target};
+    std::map<std::int16_t, std::int16_t> receiverOf;
+};
+
+TEST_F(AppModProfileTargetTest, DemoWallFillsThreeByThreeTilesWithTheLiveSources) {
+    TakeDemoReceivers();
+    profiles.Profiles = DemoWallProfiles();
+    applier.LoadProfileX(0);
+
+    EXPECT_TRUE(app.SingleWindowMode());
+    EXPECT_EQ(main.width, 15360);
+    EXPECT_EQ(main.height, 11520);
+    EXPECT_EQ(main.left, 0);
+    ASSERT_EQ(app.wall().LastTileIndex(), 9);
+    for (std::int16_t n = 1; n <= 9; ++n) {
+        SCOPED_TRACE(n);
+        const TSWMonitor& tile = *app.wall().Tile(n);
+        const DemoWallSource& source = kDemoWallSources[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(tile.name, source.name);
+        EXPECT_EQ(tile.Left, ((n - 1) % 3) * 322);
+        EXPECT_EQ(tile.Top, ((n - 1) / 3) * 242);
+        EXPECT_EQ(tile.Width, 320);
+        EXPECT_EQ(tile.Height, 240);
+        EXPECT_EQ(tile.MonitorType, 2);
+        EXPECT_EQ(tile.ReceiverIndex, receiverOf[source.id]);
+        EXPECT_EQ(tile.SrcWidth, -1);
+        EXPECT_EQ(tile.PlayerIndex, -1);
+    }
+    EXPECT_EQ(app.CountMonitors(), 9);
+    EXPECT_EQ(main.calls.back(), "selection 0");
+}
+
+TEST_F(AppModProfileTargetTest, ReapplyingStartsFromNothing) {
+    TakeDemoReceivers();
+    profiles.Profiles = DemoWallProfiles();
+    applier.LoadProfileX(0);
+    applier.LoadProfileX(1);  // the default: no monitors
+    EXPECT_EQ(app.CountMonitors(), 0);
+    applier.LoadProfileX(0);
+    EXPECT_EQ(app.CountMonitors(), 9);
+    EXPECT_EQ(app.wall().Tile(9)->name, "Camera 10");
+}
+
+TEST_F(AppModProfileTargetTest, WindowModeShowsMonitorWindowsOnTheirReceivers) {
+    TakeDemoReceivers();
+    ProfileRecord& p = profiles.Profiles[2];
+    p.SingleWindow = false;
+    ProfileMonitorRecord m;
+    m.Source = 2;
+    m.Name = "Parking";
+    p.Monitors.push_back(m);
+    m.Source = 77;  // no such receiver
+    p.Monitors.push_back(m);
+    applier.LoadProfileX(2);
+
+    EXPECT_FALSE(app.SingleWindowMode());
+    EXPECT_EQ(main.width, kMainWindowStripWidth);
+    ASSERT_NE(app.Monitor(1), nullptr);
+    ASSERT_NE(app.Monitor(2), nullptr);
+    EXPECT_TRUE(app.Monitor(1)->IsVisible());
+    EXPECT_EQ(app.Monitor(1)->GetReceiver(), receiverOf[2]);
+    EXPECT_EQ(app.Monitor(2)->GetReceiver(), -1);
+    EXPECT_EQ(app.FindMonitorOfReceiver(receiverOf[2]), 1);
+}
+
+TEST_F(AppModProfileTargetTest, PlayerThatTakesWholeTrackListsGetsThemAtItsReload) {
+    ProfileRecord& p = profiles.Profiles[3];
+    ProfilePlayerRecord player;
+    player.Name = "Replay";
+    player.Tracks.push_back({kProfileFileTrack, 0, "a.qmv"});
+    player.Tracks.push_back({kProfileSourceTrack, 7, ""});
+    player.TrackCount = 2;
+    p.Players.push_back(player);
+    applier.LoadProfileX(3);
+
+    auto* opened = dynamic_cast<ListPlayer*>(app.Player(1));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->init, "Replay 127.0.0.1:8765");
+    EXPECT_EQ(opened->loads, 1);
+    EXPECT_THAT(opened->sourceIds, ElementsAre(0, 7));
+    EXPECT_THAT(opened->filePaths, ElementsAre("", "a.qmv"));
+}
+
+TEST_F(AppModProfileTargetTest, WithoutThePlaybackRightNoPlayerOpens) {
+    app.Rights = UserRights(0);
+    profiles.Profiles[3].Players.push_back(ProfilePlayerRecord{});
+    applier.LoadProfileX(3);
+    EXPECT_EQ(app.CountPlayers(), 0);
+}
+
+TEST(FullPlayerTarget, TileOfAPlayerTrackShowsThePlayersReceiver) {
+    EnsureApplication();
+    TempHome home;
+    FakeMainWindow main;
+    AppMod app{[] { return std::make_unique<FakeReceiver>(); },
+               [] {
+                   ClientWindowFactories f;
+                   f.player = [] {
+                       auto player = std::make_unique<FullPlayer>();
+                       player->receiverOfTrack1 = 1;
+                       return player;
+                   };
+                   return f;
+               }(),
+               home.path / "Ostrel2.conf"};
+    main.app = &app;
+    app.Rights = UserRights(static_cast<std::int32_t>(UserRight::RightPlayback));
+    AppModProfileTarget target{app, main};
+    OstrelProfiles profiles;
+    ProfileApplier applier{profiles, target};
+    // The player's track receiver comes from the pool like any other.
+    const std::int16_t r = app.TakeReceiverFor("Entrance", 1, app.ServerAddress, app.ServerPort);
+    ASSERT_EQ(r, 1);
+
+    ProfileRecord& p = profiles.Profiles[1];
+    p.WindowLeft = 100;
+    p.WindowTop = 50;
+    p.WindowWidth = 9000;
+    p.WindowHeight = 6000;
+    ProfilePlayerRecord player;
+    player.Left = 1000;
+    player.Top = 2000;
+    player.TSLock = 1;
+    player.Tracks.push_back({kProfileSourceTrack, 1, ""});
+    player.Tracks.push_back({kProfileFileTrack, 0, "b.qmv"});
+    player.TrackCount = 2;
+    p.Players.push_back(player);
+    ProfileMonitorRecord m;
+    m.Player = 1;
+    m.Source = 1;
+    m.PlayerIndex = 1;
+    m.SrcWidth = 200;
+    p.Monitors.push_back(m);
+    applier.LoadProfileX(1);
+
+    auto* opened = dynamic_cast<FullPlayer*>(app.Player(1));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_THAT(opened->rect, ElementsAre(520, 730, 4890, 3375));
+    EXPECT_THAT(opened->log, ElementsAre("src 1=1", "file 2=b.qmv", "reload 0", "tslock 1", "extended 0"));
+    EXPECT_EQ(opened->loads, 0);
+    const TSWMonitor& tile = *app.wall().Tile(1);
+    EXPECT_EQ(tile.ReceiverIndex, 1);
+    EXPECT_EQ(tile.PlayerIndex, 1);
+    EXPECT_EQ(tile.SrcWidth, 200);
+}
+
+// --- the store the client state holds ---
+
+TEST(OstrelProfileStore, NewerFileShowsTheVersionMessageAndKeepsTheDefaults) {
+    TempHome home;
+    std::vector<std::u16string> shown;
+    std::vector<std::string> logged;
+    OstrelProfileStore store({[&](std::uint8_t, ByteView text) { logged.emplace_back(text); },
+                              [&](const std::u16string& text) { shown.push_back(text); }});
+    {
+        std::ofstream out(home.path / "Profile.dat", std::ios::binary);
+        out << ByteString("\xFF\x0A\x01", 3);
+    }
+    store.LoadProfiles("Profile.dat");
+    EXPECT_EQ(store.filePath(), home.path / "Profile.dat");
+    EXPECT_EQ(store.lastRead().status, ProfileFileStatus::VersionTooHigh);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], Translation::GetText(kProfileVersionTooHighTextId));
+    EXPECT_EQ(store.HighestProfileNumber(), 16);
+    EXPECT_EQ(store.profiles().Profiles[0].Name, "Profile 0");
+}
+
+TEST(OstrelProfileStore, DamagedFileIsLoggedAndSaveGoesBackToTheSameFile) {
+    TempHome home;
+    std::vector<std::string> logged;
+    OstrelProfileStore store({[&](std::uint8_t, ByteView text) { logged.emplace_back(text); }, {}});
+    const std::filesystem::path file = home.path / "Mine.dat";
+    ByteString bytes = EncodeProfilesFile(DemoWallProfiles()).bytes;
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << bytes.substr(0, 100);
+    }
+    store.LoadProfiles(file);
+    EXPECT_EQ(store.lastRead().status, ProfileFileStatus::Damaged);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("damaged"), std::string::npos);
+
+    store.profiles().Profiles = DemoWallProfiles();
+    ASSERT_TRUE(store.SaveProfiles().ok());
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(ByteString(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), bytes);
+
+    // A list the file cannot hold is refused, logged and reported.
+    store.profiles().Profiles[0].Monitors.resize(400);
+    const ProfileSaveResult refused = store.SaveProfiles();
+    EXPECT_EQ(refused.error, ProfileSaveError::TooManyMonitors);
+    EXPECT_EQ(logged.back(), refused.message);
+}
+
+TEST(OstrelProfileStore, ApplyGoesThroughTheAttachedApplier) {
+    TempHome home;
+    OstrelProfileStore store;
+    store.ApplyProfile(1, true);  // nothing attached: nothing happens
+    EXPECT_EQ(store.applier(), nullptr);
+
+    EnsureApplication();
+    FakeMainWindow main;
+    AppMod app{[] { return std::make_unique<FakeReceiver>(); }, {}, home.path / "Ostrel2.conf"};
+    main.app = &app;
+    AppModProfileTarget target{app, main};
+    store.AttachApplier(target);
+    store.profiles().Profiles = DemoWallProfiles();
+    store.ApplyProfile(0, false);
+    EXPECT_EQ(app.wall().LastTileIndex(), 9);
+    EXPECT_EQ(store.applier()->CurrentProfile, 0);
+}
+
+// --- the demo file in assets/ ---
+
+std::filesystem::path SourceRoot() {
+    if (const char* root = std::getenv("OSTREL_SOURCE_DIR"); root != nullptr && *root != '\0') return root;
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+}
+
+TEST(DemoProfileFile, AssetIsTheGeneratedFile) {
+    const std::filesystem::path asset = SourceRoot() / "assets" / kDemoProfileFileName;
+    std::ifstream in(asset, std::ios::binary);
+    ASSERT_TRUE(in.is_open()) << asset;
+    const ByteString onDisk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(onDisk, EncodeProfilesFile(DemoWallProfiles()).bytes);
+
+    std::vector<ProfileRecord> read;
+    ProfileRecord temp;
+    ResetProfiles(read, temp);
+    ASSERT_EQ(DecodeProfilesFile(onDisk, read).status, ProfileFileStatus::Read);
+    EXPECT_EQ(read[0].Name, "Demo wall");
+    EXPECT_EQ(read[0].MonitorCount(), 9u);
+}
+
+}  // namespace
+}  // namespace ostrel
