@@ -130,13 +130,14 @@ std::int32_t todayDateCode() {
 }
 
 DemoArchive& demoArchiveOf(ServerCore& core) {
-    // One archive per running server, kept beside it for as long as the
-    // process lives (servers are few, and their cores are not reused while
-    // a test still talks to them).
+    // One archive per server, kept for as long as the process lives
+    // (servers are few). A server is told from a later one at the same
+    // address by the moment its feeds started counting.
+    using Key = std::pair<const ServerCore*, WallClock::time_point>;
     static std::mutex mutex;
-    static std::map<const ServerCore*, std::unique_ptr<DemoArchive>> archives;
+    static std::map<Key, std::unique_ptr<DemoArchive>> archives;
     std::lock_guard lock(mutex);
-    std::unique_ptr<DemoArchive>& slot = archives[&core];
+    std::unique_ptr<DemoArchive>& slot = archives[Key{&core, core.timing.epoch}];
     if (!slot) slot = std::make_unique<DemoArchive>(core.config.sources, todayDateCode());
     return *slot;
 }
