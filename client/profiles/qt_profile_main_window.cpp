@@ -1,0 +1,133 @@
+#include "client/profiles/qt_profile_main_window.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace ostrel {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+QScreen* screenOf(const QWidget& widget) {
+    QScreen* screen = widget.screen();
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+QString colourStyle(std::uint32_t rgb) {
+    return QStringLiteral("background-color: #%1;").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+}  // namespace
+
+double TwipsPerPixel(const QWidget& widget) {
+    const QScreen* screen = screenOf(widget);
+    const double dpi = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
+    return kTwipsPerInch / (dpi > 0 ? dpi : 96.0);
+}
+
+int QtProfileMainWindow::toPixels(std::int32_t twips) const {
+    return static_cast<int>(std::lround(twips / TwipsPerPixel(window_)));
+}
+
+std::int32_t QtProfileMainWindow::toTwips(int pixels) const {
+    return static_cast<std::int32_t>(std::lround(pixels * TwipsPerPixel(window_)));
+}
+
+std::int32_t QtProfileMainWindow::Left() const { return toTwips(window_.frameGeometry().x()); }
+std::int32_t QtProfileMainWindow::Top() const { return toTwips(window_.frameGeometry().y()); }
+
+void QtProfileMainWindow::SetLeft(std::int32_t twips) { window_.move(toPixels(twips), window_.frameGeometry().y()); }
+void QtProfileMainWindow::SetTop(std::int32_t twips) { window_.move(window_.frameGeometry().x(), toPixels(twips)); }
+
+void QtProfileMainWindow::SetWidth(std::int32_t twips) {
+    const int frame = window_.frameGeometry().width() - window_.width();
+    window_.resize(std::max(1, toPixels(twips) - frame), window_.height());
+}
+
+void QtProfileMainWindow::SetHeight(std::int32_t twips) {
+    const int frame = window_.frameGeometry().height() - window_.height();
+    window_.resize(window_.width(), std::max(1, toPixels(twips) - frame));
+}
+
+std::int32_t QtProfileMainWindow::ScreenWidthTwips() const {
+    const QScreen* screen = screenOf(window_);
+    return screen != nullptr ? toTwips(screen->geometry().width()) : 0;
+}
+
+std::int32_t QtProfileMainWindow::ScreenHeightTwips() const {
+    const QScreen* screen = screenOf(window_);
+    return screen != nullptr ? toTwips(screen->geometry().height()) : 0;
+}
+
+void QtProfileMainWindow::PumpEvents() { QCoreApplication::processEvents(); }
+
+void QtProfileMainWindow::TakeFocus() {
+    window_.activateWindow();
+    window_.setFocus();
+}
+
+ProfileButtonBar::ProfileButtonBar(std::function<void(std::int16_t)> loadProfile, QWidget* parent)
+    : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);  // owned by this widget (Qt parent)
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    for (int n = 0; n < kProfileButtonCount; ++n) {
+        auto* button = new QPushButton(QString::number(n), this);  // owned by this widget
+        button->setFocusPolicy(Qt::NoFocus);
+        // Profile 0 is current until another is applied.
+        button->setStyleSheet(n == 0 ? colourStyle(kCurrentProfileButtonColour) : QString());
+        const auto number = static_cast<std::int16_t>(n);
+        QObject::connect(button, &QPushButton::clicked, this, [loadProfile, number] {
+            if (loadProfile) loadProfile(number);
+        });
+        layout->addWidget(button);
+        buttons_[static_cast<std::size_t>(n)] = button;
+    }
+}
+
+void ProfileButtonBar::ShowSelection(std::int16_t previous, std::int16_t current) {
+    if (previous >= 0 && previous < kProfileButtonCount) buttons_[static_cast<std::size_t>(previous)]->setStyleSheet(QString());
+    if (current >= 0 && current < kProfileButtonCount) {
+        buttons_[static_cast<std::size_t>(current)]->setStyleSheet(colourStyle(kCurrentProfileButtonColour));
+    }
+}
+
+bool ProfileButtonBar::IsMarked(int n) const {
+    return !button(n)->styleSheet().isEmpty();
+}
+
+std::array<QAction*, kProfileMenuItems> AddProfileMenuItems(QMenu& menu,
+                                                            std::function<void(std::int16_t)> loadProfile) {
+    std::array<QAction*, kProfileMenuItems> items{};
+    for (int i = 0; i < kProfileMenuItems; ++i) {
+        const auto number = static_cast<std::int16_t>(i + 1);
+        QAction* action = menu.addAction(QStringLiteral("Profile %1").arg(number));
+        action->setCheckable(true);
+        action->setShortcut(QKeySequence(static_cast<int>(Qt::Key_F1) + i));
+        // The check mark follows the applied profile, not the click (a
+        // request may be parked until the wall refresh ends).
+        QObject::connect(action, &QAction::triggered, &menu, [action, loadProfile, number](bool checked) {
+            action->setChecked(!checked);
+            if (loadProfile) loadProfile(number);
+        });
+        items[static_cast<std::size_t>(i)] = action;
+    }
+    return items;
+}
+
+void ShowProfileMenuSelection(const std::array<QAction*, kProfileMenuItems>& items, std::int16_t current) {
+    for (int i = 0; i < kProfileMenuItems; ++i) items[static_cast<std::size_t>(i)]->setChecked(current == i + 1);
+}
+
+}  // namespace ostrel

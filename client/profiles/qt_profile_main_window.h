@@ -1,0 +1,96 @@
+#pragma once
+
+// The main window's part of applying a profile over a Qt top-level window,
+// and the seventeen profile buttons with the four profile menu items.
+// Positions a profile stores are twips (1/1440 inch); Qt works in device
+// independent pixels, converted through the screen's logical resolution.
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "client/profiles/app_mod_profile_target.h"
+#include "client/profiles/profile_apply_target.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+
+namespace ostrel {
+
+// Twips per pixel of the screen that shows the widget (15 at 96 dpi).
+double TwipsPerPixel(const QWidget& widget);
+
+struct QtProfileMainWindowHooks {
+    std::function<bool()> wallBusy;
+    std::function<void()> updateToolBar;
+    std::function<void()> clearSWMonitors;
+    std::function<void(std::int16_t previous, std::int16_t current, bool pasteEnabled)> showSelection;
+    std::function<void()> clearCorpViewSelection;
+};
+
+class QtProfileMainWindow : public ProfileMainWindow {
+public:
+    // The window is not owned and outlives this object.
+    QtProfileMainWindow(QWidget& window, QtProfileMainWindowHooks hooks)
+        : window_(window), hooks_(std::move(hooks)) {}
+
+    bool WallBusy() const override { return hooks_.wallBusy && hooks_.wallBusy(); }
+    void UpdateToolBar() override {
+        if (hooks_.updateToolBar) hooks_.updateToolBar();
+    }
+    // The outer frame's position and size, as a window reports it.
+    std::int32_t Left() const override;
+    std::int32_t Top() const override;
+    void SetLeft(std::int32_t twips) override;
+    void SetTop(std::int32_t twips) override;
+    void SetWidth(std::int32_t twips) override;
+    void SetHeight(std::int32_t twips) override;
+    std::int32_t ScreenWidthTwips() const override;
+    std::int32_t ScreenHeightTwips() const override;
+    void PumpEvents() override;
+    void ClearSWMonitors() override {
+        if (hooks_.clearSWMonitors) hooks_.clearSWMonitors();
+    }
+    void TakeFocus() override;
+    void ShowProfileSelection(std::int16_t previous, std::int16_t current, bool pasteEnabled) override {
+        if (hooks_.showSelection) hooks_.showSelection(previous, current, pasteEnabled);
+    }
+    void ClearCorpViewSelection() override {
+        if (hooks_.clearCorpViewSelection) hooks_.clearCorpViewSelection();
+    }
+
+private:
+    int toPixels(std::int32_t twips) const;
+    std::int32_t toTwips(int pixels) const;
+
+    QWidget& window_;
+    QtProfileMainWindowHooks hooks_;
+};
+
+// Buttons 0 to 16, each labelled with its number; a click selects that
+// profile. The current profile's button is grey (A0A0A0), the others have
+// the button face.
+class ProfileButtonBar : public QWidget {
+public:
+    ProfileButtonBar(std::function<void(std::int16_t)> loadProfile, QWidget* parent = nullptr);
+
+    // Marks button `current` (and unmarks `previous`).
+    void ShowSelection(std::int16_t previous, std::int16_t current);
+    QPushButton* button(int n) const { return buttons_.at(static_cast<std::size_t>(n)); }
+    // True when button n shows the current colour.
+    bool IsMarked(int n) const;
+
+private:
+    std::array<QPushButton*, kProfileButtonCount> buttons_{};
+};
+
+// "Profile 1" to "Profile 4" under `menu` with the shortcuts F1 to F4, each
+// selecting its profile; checked when that profile is current.
+std::array<QAction*, kProfileMenuItems> AddProfileMenuItems(QMenu& menu,
+                                                            std::function<void(std::int16_t)> loadProfile);
+void ShowProfileMenuSelection(const std::array<QAction*, kProfileMenuItems>& items, std::int16_t current);
+
+}  // namespace ostrel
