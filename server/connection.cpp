@@ -156,8 +156,7 @@ void Connection::pushDue(WallClock::time_point now) {
         queueData(feed.messageFor(slot), now);
         push_->lastSlot = slot;
         push_->lastSend = now;
-    } else if (feed.mayRepeat() &&
-               now - push_->lastSend >= scaled(kFrameRepeatInterval, core_.config.timeScale)) {
+    } else if (now - push_->lastSend >= scaled(kFrameRepeatInterval, core_.config.timeScale)) {
         static const auto repeat =
             std::make_shared<const ByteString>(buildFrameRepeat(false));
         static const auto checkedRepeat =
@@ -308,8 +307,7 @@ bool Connection::onTimer(WallClock::time_point now) {
     if (push_ && !silent_ && !closeWhenFlushed_) {
         const std::int64_t slot = push_->feed->slotAt(now);
         const bool newSlot = !push_->lastSlot || *push_->lastSlot != slot;
-        const bool repeatDue = push_->feed->mayRepeat() &&
-                               now - push_->lastSend >= scaled(kFrameRepeatInterval, core_.config.timeScale);
+        const bool repeatDue = now - push_->lastSend >= scaled(kFrameRepeatInterval, core_.config.timeScale);
         if (newSlot || repeatDue) pushDue(now);
     }
     // A full socket is written again when the loop reports it writable.
@@ -321,9 +319,10 @@ WallClock::time_point Connection::nextDeadline() const {
     if (push_ && !silent_ && !closeWhenFlushed_) {
         const SourceFeed& feed = *push_->feed;
         if (push_->lastSlot) next = std::min(next, feed.slotStart(*push_->lastSlot + 1));
-        if (feed.mayRepeat()) {
-            next = std::min(next, push_->lastSend + scaled(kFrameRepeatInterval, core_.config.timeScale));
-        }
+        // Any source whose frame outlasts the repeat interval (text, events,
+        // no signal, no data, a picture source slower than one a second)
+        // is kept alive with frame repeats.
+        next = std::min(next, push_->lastSend + scaled(kFrameRepeatInterval, core_.config.timeScale));
     }
     // A blocked socket is waited for by the loop (wantsWrite), not polled.
     if (!queue_.empty() && !blocked_) {

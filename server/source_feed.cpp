@@ -81,9 +81,7 @@ SourceFeed::SourceFeed(const SourceConfig& config, const FeedTiming& timing, int
     firstSlot_ = slotAt(timing_.epoch);
 }
 
-bool SourceFeed::mayRepeat() const {
-    return config_.kind != SourceKind::Image && config_.kind != SourceKind::Sound;
-}
+Millis SourceFeed::frameInterval() const { return Millis(static_cast<Millis::rep>(std::ceil(intervalMs_))); }
 
 std::int64_t SourceFeed::slotAt(WallClock::time_point t) const {
     if (intervalMs_ <= 0) return 0;

@@ -14,6 +14,7 @@
 #include "base/byte_string.h"
 #include "server/picture_loop.h"
 #include "server/server_config.h"
+#include "server/timing.h"
 
 namespace ostrel::server {
 
@@ -50,9 +51,8 @@ public:
 
     const SourceConfig& config() const { return config_; }
 
-    // Whether a frame can stay unchanged for longer than the repeat interval
-    // (text, events, no signal, no data); pictures and sound never do.
-    bool mayRepeat() const;
+    // How long a frame stays current; zero for a single frame for all time.
+    Millis frameInterval() const;
 
     std::int64_t slotAt(WallClock::time_point t) const;
     WallClock::time_point slotStart(std::int64_t slot) const;

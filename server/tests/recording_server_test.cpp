@@ -267,6 +267,16 @@ TEST_F(LivePush, NoSignalNoDataAndUnknownSourcesSayWhatTheyAreAndRepeat) {
     }
 }
 
+TEST_F(LivePush, SlowPictureSourcesAreKeptAliveWithRepeats) {
+    ServerConfig config = smallConfig();
+    config.sources[0].picture.fps = 0.2;  // one picture every 5 s
+    server_.reset();
+    startServer(config);
+    auto c = watching(1);
+    ASSERT_TRUE(c->nextWithCode("0004"));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(c->nextWithCode("0031"));  // every 10 ms scaled
+}
+
 TEST_F(LivePush, SoundComesAsConsecutiveChunks) {
     auto c = watching(5);
     std::int32_t last = 0;

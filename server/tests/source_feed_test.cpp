@@ -36,7 +36,7 @@ TEST(SourceFeed, SlotsFollowTheRateAndFrameIdsCountFromTheEpoch) {
     EXPECT_EQ(feed.frameFor(first + 10).frameId, 11);
     EXPECT_EQ(feed.slotStart(first + 1) - feed.slotStart(first), 40ms);
     EXPECT_EQ(feed.slotAt(feed.slotStart(first + 3)), first + 3);
-    EXPECT_FALSE(feed.mayRepeat());
+    EXPECT_EQ(feed.frameInterval(), 40ms);
 }
 
 TEST(SourceFeed, DataResponseCarriesEveryField) {
@@ -74,7 +74,7 @@ TEST(SourceFeed, CodesAreLocalCalendarValues) {
 
 TEST(SourceFeed, TextSourcesPrintOneReceiptLinePerSlot) {
     SourceFeed feed(source(2, SourceKind::Text), timing(), 1);
-    EXPECT_TRUE(feed.mayRepeat());
+    EXPECT_EQ(feed.frameInterval(), 120ms);
     const std::int64_t slot = feed.slotAt(WallClock::now());
     EXPECT_EQ(feed.slotStart(slot + 1) - feed.slotStart(slot), 120ms);  // 12 s scaled by 0.01
     const SourceFrame frame = feed.frameFor(slot);
@@ -124,7 +124,7 @@ TEST(SourceFeed, SoundIsAHundredMillisecondsOfMuLawPerSlot) {
 TEST(SourceFeed, NoSignalAndNoDataHaveOneEmptyFrameForEver) {
     for (SourceKind kind : {SourceKind::NoSignal, SourceKind::NoData}) {
         SourceFeed feed(source(3, kind), timing(), 1);
-        EXPECT_TRUE(feed.mayRepeat());
+        EXPECT_EQ(feed.frameInterval(), 0ms);
         EXPECT_EQ(feed.slotAt(WallClock::now()), 0);
         EXPECT_EQ(feed.slotAt(WallClock::now() + 1000h), 0);
         const SourceFrame frame = feed.frameFor(0);
