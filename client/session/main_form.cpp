@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QSize>
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/data_folder.h"
@@ -15,6 +16,8 @@
 #include "client/foundation/pictures/tbitmap.h"
 #include "client/foundation/ui/message_form.h"
 #include "client/foundation/ui/mouse_wheel.h"
+#include "client/profiles/app_mod_profile_target.h"
+#include "client/profiles/ostrel_profile_store.h"
 #include "client/session/ostrel_rec_receiver.h"
 #include "receiver/protocol/messages.h"
 
@@ -76,6 +79,38 @@ private:
 
 }  // namespace
 
+// The main window's part of applying a profile.
+class MainFormProfilePart final : public ProfileMainWindow {
+public:
+    explicit MainFormProfilePart(MainForm& form) : form_(form) {}
+    bool WallBusy() const override { return form_.session().WallBusy(); }
+    void UpdateToolBar() override { form_.UpdateToolBar(); }
+    std::int32_t Left() const override { return form_.x() * kTwipsPerPixel; }
+    std::int32_t Top() const override { return form_.y() * kTwipsPerPixel; }
+    void SetLeft(std::int32_t twips) override { form_.move(twips / kTwipsPerPixel, form_.y()); }
+    void SetTop(std::int32_t twips) override { form_.move(form_.x(), twips / kTwipsPerPixel); }
+    void SetWidth(std::int32_t twips) override { form_.resize(twips / kTwipsPerPixel, form_.height()); }
+    void SetHeight(std::int32_t twips) override { form_.resize(form_.width(), twips / kTwipsPerPixel); }
+    std::int32_t ScreenWidthTwips() const override { return screenSize().width() * kTwipsPerPixel; }
+    std::int32_t ScreenHeightTwips() const override { return screenSize().height() * kTwipsPerPixel; }
+    void PumpEvents() override { form_.PumpEvents(); }
+    void ClearSWMonitors() override {
+        form_.app().wall().ResetTiles();
+        form_.app().wall().ActiveMonitorIndex = -1;
+    }
+    void TakeFocus() override { form_.TakeFocus(); }
+    void ShowProfileSelection(std::int16_t, std::int16_t, bool) override {}
+    void ClearCorpViewSelection() override {}
+
+private:
+    static constexpr std::int32_t kTwipsPerPixel = 15;
+    static QSize screenSize() {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen != nullptr ? screen->size() : QSize(1024, 768);
+    }
+    MainForm& form_;
+};
+
 MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     SessionPlatform platform = options_.sessionPlatform ? options_.sessionPlatform() : makeQtSessionPlatform();
     EventPump* pump = platform.pump;
@@ -97,6 +132,16 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     app_->setMainWindow(this);
     app_->setDebugLog([this](std::uint8_t level, ByteView text) { LogDebug(level, text); });
     session_ = std::make_unique<MainSession>(std::move(platform), *this);
+    pump_ = pump;
+
+    auto store = std::make_unique<OstrelProfileStore>(ProfileStoreHooks{
+        [this](std::uint8_t level, ByteView text) { LogDebug(level, text); },
+        [this](const std::u16string& message) { ShowMessage(message); }});
+    profileStore_ = store.get();
+    app_->setProfileStore(std::move(store));
+    profilePart_ = std::make_unique<MainFormProfilePart>(*this);
+    profileTarget_ = std::make_unique<AppModProfileTarget>(*app_, *profilePart_);
+    profileStore_->AttachApplier(*profileTarget_);
 
     mainMenu_ = menuBar()->addMenu(QString());
     logoffAction_ = mainMenu_->addAction(QString(), this, [this] { Logoff_Click(); });
@@ -107,6 +152,8 @@ MainForm::~MainForm() {
     // The session's socket and timer go before the state they report into.
     session_.reset();
     app_.reset();
+    profileTarget_.reset();
+    profilePart_.reset();
 }
 
 ReceiverFactory MainForm::DefaultReceiverFactory() {
@@ -127,8 +174,6 @@ void MainForm::Form_Load() {
     mouseWheel_ = std::make_unique<MouseWheel>();
     mouseWheel_->HookWindow(this, kWallWheelTarget);
     logger_ = std::make_unique<DebugLogger>();
-    PendingProfile = -2;
-    CopiedProfile = -1;
     backBuffer_ = std::make_unique<TBitmap>();
 
     CommandLineOptions commandLine = ParseCommandLine(options_.arguments);
@@ -154,9 +199,10 @@ void MainForm::Form_Load() {
     LoadLanguage();
 
     session_->Start();
-    ProfileApplying = false;
     hide();
     app_->SetSingleWindowMode(true);
+    app_->wall().ResetTiles();
+    app_->wall().ActiveMonitorIndex = -1;
     app_->AudioAvailable = app_->audio().Available();
 }
 
@@ -248,7 +294,7 @@ void MainForm::UpdateToolBar() {}
 
 bool MainForm::LoadSkin() {
     if (options_.loadSkin) return options_.loadSkin();
-    return findAsset("swbuttons.bmp").has_value();
+    return app_->wall().LoadSkinFromAssets();
 }
 
 void MainForm::ShowModalMessage(const std::u16string& message) {
@@ -280,15 +326,12 @@ std::vector<SessionCorpStream> MainForm::CorpStreams() const {
 }
 
 void MainForm::LoadProfileX(std::int16_t n) {
-    if (n < -1 || n > app_->profiles().HighestProfileNumber()) return;
-    if (session_->WallBusy() || ProfileApplying) {
-        PendingProfile = n;
-        return;
-    }
-    ProfileApplying = true;
+    // The applier checks the number and parks it while the wall is drawn.
     app_->profiles().ApplyProfile(n, app_->Rights.Has(UserRight::RightPlayback));
-    ProfileApplying = false;
-    PendingProfile = -2;
+}
+
+void MainForm::PumpEvents() {
+    if (pump_ != nullptr) pump_->processPending();
 }
 
 std::int16_t MainForm::LastReceiver() const { return app_->receivers().LastIndex(); }
@@ -318,7 +361,7 @@ void MainForm::BrowserFileFunctionCompleted() { app_->Browser().FileFunctionComp
 
 // --- log-off and quit -------------------------------------------------------------------------
 
-void MainForm::StopAllTracks() { app_->audio().StopAllTracks(); }
+void MainForm::StopAllTracks() { app_->StopAllTracks(); }
 void MainForm::ShutdownClient() { app_->ShutdownClient(); }
 void MainForm::CloseAllPlayers() { app_->CloseAllPlayers(); }
 

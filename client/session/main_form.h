@@ -29,8 +29,11 @@ class QMenu;
 
 namespace ostrel {
 
+class AppModProfileTarget;
 class MouseWheel;
 class MessageForm;
+class OstrelProfileStore;
+class ProfileMainWindow;
 class TBitmap;
 
 struct MainFormOptions {
@@ -43,7 +46,7 @@ struct MainFormOptions {
     std::function<SessionPlatform()> sessionPlatform;
     // Empty: the settings file of the data folder.
     std::filesystem::path settingsFile;
-    // Loads the wall's skin picture; empty: the picture must be found as an asset.
+    // Loads the wall's skin picture; empty: swbuttons.bmp from the assets.
     std::function<bool()> loadSkin;
     // A modal message; empty: a message box.
     std::function<void(const std::u16string&)> showModalMessage;
@@ -66,10 +69,9 @@ public:
     LoginDialog* ExistingLoginDialog() const;
     const std::filesystem::path& ProfileFilePath() const { return profileFilePath_; }
 
-    // Profile bookkeeping that the profile commands share.
-    std::int16_t PendingProfile = -2;
-    std::int16_t CopiedProfile = -1;
-    bool ProfileApplying = false;
+    // The profile file's store and its applier (which keeps the pending,
+    // copied and applying bookkeeping of the profile commands).
+    OstrelProfileStore& profileStore() { return *profileStore_; }
 
     // The wall refresh hands its timer's stop here (quit stops it).
     void SetWallTimerStop(std::function<void()> stop) { stopWallTimer_ = std::move(stop); }
@@ -79,6 +81,9 @@ public:
     void Quit_Click();
     // Closing the main window: the quit, or its deferral during a wall refresh.
     void UnloadMainWindow();
+
+    // Lets pending events run (the profile's window building uses it).
+    void PumpEvents();
 
     // A receiver control's debug event.
     void OstrelRec_DebugEvent(std::int16_t index, std::uint8_t level, ByteView text);
@@ -149,7 +154,10 @@ private:
     std::unique_ptr<MainSession> session_;
     std::unique_ptr<MouseWheel> mouseWheel_;
     std::unique_ptr<TBitmap> backBuffer_;
-    MessageForm* messageForm_ = nullptr;  // owned by this window (Qt parent)
+    OstrelProfileStore* profileStore_ = nullptr;  // owned by the client state
+    std::unique_ptr<ProfileMainWindow> profilePart_;
+    std::unique_ptr<AppModProfileTarget> profileTarget_;
+    EventPump* pump_ = nullptr;
     std::optional<AutoLogin> autoLogin_;
     std::filesystem::path profileFilePath_;
     std::function<void()> stopWallTimer_;

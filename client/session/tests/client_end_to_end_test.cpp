@@ -26,6 +26,7 @@
 #include <string>
 
 #include "client/foundation/core/data_folder.h"
+#include "client/profiles/ostrel_profile_store.h"
 #include "client/session/recent_servers.h"
 #include "receiver/ostrel_rec.h"
 
@@ -164,6 +165,17 @@ TEST_F(ClientEndToEndTest, LogsInFromTheCommandLineAndStartsOneReceiverPerStream
     OstrelRec* entrance = app.Receiver(1)->control();
     ASSERT_NE(entrance, nullptr);
     EXPECT_TRUE(runUntil([&] { return entrance->GetDataType() == 1; }));
+}
+
+TEST_F(ClientEndToEndTest, ProfileZeroOfTheCommandLinesFileFillsTheWall) {
+    const fs::path demoWall = fs::path(env("OSTREL_SOURCE_DIR")) / "assets" / "DemoWall.dat";
+    if (!fs::exists(demoWall)) GTEST_SKIP() << "no demo wall file";
+    std::vector<ByteString> arguments = loginArguments("demo:demo");
+    arguments.push_back("-f" + demoWall.string());
+    auto form = startClient(std::move(arguments));
+    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    EXPECT_EQ(form->profileStore().filePath(), demoWall);
+    EXPECT_EQ(form->app().CountMonitors(), 9);
 }
 
 TEST_F(ClientEndToEndTest, WrongPasswordShowsTheRejectionInTheLoginDialog) {
