@@ -1,0 +1,75 @@
+#pragma once
+
+// What the wall refresh and the tile rendering ask of the rest of the
+// client: the receiver controls of the pool (by index), the client state,
+// the sound output and the main window. The client's own implementation is
+// AppModWallHost (app_mod_wall_host.h); tests use doubles.
+
+#include <cstdint>
+#include <vector>
+
+#include "base/byte_string.h"
+#include "client/monitors/sw_monitor.h"
+#include "receiver/ostrel_rec.h"
+
+namespace ostrel {
+
+class TBitmap;
+
+// The receiver controls as the wall polls them. Every call names the pool
+// index; an index that is not loaded counts as free and empty.
+class WallReceivers {
+public:
+    virtual ~WallReceivers() = default;
+    // The highest index loaded (0 when none).
+    virtual std::int16_t LastReceiverIndex() const = 0;
+    // Loaded and not free.
+    virtual bool IsReceiverInUse(std::int16_t n) const = 0;
+    // Polling also keeps the connection alive (and may let events run).
+    virtual std::uint8_t GetDataType(std::int16_t n) = 0;
+    virtual std::uint8_t DataStatus(std::int16_t n) const = 0;
+    // The decoded picture, lent until the control's next poll.
+    virtual PictureView GetImage(std::int16_t n) = 0;
+    virtual void GetData(std::int16_t n, ByteString& data, std::int32_t& frameID) const = 0;
+    virtual std::uint8_t GetPlaybackMode(std::int16_t n) const = 0;
+    virtual bool GotNewFrame(std::int16_t n) const = 0;
+    // Keeps the connection alive only when the newest frame is of that type.
+    virtual bool CheckDataType(std::int16_t n, std::uint8_t type) = 0;
+    virtual void ClearNewFrameFlag(std::int16_t n) = 0;
+};
+
+// The client state and the main window as the wall sees them.
+class WallRefreshHost : public WallReceivers {
+public:
+    // --- the client state ---
+    virtual bool SingleWindowMode() const = 0;
+    virtual bool IsMonitorSlotInUse(std::int16_t n) const = 0;
+    virtual bool IsPlayerSlotInUse(std::int16_t n) const = 0;
+    // The monitor (tile or window) that shows the receiver; -1 when none.
+    virtual std::int16_t FindMonitorOfReceiver(std::int16_t receiver) const = 0;
+    // The volume of monitor window n (window mode), hundredths of a decibel.
+    virtual std::int32_t MonitorWindowVolume(std::int16_t n) const = 0;
+    // The caption settings, SettingsChanged included.
+    virtual CaptionStyle Caption() const = 0;
+    virtual void ClearCaptionSettingsChanged() = 0;
+    // The offset of a text or event-list drag in progress.
+    virtual std::int32_t DragOffset() const = 0;
+    // Sound output: queues samples on receiver n's track (see AudioOutput).
+    virtual void PlayTrackPcm(std::int32_t receiver, const std::vector<std::int16_t>& samples,
+                              std::int32_t volume) = 0;
+
+    // --- the main window ---
+    virtual bool IsMinimised() const = 0;
+    virtual bool WallBusy() const = 0;
+    virtual void SetWallBusy(bool busy) = 0;
+    // -2 when no profile change is parked.
+    virtual std::int16_t PendingProfile() const = 0;
+    virtual void LoadProfileX(std::int16_t n) = 0;
+    // A quit or log-off is parked.
+    virtual bool HasPendingAction() const = 0;
+    virtual void RunPendingAction() = 0;
+    // The outline of a move, resize or selection in progress.
+    virtual void DrawDragFrame(TBitmap& backBuffer) { (void)backBuffer; }
+};
+
+}  // namespace ostrel
