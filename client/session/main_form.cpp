@@ -16,6 +16,7 @@
 #include "client/foundation/pictures/tbitmap.h"
 #include "client/foundation/ui/message_form.h"
 #include "client/foundation/ui/mouse_wheel.h"
+#include "client/playback/audio_track_pool.h"
 #include "client/profiles/app_mod_profile_target.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/session/ostrel_rec_receiver.h"
@@ -203,6 +204,7 @@ void MainForm::Form_Load() {
     app_->SetSingleWindowMode(true);
     app_->wall().ResetTiles();
     app_->wall().ActiveMonitorIndex = -1;
+    app_->setAudioOutput(options_.soundOutput ? options_.soundOutput() : MakeSoundOutput());
     app_->AudioAvailable = app_->audio().Available();
 }
 

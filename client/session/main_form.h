@@ -50,6 +50,8 @@ struct MainFormOptions {
     std::function<bool()> loadSkin;
     // A modal message; empty: a message box.
     std::function<void(const std::u16string&)> showModalMessage;
+    // The sound output; empty: SDL's.
+    std::function<std::unique_ptr<AudioOutput>()> soundOutput;
     // The end of the program; empty: the Qt event loop quits.
     std::function<void()> endProgram;
 };
