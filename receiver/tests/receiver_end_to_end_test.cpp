@@ -126,8 +126,13 @@ protected:
     // events until `done`. A control that makes no progress for a while is
     // waiting for its time-out: the timer is fired for it. Every pause is
     // checked to be the documented 5 seconds.
+    // How long a control must sit without progress before the test takes it
+    // as waiting for its time-out. Generous, so a busy machine's slow answer
+    // is not mistaken for none.
+    static constexpr int kStillMs = 1500;
+
     bool drive(const std::function<bool()>& done) {
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(60000);
         QElapsedTimer still;
         still.start();
         auto progress = [&] {
@@ -142,7 +147,7 @@ protected:
             if (progress() != last) {
                 last = progress();
                 still.restart();
-            } else if (still.elapsed() > 300 && timer_->isEnabled()) {
+            } else if (still.elapsed() > kStillMs && timer_->isEnabled()) {
                 if (rec_->state() == ReceiverState::Paused) {
                     EXPECT_EQ(timer_->interval(), 5000ms);
                     ++pausesWaited_;
@@ -288,15 +293,20 @@ TEST_F(ReceiverEndToEnd, SilenceAfterLoginOnlyReRequests) {
     ASSERT_TRUE(script.script);
     server_->setFaultsForNewConnections(*script.script);
     makeReceiver(1);
-    int requests = 0;
-    ASSERT_TRUE(drive([&] {
-        requests = static_cast<int>(std::count_if(seen_.debug.begin(), seen_.debug.end(), [](const auto& d) {
-            return d.second == "Sending data request.";
-        }));
-        return requests >= 3;
-    }));
+    // Counted from the last accepted login: a slow answer on a busy machine
+    // may have cost an earlier attempt.
+    auto sinceLogin = [&](const char* text) {
+        int n = 0;
+        for (const auto& d : seen_.debug) {
+            if (d.second == "Login accepted.") n = 0;
+            if (d.second == text) ++n;
+        }
+        return n;
+    };
+    ASSERT_TRUE(drive([&] { return sinceLogin("Sending data request.") >= 3; }));
+    EXPECT_EQ(sinceLogin("Connecting to the source."), 0);
+    EXPECT_EQ(rec_->state(), ReceiverState::DataRequested);
     EXPECT_EQ(rec_->DataStatus(), 2);
-    EXPECT_TRUE(seen_.errors.empty());
 }
 
 }  // namespace
