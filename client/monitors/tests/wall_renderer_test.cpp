@@ -52,6 +52,7 @@ protected:
         t.ReceiverIndex = receiver;
         t.PlayerIndex = -1;
         t.MonitorType = mode;
+        t.LastFrameID = -1;  // as the client state makes new tiles
         wall.ZOrder.push_back(n);
         last = n;
         return t;

@@ -64,8 +64,16 @@ public:
     std::function<bool(std::int16_t)> monitorSlotInUse = [](std::int16_t) { return true; };
     std::vector<TrackCall> tracks;
     std::vector<std::string> events;  // parked actions and busy changes, in order
-    // Runs inside GetDataType, as a reconnecting receiver lets events run.
+    // Runs inside the next GetDataType or CheckDataType, as a reconnecting
+    // receiver lets events run.
     std::function<void()> duringPoll;
+
+    void runDuringPoll() {
+        if (!duringPoll) return;
+        auto run = std::move(duringPoll);
+        duringPoll = nullptr;
+        run();
+    }
 
     FakeSource& source(std::int16_t n) {
         if (n > lastReceiver) lastReceiver = n;
@@ -80,11 +88,7 @@ public:
     std::uint8_t GetDataType(std::int16_t n) override {
         FakeSource& s = sources.at(n);
         ++s.dataTypePolls;
-        if (duringPoll) {
-            auto run = std::move(duringPoll);
-            duringPoll = nullptr;
-            run();
-        }
+        runDuringPoll();
         return s.dataType;
     }
     std::uint8_t DataStatus(std::int16_t n) const override { return sources.at(n).status; }
@@ -109,6 +113,7 @@ public:
     bool CheckDataType(std::int16_t n, std::uint8_t type) override {
         FakeSource& s = sources.at(n);
         ++s.checkPolls;
+        runDuringPoll();
         return s.dataType == type;
     }
     void ClearNewFrameFlag(std::int16_t n) override { sources.at(n).newFrame = false; }

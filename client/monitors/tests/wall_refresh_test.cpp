@@ -1,0 +1,351 @@
+#include "client/monitors/wall_refresh.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/foundation/tests/support/qt_application.h"
+#include "client/monitors/skin_bitmap.h"
+#include "client/monitors/tests/support/fake_wall_host.h"
+#include "client/monitors/wall_widget.h"
+#include "client/session/g711_codec.h"
+
+#include <QImage>
+#include <QPixmap>
+
+namespace ostrel {
+namespace {
+
+using test::FakeSource;
+using test::FakeWallHost;
+using Events = std::vector<std::string>;
+
+class Refresh : public ::testing::Test {
+protected:
+    void SetUp() override {
+        refresh.SizeBackBuffer(400, 300);
+        refresh.setOnPainted([this] { ++paints; });
+    }
+
+    std::int16_t addTile(int left, int top, int width, int height, std::int16_t receiver) {
+        const std::int16_t n = wall.AppendTile();
+        TSWMonitor& t = *wall.Tile(n);
+        t.Left = left;
+        t.Top = top;
+        t.Width = width;
+        t.Height = height;
+        t.ReceiverIndex = receiver;
+        t.PlayerIndex = -1;
+        t.LastFrameID = -1;  // as the client state makes new tiles
+        wall.ZOrder.push_back(n);
+        return n;
+    }
+    ColorRef at(int x, int y) const { return refresh.BackBuffer.GetPixelColor(x, y); }
+
+    SWMonitorLib wall;
+    FakeWallHost host;
+    WallRefresh refresh{wall, host};
+    int paints = 0;
+};
+
+TEST_F(Refresh, AnEmptyWallIsBlack) {
+    refresh.BackBuffer.setBrushColor(0xFFFFFF);
+    refresh.BackBuffer.DrawRectangle(0, 0, 400, 300);
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(at(0, 0), 0u);
+    EXPECT_EQ(at(200, 150), 0u);
+    EXPECT_EQ(at(399, 299), 0u);
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(host.events, (Events{"busy", "idle"}));
+}
+
+TEST_F(Refresh, LaterTilesCoverEarlierOnesAndTheActiveTileIsFramedInRed) {
+    const std::int16_t a = addTile(10, 10, 100, 80, -1);   // grey, no receiver
+    host.source(1).dataType = 3;                           // dark blue status tile on top
+    const std::int16_t b = addTile(60, 40, 100, 80, 1);
+    wall.ActiveMonitorIndex = a;
+    refresh.MonitorTimer_Timer();
+
+    EXPECT_EQ(at(30, 30), TileColour::kPictureBackground);
+    EXPECT_EQ(at(10, 10), WallRefresh::kActiveFrame);
+    EXPECT_EQ(at(109, 30), WallRefresh::kActiveFrame);
+    EXPECT_EQ(at(50, 89), WallRefresh::kActiveFrame);
+    // Where b lies over a, b shows, frame included.
+    EXPECT_EQ(at(109, 60), TileColour::kStatusBackground);
+    EXPECT_EQ(at(60, 89), TileColour::kBorder);
+    EXPECT_EQ(at(62, 117), TileColour::kStatusBackground);
+    EXPECT_EQ(at(5, 5), 0u);
+
+    wall.BringToFront(1);
+    ASSERT_EQ(wall.ZOrder.back(), a);
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(at(109, 60), WallRefresh::kActiveFrame);
+    EXPECT_EQ(at(100, 70), TileColour::kPictureBackground);
+    (void)b;
+}
+
+TEST_F(Refresh, SkinStripStateFollowsThePointer) {
+    wall.SkinBitmap.InitBitmap(kSkinWidth, kSkinHeight, 24);
+    for (int y = 0; y < kSkinHeight; ++y) {
+        for (int x = 0; x < kSkinWidth; ++x) wall.SkinBitmap.SetPixelColor(x, y, SkinPixel(x, y));
+    }
+    wall.LayoutSwButtons();
+    const std::int16_t n = addTile(0, 0, 200, 100, -1);
+    TSWMonitor& t = *wall.Tile(n);
+    t.PlayerIndex = 2;
+    host.openPlayers = {2};
+    const auto centre = [&](int button) {
+        const SwButtonRect& r = wall.SwButtonRects[static_cast<std::size_t>(button)];
+        return std::pair<float, float>(static_cast<float>(r.X + r.Width / 2),
+                                       static_cast<float>(t.Height + r.Y + r.Height / 2));
+    };
+    const struct {
+        const char* what;
+        int button;  // 0: a point on the tile off the buttons, -1: pointer gone
+        std::uint8_t pointerMode;
+        bool playerOpen;
+        std::int32_t expected;
+    } cases[] = {
+        {"off the buttons", 0, 0, true, 16},   {"check mark", 1, 0, true, 16},
+        {"button 3", 3, 0, true, 51},          {"button 3 held", 3, 10, true, 83},
+        {"button 5", 5, 0, true, 53},          {"pointer left", -1, 0, true, 0},
+        {"no open player", 3, 0, false, 0},
+    };
+    refresh.MonitorTimer_Timer();
+    for (const auto& c : cases) {
+        host.openPlayers = c.playerOpen ? std::vector<std::int16_t>{2} : std::vector<std::int16_t>{};
+        wall.PointerMode = c.pointerMode;
+        if (c.button < 0) {
+            refresh.PointerX = -1;
+        } else if (c.button == 0) {
+            refresh.PointerX = 150;
+            refresh.PointerY = 20;
+        } else {
+            std::tie(refresh.PointerX, refresh.PointerY) = centre(c.button);
+        }
+        const std::int32_t before = t.Buttons;
+        refresh.MonitorTimer_Timer();
+        EXPECT_EQ(t.Buttons, c.expected) << c.what;
+        // A changed strip redraws the tile in the same tick.
+        EXPECT_EQ(refresh.TilesRedrawn(), before != c.expected ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(Refresh, HeldButtonIsDrawnPressedAndOthersNormal) {
+    wall.SkinBitmap.InitBitmap(kSkinWidth, kSkinHeight, 24);
+    for (int y = 0; y < kSkinHeight; ++y) {
+        for (int x = 0; x < kSkinWidth; ++x) wall.SkinBitmap.SetPixelColor(x, y, SkinPixel(x, y));
+    }
+    wall.LayoutSwButtons();
+    const std::int16_t n = addTile(0, 0, 200, 100, -1);
+    TSWMonitor& t = *wall.Tile(n);
+    t.PlayerIndex = 2;
+    host.openPlayers = {2};
+    const SwButtonRect& r3 = wall.SwButtonRects[3];
+    refresh.PointerX = static_cast<float>(r3.X + r3.Width / 2);
+    refresh.PointerY = static_cast<float>(t.Height + r3.Y + r3.Height / 2);
+
+    // The reference: the same tile drawn with the strip state by hand.
+    SWMonitorLib refWall;
+    refWall.SkinBitmap.InitBitmap(kSkinWidth, kSkinHeight, 24);
+    for (int y = 0; y < kSkinHeight; ++y) {
+        for (int x = 0; x < kSkinWidth; ++x) refWall.SkinBitmap.SetPixelColor(x, y, SkinPixel(x, y));
+    }
+    refWall.LayoutSwButtons();
+    const auto drawRef = [&](std::uint8_t heldState) {
+        TSWMonitor& rt = *refWall.Tile(refWall.AppendTile());
+        rt.Width = 200;
+        rt.Height = 100;
+        rt.MonBitmap.InitBitmap(200, 100, 24);
+        rt.MonBitmap.setBrushColor(TileColour::kPictureBackground);
+        rt.MonBitmap.setPenColor(TileColour::kBorder);
+        rt.MonBitmap.DrawRectangle(0, 0, 200, 100);
+        const auto k = refWall.LastTileIndex();
+        for (std::uint8_t b = 2; b <= 5; ++b) refWall.DrawSwButtons(k, b, b == 3 ? heldState : 2);
+        rt.DrawIndicator();
+        return k;
+    };
+    const auto same = [&](std::int16_t k) {
+        const TSWMonitor& rt = *refWall.Tile(k);
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                if (rt.MonBitmap.GetPixelColor(x, y) != t.MonBitmap.GetPixelColor(x, y)) return false;
+            }
+        }
+        return true;
+    };
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(t.Buttons, 51);
+    EXPECT_TRUE(same(drawRef(1)));  // hovered
+    wall.PointerMode = static_cast<std::uint8_t>(WallPointerMode::SkinButtonHeld);
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(t.Buttons, 83);
+    EXPECT_TRUE(same(drawRef(3)));  // pressed
+    EXPECT_FALSE(same(drawRef(1)));
+}
+
+TEST_F(Refresh, ParkedProfileThenParkedActionRunWhenTheTickEnds) {
+    for (bool single : {true, false}) {
+        FakeWallHost h;
+        h.singleWindow = single;
+        SWMonitorLib w;
+        WallRefresh r(w, h);
+        r.SizeBackBuffer(100, 100);
+        h.source(1).dataType = 3;
+        h.source(1).newFrame = true;
+        const std::int16_t n = w.AppendTile();
+        w.Tile(n)->Width = 50;
+        w.Tile(n)->Height = 50;
+        w.Tile(n)->ReceiverIndex = 1;
+        w.ZOrder.push_back(n);
+        bool nestedRan = false;
+        const auto park = [&] {
+            // A nested tick returns at once; a profile change and a log-off
+            // asked for meanwhile are parked.
+            const std::size_t tracksBefore = h.tracks.size();
+            r.MonitorTimer_Timer();
+            nestedRan = h.tracks.size() != tracksBefore;
+            h.pendingProfile = 4;
+            h.pendingAction = true;
+        };
+        h.duringPoll = park;
+        r.MonitorTimer_Timer();
+        EXPECT_FALSE(nestedRan);
+        EXPECT_EQ(h.events, (Events{"busy", "idle", "profile 4", "action"})) << single;
+        EXPECT_FALSE(h.busy);
+    }
+}
+
+TEST_F(Refresh, ATickWhileBusyOrWithTheTimerOffDoesNothing) {
+    host.source(1).dataType = 6;
+    host.source(1).newFrame = true;
+    host.busy = true;
+    host.pendingProfile = 3;
+    refresh.MonitorTimer_Timer();
+    refresh.TimerEnabled = false;
+    host.busy = false;
+    refresh.MonitorTimer_Timer();
+    EXPECT_TRUE(host.tracks.empty());
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_EQ(paints, 0);
+}
+
+TEST_F(Refresh, SoundGoesToTheTrackOfItsReceiverAtTheVolumeOfItsMonitor) {
+    const ByteString sound("\x00\x80\xFF\x7F", 4);
+    FakeSource& shown = host.source(1);
+    shown.dataType = 6;
+    shown.newFrame = true;
+    shown.data = sound;
+    FakeSource& hidden = host.source(2);
+    hidden.dataType = 6;
+    hidden.newFrame = true;
+    hidden.data = sound;
+    FakeSource& picture = host.source(3);
+    picture.setPicture(4, 4, 0, 1);
+    picture.newFrame = true;
+    host.source(4).inUse = false;
+    const std::int16_t tile = addTile(0, 0, 50, 50, 1);
+    wall.Tile(tile)->Volume = -700;
+    host.monitorOfReceiver[1] = tile;
+
+    refresh.MonitorTimer_Timer();
+    ASSERT_EQ(host.tracks.size(), 4u);
+    EXPECT_EQ(host.tracks[0].receiver, 1);
+    EXPECT_EQ(host.tracks[0].samples, G711Codec::DecodeMuLawString(sound));
+    EXPECT_EQ(host.tracks[0].volume, -700);
+    EXPECT_FALSE(shown.newFrame);
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(host.tracks[i].receiver, static_cast<std::int32_t>(i + 1));
+        EXPECT_TRUE(host.tracks[i].samples.empty());
+        EXPECT_EQ(host.tracks[i].volume, 1);
+    }
+    // Unshown sound keeps its flag and its connection (the type was checked).
+    EXPECT_TRUE(hidden.newFrame);
+    EXPECT_EQ(hidden.checkPolls, 1);
+    EXPECT_TRUE(picture.newFrame);
+
+    // Window mode: the monitor window's volume, and no drawing.
+    host.singleWindow = false;
+    host.windowVolume[5] = -1200;
+    host.monitorOfReceiver[1] = 5;
+    shown.newFrame = true;
+    host.tracks.clear();
+    paints = 0;
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(host.tracks[0].volume, -1200);
+    EXPECT_EQ(paints, 0);
+}
+
+TEST_F(Refresh, AMinimisedWindowSkipsTheDrawingButKeepsFeedingSound) {
+    FakeSource& s = host.source(1);
+    s.dataType = 6;
+    s.newFrame = true;
+    s.data = ByteString(800, '\x10');
+    host.monitorOfReceiver[1] = addTile(0, 0, 50, 50, 1);
+    host.minimised = true;
+    host.pendingAction = true;
+    refresh.MonitorTimer_Timer();
+    ASSERT_EQ(host.tracks.size(), 1u);
+    EXPECT_EQ(host.tracks[0].samples.size(), 800u);
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(s.dataTypePolls, 0);
+    EXPECT_EQ(host.events, (Events{"busy", "idle", "action"}));
+}
+
+TEST_F(Refresh, ChangedCaptionSettingsRedrawEveryTileOnce) {
+    addTile(0, 0, 50, 50, -1);
+    addTile(60, 0, 50, 50, -1);
+    refresh.MonitorTimer_Timer();
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(refresh.TilesRedrawn(), 0);
+    host.caption.SettingsChanged = true;
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(refresh.TilesRedrawn(), 2);
+    EXPECT_FALSE(host.caption.SettingsChanged);
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(refresh.TilesRedrawn(), 0);
+}
+
+TEST_F(Refresh, ATileClosedWhileItsReceiverIsPolledIsStillDrawnHarmlessly) {
+    host.source(1).dataType = 3;
+    addTile(0, 0, 50, 50, 1);
+    addTile(60, 0, 50, 50, -1);
+    host.duringPoll = [&] { wall.ResetTiles(); };
+    refresh.MonitorTimer_Timer();
+    EXPECT_FALSE(host.busy);
+    EXPECT_EQ(wall.LastTileIndex(), 0);
+}
+
+TEST(WallWidgetPaint, TheWindowShowsTheBackBufferAfterATick) {
+    SWMonitorLib wall;
+    FakeWallHost host;
+    WallWidget widget(wall, host);
+    widget.setAttribute(Qt::WA_DontShowOnScreen);
+    widget.resize(240, 160);
+    widget.show();
+    EXPECT_EQ(widget.refresh().BackBuffer.Width(), 240);
+    const std::int16_t n = wall.AppendTile();
+    TSWMonitor& t = *wall.Tile(n);
+    t.Left = 20;
+    t.Top = 30;
+    t.Width = 100;
+    t.Height = 60;
+    t.ReceiverIndex = -1;
+    t.LastFrameID = -1;
+    wall.ZOrder.push_back(n);
+
+    widget.refresh().MonitorTimer_Timer();  // the timer is off: nothing
+    EXPECT_TRUE(host.events.empty());
+    widget.StartTimer();
+    widget.refresh().MonitorTimer_Timer();
+    const QImage shown = widget.grab().toImage();
+    EXPECT_EQ(shown.pixel(60, 60) & 0xFFFFFF, 0x7F7F7Fu);
+    EXPECT_EQ(shown.pixel(5, 5) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shown.pixel(20, 30) & 0xFFFFFF, 0xFFFFFFu);
+    widget.StopTimer();
+    EXPECT_FALSE(widget.TimerActive());
+}
+
+}  // namespace
+}  // namespace ostrel

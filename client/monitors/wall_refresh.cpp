@@ -1,0 +1,130 @@
+#include "client/monitors/wall_refresh.h"
+
+#include "client/session/g711_codec.h"
+
+namespace ostrel {
+
+namespace {
+constexpr std::uint8_t kTypeSound = 6;
+constexpr int kSolid = static_cast<int>(BrushStyle::Solid);
+constexpr int kHollow = static_cast<int>(BrushStyle::Null);
+}  // namespace
+
+WallRefresh::WallRefresh(SWMonitorLib& wall, WallRefreshHost& host)
+    : wall_(wall), host_(host), renderer_(wall, host) {}
+
+void WallRefresh::SizeBackBuffer(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (!BackBuffer.isFreed() && BackBuffer.Width() == width && BackBuffer.Height() == height) return;
+    BackBuffer.InitBitmap(width, height, 32);
+}
+
+void WallRefresh::MonitorTimer_Timer() {
+    if (!TimerEnabled || host_.WallBusy()) return;
+    host_.SetWallBusy(true);
+
+    // Sound goes on while the window is minimised: stopping the feed would
+    // leave each ring looping its last half second until the window returns.
+    feedSound();
+    if (host_.SingleWindowMode() && !host_.IsMinimised()) drawWall();
+    finish();
+}
+
+void WallRefresh::finish() {
+    // Every way out of a tick clears the flag, so what was parked always runs.
+    host_.SetWallBusy(false);
+    const std::int16_t profile = host_.PendingProfile();
+    if (profile > -2) host_.LoadProfileX(profile);
+    if (host_.HasPendingAction()) host_.RunPendingAction();
+}
+
+void WallRefresh::feedSound() {
+    const std::vector<std::int16_t> none;
+    for (std::int16_t i = 1; i <= host_.LastReceiverIndex() && i > 0; ++i) {
+        std::int32_t volume = 1;  // above 0: the track keeps its volume
+        bool fed = false;
+        if (host_.IsReceiverInUse(i) && host_.GotNewFrame(i) && host_.CheckDataType(i, kTypeSound)) {
+            const std::int16_t m = host_.FindMonitorOfReceiver(i);
+            if (m >= 0) {
+                if (host_.SingleWindowMode()) {
+                    const TSWMonitor* tile = wall_.Tile(m);
+                    volume = tile != nullptr ? tile->Volume : 0;
+                } else {
+                    volume = host_.MonitorWindowVolume(m);
+                }
+                host_.ClearNewFrameFlag(i);
+                ByteString data;
+                std::int32_t frameID = 0;
+                host_.GetData(i, data, frameID);
+                if (!data.empty()) {
+                    host_.PlayTrackPcm(i, G711Codec::DecodeMuLawString(data), volume);
+                    fed = true;
+                }
+            }
+        }
+        // No new sound still moves what is queued on into the ring, and
+        // stops a track that has run dry.
+        if (!fed) host_.PlayTrackPcm(i, none, volume);
+    }
+}
+
+std::int32_t WallRefresh::stripState(std::int16_t tile, const TSWMonitor& t) const {
+    if (!host_.IsPlayerSlotInUse(t.PlayerIndex) || PointerX < 0 ||
+        !wall_.IsOverSwButtonStrip(tile, PointerX, PointerY)) {
+        return 0;
+    }
+    std::int32_t b = wall_.HitTestSwButton(tile, PointerX - static_cast<float>(t.Left),
+                                           PointerY - static_cast<float>(t.Top));
+    if (b == static_cast<std::int32_t>(SwButton::CheckMark)) b = 0;
+    if (b >= 2) {
+        b += wall_.PointerMode == static_cast<std::uint8_t>(WallPointerMode::SkinButtonHeld) ? kSwButtonHeld
+                                                                                              : kSwButtonHovered;
+    }
+    return b + kSwStripShown;
+}
+
+void WallRefresh::drawWall() {
+    const std::int64_t redrawsBefore = renderer_.Redraws();
+    if (BackBuffer.isFreed()) SizeBackBuffer(0, 0);
+    BackBuffer.setBrushColor(0);
+    BackBuffer.setBrushStyle(kSolid);
+    BackBuffer.setPenColor(0);
+    BackBuffer.DrawRectangle(0, 0, BackBuffer.Width(), BackBuffer.Height());
+
+    const CaptionStyle caption = host_.Caption();
+    // Positions are read afresh each time: rendering may let events run
+    // that change the stacking order.
+    for (std::size_t k = 1; k < wall_.ZOrder.size(); ++k) {
+        const std::int16_t t = wall_.ZOrder[k];
+        const std::shared_ptr<TSWMonitor> ref = wall_.TileRef(t);
+        if (t < 1 || !ref || ref->IsFree) continue;
+        TSWMonitor& tile = *ref;
+        if (caption.SettingsChanged) tile.LastFrameID = -1;
+
+        const std::int32_t buttons = stripState(t, tile);
+        if (tile.Buttons != buttons) {
+            tile.RefreshNeeded = true;
+            tile.Buttons = buttons;
+        }
+        renderer_.RenderTile(t);
+
+        bitBlt(*BackBuffer.HDC(), tile.Left, tile.Top, tile.MonBitmap.Width(), tile.MonBitmap.Height(),
+               *tile.MonBitmap.HDC(), 0, 0);
+        if (t == wall_.ActiveMonitorIndex) {
+            BackBuffer.setBrushStyle(kHollow);
+            BackBuffer.setPenStyle(static_cast<int>(PenStyle::Solid));
+            BackBuffer.setPenWidth(1);
+            BackBuffer.setPenColor(kActiveFrame);
+            BackBuffer.DrawRectangle(tile.Left, tile.Top, tile.Width, tile.Height);
+            BackBuffer.setBrushStyle(kSolid);
+            BackBuffer.setPenColor(0);
+        }
+    }
+    tilesRedrawn_ = static_cast<int>(renderer_.Redraws() - redrawsBefore);
+    host_.ClearCaptionSettingsChanged();
+    host_.DrawDragFrame(BackBuffer);
+    if (onPainted_) onPainted_();
+}
+
+}  // namespace ostrel
