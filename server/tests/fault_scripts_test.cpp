@@ -194,7 +194,7 @@ TEST_F(Faults, UnknownCodesComeBeforeEveryDataResponse) {
     while (codes.size() < 10) {
         const auto message = c->next();
         ASSERT_TRUE(message);
-        codes.push_back(message->code);
+        if (message->code != "0031") codes.push_back(message->code);  // repeats may come between
     }
     const std::vector<std::string> expected = {"0032", "0033", "0034", "0035", "0004",
                                                "0032", "0033", "0034", "0035", "0004"};
