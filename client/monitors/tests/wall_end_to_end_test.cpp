@@ -1,0 +1,203 @@
+// The wall against the bundled recording server on loopback: receivers of
+// the real pool bound to picture, text, event-list, sound and status
+// sources, the refresh ticking until every tile shows its data, and one
+// rendered wall kept as a picture for a person to look at.
+//
+// The server runs as its own program (built beside this test) on a free port.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "client/foundation/tests/support/qt_application.h"
+#include "client/monitors/app_mod_wall_host.h"
+#include "client/monitors/wall_refresh.h"
+#include "client/playback/audio_track_pool.h"
+#include "client/session/app_mod.h"
+#include "client/session/ostrel_rec_receiver.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "";
+}
+
+class ServerProcess {
+public:
+    bool start() {
+        const fs::path bin = fs::path(env("OSTREL_BIN_DIR")) / "recording-server";
+        const fs::path config = fs::path(env("OSTREL_SOURCE_DIR")) / "server" / "default-config.ini";
+        if (!fs::exists(bin) || !fs::exists(config)) return false;
+        process_.setProgram(QString::fromStdString(bin.string()));
+        process_.setArguments({"--config", QString::fromStdString(config.string()), "--listen", "127.0.0.1:0",
+                               "--log-level", "warning"});
+        process_.start();
+        if (!process_.waitForStarted(10000)) return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            process_.waitForReadyRead(200);
+            const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+            if (line.startsWith("Listening on ")) {
+                port_ = line.section(':', -1).toInt();
+                return port_ > 0;
+            }
+        }
+        return false;
+    }
+    ~ServerProcess() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished(2000);
+    }
+    int port() const { return port_; }
+
+private:
+    QProcess process_;
+    int port_ = 0;
+};
+
+struct Source {
+    std::int16_t id;
+    const char* name;
+    std::uint8_t type;
+    int left, top;
+};
+
+// The sources of the shipped server configuration.
+constexpr Source kSources[] = {
+    {1, "Entrance", 1, 0, 0},      {3, "Till 1", 2, 330, 0},       {7, "Alarm Panel", 7, 660, 0},
+    {6, "Counter Audio", 6, 0, 250}, {9, "Camera 9", 3, 330, 250}, {5, "Loading Bay", 1, 660, 250},
+};
+constexpr int kTileWidth = 322;
+constexpr int kTileHeight = 242;
+
+int distinctColours(const TBitmap& b, int left, int top, int width, int height) {
+    std::set<ColorRef> colours;
+    for (int y = top; y < top + height; y += 2) {
+        for (int x = left; x < left + width; x += 2) colours.insert(b.GetPixelColor(x, y));
+    }
+    return static_cast<int>(colours.size());
+}
+
+TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
+    ServerProcess server;
+    if (!server.start()) GTEST_SKIP() << "recording-server not built beside the tests";
+
+    AppMod app(MakeOstrelRecFactory());
+    auto sound = MakeSoundOutput();
+    AudioTrackPool* tracks = sound.get();
+    app.setAudioOutput(std::move(sound));
+    app.AudioAvailable = app.audio().Available();
+    app.UserName = "demo";
+    app.PasswordHash = PWHash::fromPassword("demo");
+    app.SetSingleWindowMode(true);
+    app.Settings.ShowSWMCaption = true;
+
+    SWMonitorLib& wall = app.wall();
+    std::vector<std::int16_t> receivers;
+    for (const Source& s : kSources) {
+        const std::int16_t r = app.TakeReceiverFor(s.name, s.id, "127.0.0.1", server.port());
+        ASSERT_GT(r, 0);
+        receivers.push_back(r);
+        const std::int16_t n = wall.AppendTile();
+        TSWMonitor& t = *wall.Tile(n);
+        t.Left = 40 + s.left;
+        t.Top = 10 + s.top;
+        t.Width = kTileWidth;
+        t.Height = kTileHeight;
+        t.MonitorType = static_cast<std::uint8_t>(TileSizeMode::Stretched);
+        t.name = s.name;
+        wall.SetSwMonitorReceiver(n, r, false, -1);
+        wall.ZOrder.push_back(n);
+    }
+    wall.ActiveMonitorIndex = 1;
+
+    AppModWallHost host(app, {});
+    WallRefresh refresh(wall, host);
+    refresh.SizeBackBuffer(1040, 520);
+
+    const auto allShown = [&] {
+        for (std::size_t i = 0; i < std::size(kSources); ++i) {
+            const TSWMonitor& t = *wall.Tile(static_cast<std::int16_t>(i + 1));
+            if (t.DataType != kSources[i].type) return false;
+            if (kSources[i].type == 1 && t.LastFrameID < 2) return false;
+        }
+        return true;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    bool soundFed = false;
+    while (clock.elapsed() < 60000) {
+        refresh.MonitorTimer_Timer();
+        if (tracks->Track(receivers[3]) != nullptr) soundFed = true;
+        if (allShown() && soundFed) break;
+        const qint64 until = clock.elapsed() + 100;
+        while (clock.elapsed() < until) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+    }
+    for (int extra = 0; extra < 3; ++extra) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        refresh.MonitorTimer_Timer();
+    }
+
+    for (std::size_t i = 0; i < std::size(kSources); ++i) {
+        EXPECT_EQ(wall.Tile(static_cast<std::int16_t>(i + 1))->DataType, kSources[i].type) << kSources[i].name;
+    }
+    const TBitmap& b = refresh.BackBuffer;
+    const auto tileAt = [&](std::size_t i) { return std::pair<int, int>(40 + kSources[i].left, 10 + kSources[i].top); };
+
+    // A camera picture has many colours; text on its own background; the
+    // status word and "AUDIO DATA" in yellow on dark blue.
+    auto [px, py] = tileAt(0);
+    EXPECT_GT(distinctColours(b, px + 5, py + 20, kTileWidth - 10, kTileHeight - 25), 50);
+    auto [tx, ty] = tileAt(1);
+    EXPECT_EQ(b.GetPixelColor(tx + kTileWidth - 20, ty + 20), TileColour::kTextBackground);
+    EXPECT_GT(distinctColours(b, tx + 3, ty + 20, kTileWidth - 20, kTileHeight - 25), 1);
+    auto [ex, ey] = tileAt(2);
+    EXPECT_GT(distinctColours(b, ex + 3, ey + 20, kTileWidth - 20, kTileHeight - 25), 2);
+    for (std::size_t i : {3u, 4u}) {
+        auto [sx, sy] = tileAt(i);
+        EXPECT_EQ(b.GetPixelColor(sx + 3, sy + kTileHeight - 3), TileColour::kStatusBackground) << i;
+        int yellow = 0;
+        for (int y = sy; y < sy + kTileHeight; ++y) {
+            for (int x = sx; x < sx + kTileWidth; ++x) yellow += b.GetPixelColor(x, y) == TileColour::kStatusWord;
+        }
+        EXPECT_GT(yellow, 100) << i;
+    }
+    // The active tile's red frame.
+    EXPECT_EQ(b.GetPixelColor(px, py + 100), WallRefresh::kActiveFrame);
+
+    // Sound reached its own track only: picture and text receivers have none.
+    if (app.AudioAvailable) {
+        EXPECT_TRUE(soundFed);
+        EXPECT_EQ(tracks->Track(receivers[0]), nullptr);
+        EXPECT_EQ(tracks->Track(receivers[1]), nullptr);
+    }
+
+    const fs::path artefacts = fs::path(env("OSTREL_BIN_DIR")).parent_path() / "artefacts";
+    std::error_code ec;
+    fs::create_directories(artefacts, ec);
+    const fs::path png = artefacts / "wall.png";
+    EXPECT_TRUE(b.image().save(QString::fromStdString(png.string()), "PNG")) << png;
+
+    app.ReleaseAllReceivers();
+}
+
+}  // namespace
+}  // namespace ostrel
