@@ -80,6 +80,16 @@ CommandLineOptions ParseCommandLine(const std::vector<ByteString>& arguments) {
     return options;
 }
 
+std::vector<bool> PasswordArguments(const std::vector<ByteString>& arguments) {
+    std::vector<bool> secret(arguments.size(), false);
+    bool inUserPart = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (startsPart(arguments[i])) inUserPart = lower(arguments[i][1]) == 'u';
+        secret[i] = inUserPart;
+    }
+    return secret;
+}
+
 std::filesystem::path ResolveProfilePath(ByteView value) {
     const std::filesystem::path path{std::string(value)};
     if (path.is_absolute()) return path;

@@ -37,6 +37,11 @@ std::vector<ByteString> CommandLineParts(const std::vector<ByteString>& argument
 
 CommandLineOptions ParseCommandLine(const std::vector<ByteString>& arguments);
 
+// Which arguments belong to a u part (and so carry a password): the caller
+// overwrites them once parsed, so the password does not stay readable in the
+// process's argument list.
+std::vector<bool> PasswordArguments(const std::vector<ByteString>& arguments);
+
 // The profiles file of the f option: an absolute path as it is, a relative
 // one inside the data folder.
 std::filesystem::path ResolveProfilePath(ByteView value);

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 
+#include <cstring>
 #include <vector>
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/settings_store.h"
+#include "client/session/command_line.h"
 #include "client/session/main_form.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +24,12 @@ int main(int argc, char** argv) {
     std::vector<ostrel::ByteString> arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.push_back(ostrel::textToBytes(QString::fromLocal8Bit(argv[i]).toStdU16String()));
+    }
+    // The u option's password is taken now; it need not stay readable in
+    // the process's argument list.
+    const std::vector<bool> secret = ostrel::PasswordArguments(arguments);
+    for (std::size_t i = 0; i < secret.size(); ++i) {
+        if (secret[i]) std::memset(argv[i + 1], 0, std::strlen(argv[i + 1]));
     }
 
     ostrel::MainFormOptions options;

@@ -69,6 +69,12 @@ TEST(CommandLineParts, KeepEveryPartInOrder) {
     EXPECT_EQ(CommandLineParts({"lead", "-a", "x", "-", "-pz"}), (std::vector<ByteString>{"lead", "a x -", "pz"}));
 }
 
+TEST(CommandLineParts, PasswordArgumentsAreThoseOfTheUserPart) {
+    EXPECT_EQ(PasswordArguments({"-ahost", "-u", "admin:pw", "x", "-p9000", "-Uadmin:pw"}),
+              (std::vector<bool>{false, true, true, true, false, true}));
+    EXPECT_EQ(PasswordArguments({"u:pw"}), (std::vector<bool>{false}));
+}
+
 TEST(ProfilePath, RelativeNamesGoToTheDataFolder) {
     EXPECT_EQ(ResolveProfilePath("My.dat"), dataFolder() / "My.dat");
     EXPECT_EQ(ResolveProfilePath("/abs/My.dat"), std::filesystem::path("/abs/My.dat"));
