@@ -71,6 +71,7 @@ void IoLoop::stop() {
     core_.connectionsOpen -= connections_.size();
     connections_.clear();
     std::lock_guard lock(incomingMutex_);
+    core_.connectionsOpen -= incoming_.size();
     incoming_.clear();
 }
 
