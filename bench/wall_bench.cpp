@@ -1,15 +1,35 @@
 // The wall refresh tick: a 4x4 and a 3x3 wall of 640x480 pictures in a
 // 1920x1080 client area, with no tile changed and with every tile changed
 // (fixed size: a cropped copy; stretched: a scaled copy).
+//
+// The live figures (BM_LiveWall_*) run the whole road for ten seconds: the
+// bundled server as its own program (found beside this one) with 16 sources
+// at 25 frames a second, the real receiver pool, and a 4x4 wall refreshed by
+// its 100 ms timer. They report the client's CPU share of one core, its
+// resident memory and the frames drawn per tile per second.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 
+#include <sys/resource.h>
+
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "client/monitors/tests/support/fake_wall_host.h"
+#include "client/monitors/app_mod_wall_host.h"
 #include "client/monitors/wall_refresh.h"
+#include "client/session/app_mod.h"
+#include "client/session/ostrel_rec_receiver.h"
 
 namespace ostrel {
 namespace {
@@ -76,6 +96,118 @@ void BM_Wall4x4_AllChanged_Fixed(benchmark::State& s) { tick(s, 4, 1, true); }
 void BM_Wall4x4_AllChanged_Stretched(benchmark::State& s) { tick(s, 4, 2, true); }
 void BM_Wall3x3_AllChanged_Stretched(benchmark::State& s) { tick(s, 3, 2, true); }
 void BM_Wall3x3_AllChanged_Fixed(benchmark::State& s) { tick(s, 3, 1, true); }
+
+// --- the live road -------------------------------------------------------------------
+
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Kilobytes of a /proc/self/status line (VmRSS, VmHWM).
+double statusKb(const std::string& key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1));
+    }
+    return 0;
+}
+
+void liveWall(benchmark::State& state, int width, int height) {
+    QTemporaryDir dir;
+    const QString config = dir.filePath("wall-bench.ini");
+    {
+        std::ofstream out(config.toStdString());
+        out << "[server]\nlisten = 127.0.0.1:0\nio_threads = 4\n\n[user demo]\n"
+               "password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91\nrights = 367\n";
+        for (int n = 1; n <= 16; ++n) {
+            out << "\n[source " << n << "]\nname = Camera " << n << "\ntype = image\nwidth = " << width
+                << "\nheight = " << height << "\nfps = 25\nquality = 75\n";
+        }
+    }
+    QProcess server;
+    server.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath("recording-server"));
+    server.setArguments({"--config", config, "--log-level", "warning"});
+    server.start();
+    int port = 0;
+    QElapsedTimer startClock;
+    startClock.start();
+    while (port == 0 && server.waitForStarted(5000) && startClock.elapsed() < 60000) {
+        server.waitForReadyRead(200);
+        const QString line = QString::fromUtf8(server.readLine()).trimmed();
+        if (line.startsWith("Listening on ")) port = line.section(':', -1).toInt();
+    }
+    if (port == 0) {
+        state.SkipWithError("recording-server did not start beside the benchmark");
+        for (auto _ : state) {
+        }
+        return;
+    }
+
+    const double rssBefore = statusKb("VmRSS");
+    for (auto _ : state) {
+        AppMod app(MakeOstrelRecFactory());
+        app.UserName = "demo";
+        app.PasswordHash = PWHash::fromPassword("demo");
+        app.SetSingleWindowMode(true);
+        SWMonitorLib& wall = app.wall();
+        const int w = (kClientWidth - kToolBarWidth) / 4;
+        const int h = kClientHeight / 4;
+        for (int n = 1; n <= 16; ++n) {
+            const std::int16_t r = app.TakeReceiverFor("Camera " + std::to_string(n), static_cast<std::int16_t>(n),
+                                                       "127.0.0.1", port);
+            const std::int16_t t = wall.AppendTile();
+            TSWMonitor& tile = *wall.Tile(t);
+            tile.Left = kToolBarWidth + ((n - 1) % 4) * w;
+            tile.Top = ((n - 1) / 4) * h;
+            tile.Width = w;
+            tile.Height = h;
+            tile.MonitorType = static_cast<std::uint8_t>(TileSizeMode::Stretched);
+            tile.name = "Camera " + std::to_string(n);
+            wall.SetSwMonitorReceiver(t, r, false, -1);
+            wall.ZOrder.push_back(t);
+        }
+        AppModWallHost host(app, {});
+        WallRefresh refresh(wall, host);
+        refresh.SizeBackBuffer(kClientWidth, kClientHeight);
+        QTimer timer;
+        timer.setInterval(WallRefresh::kIntervalMs);
+        QObject::connect(&timer, &QTimer::timeout, [&] { refresh.MonitorTimer_Timer(); });
+        timer.start();
+
+        // Two seconds to connect and settle, then ten measured.
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const std::int64_t drawsBefore = refresh.renderer().Redraws();
+        const double cpuBefore = processCpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+        const double cpu = processCpuSeconds() - cpuBefore;
+        const std::int64_t draws = refresh.renderer().Redraws() - drawsBefore;
+        timer.stop();
+
+        state.counters["client_cpu_share_of_one_core"] = cpu / seconds;
+        state.counters["frames_drawn_per_tile_per_s"] = static_cast<double>(draws) / 16.0 / seconds;
+        state.counters["rss_MB"] = statusKb("VmRSS") / 1024.0;
+        state.counters["rss_growth_MB"] = (statusKb("VmRSS") - rssBefore) / 1024.0;
+        app.ReleaseAllReceivers();
+    }
+    server.terminate();
+    server.waitForFinished(5000);
+}
+
+void BM_LiveWall_16xVGA(benchmark::State& s) { liveWall(s, 640, 480); }
+void BM_LiveWall_16x1080p(benchmark::State& s) { liveWall(s, 1920, 1080); }
+
+BENCHMARK(BM_LiveWall_16xVGA)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LiveWall_16x1080p)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK(BM_Wall4x4_NoTileChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Wall4x4_AllChanged_Fixed)->Unit(benchmark::kMillisecond);
