@@ -13,9 +13,10 @@
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/core/translation.h"
-#include "client/foundation/pictures/tbitmap.h"
 #include "client/foundation/ui/message_form.h"
 #include "client/foundation/ui/mouse_wheel.h"
+#include "client/monitors/app_mod_wall_host.h"
+#include "client/monitors/wall_widget.h"
 #include "client/playback/audio_track_pool.h"
 #include "client/profiles/app_mod_profile_target.h"
 #include "client/profiles/ostrel_profile_store.h"
@@ -144,17 +145,38 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     profileTarget_ = std::make_unique<AppModProfileTarget>(*app_, *profilePart_);
     profileStore_->AttachApplier(*profileTarget_);
 
+    WallMainWindowHooks wallHooks;
+    wallHooks.isMinimised = [this] { return isMinimized(); };
+    wallHooks.wallBusy = [this] { return session_->WallBusy(); };
+    wallHooks.setWallBusy = [this](bool busy) { session_->SetWallBusy(busy); };
+    wallHooks.pendingProfile = [this]() -> std::int16_t {
+        const ProfileApplier* applier = profileStore_->applier();
+        return applier != nullptr ? applier->PendingProfile : ProfileApplier::kNoPendingProfile;
+    };
+    wallHooks.loadProfileX = [this](std::int16_t n) {
+        if (ProfileApplier* applier = profileStore_->applier()) applier->LoadProfileX(n);
+    };
+    wallHooks.hasPendingAction = [this] { return session_->Pending() != PendingAction::None; };
+    wallHooks.runPendingAction = [this] { session_->RunPendingAction(); };
+    wallHost_ = std::make_unique<AppModWallHost>(*app_, std::move(wallHooks));
+    wall_ = new WallWidget(app_->wall(), *wallHost_, this);
+    setCentralWidget(wall_);
+
     mainMenu_ = menuBar()->addMenu(QString());
     logoffAction_ = mainMenu_->addAction(QString(), this, [this] { Logoff_Click(); });
     quitAction_ = mainMenu_->addAction(QString(), this, [this] { Quit_Click(); });
 }
 
 MainForm::~MainForm() {
-    // The session's socket and timer go before the state they report into.
+    // The wall and the session's socket and timer go before the state they
+    // report into.
+    delete wall_;
+    wall_ = nullptr;
     session_.reset();
     app_.reset();
     profileTarget_.reset();
     profilePart_.reset();
+    wallHost_.reset();
 }
 
 ReceiverFactory MainForm::DefaultReceiverFactory() {
@@ -175,7 +197,6 @@ void MainForm::Form_Load() {
     mouseWheel_ = std::make_unique<MouseWheel>();
     mouseWheel_->HookWindow(this, kWallWheelTarget);
     logger_ = std::make_unique<DebugLogger>();
-    backBuffer_ = std::make_unique<TBitmap>();
 
     CommandLineOptions commandLine = ParseCommandLine(options_.arguments);
     // The arguments held the password in the clear; only its digest stays.
@@ -206,6 +227,7 @@ void MainForm::Form_Load() {
     app_->wall().ActiveMonitorIndex = -1;
     app_->setAudioOutput(options_.soundOutput ? options_.soundOutput() : MakeSoundOutput());
     app_->AudioAvailable = app_->audio().Available();
+    wall_->StartTimer();
 }
 
 void MainForm::ApplyCommandLine(CommandLineOptions options) {
@@ -368,7 +390,7 @@ void MainForm::ShutdownClient() { app_->ShutdownClient(); }
 void MainForm::CloseAllPlayers() { app_->CloseAllPlayers(); }
 
 void MainForm::StopWallTimer() {
-    if (stopWallTimer_) stopWallTimer_();
+    wall_->StopTimer();
 }
 
 void MainForm::UnhookMouseWheel() {
@@ -382,7 +404,7 @@ void MainForm::SaveFiltersAndServers() {
 
 void MainForm::ReleaseOutputs() {
     app_->audio().ReleaseAllTracks();
-    backBuffer_.reset();
+    wall_->refresh().BackBuffer.free();
     if (logger_) logger_->flush();
     logger_.reset();
 }

@@ -30,11 +30,12 @@ class QMenu;
 namespace ostrel {
 
 class AppModProfileTarget;
+class AppModWallHost;
+class WallWidget;
 class MouseWheel;
 class MessageForm;
 class OstrelProfileStore;
 class ProfileMainWindow;
-class TBitmap;
 
 struct MainFormOptions {
     // The program's arguments after Qt took its own out (without the
@@ -75,8 +76,8 @@ public:
     // copied and applying bookkeeping of the profile commands).
     OstrelProfileStore& profileStore() { return *profileStore_; }
 
-    // The wall refresh hands its timer's stop here (quit stops it).
-    void SetWallTimerStop(std::function<void()> stop) { stopWallTimer_ = std::move(stop); }
+    // The wall: the tiles drawn over the client area by the 100 ms refresh.
+    WallWidget& wallWidget() { return *wall_; }
 
     // The Logoff and Quit menu commands.
     void Logoff_Click();
@@ -155,14 +156,14 @@ private:
     std::unique_ptr<AppMod> app_;
     std::unique_ptr<MainSession> session_;
     std::unique_ptr<MouseWheel> mouseWheel_;
-    std::unique_ptr<TBitmap> backBuffer_;
     OstrelProfileStore* profileStore_ = nullptr;  // owned by the client state
     std::unique_ptr<ProfileMainWindow> profilePart_;
     std::unique_ptr<AppModProfileTarget> profileTarget_;
+    std::unique_ptr<AppModWallHost> wallHost_;
+    WallWidget* wall_ = nullptr;  // the central widget
     EventPump* pump_ = nullptr;
     std::optional<AutoLogin> autoLogin_;
     std::filesystem::path profileFilePath_;
-    std::function<void()> stopWallTimer_;
     QAction* logoffAction_ = nullptr;
     QAction* quitAction_ = nullptr;
     QMenu* mainMenu_ = nullptr;

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "client/foundation/core/data_folder.h"
+#include "client/monitors/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/session/recent_servers.h"
 #include "receiver/ostrel_rec.h"
@@ -176,6 +177,8 @@ TEST_F(ClientEndToEndTest, ProfileZeroOfTheCommandLinesFileFillsTheWall) {
     ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
     EXPECT_EQ(form->profileStore().filePath(), demoWall);
     EXPECT_EQ(form->app().CountMonitors(), 9);
+    // The wall refresh draws the tiles from the receivers it polls.
+    EXPECT_TRUE(runUntil([&] { return form->wallWidget().refresh().TilesRedrawn() > 0; }));
 }
 
 TEST_F(ClientEndToEndTest, WrongPasswordShowsTheRejectionInTheLoginDialog) {
@@ -216,6 +219,7 @@ TEST_F(ClientEndToEndTest, QuitReleasesEverythingAndSavesTheRecentServers) {
     EXPECT_TRUE(form->session().Quitting());
     EXPECT_TRUE(receiversInUse(form->app()).empty());
     EXPECT_EQ(form->logger(), nullptr);
+    EXPECT_FALSE(form->wallWidget().TimerActive());
     EXPECT_EQ(form->session().socket().state(), SocketState::Closed);
     const RecentServerList saved = LoadServers(AppMod::DefaultServersPath());
     EXPECT_EQ(saved.at(1), "127.0.0.1:" + std::to_string(server.port()));
