@@ -114,13 +114,11 @@ void OstrelRec::SendDataRequest() {
     QmPFrameWriter w;
     w.addField(1, qmp::messageCodeDigits(qmp::MessageCode::DataRequest));
     w.addInteger(5, srcID_);
-    const ByteString frame = w.frame();
-    // Armed by the send; the frame-rate window starts with the request.
-    const bool sent = SendData(frame, qmp::kDataTimeout);
+    SendData(w.frame(), qmp::kDataTimeout);
+    // The frame-rate window starts with the request.
     fpsStart_ = clockSeconds();
     fpsCount_ = 0;
     fps_ = 0;
-    (void)sent;
 }
 
 bool OstrelRec::wrongState(const char* handler, bool stateOk) {
