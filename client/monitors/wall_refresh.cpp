@@ -23,11 +23,21 @@ void WallRefresh::SizeBackBuffer(int width, int height) {
 void WallRefresh::MonitorTimer_Timer() {
     if (!TimerEnabled || host_.WallBusy()) return;
     host_.SetWallBusy(true);
+    // Should the drawing ever be cut short, the flag still comes down, so
+    // the next tick runs and carries out whatever was parked.
+    struct BusyGuard {
+        WallRefreshHost& host;
+        bool armed = true;
+        ~BusyGuard() {
+            if (armed) host.SetWallBusy(false);
+        }
+    } guard{host_};
 
     // Sound goes on while the window is minimised: stopping the feed would
     // leave each ring looping its last half second until the window returns.
     feedSound();
     if (host_.SingleWindowMode() && !host_.IsMinimised()) drawWall();
+    guard.armed = false;
     finish();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,19 @@ TEST_F(Refresh, ParkedProfileThenParkedActionRunWhenTheTickEnds) {
         EXPECT_EQ(h.events, (Events{"busy", "idle", "profile 4", "action"})) << single;
         EXPECT_FALSE(h.busy);
     }
+}
+
+TEST_F(Refresh, ATickCutShortStillLowersTheFlagSoTheParkedActionRunsNext) {
+    host.source(1).dataType = 3;
+    addTile(0, 0, 50, 50, 1);
+    host.duringPoll = [&] {
+        host.pendingAction = true;
+        throw std::bad_alloc();
+    };
+    EXPECT_THROW(refresh.MonitorTimer_Timer(), std::bad_alloc);
+    EXPECT_FALSE(host.busy);
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(host.events, (Events{"busy", "idle", "busy", "idle", "action"}));
 }
 
 TEST_F(Refresh, ATickWhileBusyOrWithTheTimerOffDoesNothing) {
