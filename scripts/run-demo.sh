@@ -30,6 +30,7 @@ cleanup() {
   rm -rf "$run_dir"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 "$bin/recording-server" --listen 127.0.0.1:0 >"$run_dir/server.out" 2>"$run_dir/server.log" &
 server_pid=$!
