@@ -13,11 +13,6 @@ std::filesystem::path environmentPath(const char* name) {
     return std::filesystem::path(value);
 }
 
-std::filesystem::path homeFolder() {
-    std::filesystem::path home = environmentPath("HOME");
-    return home.empty() ? std::filesystem::path("/tmp") : home;
-}
-
 bool isPlainFileName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
@@ -30,13 +25,21 @@ bool isRegularFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::filesystem::path dataFolder() {
-    std::filesystem::path folder = environmentPath("OSTREL2_HOME");
-    if (folder.empty()) {
-        std::filesystem::path dataHome = environmentPath("XDG_DATA_HOME");
-        if (dataHome.empty()) dataHome = homeFolder() / ".local" / "share";
-        folder = dataHome / "Ostrel2";
+std::filesystem::path dataFolderLocation() {
+    if (std::filesystem::path folder = environmentPath("OSTREL2_HOME"); !folder.empty()) return folder;
+    if (std::filesystem::path dataHome = environmentPath("XDG_DATA_HOME"); !dataHome.empty()) {
+        return dataHome / "Ostrel2";
     }
+    if (std::filesystem::path home = environmentPath("HOME"); !home.empty()) {
+        return home / ".local" / "share" / "Ostrel2";
+    }
+    return {};
+}
+
+std::filesystem::path dataFolder() {
+    std::filesystem::path folder = dataFolderLocation();
+    // Without any home at all, files still need a place that exists.
+    if (folder.empty()) folder = std::filesystem::path("/tmp") / ".local" / "share" / "Ostrel2";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     return folder;

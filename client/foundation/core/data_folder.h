@@ -14,6 +14,11 @@ namespace ostrel {
 // the writer).
 std::filesystem::path dataFolder();
 
+// The same rule without creating anything, for code that only names a file
+// there (the PDF printer's default target). Empty when none of
+// OSTREL2_HOME, XDG_DATA_HOME and HOME is set.
+std::filesystem::path dataFolderLocation();
+
 // `fileName` inside the data folder.
 std::filesystem::path dataFilePath(std::string_view fileName);
 

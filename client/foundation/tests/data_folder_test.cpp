@@ -28,6 +28,38 @@ TEST(DataFolderTest, XdgDataHomeThenHome) {
     EXPECT_TRUE(std::filesystem::is_directory(folder / "user" / ".local" / "share" / "Ostrel2"));
 }
 
+TEST(DataFolderTest, LocationFollowsTheSameRuleAndCreatesNothing) {
+    test::TempFolder folder;
+    struct Case {
+        const char* ostrelHome;
+        const char* xdgDataHome;
+        const char* home;
+        std::filesystem::path expected;
+    };
+    const std::string root = folder.path().string();
+    const Case cases[] = {
+        {"/o", "/x", "/h", "/o"},
+        {"", "/x/", "/h", "/x/Ostrel2"},
+        {"", "", "/h", "/h/.local/share/Ostrel2"},
+        {"", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        test::ScopedEnv home("OSTREL2_HOME", c.ostrelHome[0] ? root + c.ostrelHome : "");
+        test::ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome[0] ? root + c.xdgDataHome : "");
+        test::ScopedEnv user("HOME", c.home[0] ? root + c.home : "");
+        const std::filesystem::path expected =
+            c.expected.empty() ? std::filesystem::path() : std::filesystem::path(root + c.expected.string());
+        EXPECT_EQ(dataFolderLocation(), expected) << c.expected;
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "nothing is created";
+        if (!expected.empty()) {
+            EXPECT_EQ(dataFolder(), expected);
+        }
+        std::filesystem::remove_all(root + "/o");
+        std::filesystem::remove_all(root + "/x");
+        std::filesystem::remove_all(root + "/h");
+    }
+}
+
 TEST(DataFolderTest, AssetsFromDataFolderFirst) {
     test::TempFolder folder;
     test::ScopedEnv home("OSTREL2_HOME", folder.path().string());
