@@ -64,6 +64,13 @@ ByteString CountedString(ByteView text) {
     return out;
 }
 
+bool AppendCountedString(ByteString& out, ByteView text) {
+    if (text.size() > kMaxCountedStringLength) return false;
+    out += IntegerToStr(static_cast<std::int16_t>(text.size()));
+    out.append(text);
+    return true;
+}
+
 bool ReadByte(ByteView s, std::int32_t& pos, std::uint8_t& value) {
     if (!fits(s, pos, 1)) return false;
     value = byteAt(s, static_cast<std::size_t>(pos - 1));

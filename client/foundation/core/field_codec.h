@@ -38,6 +38,11 @@ inline constexpr std::size_t kMaxCountedStringLength = 32767;
 // length rather than written with a length word that reads back negative.
 ByteString CountedString(ByteView text);
 
+// The strict writer, for callers that must not lose bytes: appends the
+// CountedString of `text` to `out`, or refuses a text longer than
+// kMaxCountedStringLength (false, `out` unchanged).
+bool AppendCountedString(ByteString& out, ByteView text);
+
 // Cursor readers. `pos` is 1-based (1 is the first byte of `s`) and moves
 // past what was consumed. On failure the out value is left as it was.
 bool ReadByte(ByteView s, std::int32_t& pos, std::uint8_t& value);

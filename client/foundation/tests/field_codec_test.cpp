@@ -123,5 +123,28 @@ TEST(FieldCodec, CountedStringCutsWhatItCannotCount) {
     EXPECT_EQ(StrToInteger(ByteView(counted).substr(0, 2)), 32767);
 }
 
+TEST(FieldCodec, StrictCountedStringRefusesWhatItCannotCount) {
+    const struct {
+        std::size_t length;
+        bool ok;
+    } cases[] = {{0, true}, {32766, true}, {32767, true}, {32768, false}, {65535, false}, {65536, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const ByteString text(c.length, 'y');
+        ByteString out = "head";
+        EXPECT_EQ(AppendCountedString(out, text), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(out, "head") << "a refused text leaves nothing behind";
+            continue;
+        }
+        ASSERT_EQ(out.size(), 4 + 2 + c.length);
+        std::int32_t pos = 5;
+        ByteString back;
+        ASSERT_TRUE(ReadString(out, pos, back));
+        EXPECT_EQ(back, text);
+        EXPECT_EQ(pos, static_cast<std::int32_t>(out.size()) + 1);
+    }
+}
+
 }  // namespace
 }  // namespace ostrel::CommonLib
