@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "client/foundation/core/data_folder.h"
+#include "client/foundation/core/settings_store.h"
 #include "client/monitors/wall_widget.h"
 #include "platform/fake_session_platform.h"
 #include "receiver/protocol/messages.h"
@@ -84,6 +85,26 @@ TEST_F(MainFormTest, LoadStepLeavesTheWindowHiddenWithTheCommandLinesServer) {
     EXPECT_TRUE(form->wallWidget().TimerActive());
     EXPECT_EQ(form->ExistingLoginDialog(), nullptr);
     EXPECT_EQ(form->windowTitle(), "Ostrel 2");
+}
+
+TEST_F(MainFormTest, LoadStepConfiguresTheDebugLogFromTheSettings) {
+    {
+        SettingsStore settings(folder / "Ostrel2.conf");
+        settings.setValue("DebugLevel", "300");
+        settings.setValue("LogSize", "0");
+        settings.setValue("LogDelay", "no");
+        settings.setValue("ClientLogPath", ByteString((folder / "client.log").string()));
+        settings.setValue("SrvAddress", "recorder");
+        settings.setValue("SrvPort", "9001");
+    }
+    auto form = start({"-p9002"});
+    ASSERT_NE(form->logger(), nullptr);
+    EXPECT_EQ(form->logger()->level(), 6);
+    EXPECT_EQ(form->logger()->logSizeMb(), 10);
+    EXPECT_TRUE(form->logger()->delay());
+    EXPECT_EQ(form->logger()->logPath(), folder / "client.log");
+    EXPECT_EQ(form->app().ServerAddress, "recorder");
+    EXPECT_EQ(form->app().ServerPort, 9002);
 }
 
 TEST_F(MainFormTest, OkHandsServerUserAndDigestToTheSession) {
