@@ -164,10 +164,14 @@ void LoginDialog::reject() {
 }
 
 void LoginDialog::closeEvent(QCloseEvent* event) {
-    // The close box ends the program; the program closing the dialog itself
-    // (hide, destroy) does not come here.
+    // The close box ends the program (which unloads the dialog); the program
+    // closing the dialog itself just closes it.
+    if (!event->spontaneous()) {
+        event->accept();
+        return;
+    }
     event->ignore();
-    if (event->spontaneous() && callbacks_.closeRequested) callbacks_.closeRequested();
+    if (callbacks_.closeRequested) callbacks_.closeRequested();
 }
 
 bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -196,6 +196,13 @@ TEST_F(LoginDialogWidgetTest, CloseAndEscapeAskToEndTheProgram) {
     EXPECT_TRUE(confirmed.empty());
 }
 
+TEST_F(LoginDialogWidgetTest, TheProgramClosingTheDialogEndsNothing) {
+    dialog.StartLogin(kRecent, "h", 1, noAutoLogin);
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(closeRequests, 0);
+}
+
 TEST_F(LoginDialogWidgetTest, EnterPressesOk) {
     dialog.StartLogin(kRecent, "h", 1, noAutoLogin);
     dialog.userBox()->setText("u");
