@@ -245,12 +245,22 @@ void OstrelRec::onSocketError(int number, const std::string& description) {
 
 void OstrelRec::brokenStream(const char* why) {
     // Nothing behind a bad header can be parsed: waiting for more bytes would
-    // stall until the buffer overflows. End the connection like a socket
-    // error, so the usual pause and reconnect follow.
-    receiveBuffer_.clear();
-    dropPendingPicture();
-    closeSocket();
-    onSocketError(kBrokenStreamErrorNumber, ByteString("Broken stream: ") + why);
+    // stall until the buffer overflows. End the connection at once and report
+    // it like a socket error. The control pauses whatever AutoReconnect says,
+    // as it would once that buffer had overflowed; the reconnect after the
+    // pause still follows AutoReconnect.
+    const ByteString description = ByteString("Broken stream: ") + why;
+    debug(10, withNumber("WinSock.Error: Number=", kBrokenStreamErrorNumber) + ", Description=" +
+                  description + withNumber(", State=", stateNumber(state_)));
+    if (state_ != ReceiverState::Uninitialised) {
+        PausedConnect();
+    } else {
+        receiveBuffer_.clear();
+        dropPendingPicture();
+        closeSocket();
+    }
+    error(ReceiverErrorCode::SocketError,
+          std::to_string(kBrokenStreamErrorNumber) + " - " + description);
 }
 
 }  // namespace ostrel

@@ -182,15 +182,21 @@ struct TimeoutCase {
     const char* name;
     int state;
     int stateAfter;
+    std::uint8_t lastType;  // for the data states
     std::optional<ErrorRaised> error;
     std::optional<DebugLine> debug;
     bool sendsDataRequest;
+    // Text and no-signal sources are asked again without being marked as
+    // not receiving.
+    bool marksNotReceiving = true;
 };
 void PrintTo(const TimeoutCase& c, std::ostream* os) { *os << c.name; }
 
 class ReceiverTimeouts : public ReceiverTest, public ::testing::WithParamInterface<TimeoutCase> {
 protected:
-    void reach(int target) {
+    // States 110 and 120 are reached from a frame of the given type; 110
+    // then has the first bytes of the next frame waiting.
+    void reach(int target, std::uint8_t lastType) {
         switch (target) {
             case 2:
                 connectToDataRequest();
@@ -210,10 +216,18 @@ protected:
             case 100:
                 connectToDataRequest();
                 break;
-            case 120:
+            case 110:
+            case 120: {
                 connectToDataRequest();
-                deliver(imageFrame(makeJpeg(16, 16)));
+                if (lastType == 1) {
+                    deliver(imageFrame(makeJpeg(16, 16)));
+                } else {
+                    deliver(dataResponse({1, lastType, ByteString("x"), std::nullopt, std::nullopt}));
+                }
+                ASSERT_EQ(rec->GetDataType(), lastType);
+                if (target == 110) deliver(textFrame("next", 2).substr(0, 7));
                 break;
+            }
         }
         ASSERT_EQ(state(), target);
         takeSent();
@@ -223,7 +237,7 @@ protected:
 
 TEST_P(ReceiverTimeouts, TickActsByState) {
     const TimeoutCase& c = GetParam();
-    reach(c.state);
+    reach(c.state, c.lastType);
     const int connectsBefore = fake.socket->connectCalls;
     ASSERT_TRUE(fake.timer->fire());
     EXPECT_EQ(state(), c.stateAfter);
@@ -239,7 +253,11 @@ TEST_P(ReceiverTimeouts, TickActsByState) {
     if (c.sendsDataRequest) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].code, MessageCode::DataRequest);
-        EXPECT_EQ(rec->DataStatus(), 2);  // marked as not receiving
+        if (c.marksNotReceiving) {
+            EXPECT_EQ(rec->DataStatus(), 2);
+        } else {
+            EXPECT_NE(rec->DataStatus(), 2);
+        }
         EXPECT_TRUE(fake.timer->armedWith(5000ms));
     } else {
         EXPECT_TRUE(sent.empty());
@@ -255,16 +273,21 @@ TEST_P(ReceiverTimeouts, TickActsByState) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiverTimeouts,
     ::testing::Values(
-        TimeoutCase{"Paused", 2, 5, ErrorRaised{3, "Timeout while connecting to the host."},
+        TimeoutCase{"Paused", 2, 5, 0, ErrorRaised{3, "Timeout while connecting to the host."},
                     DebugLine{1, "Connecting to the source."}, false},
-        TimeoutCase{"Connecting", 5, 2, ErrorRaised{3, "Timeout while connecting to the host."},
+        TimeoutCase{"Connecting", 5, 2, 0, ErrorRaised{3, "Timeout while connecting to the host."},
                     DebugLine{5, "Timeout at State=5"}, false},
-        TimeoutCase{"SessionRequested", 10, 2, ErrorRaised{4, "Timeout at State=10"},
+        TimeoutCase{"SessionRequested", 10, 2, 0, ErrorRaised{4, "Timeout at State=10"},
                     DebugLine{5, "Timeout at State=10"}, false},
-        TimeoutCase{"LoginRequested", 11, 2, ErrorRaised{4, "Timeout at State=11"},
+        TimeoutCase{"LoginRequested", 11, 2, 0, ErrorRaised{4, "Timeout at State=11"},
                     DebugLine{5, "Timeout at State=11"}, false},
-        TimeoutCase{"DataRequested", 100, 100, std::nullopt, std::nullopt, true},
-        TimeoutCase{"ImageSourceSilent", 120, 100, std::nullopt, std::nullopt, true}),
+        TimeoutCase{"DataRequested", 100, 100, 0, std::nullopt, std::nullopt, true},
+        TimeoutCase{"ImageSourceSilent", 120, 100, 1, std::nullopt, std::nullopt, true},
+        TimeoutCase{"ImageSourceStalledMidFrame", 110, 100, 1, std::nullopt, std::nullopt, true},
+        TimeoutCase{"TextSourceStalledMidFrame", 110, 100, 2, std::nullopt, std::nullopt, true,
+                    false},
+        TimeoutCase{"NoSignalSourceSilent", 120, 100, 3, std::nullopt, std::nullopt, true, false},
+        TimeoutCase{"NoDataSourceSilent", 120, 100, 4, std::nullopt, std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiverSession, SilentTextSourceIsAskedAgainWithoutBeingMarked) {
@@ -435,6 +458,29 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenStreamCase{"LongerThanTheBufferCanHold", ByteString("\x01\x95\x96\x98\x00", 5),
                          "10053 - Broken stream: impossible frame length"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Such a stream would once have filled the receive buffer, which pauses the
+// control whatever AutoReconnect says; only the reconnect is left out.
+TEST_F(ReceiverSession, BrokenStreamPausesEvenWithoutAutoReconnect) {
+    connectToDataRequest();
+    rec->SetAutoReconnect(false);
+    clearEvents();
+    deliver(ByteString("\x02\x0a\x00\x00\x00", 5));
+    EXPECT_EQ(debugLines,
+              (std::vector<DebugLine>{
+                  {10, "WinSock.Error: Number=10053, Description=Broken stream: bad protocol version, "
+                       "State=110"}}));
+    EXPECT_EQ(errors, (std::vector<ErrorRaised>{{1, "10053 - Broken stream: bad protocol version"}}));
+    EXPECT_EQ(state(), 2);
+    EXPECT_EQ(fake.socket->state(), SocketState::Closed);
+    EXPECT_EQ(rec->DataStatus(), 2);
+    ASSERT_TRUE(fake.timer->armedWith(5000ms));
+    clearEvents();
+    fake.timer->fire();
+    EXPECT_EQ(state(), 2);
+    EXPECT_EQ(fake.socket->connectCalls, 1);
+    EXPECT_EQ(errors, (std::vector<ErrorRaised>{{3, "Timeout while connecting to the host."}}));
+}
 
 }  // namespace
 }  // namespace ostrel::testing
