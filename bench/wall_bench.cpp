@@ -197,6 +197,21 @@ void liveWall(benchmark::State& state, int width, int height) {
         state.counters["frames_drawn_per_tile_per_s"] = static_cast<double>(draws) / 16.0 / seconds;
         state.counters["rss_MB"] = statusKb("VmRSS") / 1024.0;
         state.counters["rss_growth_MB"] = (statusKb("VmRSS") - rssBefore) / 1024.0;
+        OstrelRec::BufferUse held;
+        for (std::int16_t n = 1; n <= 16; ++n) {
+            PooledReceiver* r = app.Receiver(n);
+            if (r == nullptr || r->control() == nullptr) continue;
+            const OstrelRec::BufferUse use = r->control()->bufferUse();
+            held.receiveBuffer += use.receiveBuffer;
+            held.readScratch += use.readScratch;
+            held.waitingPicture += use.waitingPicture;
+            held.picture += use.picture;
+        }
+        constexpr double kMB = 1024.0 * 1024.0;
+        state.counters["receive_buffers_MB"] = static_cast<double>(held.receiveBuffer) / kMB;
+        state.counters["read_scratch_MB"] = static_cast<double>(held.readScratch) / kMB;
+        state.counters["kept_jpegs_MB"] = static_cast<double>(held.waitingPicture) / kMB;
+        state.counters["pictures_MB"] = static_cast<double>(held.picture) / kMB;
         app.ReleaseAllReceivers();
     }
     server.terminate();

@@ -35,6 +35,8 @@ void OstrelRec::InitReceiver(ByteView SrcName, std::int16_t SrcID, ByteView Addr
                              std::int32_t Port, ByteView UserName, ByteView PWHashDigits) {
     textAppendMode_ = 0;
     decodeJPG_ = true;
+    hintWidth_ = 0;
+    hintHeight_ = 0;
     playbackMode_ = PlaybackMode::Live;
     keepAliveTime_.reset();
     frameDate_ = -1;
@@ -58,6 +60,7 @@ void OstrelRec::InitReceiver(ByteView SrcName, std::int16_t SrcID, ByteView Addr
     dropPendingPicture();
     hasWaitingPicture_ = false;
     waitingIsCurrent_ = false;
+    pictureBytesKept_ = false;
     dataType_ = StreamDataType::None;
     state_ = ReceiverState::Idle;
     if (events_.stateChange) events_.stateChange(static_cast<std::int16_t>(state_));
@@ -76,6 +79,7 @@ void OstrelRec::ResetReceiver() {
     dropPendingPicture();
     hasWaitingPicture_ = false;
     waitingIsCurrent_ = false;
+    pictureBytesKept_ = false;
     disableTimer();
     closeSocket();
     address_.clear();
@@ -155,6 +159,22 @@ std::uint8_t OstrelRec::DataStatus() const {
 void OstrelRec::GetCurrentFrameDateTime(double& FrameDate, double& FrameTime) const {
     FrameDate = frameDate_;
     FrameTime = frameTime_;
+}
+
+OstrelRec::BufferUse OstrelRec::bufferUse() const {
+    BufferUse use;
+    use.receiveBuffer = receiveBuffer_.getBufferSize();
+    use.readScratch = static_cast<std::int64_t>(readScratch_.capacity());
+    use.waitingPicture = static_cast<std::int64_t>(waitingPicture_.capacity());
+    if (picture_) use.picture = picture_->BytesPerScanLine() * picture_->dib_height();
+    return use;
+}
+
+void OstrelRec::SetDecodeSizeHint(std::int32_t maxWidth, std::int32_t maxHeight) {
+    // A hint with a side of 0 or less asks for nothing smaller: full size.
+    if (maxWidth <= 0 || maxHeight <= 0) maxWidth = maxHeight = 0;
+    hintWidth_ = maxWidth;
+    hintHeight_ = maxHeight;
 }
 
 void OstrelRec::SetPlaybackMode(std::uint8_t value) {

@@ -87,6 +87,17 @@ public:
     bool GotNewFrame() const { return newFrameFlag_; }
     void ClearNewFrameFlag() { newFrameFlag_ = false; }
     void SetDecodeJPG(bool value) { decodeJPG_ = value; }
+    // A poller that only ever shows the picture scaled down asks for a
+    // smaller decode: pictures are then decoded at the largest JPEG
+    // reduction (1/2, 1/4, 1/8) that is still at least maxWidth x maxHeight,
+    // or at full size when none is. 0, 0 (the default, and after
+    // InitReceiver) means full size. Takes effect at the next poll; a
+    // picture already decoded at another reduction is decoded again from
+    // its kept bytes. Whoever sets a hint speaks for every poller of the
+    // control: the picture's size (GetImage) follows it.
+    void SetDecodeSizeHint(std::int32_t maxWidth, std::int32_t maxHeight);
+    std::int32_t decodeHintWidth() const { return hintWidth_; }
+    std::int32_t decodeHintHeight() const { return hintHeight_; }
     bool CheckDataType(std::uint8_t NeededDataType);
     ByteString GetSrcAddress() const { return address_; }
     std::int32_t GetSrcPort() const { return port_; }
@@ -96,10 +107,22 @@ public:
     // --- for the program's drawing code and for tests ---
     ReceiverState state() const { return state_; }
     // The decoded picture itself (null before the first one); decodes a
-    // waiting picture first.
+    // waiting picture first. Valid until the next decode, like a
+    // PictureView: a decode at a smaller size gets a bitmap of its own.
     const cDIBSection* picture();
     // How many JPEG decodes this control ran.
     std::int64_t decodeCount() const { return decodeCount_; }
+    // What the control holds in buffers that grow with the source's frames,
+    // in bytes (for tests and benchmarks).
+    struct BufferUse {
+        std::int64_t receiveBuffer = 0;   // storage of the receive buffer
+        std::int64_t readScratch = 0;     // socket read space
+        std::int64_t waitingPicture = 0;  // the kept JPEG
+        std::int64_t picture = 0;         // the current decoded picture
+    };
+    BufferUse bufferUse() const;
+    // The reduction of the current picture (1, 2, 4 or 8; 0 before the first).
+    int decodeScale() const { return pictureScale_; }
 
 private:
     // lifecycle and session (receiver_session.cpp)
@@ -126,12 +149,18 @@ private:
     void onDataArrival();
     void ProcessIncoming();
     void hintNextRead();
+    // Bytes still missing of the frame at the front of the receive buffer
+    // (0 when its header is not complete or the frame is).
+    std::size_t restOfFrame() const;
+    std::size_t readLimit() const;
     void ProcessDataResponse(const QmPFieldMap& fields);
     void ProcessFrameRepeat();
     void takeText(ByteView text, std::int32_t frameID, StreamDataType previousType);
     void countFrameForRate();
     void dropPendingPicture();
     void decodeWaitingPicture();
+    int scaleForHint(std::int32_t width, std::int32_t height) const;
+    bool decodeAtScale(int scale);
 
     // events
     void debug(std::uint8_t level, const ByteString& text);
@@ -188,6 +217,16 @@ private:
     bool waitingIsCurrent_ = false;
     std::unique_ptr<cDIBSection> picture_;
     std::int64_t decodeCount_ = 0;
+    // The decode size hint (0 = full size).
+    std::int32_t hintWidth_ = 0;
+    std::int32_t hintHeight_ = 0;
+    // The reduction picture_ was decoded at, and whether waitingPicture_
+    // still holds its bytes (so a changed hint can decode it again).
+    int pictureScale_ = 0;
+    bool pictureBytesKept_ = false;
+    // The full size of the picture in waitingPicture_, once read (0 before).
+    std::int32_t waitingWidth_ = 0;
+    std::int32_t waitingHeight_ = 0;
 
     // Scratch space for socket reads, kept between reads.
     ByteString readScratch_;

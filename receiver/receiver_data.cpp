@@ -21,6 +21,8 @@ using namespace ReceiverLimits;
 namespace {
 
 constexpr std::uint8_t kMoreDataWaiting = 2;
+// Socket reads beyond the frame under way take at most this much.
+constexpr std::size_t kReadChunk = 64 * 1024;
 const ByteString kLineEnd = "\r\n";
 
 std::int32_t nextFrameCounter(std::int32_t n) { return n >= kMaxFrameCounter ? 0 : n + 1; }
@@ -46,7 +48,10 @@ void OstrelRec::onDataArrival() {
         // always parsed before the bytes behind it need room.
         const std::size_t room =
             static_cast<std::size_t>(receiveBuffer_.getMaxBufferSize() - receiveBuffer_.getDataLen());
-        const std::size_t want = std::min(available, room);
+        // Nor more than the frame under way needs (or a small chunk): a
+        // client that fell behind finds many frames waiting, and taking them
+        // in one read would grow the buffers to all of them for good.
+        const std::size_t want = std::min({available, room, readLimit()});
         readScratch_.resize(want);
         const std::size_t got = want > 0 ? platform_.socket->read(readScratch_.data(), want) : 0;
         if (got == 0 || receiveBuffer_.Append(readScratch_.data(), static_cast<std::int32_t>(got)) ==
@@ -62,20 +67,25 @@ void OstrelRec::onDataArrival() {
     hintNextRead();
 }
 
+std::size_t OstrelRec::restOfFrame() const {
+    const std::int32_t have = receiveBuffer_.getDataLen();
+    if (have < kQmPHeaderSize) return 0;
+    const std::uint8_t* header = receiveBuffer_.getDataStartPtr();
+    const auto payload = loadLittleEndian<std::int32_t>(header + 1);
+    const std::int64_t whole = std::int64_t{payload} + kQmPHeaderSize + 1;
+    if (header[0] != kQmPProtocolVersion || payload < 0 || whole <= have) return 0;
+    return static_cast<std::size_t>(whole - have);
+}
+
+std::size_t OstrelRec::readLimit() const { return std::max(restOfFrame(), kReadChunk); }
+
 void OstrelRec::hintNextRead() {
     // A picture of a few hundred kilobytes comes in many network segments;
     // with its length known from the frame header, ask to be woken once the
     // rest is there instead of once per segment.
     std::size_t rest = 1;
-    const std::int32_t have = receiveBuffer_.getDataLen();
-    if (have >= kQmPHeaderSize && platform_.socket->state() == SocketState::Connected) {
-        const std::uint8_t* header = receiveBuffer_.getDataStartPtr();
-        const auto payload = loadLittleEndian<std::int32_t>(header + 1);
-        const std::int64_t whole = std::int64_t{payload} + kQmPHeaderSize + 1;
-        if (header[0] == kQmPProtocolVersion && payload >= 0 && whole > have) {
-            rest = static_cast<std::size_t>(whole - have);
-        }
-    }
+    if (platform_.socket->state() == SocketState::Connected)
+        rest = std::max<std::size_t>(restOfFrame(), 1);
     platform_.socket->setReceiveLowWatermark(rest);
 }
 
@@ -139,13 +149,73 @@ void OstrelRec::dropPendingPicture() {
     hasPendingPicture_ = false;
 }
 
-void OstrelRec::decodeWaitingPicture() {
-    if (!hasWaitingPicture_) return;
-    hasWaitingPicture_ = false;
-    if (!picture_) picture_ = std::make_unique<cDIBSection>();
+int OstrelRec::scaleForHint(std::int32_t width, std::int32_t height) const {
+    if (hintWidth_ <= 0 || hintHeight_ <= 0 || width <= 0 || height <= 0) return 1;
+    for (const int scale : {8, 4, 2}) {
+        if (scaledSide(width, scale) >= hintWidth_ && scaledSide(height, scale) >= hintHeight_)
+            return scale;
+    }
+    return 1;
+}
+
+bool OstrelRec::decodeAtScale(int scale) {
     ++decodeCount_;
-    const bool ok = JPG::DecodeJpegToDib(*picture_, waitingPicture_.data(), waitingPicture_.size(), 1);
-    if (ok) return;
+    const ByteView jpeg(waitingPicture_);
+    if (!picture_) picture_ = std::make_unique<cDIBSection>();
+    // The bitmap keeps its memory between pictures and never gives it back.
+    // A picture of at most a quarter of the old one's pixels (a smaller
+    // reduction was asked for) goes into a bitmap of its own, which takes
+    // over only when the decode worked: a failure still keeps the old
+    // picture, a success frees the larger memory.
+    const std::int64_t pixels =
+        std::int64_t{scaledSide(waitingWidth_, scale)} * scaledSide(waitingHeight_, scale);
+    const bool shrinks = !picture_->empty() &&
+                         pixels * 4 <= std::int64_t{picture_->dib_width()} * picture_->dib_height();
+    if (shrinks) {
+        auto smaller = std::make_unique<cDIBSection>();
+        if (JPG::decodeJpegToDib(*smaller, jpeg, scale) != JpegStatus::Ok) return false;
+        picture_ = std::move(smaller);
+    } else if (JPG::decodeJpegToDib(*picture_, jpeg, scale) != JpegStatus::Ok) {
+        return false;
+    }
+    pictureScale_ = scale;
+    return true;
+}
+
+void OstrelRec::decodeWaitingPicture() {
+    if (!hasWaitingPicture_) {
+        // The current picture was decoded for another hint: decode its bytes
+        // again, so that a poller that needs full size never keeps a reduced
+        // picture of a source that has stopped sending.
+        if (!pictureBytesKept_) return;
+        const int scale = scaleForHint(waitingWidth_, waitingHeight_);
+        if (scale == pictureScale_) return;
+        // It decoded once; should it fail now (no memory), the old picture stays.
+        if (!decodeAtScale(scale)) pictureBytesKept_ = false;
+        return;
+    }
+    hasWaitingPicture_ = false;
+    waitingWidth_ = 0;
+    waitingHeight_ = 0;
+    int scale = 1;
+    if (hintWidth_ > 0) {
+        // A bad header fails the same way at any scale: the decode says so.
+        const JpegHeaderResult header = readJpegHeader(ByteView(waitingPicture_));
+        if (header.status == JpegStatus::Ok) {
+            waitingWidth_ = header.info.width;
+            waitingHeight_ = header.info.height;
+            scale = scaleForHint(waitingWidth_, waitingHeight_);
+        }
+    }
+    pictureBytesKept_ = decodeAtScale(scale);
+    if (pictureBytesKept_) {
+        if (waitingWidth_ == 0) {
+            // Decoded at full size without reading the header first.
+            waitingWidth_ = picture_->dib_width();
+            waitingHeight_ = picture_->dib_height();
+        }
+        return;
+    }
     // A newer frame of another type may have come since; it keeps its type.
     if (waitingIsCurrent_) dataType_ = StreamDataType::DecodeError;
     debug(10, "JPG Decode Failed");

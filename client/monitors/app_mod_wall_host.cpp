@@ -35,6 +35,11 @@ void AppModWallHost::GetData(std::int16_t n, ByteString& data, std::int32_t& fra
     if (OstrelRec* c = control(n)) c->GetData(data, frameID);
 }
 
+void AppModWallHost::SetDecodeSizeHint(std::int16_t n, std::int32_t maxWidth,
+                                       std::int32_t maxHeight) {
+    if (OstrelRec* c = control(n)) c->SetDecodeSizeHint(maxWidth, maxHeight);
+}
+
 std::uint8_t AppModWallHost::GetPlaybackMode(std::int16_t n) const {
     OstrelRec* c = control(n);
     return c != nullptr ? c->GetPlaybackMode() : 0;

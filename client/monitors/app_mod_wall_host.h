@@ -45,6 +45,7 @@ public:
     bool GotNewFrame(std::int16_t n) const override;
     bool CheckDataType(std::int16_t n, std::uint8_t type) override;
     void ClearNewFrameFlag(std::int16_t n) override;
+    void SetDecodeSizeHint(std::int16_t n, std::int32_t maxWidth, std::int32_t maxHeight) override;
 
     bool SingleWindowMode() const override;
     bool IsMonitorSlotInUse(std::int16_t n) const override;

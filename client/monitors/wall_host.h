@@ -36,6 +36,14 @@ public:
     // Keeps the connection alive only when the newest frame is of that type.
     virtual bool CheckDataType(std::int16_t n, std::uint8_t type) = 0;
     virtual void ClearNewFrameFlag(std::int16_t n) = 0;
+    // The smallest picture the wall needs of receiver n (0, 0 = full size);
+    // the control may then decode its pictures smaller. Controls that cannot
+    // (test doubles) ignore it.
+    virtual void SetDecodeSizeHint(std::int16_t n, std::int32_t maxWidth, std::int32_t maxHeight) {
+        (void)n;
+        (void)maxWidth;
+        (void)maxHeight;
+    }
 };
 
 // The client state and the main window as the wall sees them.

@@ -1,5 +1,10 @@
 #include "client/monitors/wall_refresh.h"
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
+
 #include "client/session/g711_codec.h"
 
 namespace ostrel {
@@ -36,7 +41,13 @@ void WallRefresh::MonitorTimer_Timer() {
     // Sound goes on while the window is minimised: stopping the feed would
     // leave each ring looping its last half second until the window returns.
     feedSound();
-    if (host_.SingleWindowMode() && !host_.IsMinimised()) drawWall();
+    if (host_.SingleWindowMode() && !host_.IsMinimised()) {
+        updateDecodeHints();
+        drawWall();
+    } else {
+        // Monitor windows show pictures 1:1.
+        clearDecodeHints();
+    }
     guard.armed = false;
     finish();
 }
@@ -77,6 +88,62 @@ void WallRefresh::feedSound() {
         // stops a track that has run dry.
         if (!fed) host_.PlayTrackPcm(i, none, volume);
     }
+}
+
+namespace {
+
+// The picture size at which the tile's source rectangle covers at least as
+// many pixels as the tile shows it on; none when the tile shows the picture
+// 1:1 or has not seen one yet (its rectangle may not belong to any size).
+std::optional<std::pair<std::int32_t, std::int32_t>> neededPictureSize(const TSWMonitor& t) {
+    if (static_cast<TileSizeMode>(t.MonitorType) != TileSizeMode::Stretched ||
+        t.DataType != kTileDataPicture || t.SrcImageWidth <= 0 || t.SrcImageHeight <= 0) {
+        return std::nullopt;
+    }
+    const auto side = [](std::int32_t shown, std::int32_t image, std::int32_t source) {
+        if (source <= 0 || source > image) source = image;
+        const std::int64_t need = (std::int64_t{std::max(shown, 1)} * image + source - 1) / source;
+        return static_cast<std::int32_t>(std::min<std::int64_t>(need, INT32_MAX));
+    };
+    return std::pair{side(t.DstWidth, t.SrcImageWidth, t.SrcWidth),
+                     side(t.DstHeight, t.SrcImageHeight, t.SrcHeight)};
+}
+
+}  // namespace
+
+void WallRefresh::updateDecodeHints() {
+    // Per receiver the largest need of its tiles; 0, 0 (full size) as soon
+    // as one tile needs the whole picture.
+    std::map<std::int16_t, std::pair<std::int32_t, std::int32_t>> hints;
+    for (std::size_t k = 1; k < wall_.ZOrder.size(); ++k) {
+        const std::shared_ptr<TSWMonitor> ref = wall_.TileRef(wall_.ZOrder[k]);
+        if (!ref || ref->IsFree || ref->ReceiverIndex < 1) continue;
+        const auto need = neededPictureSize(*ref);
+        auto [it, fresh] = hints.try_emplace(ref->ReceiverIndex, need.value_or(std::pair{0, 0}));
+        if (fresh) continue;
+        auto& [w, h] = it->second;
+        if (w == 0 || !need) {
+            w = h = 0;
+        } else {
+            w = std::max(w, need->first);
+            h = std::max(h, need->second);
+        }
+    }
+    // A receiver no tile shows any more gets its full size back.
+    for (const std::int16_t n : hinted_) hints.try_emplace(n, std::pair{0, 0});
+    hinted_.clear();
+    for (const auto& [n, size] : hints) {
+        if (!host_.IsReceiverInUse(n)) continue;
+        host_.SetDecodeSizeHint(n, size.first, size.second);
+        if (size.first > 0) hinted_.push_back(n);
+    }
+}
+
+void WallRefresh::clearDecodeHints() {
+    for (const std::int16_t n : hinted_) {
+        if (host_.IsReceiverInUse(n)) host_.SetDecodeSizeHint(n, 0, 0);
+    }
+    hinted_.clear();
 }
 
 std::int32_t WallRefresh::stripState(std::int16_t tile, const TSWMonitor& t) const {

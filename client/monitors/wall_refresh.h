@@ -51,6 +51,11 @@ public:
 
 private:
     void feedSound();
+    // Tells each receiver the smallest picture its tiles need: only stretched
+    // tiles can do with less than the full picture.
+    void updateDecodeHints();
+    // Gives back full size to every receiver the wall had asked for less.
+    void clearDecodeHints();
     void drawWall();
     std::int32_t stripState(std::int16_t tile, const TSWMonitor& t) const;
     void finish();
@@ -60,6 +65,8 @@ private:
     WallRenderer renderer_;
     std::function<void()> onPainted_;
     std::vector<std::int16_t> samplesScratch_;
+    // Receivers the wall asked for a reduced picture at the last tick.
+    std::vector<std::int16_t> hinted_;
     int tilesRedrawn_ = 0;
 };
 

@@ -75,6 +75,113 @@ TEST_F(ReceiverData, CorruptPictureShowsAsDecodeErrorUntilTheNextGoodOne) {
     EXPECT_EQ(rec->GetImage().width, 20);
 }
 
+// A poller that shows pictures scaled down asks for less: the largest JPEG
+// reduction that still gives at least the hinted size, else full size.
+struct HintCase {
+    int width, height;          // the picture
+    int hintWidth, hintHeight;  // the hint
+    int scale;                  // the reduction chosen
+    int outWidth, outHeight;    // the picture as GetImage reports it
+};
+
+class ReceiverDecodeHint : public ReceiverData, public ::testing::WithParamInterface<HintCase> {};
+
+TEST_P(ReceiverDecodeHint, DecodesAtTheLargestReductionStillAtLeastTheHint) {
+    const HintCase& c = GetParam();
+    rec->SetDecodeSizeHint(c.hintWidth, c.hintHeight);
+    deliver(imageFrame(makeJpeg(c.width, c.height), 1));
+    const PictureView view = rec->GetImage();
+    EXPECT_EQ(rec->decodeScale(), c.scale);
+    EXPECT_EQ(view.width, c.outWidth);
+    EXPECT_EQ(view.height, c.outHeight);
+    ASSERT_NE(view.bits, nullptr);
+    EXPECT_GE(view.stride, std::int64_t{c.outWidth} * 4);
+    EXPECT_EQ(rec->decodeCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ReceiverDecodeHint,
+    ::testing::Values(HintCase{640, 480, 0, 0, 1, 640, 480},      // no hint: full size
+                      HintCase{640, 480, 320, 240, 2, 320, 240},  // exactly half
+                      HintCase{640, 480, 321, 240, 1, 640, 480},  // one pixel more than half
+                      HintCase{640, 480, 100, 200, 2, 320, 240},  // the taller need decides
+                      HintCase{640, 480, 160, 120, 4, 160, 120},
+                      HintCase{640, 480, 1, 1, 8, 80, 60},          // never below an eighth
+                      HintCase{640, 480, 2000, 2000, 1, 640, 480},  // more than there is
+                      HintCase{640, 480, -5, 10, 1, 640, 480},      // a bad side means no hint
+                      HintCase{100, 75, 13, 10, 8, 13, 10},         // odd sides round up
+                      HintCase{100, 75, 13, 11, 4, 25, 19}));
+
+TEST_F(ReceiverData, ChangedHintDecodesTheKeptPictureAgainAtTheNextPoll) {
+    deliver(imageFrame(makeJpeg(640, 480), 1));
+    EXPECT_EQ(rec->GetImage().width, 640);
+    rec->SetDecodeSizeHint(160, 120);
+    EXPECT_EQ(rec->decodeCount(), 1);  // nothing until somebody polls
+    PictureView view = rec->GetImage();
+    EXPECT_EQ(view.width, 160);
+    EXPECT_EQ(view.frameID, 1);
+    EXPECT_EQ(rec->decodeCount(), 2);
+    rec->GetDataType();
+    EXPECT_EQ(rec->decodeCount(), 2);  // the same hint again costs nothing
+
+    // Back to full size for a poller that shows pixels 1:1, although the
+    // source sends nothing new.
+    rec->SetDecodeSizeHint(0, 0);
+    view = rec->GetImage();
+    EXPECT_EQ(view.width, 640);
+    EXPECT_EQ(view.height, 480);
+    EXPECT_EQ(rec->decodeCount(), 3);
+    // A hint that gives the same reduction decodes nothing again.
+    rec->SetDecodeSizeHint(400, 300);
+    rec->GetImage();
+    EXPECT_EQ(rec->decodeCount(), 3);
+}
+
+TEST_F(ReceiverData, HintedPicturesFollowTheSourceAndKeepTheLastGoodOneOnFailure) {
+    rec->SetDecodeSizeHint(100, 100);
+    deliver(imageFrame(makeJpeg(640, 480), 1));
+    EXPECT_EQ(rec->GetImage().width, 160);
+    deliver(imageFrame(makeJpeg(320, 240), 2));  // the source changed its size
+    EXPECT_EQ(rec->GetImage().width, 160);
+    EXPECT_EQ(rec->decodeScale(), 2);
+
+    ByteString broken = makeJpeg(640, 480);
+    broken.resize(broken.size() / 2);
+    deliver(imageFrame(broken, 3));
+    EXPECT_EQ(rec->GetDataType(), 5);
+    EXPECT_EQ(rec->GetImage().width, 160);  // the last good picture stays
+    // Its bytes are gone: a new hint leaves it as it is.
+    rec->SetDecodeSizeHint(0, 0);
+    EXPECT_EQ(rec->GetImage().width, 160);
+    EXPECT_EQ(rec->GetDataType(), 5);
+    deliver(imageFrame(makeJpeg(64, 48), 4));
+    EXPECT_EQ(rec->GetDataType(), 1);
+    EXPECT_EQ(rec->GetImage().width, 64);
+}
+
+TEST_F(ReceiverData, TakingTheControlForAnotherSourceDropsTheHint) {
+    rec->SetDecodeSizeHint(320, 240);
+    rec->InitReceiver("other", 7, "127.0.0.1", 4000, "user", "");
+    EXPECT_EQ(rec->decodeHintWidth(), 0);
+    EXPECT_EQ(rec->decodeHintHeight(), 0);
+}
+
+// A client that fell behind finds many frames in the socket: they are taken
+// a frame at a time, so the buffers stay the size of one frame.
+TEST_F(ReceiverData, ManyWaitingFramesKeepTheBuffersSmall) {
+    ByteString burst;
+    for (int i = 1; i <= 40; ++i) {
+        burst += dataResponse({i, 4, ByteString(100000, static_cast<char>('a' + i % 26)),
+                               std::nullopt, std::nullopt});
+    }
+    deliver(burst + textFrame("last", 41));
+    EXPECT_EQ(frameID(), 41);
+    EXPECT_EQ(data(), "last\r\n");
+    const OstrelRec::BufferUse use = rec->bufferUse();
+    EXPECT_LT(use.receiveBuffer, 1000000);
+    EXPECT_LT(use.readScratch, 500000);
+}
+
 TEST_F(ReceiverData, HugePictureHeaderIsRefusedWithoutAllocating) {
     // A valid JPEG whose frame header claims 65000 x 65000 pixels.
     ByteString jpeg = makeJpeg(16, 16);

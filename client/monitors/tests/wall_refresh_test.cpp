@@ -4,6 +4,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/foundation/tests/support/qt_application.h"
@@ -329,6 +330,181 @@ TEST_F(Refresh, ATileClosedWhileItsReceiverIsPolledIsStillDrawnHarmlessly) {
     refresh.MonitorTimer_Timer();
     EXPECT_FALSE(host.busy);
     EXPECT_EQ(wall.LastTileIndex(), 0);
+}
+
+// --- reduced decoding for stretched tiles ---
+
+using Hint = std::pair<std::int32_t, std::int32_t>;
+
+struct HintTile {
+    std::uint8_t mode;  // TileSizeMode
+    int width, height;
+    std::int16_t receiver;
+};
+
+struct HintCase {
+    const char* name;
+    std::vector<HintTile> tiles;
+    Hint expected;  // receiver 1's hint
+};
+
+class RefreshHints : public Refresh, public ::testing::WithParamInterface<HintCase> {};
+
+constexpr auto kStretched = static_cast<std::uint8_t>(TileSizeMode::Stretched);
+constexpr auto kFixed = static_cast<std::uint8_t>(TileSizeMode::Fixed);
+constexpr auto kAutomatic = static_cast<std::uint8_t>(TileSizeMode::Automatic);
+
+TEST_P(RefreshHints, OnlyStretchedTilesAskForLessAndTheLargestNeedWins) {
+    host.source(1).setPicture(1920, 1080, 0x404040, 1);
+    host.source(2).data = "text";
+    host.source(2).dataType = 2;
+    for (const HintTile& t : GetParam().tiles) {
+        wall.Tile(addTile(0, 0, t.width, t.height, t.receiver))->MonitorType = t.mode;
+    }
+    refresh.MonitorTimer_Timer();  // the tiles learn the picture's size
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(host.hints[1], GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiles, RefreshHints,
+    ::testing::Values(HintCase{"OneStretched", {{kStretched, 469, 270, 1}}, Hint{467, 268}},
+                      HintCase{"Fixed", {{kFixed, 469, 270, 1}}, Hint{0, 0}},
+                      HintCase{"Automatic", {{kAutomatic, 469, 270, 1}}, Hint{0, 0}},
+                      HintCase{"TwoStretched",
+                               {{kStretched, 202, 400, 1}, {kStretched, 469, 270, 1}},
+                               Hint{467, 398}},
+                      HintCase{"StretchedAndFixed",
+                               {{kStretched, 469, 270, 1}, {kFixed, 100, 100, 1}},
+                               Hint{0, 0}},
+                      HintCase{"OtherReceiverOnly", {{kStretched, 469, 270, 2}}, Hint{0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Refresh, AZoomedStretchedTileNeedsAsManyPixelsAsItShowsOfTheArea) {
+    host.source(1).setPicture(1920, 1080, 0x404040, 1);
+    TSWMonitor& t = *wall.Tile(addTile(0, 0, 469, 270, 1));
+    t.MonitorType = kStretched;
+    refresh.MonitorTimer_Timer();
+    t.SrcLeft = 480;
+    t.SrcTop = 270;
+    t.SrcWidth = 960;
+    t.SrcHeight = 540;
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(host.hints[1], (Hint{934, 536}));
+}
+
+TEST_F(Refresh, ATileThatHasNotShownAPictureYetAsksForFullSize) {
+    // Its rectangle may have come from a profile, in full-size pixels.
+    host.source(1).setPicture(1920, 1080, 0x404040, 1);
+    const std::int16_t n = addTile(0, 0, 469, 270, 1);
+    wall.Tile(n)->MonitorType = kStretched;
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(host.hints[1], (Hint{0, 0}));
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(host.hints[1], (Hint{467, 268}));
+    wall.SetSwMonitorReceiver(n, 1, false, -1);  // bound again
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(host.hints[1], (Hint{0, 0}));
+}
+
+TEST_F(Refresh, FullSizeComesBackWhenNoStretchedTileShowsTheReceiver) {
+    host.source(1).setPicture(1920, 1080, 0x404040, 1);
+    const std::int16_t n = addTile(0, 0, 469, 270, 1);
+    wall.Tile(n)->MonitorType = kStretched;
+    refresh.MonitorTimer_Timer();
+    refresh.MonitorTimer_Timer();
+    ASSERT_EQ(host.hints[1], (Hint{467, 268}));
+    wall.SetSwMonitorReceiver(n, -1, false, -1);
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(host.hints[1], (Hint{0, 0}));
+
+    // Monitor windows show pictures 1:1.
+    wall.SetSwMonitorReceiver(n, 1, false, -1);
+    refresh.MonitorTimer_Timer();
+    refresh.MonitorTimer_Timer();
+    ASSERT_EQ(host.hints[1], (Hint{467, 268}));
+    host.singleWindow = false;
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(host.hints[1], (Hint{0, 0}));
+}
+
+// When the control hands out a smaller decode of the same picture, a
+// stretched tile still shows the same area of it.
+class ReducedPicture : public Refresh {
+protected:
+    static constexpr ColorRef kTopLeft = 0x0000FF;
+    static constexpr ColorRef kTopRight = 0x00FF00;
+    static constexpr ColorRef kBottomLeft = 0xFF0000;
+    static constexpr ColorRef kBottomRight = 0xFFFF00;
+
+    // A picture in four coloured quarters, as decoded at 1/scale.
+    void quarters(int scale, std::int32_t frameID) {
+        FakeSource& s = host.source(1);
+        const int w = 1920 / scale;
+        const int h = 1080 / scale;
+        s.setPicture(w, h, kTopLeft, frameID);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (x >= w / 2 || y >= h / 2) {
+                    s.paint(x, y, y < h / 2 ? kTopRight : x < w / 2 ? kBottomLeft : kBottomRight);
+                }
+            }
+        }
+    }
+    TSWMonitor& stretchedTile() {
+        TSWMonitor& t = *wall.Tile(addTile(10, 10, 202, 152, 1));
+        t.MonitorType = kStretched;
+        return t;
+    }
+};
+
+TEST_F(ReducedPicture, AWholePictureTileKeepsShowingTheWholePicture) {
+    quarters(1, 1);
+    TSWMonitor& t = stretchedTile();
+    refresh.MonitorTimer_Timer();
+    const auto shown = [&] {
+        return std::vector<ColorRef>{at(61, 48), at(161, 48), at(61, 123), at(161, 123)};
+    };
+    const std::vector<ColorRef> expected{kTopLeft, kTopRight, kBottomLeft, kBottomRight};
+    EXPECT_EQ(shown(), expected);
+
+    quarters(4, 2);
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(t.SrcImageWidth, 480);
+    EXPECT_EQ(t.SrcImageHeight, 270);
+    EXPECT_EQ((std::vector<std::int32_t>{t.SrcLeft, t.SrcTop, t.SrcWidth, t.SrcHeight}),
+              (std::vector<std::int32_t>{0, 0, 480, 270}));
+    EXPECT_EQ(shown(), expected);
+
+    quarters(1, 3);  // and back to full size
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ((std::vector<std::int32_t>{t.SrcLeft, t.SrcTop, t.SrcWidth, t.SrcHeight}),
+              (std::vector<std::int32_t>{0, 0, 1920, 1080}));
+    EXPECT_EQ(shown(), expected);
+}
+
+TEST_F(ReducedPicture, AZoomedTileKeepsShowingTheSameArea) {
+    quarters(1, 1);
+    TSWMonitor& t = stretchedTile();
+    refresh.MonitorTimer_Timer();
+    // Just inside the bottom-right quarter.
+    t.SrcLeft = 961;
+    t.SrcTop = 541;
+    t.SrcWidth = 958;
+    t.SrcHeight = 538;
+    t.RefreshNeeded = true;
+    refresh.MonitorTimer_Timer();
+    const auto shown = [&] {
+        return std::vector<ColorRef>{at(12, 12), at(12, 159), at(200, 159), at(110, 85)};
+    };
+    const std::vector<ColorRef> expected(4, kBottomRight);
+    EXPECT_EQ(shown(), expected);
+
+    quarters(4, 2);
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ((std::vector<std::int32_t>{t.SrcLeft, t.SrcTop, t.SrcWidth, t.SrcHeight}),
+              (std::vector<std::int32_t>{240, 135, 239, 134}));
+    EXPECT_EQ(shown(), expected);
 }
 
 TEST(WallWidgetPaint, TheWindowShowsTheBackBufferAfterATick) {

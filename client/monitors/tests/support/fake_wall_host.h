@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/foundation/pictures/pixel_plane.h"
@@ -64,6 +65,8 @@ public:
     std::function<bool(std::int16_t)> monitorSlotInUse = [](std::int16_t) { return true; };
     std::vector<TrackCall> tracks;
     std::vector<std::string> events;  // parked actions and busy changes, in order
+    // The decode size hint last given to each receiver.
+    std::map<std::int16_t, std::pair<std::int32_t, std::int32_t>> hints;
     // Runs inside the next GetDataType or CheckDataType, as a reconnecting
     // receiver lets events run.
     std::function<void()> duringPoll;
@@ -117,6 +120,9 @@ public:
         return s.dataType == type;
     }
     void ClearNewFrameFlag(std::int16_t n) override { sources.at(n).newFrame = false; }
+    void SetDecodeSizeHint(std::int16_t n, std::int32_t maxWidth, std::int32_t maxHeight) override {
+        hints[n] = {maxWidth, maxHeight};
+    }
 
     bool SingleWindowMode() const override { return singleWindow; }
     bool IsMonitorSlotInUse(std::int16_t n) const override { return monitorSlotInUse(n); }
