@@ -15,6 +15,7 @@
 #include "client/foundation/core/ostrel_event.h"
 #include "client/foundation/core/protocol_values.h"
 #include "server/tests/support/server_fixture.h"
+#include "server/timing.h"
 
 namespace ostrel::server::testing {
 namespace {
@@ -266,6 +267,10 @@ TEST_F(LivePush, NoSignalNoDataAndUnknownSourcesSayWhatTheyAreAndRepeat) {
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(c->nextWithCode("0031"));
     }
 }
+
+// The client asks again after 5 s without a message; the repeat, due a set
+// time after the last message sent, must come well before that.
+static_assert(kFrameRepeatInterval * 4 <= std::chrono::seconds(5));
 
 TEST_F(LivePush, SlowPictureSourcesAreKeptAliveWithRepeats) {
     ServerConfig config = smallConfig();
