@@ -182,6 +182,15 @@ void liveWall(benchmark::State& state, int width, int height) {
         QEventLoop loop;
         QTimer::singleShot(2000, &loop, &QEventLoop::quit);
         loop.exec();
+        const auto decodes = [&app] {
+            std::int64_t n = 0;
+            for (std::int16_t r = 1; r <= 16; ++r) {
+                PooledReceiver* p = app.Receiver(r);
+                if (p != nullptr && p->control() != nullptr) n += p->control()->decodeCount();
+            }
+            return n;
+        };
+        const std::int64_t decodesBefore = decodes();
         const std::int64_t drawsBefore = refresh.renderer().Redraws();
         const double cpuBefore = processCpuSeconds();
         QElapsedTimer clock;
@@ -195,6 +204,8 @@ void liveWall(benchmark::State& state, int width, int height) {
 
         state.counters["client_cpu_share_of_one_core"] = cpu / seconds;
         state.counters["frames_drawn_per_tile_per_s"] = static_cast<double>(draws) / 16.0 / seconds;
+        state.counters["decodes_per_tile_per_s"] =
+            static_cast<double>(decodes() - decodesBefore) / 16.0 / seconds;
         state.counters["rss_MB"] = statusKb("VmRSS") / 1024.0;
         state.counters["rss_growth_MB"] = (statusKb("VmRSS") - rssBefore) / 1024.0;
         OstrelRec::BufferUse held;
