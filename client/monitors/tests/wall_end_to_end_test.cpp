@@ -183,6 +183,20 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
     // The active tile's red frame.
     EXPECT_EQ(b.GetPixelColor(px, py + 100), WallRefresh::kActiveFrame);
 
+    // The stretched camera tile shows the picture smaller than the source
+    // sends it: its control decodes at a reduction that still covers the
+    // tile, and the tile shows the whole of the smaller picture.
+    OstrelRec* camera = app.Receiver(receivers[0])->control();
+    ASSERT_NE(camera, nullptr);
+    const TSWMonitor& cameraTile = *wall.Tile(1);
+    EXPECT_GT(camera->decodeScale(), 1);
+    EXPECT_EQ(cameraTile.SrcImageWidth, camera->GetImage().width);
+    EXPECT_GE(cameraTile.SrcImageWidth, kTileWidth - 2);
+    EXPECT_GE(cameraTile.SrcImageHeight, kTileHeight - 2);
+    EXPECT_EQ((std::vector<std::int32_t>{cameraTile.SrcLeft, cameraTile.SrcTop, cameraTile.SrcWidth,
+                                         cameraTile.SrcHeight}),
+              (std::vector<std::int32_t>{0, 0, cameraTile.SrcImageWidth, cameraTile.SrcImageHeight}));
+
     // Sound reached its own track only: picture and text receivers have none.
     if (app.AudioAvailable) {
         EXPECT_TRUE(soundFed);
