@@ -16,18 +16,15 @@ function(ostrel_add_tests folder)
     add_executable(${target} ${src} ${support_sources})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)
     # The environment goes in through the launcher: a list in the ENVIRONMENT
-    # property does not survive test discovery.
-    set(home ${CMAKE_BINARY_DIR}/testhome/${target})
-    file(MAKE_DIRECTORY ${home})
+    # property does not survive test discovery. The launcher also gives every
+    # test process a data folder of its own (OSTREL2_HOME, OSTREL2_CONFIG).
     set(test_env
       QT_QPA_PLATFORM=offscreen
       SDL_AUDIODRIVER=dummy
-      OSTREL2_HOME=${home}
-      OSTREL2_CONFIG=${home}/Ostrel2.conf
       OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}
       OSTREL_BIN_DIR=${CMAKE_BINARY_DIR}/bin)
     set_target_properties(${target} PROPERTIES
-      CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${test_env}")
+      CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${test_env};${CMAKE_SOURCE_DIR}/cmake/run-test.sh")
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
