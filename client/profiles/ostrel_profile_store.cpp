@@ -1,5 +1,6 @@
 #include "client/profiles/ostrel_profile_store.h"
 
+#include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
 
 namespace ostrel {
@@ -19,7 +20,11 @@ void OstrelProfileStore::ApplyProfile(std::int16_t n, bool) {
 
 ProfileSaveResult OstrelProfileStore::SaveProfiles() {
     ProfileSaveResult result = ostrel::SaveProfiles(profiles_.Profiles, filePath_);
-    if (!result.ok()) log(kLogLevelError, result.message);
+    if (result.ok()) return result;
+    log(kLogLevelError, result.message);
+    // The user asked for the save: a layout that did not reach the file must
+    // not look saved. The message names the file, whose name is UTF-8.
+    if (hooks_.showMessage) hooks_.showMessage(utf8ToUtf16(result.message));
     return result;
 }
 

@@ -43,8 +43,8 @@ public:
     void ApplyProfile(std::int16_t n, bool mayPlayBack) override;
 
     // Writes the list back to the file it was loaded from (Profile.dat in
-    // the data folder before any load). A failure is logged and returned for
-    // the caller to show.
+    // the data folder before any load). A failure is logged, shown in the
+    // message window and returned; the file then stays as it was.
     ProfileSaveResult SaveProfiles();
 
     void AttachApplier(ProfileApplyTarget& target);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
 #include "client/monitors/sw_monitor.h"
 #include "client/profiles/demo_profiles.h"
@@ -363,6 +364,43 @@ TEST(OstrelProfileStore, DamagedFileIsLoggedAndSaveGoesBackToTheSameFile) {
     const ProfileSaveResult refused = store.SaveProfiles();
     EXPECT_EQ(refused.error, ProfileSaveError::TooManyMonitors);
     EXPECT_EQ(logged.back(), refused.message);
+}
+
+TEST(OstrelProfileStore, FailedSaveIsShownToTheUserAndLeavesTheFile) {
+    TempHome home;
+    std::vector<std::u16string> shown;
+    std::vector<std::string> logged;
+    OstrelProfileStore store({[&](std::uint8_t, ByteView text) { logged.emplace_back(text); },
+                              [&](const std::u16string& text) { shown.push_back(text); }});
+    const std::filesystem::path file = home.path / "Mine.dat";
+    store.LoadProfiles(file);
+    ASSERT_TRUE(store.SaveProfiles().ok());
+    EXPECT_TRUE(shown.empty());
+    const auto onDisk = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return ByteString(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const ByteString before = onDisk();
+
+    // A count the file cannot hold.
+    store.profiles().Profiles[5].Players.resize(300);
+    const ProfileSaveResult refused = store.SaveProfiles();
+    EXPECT_EQ(refused.error, ProfileSaveError::TooManyPlayers);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.back(), utf8ToUtf16(refused.message));
+    EXPECT_EQ(logged.back(), refused.message);
+    EXPECT_EQ(onDisk(), before);
+
+    // A file that cannot be written: a folder stands where it should go.
+    store.profiles().Profiles[5].Players.resize(1);
+    const std::filesystem::path blocked = home.path / "Blocked.dat";
+    std::filesystem::create_directories(blocked / "inside");
+    store.LoadProfiles(blocked);
+    const ProfileSaveResult unwritable = store.SaveProfiles();
+    EXPECT_EQ(unwritable.error, ProfileSaveError::CannotWrite);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown.back().find(u"could not be written"), std::u16string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
 }
 
 TEST(OstrelProfileStore, ApplyGoesThroughTheAttachedApplier) {

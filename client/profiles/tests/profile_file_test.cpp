@@ -614,6 +614,23 @@ TEST_F(ProfileFileOnDisk, SavingAShorterListTruncatesTheFile) {
     EXPECT_EQ(readAll(file()).size(), 571u);
 }
 
+TEST_F(ProfileFileOnDisk, SaveReplacesTheFileInsteadOfWritingIntoIt) {
+    // A second name for the old file sees the old bytes only when the save
+    // wrote a new file and renamed it over the old one: a crash half-way
+    // would then leave the old file whole.
+    ASSERT_TRUE(SaveProfiles(defaults(), file()).ok());
+    const ByteString before = readAll(file());
+    std::filesystem::create_hard_link(file(), file("old-link.dat"));
+    std::vector<ProfileRecord> changed = defaults();
+    changed[1] = richProfile();
+    ASSERT_TRUE(SaveProfiles(changed, file()).ok());
+    EXPECT_EQ(readAll(file()), EncodeProfilesFile(changed).bytes);
+    EXPECT_EQ(readAll(file("old-link.dat")), before);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) ++entries;
+    EXPECT_EQ(entries, 2u);  // the file and the link: no temporary left
+}
+
 TEST_F(ProfileFileOnDisk, RefusedSaveLeavesTheOldFile) {
     ASSERT_TRUE(SaveProfiles(defaults(), file()).ok());
     const ByteString before = readAll(file());
