@@ -1,0 +1,135 @@
+// The client started with the demo profile file against the bundled server:
+// after the login, profile 0 has built a 3x3 wall whose tiles sit on the
+// receivers of their sources and show what those sources send.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/monitors/sw_monitor.h"
+#include "client/profiles/demo_profiles.h"
+#include "client/profiles/ostrel_profile_store.h"
+#include "client/profiles/tests/support/bundled_server.h"
+#include "client/session/main_form.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a tile records of its receiver's data (the wall's data types).
+constexpr std::uint8_t kShowsPicture = 1;
+constexpr std::uint8_t kShowsText = 2;
+constexpr std::uint8_t kShowsEvents = 7;
+
+// What the bundled server's default sources send, by source id; 0 for the
+// sources without signal or data, whose state the receiver only reports
+// after its time-outs.
+std::uint8_t expectedData(std::int16_t sourceId) {
+    switch (sourceId) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+        return kShowsPicture;
+    case 3:
+    case 8:
+        return kShowsText;
+    case 7:
+        return kShowsEvents;
+    default:
+        return 0;
+    }
+}
+
+bool runUntil(const std::function<bool()>& condition, int deadlineMs = 15000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > deadlineMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+class DemoWallEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "demo_wall_end_to_end_test";
+            static char* argv[] = {name, nullptr};
+            // Left to the end of the process: destroying it at exit would
+            // come after the statics its windows use.
+            app_ = new QApplication(argc, argv);
+            QApplication::setQuitOnLastWindowClosed(false);
+        }
+    }
+    void SetUp() override {
+        if (!server.start()) GTEST_SKIP() << "the recording-server program is not built";
+        folder = fs::path(testing::envOrEmpty("OSTREL2_HOME")) / "demo_wall";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+
+    testing::BundledServer server;
+    fs::path folder;
+    static inline QApplication* app_ = nullptr;
+};
+
+TEST_F(DemoWallEndToEndTest, ProfileZeroShowsEveryDemoSourceOnItsTile) {
+    const fs::path demoWall = fs::path(testing::envOrEmpty("OSTREL_SOURCE_DIR")) / "assets" / kDemoProfileFileName;
+    ASSERT_TRUE(fs::exists(demoWall)) << demoWall;
+
+    MainFormOptions options;
+    options.arguments = {"-a127.0.0.1", ByteString("-p") + std::to_string(server.port()), "-udemo:demo",
+                         "-f" + demoWall.string()};
+    options.settingsFile = folder / "Ostrel2.conf";
+    options.loadSkin = [] { return true; };
+    options.showModalMessage = [](const std::u16string&) {};
+    options.endProgram = [] {};
+    auto form = std::make_unique<MainForm>(std::move(options));
+    form->Form_Load();
+
+    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    AppMod& app = form->app();
+    // Applied at once or, when the wall was drawing, at the end of its tick.
+    ASSERT_TRUE(runUntil([&] { return app.CountMonitors() == 9; }));
+    EXPECT_EQ(form->profileStore().applier()->CurrentProfile, 0);
+    EXPECT_TRUE(app.SingleWindowMode());
+    ASSERT_EQ(app.wall().LastTileIndex(), 9);
+
+    for (std::int16_t n = 1; n <= 9; ++n) {
+        SCOPED_TRACE("tile " + std::to_string(n));
+        const DemoWallSource& source = kDemoWallSources[static_cast<std::size_t>(n - 1)];
+        const TSWMonitor& tile = *app.wall().Tile(n);
+        EXPECT_EQ(tile.name, source.name);
+        EXPECT_EQ(tile.Left, ((n - 1) % 3) * (kDemoTileWidth + kDemoTileGap));
+        EXPECT_EQ(tile.Top, ((n - 1) / 3) * (kDemoTileHeight + kDemoTileGap));
+        ASSERT_TRUE(app.IsReceiverInUse(tile.ReceiverIndex)) << tile.ReceiverIndex;
+        EXPECT_EQ(app.Receiver(tile.ReceiverIndex)->GetSrcID(), source.id);
+    }
+
+    // The wall refresh polls the tiles' receivers: each source's data reaches its tile.
+    for (std::int16_t n = 1; n <= 9; ++n) {
+        const std::uint8_t expected = expectedData(kDemoWallSources[static_cast<std::size_t>(n - 1)].id);
+        if (expected == 0) continue;
+        const TSWMonitor& tile = *app.wall().Tile(n);
+        EXPECT_TRUE(runUntil([&] { return tile.DataType == expected; }))
+            << "tile " << n << " shows data type " << int{tile.DataType};
+    }
+    form->Quit_Click();
+}
+
+}  // namespace
+}  // namespace ostrel
