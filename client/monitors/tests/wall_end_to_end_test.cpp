@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 
+#include "client/foundation/tests/support/bundled_server.h"
 #include "client/foundation/tests/support/qt_application.h"
 #include "client/monitors/app_mod_wall_host.h"
 #include "client/monitors/wall_refresh.h"
@@ -29,46 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* env(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : "";
-}
-
-class ServerProcess {
-public:
-    bool start() {
-        const fs::path bin = fs::path(env("OSTREL_BIN_DIR")) / "recording-server";
-        const fs::path config = fs::path(env("OSTREL_SOURCE_DIR")) / "server" / "default-config.ini";
-        if (!fs::exists(bin) || !fs::exists(config)) return false;
-        process_.setProgram(QString::fromStdString(bin.string()));
-        process_.setArguments({"--config", QString::fromStdString(config.string()), "--listen", "127.0.0.1:0",
-                               "--log-level", "warning"});
-        process_.start();
-        if (!process_.waitForStarted(10000)) return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000) {
-            process_.waitForReadyRead(200);
-            const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-            if (line.startsWith("Listening on ")) {
-                port_ = line.section(':', -1).toInt();
-                return port_ > 0;
-            }
-        }
-        return false;
-    }
-    ~ServerProcess() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(2000);
-    }
-    int port() const { return port_; }
-
-private:
-    QProcess process_;
-    int port_ = 0;
-};
+using testing::BundledServer;
+using testing::envOrEmpty;
 
 struct Source {
     std::int16_t id;
@@ -94,7 +57,7 @@ int distinctColours(const TBitmap& b, int left, int top, int width, int height) 
 }
 
 TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
-    ServerProcess server;
+    BundledServer server;
     if (!server.start()) GTEST_SKIP() << "recording-server not built beside the tests";
 
     AppMod app(MakeOstrelRecFactory());
@@ -189,6 +152,15 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
     OstrelRec* camera = app.Receiver(receivers[0])->control();
     ASSERT_NE(camera, nullptr);
     const TSWMonitor& cameraTile = *wall.Tile(1);
+    // A new hint re-decodes the kept picture at once, but the tile takes the
+    // new size with the next frame it draws.
+    QElapsedTimer settle;
+    settle.start();
+    while (cameraTile.SrcImageWidth != camera->GetImage().width && settle.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+        refresh.MonitorTimer_Timer();
+    }
     EXPECT_GT(camera->decodeScale(), 1);
     EXPECT_EQ(cameraTile.SrcImageWidth, camera->GetImage().width);
     EXPECT_GE(cameraTile.SrcImageWidth, kTileWidth - 2);
@@ -204,7 +176,7 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
         EXPECT_EQ(tracks->Track(receivers[1]), nullptr);
     }
 
-    const fs::path artefacts = fs::path(env("OSTREL_BIN_DIR")).parent_path() / "artefacts";
+    const fs::path artefacts = fs::path(envOrEmpty("OSTREL_BIN_DIR")).parent_path() / "artefacts";
     std::error_code ec;
     fs::create_directories(artefacts, ec);
     const fs::path png = artefacts / "wall.png";

@@ -18,7 +18,7 @@
 #include "client/monitors/sw_monitor.h"
 #include "client/profiles/demo_profiles.h"
 #include "client/profiles/ostrel_profile_store.h"
-#include "client/profiles/tests/support/bundled_server.h"
+#include "client/foundation/tests/support/bundled_server.h"
 #include "client/session/main_form.h"
 
 namespace ostrel {
