@@ -2,6 +2,7 @@
 
 #include "receiver/protocol/messages.h"
 #include "client/foundation/core/sha1.h"
+#include "server/archive_handlers.h"
 #include "server/connection.h"
 
 namespace ostrel::server {
@@ -74,6 +75,10 @@ constexpr HandlerEntry kHandlers[] = {
     {qmp::MessageCode::DataRequest, handleDataRequest},
     {qmp::MessageCode::SessionRequest, handleSessionRequest},
     {qmp::MessageCode::LoginRequest, handleLoginRequest},
+    {qmp::MessageCode::SrcFileRequest, handleSrcFileRequest},
+    {qmp::MessageCode::ArchieveStructureRequest, handleArchieveStructureRequest},
+    {qmp::MessageCode::ArchFileRequest, handleArchFileRequest},
+    {qmp::MessageCode::FileFunctionRequest, handleFileFunctionRequest},
 };
 
 }  // namespace

@@ -225,6 +225,34 @@ TEST_F(ClientEndToEndTest, QuitReleasesEverythingAndSavesTheRecentServers) {
     EXPECT_EQ(saved.at(1), "127.0.0.1:" + std::to_string(server.port()));
 }
 
+TEST_F(ClientEndToEndTest, ArchiveRequestsBringTheServersFilesToTheBrowser) {
+    auto form = startClient(loginArguments("demo:demo"));
+    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    AppMod& app = form->app();
+    app.Browser().SetVisible(true);
+    MainSession& session = form->session();
+
+    session.BrowserSrcFileRequest(1, false);
+    EXPECT_EQ(session.State(), SessionState::SessionSourceFilesRequested);
+    ASSERT_TRUE(runUntil([&] { return session.State() == SessionState::SessionReady; }));
+    ASSERT_EQ(app.ArchiveFileList.size(), 9u);  // eight recordings from element 1
+    const ArchiveFileItem first = app.ArchiveFileList[1];
+    EXPECT_GT(first.FileSize, 0);
+    EXPECT_LT(first.StartTime, first.EndTime);
+
+    session.BrowserFileFunction(first.FileName, 0);
+    ASSERT_TRUE(runUntil([&] { return session.State() == SessionState::SessionReady; }));
+    session.BrowserSrcFileRequest(1, false);
+    ASSERT_TRUE(runUntil([&] { return session.State() == SessionState::SessionReady; }));
+    EXPECT_EQ(app.ArchiveFileList.size(), 8u);
+
+    session.BrowserArchStructure();
+    ASSERT_TRUE(runUntil([&] { return session.State() == SessionState::SessionReady; }));
+    session.BrowserArchFileRequest("no such folder");
+    ASSERT_TRUE(runUntil([&] { return session.State() == SessionState::SessionReady; }));
+    EXPECT_EQ(app.ArchiveFileList.size(), 1u);
+}
+
 TEST_F(ClientEndToEndTest, MissingSkinEndsTheProgramBeforeTheLoginDialog) {
     MainFormOptions options;
     options.settingsFile = folder / "Ostrel2.conf";
