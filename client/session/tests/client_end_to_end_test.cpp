@@ -26,6 +26,7 @@
 #include <string>
 
 #include "client/foundation/core/data_folder.h"
+#include "client/foundation/tests/support/bundled_server.h"
 #include "client/monitors/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/session/recent_servers.h"
@@ -36,48 +37,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* env(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : "";
-}
+const char* env(const char* name) { return testing::envOrEmpty(name); }
 
-// The bundled server, started on a free loopback port and stopped with the object.
-class ServerProcess {
-public:
-    bool start() {
-        const fs::path bin = fs::path(env("OSTREL_BIN_DIR")) / "recording-server";
-        const fs::path config = fs::path(env("OSTREL_SOURCE_DIR")) / "server" / "default-config.ini";
-        if (!fs::exists(bin) || !fs::exists(config)) return false;
-        process_.setProgram(QString::fromStdString(bin.string()));
-        process_.setArguments({"--config", QString::fromStdString(config.string()), "--listen", "127.0.0.1:0",
-                               "--log-level", "warning"});
-        process_.start();
-        if (!process_.waitForStarted(10000)) return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000) {
-            process_.waitForReadyRead(200);
-            const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-            if (line.startsWith("Listening on ")) {
-                port_ = line.section(':', -1).toInt();
-                return port_ > 0;
-            }
-        }
-        return false;
-    }
-    void stop() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(2000);
-    }
-    ~ServerProcess() { stop(); }
-    int port() const { return port_; }
-
-private:
-    QProcess process_;
-    int port_ = 0;
-};
+using ServerProcess = testing::BundledServer;
 
 class ClientEndToEndTest : public ::testing::Test {
 protected:
