@@ -9,7 +9,9 @@ namespace ostrel {
 
 namespace {
 
-std::int32_t usable(const void* pointer, std::int32_t length) { return pointer ? std::max(length, 0) : 0; }
+std::int32_t usable(const void* pointer, std::int32_t length) {
+    return pointer ? std::max(length, 0) : 0;
+}
 
 bool differs(std::uint8_t a, std::uint8_t b, std::uint8_t ignoredDifference) {
     return std::abs(int{a} - int{b}) > int{ignoredDifference};
@@ -17,8 +19,8 @@ bool differs(std::uint8_t a, std::uint8_t b, std::uint8_t ignoredDifference) {
 
 std::int32_t saturatingAdd(std::int32_t sum, std::int32_t weight) {
     const std::int64_t wide = std::int64_t{sum} + weight;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(wide, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        wide, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -35,8 +37,9 @@ std::int32_t binLocate(const std::uint8_t* data, std::int32_t dataLen, const std
     return found == end ? -1 : static_cast<std::int32_t>(found - data);
 }
 
-std::int32_t compareDataBuffers(const std::uint8_t* buffer1, const std::uint8_t* buffer2, std::int32_t length,
-                                std::uint8_t ignoredDifference, std::int32_t breakOnChanged) {
+std::int32_t compareDataBuffers(const std::uint8_t* buffer1, const std::uint8_t* buffer2,
+                                std::int32_t length, std::uint8_t ignoredDifference,
+                                std::int32_t breakOnChanged) {
     const std::int32_t count = std::min(usable(buffer1, length), usable(buffer2, length));
     std::int32_t changed = 0;
     for (std::int32_t i = 0; i < count; ++i) {

@@ -21,8 +21,9 @@ std::int32_t binLocate(const std::uint8_t* data, std::int32_t dataLen, const std
 // breakOnChanged is above 0 the count stops as soon as it reaches
 // breakOnChanged, so a caller asking "did at least N bytes change?" does not
 // pay for the rest of the buffers.
-std::int32_t compareDataBuffers(const std::uint8_t* buffer1, const std::uint8_t* buffer2, std::int32_t length,
-                                std::uint8_t ignoredDifference, std::int32_t breakOnChanged);
+std::int32_t compareDataBuffers(const std::uint8_t* buffer1, const std::uint8_t* buffer2,
+                                std::int32_t length, std::uint8_t ignoredDifference,
+                                std::int32_t breakOnChanged);
 
 // As compareDataBuffers, weighted by a map with one 32-bit entry per
 // position: position i is compared only when compareMap[i] is not 0, and a

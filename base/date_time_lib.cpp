@@ -122,9 +122,7 @@ std::string SecondsToTimeText(double seconds, bool showMs) {
     return text;
 }
 
-double DateValueToSeconds(double value) {
-    return (value - std::floor(value)) * kSecondsPerDay;
-}
+double DateValueToSeconds(double value) { return (value - std::floor(value)) * kSecondsPerDay; }
 
 std::string FormatTimeHms(double dateTimeValue) {
     if (!std::isfinite(dateTimeValue)) return std::string();

@@ -47,7 +47,8 @@ void LinearDataBuffer::ResizeBuffer(std::int32_t NewBufferSize) {
     const std::int32_t capacity = std::max(std::min(NewBufferSize, maxBufferSize_), dataLen_);
     if (capacity == bufferSize_) return;
     auto storage = makeStorage(capacity);
-    if (dataLen_ > 0) std::memcpy(storage.get(), getDataStartPtr(), static_cast<std::size_t>(dataLen_));
+    if (dataLen_ > 0)
+        std::memcpy(storage.get(), getDataStartPtr(), static_cast<std::size_t>(dataLen_));
     storage_ = std::move(storage);
     bufferSize_ = capacity;
     start_ = 0;
@@ -81,7 +82,8 @@ AppendResult LinearDataBuffer::EnsureSpace(std::int32_t n) {
         return result;
     }
     if (endAfter <= maxBufferSize_) {
-        ResizeBuffer(static_cast<std::int32_t>(std::min<std::int64_t>(endAfter + n, maxBufferSize_)));
+        ResizeBuffer(
+            static_cast<std::int32_t>(std::min<std::int64_t>(endAfter + n, maxBufferSize_)));
         return AppendResult::Grown;
     }
     Compact();
@@ -110,16 +112,20 @@ AppendResult LinearDataBuffer::AppendStr(ByteView data) {
 }
 
 std::int32_t LinearDataBuffer::SearchStr(ByteView Search) const {
-    const auto searchLen = static_cast<std::int32_t>(std::min<std::size_t>(Search.size(), INT32_MAX));
-    return binLocate(getDataStartPtr(), dataLen_, reinterpret_cast<const std::uint8_t*>(Search.data()), searchLen);
+    const auto searchLen =
+        static_cast<std::int32_t>(std::min<std::size_t>(Search.size(), INT32_MAX));
+    return binLocate(getDataStartPtr(), dataLen_,
+                     reinterpret_cast<const std::uint8_t*>(Search.data()), searchLen);
 }
 
 ByteString LinearDataBuffer::ShowDataStr(std::int32_t byteCount, std::int32_t OffSet) const {
     if (OffSet < 0) return {};
     std::int64_t count = byteCount;
-    if (byteCount == -1 || std::int64_t{byteCount} + OffSet > dataLen_) count = std::int64_t{dataLen_} - OffSet;
+    if (byteCount == -1 || std::int64_t{byteCount} + OffSet > dataLen_)
+        count = std::int64_t{dataLen_} - OffSet;
     if (count < 1) return {};
-    return ByteString(view().substr(static_cast<std::size_t>(OffSet), static_cast<std::size_t>(count)));
+    return ByteString(
+        view().substr(static_cast<std::size_t>(OffSet), static_cast<std::size_t>(count)));
 }
 
 void LinearDataBuffer::DiscardBytes(std::int32_t n) {
@@ -139,7 +145,8 @@ ByteString LinearDataBuffer::PopDataStr(std::int32_t byteCount) {
 }
 
 bool LinearDataBuffer::overwriteAt(std::int32_t offset, ByteView bytes) {
-    if (offset < 0 || static_cast<std::int64_t>(offset) + static_cast<std::int64_t>(bytes.size()) > dataLen_) {
+    if (offset < 0 ||
+        static_cast<std::int64_t>(offset) + static_cast<std::int64_t>(bytes.size()) > dataLen_) {
         return false;
     }
     if (!bytes.empty()) std::memcpy(getDataStartPtr() + offset, bytes.data(), bytes.size());

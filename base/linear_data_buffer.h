@@ -37,7 +37,9 @@ public:
     static constexpr std::int32_t kDefaultMaxBufferSize = 1048576;
 
     LinearDataBuffer() { init(kDefaultBufferSize, kDefaultMaxBufferSize); }
-    LinearDataBuffer(std::int32_t bufferSize, std::int32_t maxBufferSize) { init(bufferSize, maxBufferSize); }
+    LinearDataBuffer(std::int32_t bufferSize, std::int32_t maxBufferSize) {
+        init(bufferSize, maxBufferSize);
+    }
 
     LinearDataBuffer(const LinearDataBuffer&) = delete;
     LinearDataBuffer& operator=(const LinearDataBuffer&) = delete;
@@ -56,7 +58,10 @@ public:
     // bytes; earlier contents are dropped. Sizes below 0 count as 0.
     void init(std::int32_t BufferSize, std::int32_t MaxBufferSize);
     // No data, start 0; the storage is kept as it is.
-    void clear() { dataLen_ = 0; start_ = 0; }
+    void clear() {
+        dataLen_ = 0;
+        start_ = 0;
+    }
     bool isEmpty() const { return dataLen_ == 0; }
     std::int32_t getDataLen() const { return dataLen_; }
     std::int32_t getBufferSize() const { return bufferSize_; }
@@ -88,9 +93,12 @@ public:
 
     // The data, for readers that work on the bytes directly.
     ByteView view() const {
-        return {reinterpret_cast<const char*>(getDataStartPtr()), static_cast<std::size_t>(dataLen_)};
+        return {reinterpret_cast<const char*>(getDataStartPtr()),
+                static_cast<std::size_t>(dataLen_)};
     }
-    std::span<std::uint8_t> span() { return {getDataStartPtr(), static_cast<std::size_t>(dataLen_)}; }
+    std::span<std::uint8_t> span() {
+        return {getDataStartPtr(), static_cast<std::size_t>(dataLen_)};
+    }
 
     // Overwrites bytes already in the data (a length placeholder written
     // earlier, for example). False, and nothing written, when the range does

@@ -12,7 +12,7 @@ static_assert(std::endian::native == std::endian::little,
               "byte order helpers assume a little-endian host");
 
 template <typename T>
-    requires std::is_trivially_copyable_v<T>
+requires std::is_trivially_copyable_v<T>
 inline T loadLittleEndian(const void* source) {
     T value;
     std::memcpy(&value, source, sizeof value);
@@ -20,9 +20,7 @@ inline T loadLittleEndian(const void* source) {
 }
 
 template <typename T>
-    requires std::is_trivially_copyable_v<T>
-inline void storeLittleEndian(void* target, T value) {
-    std::memcpy(target, &value, sizeof value);
-}
+requires std::is_trivially_copyable_v<T>
+inline void storeLittleEndian(void* target, T value) { std::memcpy(target, &value, sizeof value); }
 
 }  // namespace ostrel

@@ -49,9 +49,15 @@ bool MemoryChunkPtr::equalsBoolean(bool compareValue) const {
     return (pointer_[0] != 0) == compareValue;
 }
 
-bool MemoryChunkPtr::equalsByte(std::uint8_t compareValue) const { return equalsExactly(compareValue); }
-bool MemoryChunkPtr::equalsInteger(std::int16_t compareValue) const { return equalsExactly(compareValue); }
-bool MemoryChunkPtr::equalsLong(std::int32_t compareValue) const { return equalsExactly(compareValue); }
+bool MemoryChunkPtr::equalsByte(std::uint8_t compareValue) const {
+    return equalsExactly(compareValue);
+}
+bool MemoryChunkPtr::equalsInteger(std::int16_t compareValue) const {
+    return equalsExactly(compareValue);
+}
+bool MemoryChunkPtr::equalsLong(std::int32_t compareValue) const {
+    return equalsExactly(compareValue);
+}
 bool MemoryChunkPtr::equalsDouble(double compareValue) const { return equalsExactly(compareValue); }
 
 bool MemoryChunkPtr::equalsString(ByteView compareValue) const {

@@ -77,7 +77,9 @@ public:
     ByteView asView() const {
         return {reinterpret_cast<const char*>(pointer_), static_cast<std::size_t>(usableLength())};
     }
-    std::span<std::uint8_t> asSpan() const { return {pointer_, static_cast<std::size_t>(usableLength())}; }
+    std::span<std::uint8_t> asSpan() const {
+        return {pointer_, static_cast<std::size_t>(usableLength())};
+    }
 
 private:
     std::int32_t usableLength() const { return pointer_ ? length_ : 0; }

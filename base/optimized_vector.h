@@ -25,7 +25,7 @@ namespace ostrel {
 // Every index is checked: reading outside the size gives 0, writing outside
 // it changes nothing.
 template <typename T>
-    requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 class OptimizedVector {
 public:
     void setBufferOptimizationMaxSize(std::int32_t value) { maxUpperIndex_ = value; }
@@ -77,10 +77,13 @@ public:
             source = ownCopy.data();
         }
         resize(count, false);
-        if (count > 0) std::memmove(storage_.data(), source, static_cast<std::size_t>(count) * sizeof(T));
+        if (count > 0)
+            std::memmove(storage_.data(), source, static_cast<std::size_t>(count) * sizeof(T));
     }
 
-    T at(std::int32_t index) const { return inRange(index) ? storage_[static_cast<std::size_t>(index)] : T{}; }
+    T at(std::int32_t index) const {
+        return inRange(index) ? storage_[static_cast<std::size_t>(index)] : T{};
+    }
 
     // False, and nothing changes, when the index is outside the size.
     bool setElement(std::int32_t index, T value) {
@@ -116,7 +119,8 @@ private:
         const std::int64_t bytes = std::int64_t{size_} * static_cast<std::int64_t>(sizeof(T));
         // A view's length is 32-bit; a larger vector is shown up to the last
         // whole element that fits.
-        constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max() / sizeof(T) * sizeof(T);
+        constexpr std::int64_t limit =
+            std::numeric_limits<std::int32_t>::max() / sizeof(T) * sizeof(T);
         return static_cast<std::int32_t>(std::min(bytes, limit));
     }
 
@@ -124,7 +128,8 @@ private:
         if (bytes.empty()) return false;
         const auto* begin = reinterpret_cast<const std::uint8_t*>(storage_.data());
         const auto* end = begin + storage_.size() * sizeof(T);
-        return std::less<>{}(bytes.data(), end) && std::less<>{}(begin, bytes.data() + bytes.size());
+        return std::less<>{}(bytes.data(), end) &&
+               std::less<>{}(begin, bytes.data() + bytes.size());
     }
 
     std::vector<T> storage_ = std::vector<T>(1);

@@ -4,9 +4,7 @@
 
 namespace ostrel {
 
-void PreciseDateTime::setCurrentDateTime() {
-    DateTimeLib::GetNowParts(date_, time_);
-}
+void PreciseDateTime::setCurrentDateTime() { DateTimeLib::GetNowParts(date_, time_); }
 
 void PreciseDateTime::copy(const PreciseDateTime& dateTime) {
     date_ = dateTime.date_;
@@ -51,9 +49,7 @@ void PreciseDateTime::fromDateTimeValue(double dateTimeValue) {
     time_ = (dateTimeValue - date_) * DateTimeLib::kSecondsPerDay;
 }
 
-std::string PreciseDateTime::DateString() const {
-    return DateTimeLib::FormatDateDmy(date_);
-}
+std::string PreciseDateTime::DateString() const { return DateTimeLib::FormatDateDmy(date_); }
 
 std::string PreciseDateTime::TimeString(bool showMs) const {
     return DateTimeLib::SecondsToTimeText(time_, showMs);

@@ -53,7 +53,8 @@ void parseStream(benchmark::State& state, std::size_t frameSize, bool doCRC) {
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
 // The same stream through a LinearDataBuffer and QmPManagerLDB; refilling
@@ -69,7 +70,8 @@ void parseStreamFromBuffer(benchmark::State& state, std::size_t frameSize) {
         state.ResumeTiming();
         while (!buffer.isEmpty()) {
             parser.Reset();
-            if (parser.ProcessMessage(buffer) != QmPParseResult::QmPParseOk) state.SkipWithError("parse failed");
+            if (parser.ProcessMessage(buffer) != QmPParseResult::QmPParseOk)
+                state.SkipWithError("parse failed");
             benchmark::DoNotOptimize(parser.GetFieldData(2));
         }
     }

@@ -66,16 +66,14 @@ ByteString cameraFrame(int width, int height) {
 
 int indexOfHeight(std::int64_t height) {
     for (int i = 0; i < 3; ++i)
-        if (kResolutions[i].height == height)
-            return i;
+        if (kResolutions[i].height == height) return i;
     return 0;
 }
 
 const ByteString& frameFor(int index) {
     static const std::vector<ByteString> frames = [] {
         std::vector<ByteString> all;
-        for (Resolution r : kResolutions)
-            all.push_back(cameraFrame(r.width, r.height));
+        for (Resolution r : kResolutions) all.push_back(cameraFrame(r.width, r.height));
         return all;
     }();
     return frames[static_cast<std::size_t>(index)];
@@ -100,12 +98,10 @@ struct BareDecoder {
         cinfo.out_color_space = JCS_EXT_BGRA;
         jpeg_start_decompress(&cinfo);
         const std::size_t stride = std::size_t{cinfo.output_width} * 4;
-        if (twoBuffers)
-            pixels.swap(previous);
+        if (twoBuffers) pixels.swap(previous);
         pixels.resize(stride * cinfo.output_height);
         rows.resize(cinfo.output_height);
-        for (JDIMENSION y = 0; y < cinfo.output_height; ++y)
-            rows[y] = pixels.data() + y * stride;
+        for (JDIMENSION y = 0; y < cinfo.output_height; ++y) rows[y] = pixels.data() + y * stride;
         while (cinfo.output_scanline < cinfo.output_height)
             jpeg_read_scanlines(&cinfo, rows.data() + cinfo.output_scanline,
                                 cinfo.output_height - cinfo.output_scanline);
@@ -117,8 +113,9 @@ struct BareDecoder {
 
 void setMegapixelRate(benchmark::State& state, int index) {
     const Resolution r = kResolutions[index];
-    state.counters["MP/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * r.width * r.height / 1e6, benchmark::Counter::kIsRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * r.width * r.height / 1e6,
+                           benchmark::Counter::kIsRate);
 }
 
 void BM_DecodeProject(benchmark::State& state) {
@@ -128,8 +125,7 @@ void BM_DecodeProject(benchmark::State& state) {
     for (auto _ : state) {
         const bool ok = ostrel::JPG::DecodeJpegToDib(dib, jpeg.data(), jpeg.size(), 1);
         benchmark::DoNotOptimize(ok);
-        if (!ok)
-            state.SkipWithError("decode failed");
+        if (!ok) state.SkipWithError("decode failed");
     }
     setMegapixelRate(state, index);
 }
@@ -138,8 +134,7 @@ void BM_DecodeBareLibjpeg(benchmark::State& state) {
     const int index = indexOfHeight(state.range(0));
     const ByteString& jpeg = frameFor(index);
     BareDecoder bare;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bare.decode(jpeg));
+    for (auto _ : state) benchmark::DoNotOptimize(bare.decode(jpeg));
     setMegapixelRate(state, index);
 }
 
@@ -148,8 +143,7 @@ void BM_DecodeBareTwoBuffers(benchmark::State& state) {
     const ByteString& jpeg = frameFor(index);
     BareDecoder bare;
     bare.twoBuffers = true;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bare.decode(jpeg));
+    for (auto _ : state) benchmark::DoNotOptimize(bare.decode(jpeg));
     setMegapixelRate(state, index);
 }
 
@@ -173,7 +167,9 @@ void BM_DecodeSideBySide(benchmark::State& state) {
         benchmark::DoNotOptimize(decode());
         return cpuNow() - start;
     };
-    auto decodeProject = [&] { return ostrel::JPG::DecodeJpegToDib(dib, jpeg.data(), jpeg.size(), 1); };
+    auto decodeProject = [&] {
+        return ostrel::JPG::DecodeJpegToDib(dib, jpeg.data(), jpeg.size(), 1);
+    };
     auto decodeBare = [&] { return bare.decode(jpeg); };
     bool projectFirst = true;  // taking turns, so that neither always finds the caches warm
     for (auto _ : state) {
@@ -211,8 +207,8 @@ void BM_StretchVgaIntoTile(benchmark::State& state) {
         dib.StretchPicture(*tile.HDC(), 1, 1, 469, 270, 0, 0, 640, 480);
         benchmark::ClobberMemory();
     }
-    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 469 * 270 / 1e6,
-                                                benchmark::Counter::kIsRate);
+    state.counters["MP/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 469 * 270 / 1e6, benchmark::Counter::kIsRate);
 }
 
 // Copying a decoded VGA frame unscaled into a tile (automatic size mode).
@@ -226,8 +222,8 @@ void BM_CopyVgaIntoTile(benchmark::State& state) {
         dib.PaintPicture(*tile.HDC(), 1, 1, 640, 480, 0, 0);
         benchmark::ClobberMemory();
     }
-    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 640 * 480 / 1e6,
-                                                benchmark::Counter::kIsRate);
+    state.counters["MP/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 640 * 480 / 1e6, benchmark::Counter::kIsRate);
 }
 
 void resolutions(benchmark::internal::Benchmark* b) {

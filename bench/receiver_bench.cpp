@@ -53,7 +53,8 @@ double threadCpuSeconds() {
 }
 
 double wallSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 std::unique_ptr<RecordingServer> startServer(int sources, int width, int height, double fps) {
@@ -160,7 +161,8 @@ void BM_ReceivePath(benchmark::State& state) {
     }
     const std::vector<ByteString> pictures = capturePictures(*server, 8);
     auto rec = makeReceiver(*server, 1);
-    if (pictures.empty() || !serveUntil({rec.get()}, [&] { return rec->GetImage().width == width; })) {
+    if (pictures.empty() ||
+        !serveUntil({rec.get()}, [&] { return rec->GetImage().width == width; })) {
         state.SkipWithError("no pictures");
         return;
     }
@@ -265,7 +267,8 @@ void BM_SixteenVgaSources(benchmark::State& state) {
     state.counters["cpu_share"] = cpu / wall;
     state.counters["pictures_per_s"] = static_cast<double>(received) / wall;
     state.counters["decodes_per_s"] = static_cast<double>(decoded) / wall;
-    state.counters["cpu_us_per_decode"] = decoded > 0 ? cpu / static_cast<double>(decoded) * 1e6 : 0;
+    state.counters["cpu_us_per_decode"] =
+        decoded > 0 ? cpu / static_cast<double>(decoded) * 1e6 : 0;
     if (everyPicture) {
         // Throughput against the bare decoder on the same pictures: decodes
         // per CPU second of the whole path over those of libjpeg-turbo alone.
@@ -273,7 +276,8 @@ void BM_SixteenVgaSources(benchmark::State& state) {
         BareDecoder bare;
         const double b0 = threadCpuSeconds();
         int n = 0;
-        while (threadCpuSeconds() - b0 < 1.0) benchmark::DoNotOptimize(bare.decode(pictures[n++ % pictures.size()]));
+        while (threadCpuSeconds() - b0 < 1.0)
+            benchmark::DoNotOptimize(bare.decode(pictures[n++ % pictures.size()]));
         const double bareRate = n / (threadCpuSeconds() - b0);
         state.counters["bare_us_per_decode"] = 1e6 / bareRate;
         state.counters["path_vs_bare"] = (static_cast<double>(decoded) / cpu) / bareRate;

@@ -9,9 +9,8 @@
 // The receivers run in this process on threads of their own; their CPU time
 // is taken off the process's, so server_cpu_us_per_frame is the server's.
 
-#include <benchmark/benchmark.h>
-
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -71,7 +70,9 @@ void receive(std::uint16_t port, std::int16_t source, Receiver& out, const std::
     const int fd = connectTo(port);
     if (fd < 0) return;
     ByteString buffer;
-    auto sendAll = [&](const ByteString& frame) { return ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL); };
+    auto sendAll = [&](const ByteString& frame) {
+        return ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+    };
     std::size_t frameSize = 0;
     auto nextFrame = [&](QmPFieldMap& fields) -> bool {
         char chunk[1 << 16];
@@ -147,7 +148,8 @@ void runPush(benchmark::State& state, int width, int height, double fps) {
         std::vector<std::thread> threads;
         for (int i = 0; i < receivers; ++i) {
             threads.emplace_back(receive, server.port(), static_cast<std::int16_t>(1 + i % 16),
-                                 std::ref(counts[static_cast<std::size_t>(i)]), std::cref(stop), std::cref(counting));
+                                 std::ref(counts[static_cast<std::size_t>(i)]), std::cref(stop),
+                                 std::cref(counting));
         }
         std::this_thread::sleep_for(500ms);  // logins done, pushes running
         const std::uint64_t droppedBefore = server.stats().dataFramesDropped;
@@ -156,7 +158,8 @@ void runPush(benchmark::State& state, int width, int height, double fps) {
         counting = true;
         std::this_thread::sleep_for(3s);
         counting = false;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         const double cpuAfter = processCpuSeconds();
         stop = true;
         for (std::thread& t : threads) t.join();
@@ -179,7 +182,8 @@ void runPush(benchmark::State& state, int width, int height, double fps) {
         state.counters["MB_per_s"] = bytes / wall / 1e6;
         state.counters["server_cpu_us_per_frame"] = frames ? serverCpu * 1e6 / frames : 0;
         state.counters["server_cpu_cores"] = serverCpu / wall;
-        state.counters["dropped_for_slow_readers"] = static_cast<double>(server.stats().dataFramesDropped - droppedBefore);
+        state.counters["dropped_for_slow_readers"] =
+            static_cast<double>(server.stats().dataFramesDropped - droppedBefore);
     }
 }
 
@@ -187,7 +191,13 @@ void BM_PushVgaCapacity(benchmark::State& state) { runPush(state, 640, 480, 100)
 void BM_PushVgaAt25fps(benchmark::State& state) { runPush(state, 640, 480, 25); }
 void BM_Push1080pAt25fps(benchmark::State& state) { runPush(state, 1920, 1080, 25); }
 
-BENCHMARK(BM_PushVgaCapacity)->Arg(1)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PushVgaCapacity)
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(64)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_PushVgaAt25fps)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Push1080pAt25fps)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 

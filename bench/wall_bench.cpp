@@ -9,6 +9,7 @@
 // resident memory and the frames drawn per tile per second.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -17,16 +18,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <sys/resource.h>
-
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include "client/monitors/tests/support/fake_wall_host.h"
 #include "client/monitors/app_mod_wall_host.h"
+#include "client/monitors/tests/support/fake_wall_host.h"
 #include "client/monitors/wall_refresh.h"
 #include "client/session/app_mod.h"
 #include "client/session/ostrel_rec_receiver.h"
@@ -54,7 +52,8 @@ struct Wall {
                 test::FakeSource& s = host.source(receiver);
                 s.setPicture(640, 480, 0x303030, 1);
                 for (int y = 0; y < 480; y += 3) {
-                    for (int x = 0; x < 640; x += 5) s.paint(x, y, static_cast<ColorRef>(x * 7 + y * 13));
+                    for (int x = 0; x < 640; x += 5)
+                        s.paint(x, y, static_cast<ColorRef>(x * 7 + y * 13));
                 }
                 const std::int16_t n = wall.AppendTile();
                 TSWMonitor& t = *wall.Tile(n);
@@ -124,8 +123,9 @@ void liveWall(benchmark::State& state, int width, int height) {
         out << "[server]\nlisten = 127.0.0.1:0\nio_threads = 4\n\n[user demo]\n"
                "password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91\nrights = 367\n";
         for (int n = 1; n <= 16; ++n) {
-            out << "\n[source " << n << "]\nname = Camera " << n << "\ntype = image\nwidth = " << width
-                << "\nheight = " << height << "\nfps = 25\nquality = 75\n";
+            out << "\n[source " << n << "]\nname = Camera " << n
+                << "\ntype = image\nwidth = " << width << "\nheight = " << height
+                << "\nfps = 25\nquality = 75\n";
         }
     }
     QProcess server;
@@ -157,8 +157,8 @@ void liveWall(benchmark::State& state, int width, int height) {
         const int w = (kClientWidth - kToolBarWidth) / 4;
         const int h = kClientHeight / 4;
         for (int n = 1; n <= 16; ++n) {
-            const std::int16_t r = app.TakeReceiverFor("Camera " + std::to_string(n), static_cast<std::int16_t>(n),
-                                                       "127.0.0.1", port);
+            const std::int16_t r = app.TakeReceiverFor(
+                "Camera " + std::to_string(n), static_cast<std::int16_t>(n), "127.0.0.1", port);
             const std::int16_t t = wall.AppendTile();
             TSWMonitor& tile = *wall.Tile(t);
             tile.Left = kToolBarWidth + ((n - 1) % 4) * w;

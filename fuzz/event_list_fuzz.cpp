@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.size() > size || size - again.size() > 3 || bytes.substr(0, again.size()) != again) {
         std::abort();
     }
-    for (std::int32_t i = 1; i <= monitor.GetEventCount(); ++i) monitor.setVerticalOffset(i, i * 10);
+    for (std::int32_t i = 1; i <= monitor.GetEventCount(); ++i)
+        monitor.setVerticalOffset(i, i * 10);
     (void)monitor.GetClickedEventIndex(0, 15.0f);
     return 0;
 }

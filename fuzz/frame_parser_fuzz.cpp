@@ -30,14 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ostrel::QmPFieldMap fields;
         const ostrel::QmPParseOutcome out = ostrel::parseQmPFrame(rest, fields, 1 << 20);
         check(out.bytesToDrop <= rest.size());
-        if (out.result == QmPParseResult::QmPParseIncomplete || ostrel::isBrokenStream(out.result)) {
+        if (out.result == QmPParseResult::QmPParseIncomplete ||
+            ostrel::isBrokenStream(out.result)) {
             check(out.bytesToDrop == 0);
             break;
         }
         check(out.bytesToDrop >= 6);  // progress: at least a header and a check byte
         for (const ostrel::QmPField& f : fields) {
             if (f.data.empty()) continue;
-            check(f.data.data() >= rest.data() && f.data.data() + f.data.size() <= rest.data() + out.bytesToDrop);
+            check(f.data.data() >= rest.data() &&
+                  f.data.data() + f.data.size() <= rest.data() + out.bytesToDrop);
         }
         if (out.result == QmPParseResult::QmPParseOk) {
             ostrel::qmp::dispatchMessage(fields, [](const auto&) {});

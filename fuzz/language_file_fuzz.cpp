@@ -14,7 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("ostrel-language-fuzz-" + std::to_string(getpid()) + ".lng");
+        std::filesystem::temp_directory_path() /
+        ("ostrel-language-fuzz-" + std::to_string(getpid()) + ".lng");
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

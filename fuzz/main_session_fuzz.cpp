@@ -31,44 +31,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ByteView chunk(reinterpret_cast<const char*>(data + pos + 2), len);
         pos += 2 + len;
         switch (op % 12) {
-        case 0:
-        case 1:
-        case 2:
-        case 3:
-            fake.socket->deliver(chunk);
-            break;
-        case 4:
-            fake.timer->fire();
-            break;
-        case 5:
-            session.BrowserSrcFileRequest(static_cast<std::int16_t>(len), (op & 16) != 0);
-            break;
-        case 6:
-            session.BrowserArchStructure();
-            break;
-        case 7:
-            session.BrowserArchFileRequest(chunk);
-            break;
-        case 8:
-            session.BrowserFileFunction(chunk, static_cast<std::uint8_t>(op >> 4));
-            break;
-        case 9:
-            host.browserVisible = !host.browserVisible;
-            break;
-        case 10:
-            // The connection goes away, then the user logs in again.
-            if (op & 16) {
-                fake.socket->closeFromServer();
-            } else {
-                fake.socket->fail(10054, "reset");
-            }
-            session.LoginComplete();
-            fake.socket->accept();
-            break;
-        case 11:
-            session.SetWallBusy((op & 16) != 0);
-            if ((op & 16) == 0) session.RunPendingAction();
-            break;
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                fake.socket->deliver(chunk);
+                break;
+            case 4:
+                fake.timer->fire();
+                break;
+            case 5:
+                session.BrowserSrcFileRequest(static_cast<std::int16_t>(len), (op & 16) != 0);
+                break;
+            case 6:
+                session.BrowserArchStructure();
+                break;
+            case 7:
+                session.BrowserArchFileRequest(chunk);
+                break;
+            case 8:
+                session.BrowserFileFunction(chunk, static_cast<std::uint8_t>(op >> 4));
+                break;
+            case 9:
+                host.browserVisible = !host.browserVisible;
+                break;
+            case 10:
+                // The connection goes away, then the user logs in again.
+                if (op & 16) {
+                    fake.socket->closeFromServer();
+                } else {
+                    fake.socket->fail(10054, "reset");
+                }
+                session.LoginComplete();
+                fake.socket->accept();
+                break;
+            case 11:
+                session.SetWallBusy((op & 16) != 0);
+                if ((op & 16) == 0) session.RunPendingAction();
+                break;
         }
     }
     return 0;

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!again.result.ok()) std::abort();
     std::vector<ostrel::ProfileRecord> back;
     ostrel::ResetProfiles(back, temp);
-    if (ostrel::DecodeProfilesFile(again.bytes, back).status != ostrel::ProfileFileStatus::Read) std::abort();
+    if (ostrel::DecodeProfilesFile(again.bytes, back).status != ostrel::ProfileFileStatus::Read)
+        std::abort();
     if (back != profiles) std::abort();
     return 0;
 }

@@ -26,7 +26,8 @@ ByteString message(qmp::MessageCode code, std::int16_t id, ByteView value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FakeSessionPlatform fake;
     OstrelRec rec(fake.make());
-    rec.InitReceiver("fuzz", 1, "127.0.0.1", 8765, "user", "0123456789ABCDEF0123456789ABCDEF01234567");
+    rec.InitReceiver("fuzz", 1, "127.0.0.1", 8765, "user",
+                     "0123456789ABCDEF0123456789ABCDEF01234567");
     rec.GetDataType();
     fake.socket->accept();
     fake.socket->deliver(message(qmp::MessageCode::SessionResponse, 2, "S"));
@@ -49,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 3: {
                 const PictureView v = rec.GetImage();
                 if (v.bits != nullptr && v.height > 0) {
-                    volatile std::uint8_t last = v.bits[(v.height - 1) * v.stride + v.width * 4 - 1];
+                    volatile std::uint8_t last =
+                        v.bits[(v.height - 1) * v.stride + v.width * 4 - 1];
                     (void)last;
                 }
                 break;

@@ -16,12 +16,14 @@ const CodePage& windows1252() {
 // that every byte survives a round trip. A PDF font has no glyph for them.
 char withoutUndefinedBytes(char byte) {
     switch (static_cast<unsigned char>(byte)) {
-    case 0x81:
-    case 0x8D:
-    case 0x8F:
-    case 0x90:
-    case 0x9D: return '?';
-    default: return byte;
+        case 0x81:
+        case 0x8D:
+        case 0x8F:
+        case 0x90:
+        case 0x9D:
+            return '?';
+        default:
+            return byte;
     }
 }
 
@@ -29,7 +31,8 @@ char withoutUndefinedBytes(char byte) {
 
 char windows1252FromCodePoint(char32_t codePoint) {
     if (codePoint > 0xFFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return '?';
-    const ByteString byte = windows1252().fromUnicode(std::u16string(1, static_cast<char16_t>(codePoint)));
+    const ByteString byte =
+        windows1252().fromUnicode(std::u16string(1, static_cast<char16_t>(codePoint)));
     return byte.size() == 1 ? withoutUndefinedBytes(byte[0]) : '?';
 }
 

@@ -2,11 +2,10 @@
 
 #include <sys/socket.h>
 
-#include <algorithm>
-
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <algorithm>
 
 namespace ostrel {
 
@@ -123,7 +122,9 @@ void QtTcpClient::setReceiveLowWatermark(std::size_t bytes) {
     if (bytes == lowWatermark_ || state_ != SocketState::Connected) return;
     const int value = static_cast<int>(bytes);
     const auto fd = socket_->socketDescriptor();
-    if (fd < 0 || ::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_RCVLOWAT, &value, sizeof value) != 0) return;
+    if (fd < 0 ||
+        ::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_RCVLOWAT, &value, sizeof value) != 0)
+        return;
     lowWatermark_ = bytes;
 }
 

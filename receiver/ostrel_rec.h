@@ -26,7 +26,7 @@ struct PictureView {
     std::int64_t stride = 0;             // bytes from one row to the next
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::int32_t frameID = -1;           // the frame counter
+    std::int32_t frameID = -1;  // the frame counter
 };
 
 // Events the control raises into its container, synchronously, from inside

@@ -9,9 +9,9 @@
 #include "client/foundation/core/protocol_values.h"
 #include "client/foundation/pictures/cdib_section.h"
 #include "receiver/ostrel_rec.h"
+#include "receiver/protocol/frame_parser.h"
 #include "receiver/protocol/message_catalogue.h"
 #include "receiver/protocol/protocol_timeouts.h"
-#include "receiver/protocol/frame_parser.h"
 #include "receiver/protocol/qmp_frame.h"
 
 namespace ostrel {
@@ -46,22 +46,24 @@ void OstrelRec::onDataArrival() {
         if (available == 0) break;
         // Never read more than the buffer can take: a frame that fits is
         // always parsed before the bytes behind it need room.
-        const std::size_t room =
-            static_cast<std::size_t>(receiveBuffer_.getMaxBufferSize() - receiveBuffer_.getDataLen());
+        const std::size_t room = static_cast<std::size_t>(receiveBuffer_.getMaxBufferSize() -
+                                                          receiveBuffer_.getDataLen());
         // Nor more than the frame under way needs (or a small chunk): a
         // client that fell behind finds many frames waiting, and taking them
         // in one read would grow the buffers to all of them for good.
         const std::size_t want = std::min({available, room, readLimit()});
         readScratch_.resize(want);
         const std::size_t got = want > 0 ? platform_.socket->read(readScratch_.data(), want) : 0;
-        if (got == 0 || receiveBuffer_.Append(readScratch_.data(), static_cast<std::int32_t>(got)) ==
-                            AppendResult::Refused) {
+        if (got == 0 ||
+            receiveBuffer_.Append(readScratch_.data(), static_cast<std::int32_t>(got)) ==
+                AppendResult::Refused) {
             PausedConnect();
             break;
         }
         ProcessIncoming();
         if (!*alive) return;
-        if ((receiveBusy_ & kMoreDataWaiting) == 0 && platform_.socket->bytesAvailable() == 0) break;
+        if ((receiveBusy_ & kMoreDataWaiting) == 0 && platform_.socket->bytesAvailable() == 0)
+            break;
     }
     receiveBusy_ = 0;
     hintNextRead();

@@ -82,7 +82,8 @@ bool OstrelRec::SendData(const ByteString& message, std::chrono::milliseconds ti
         const int sn = socketStateNumber(s);
         debug(10, withNumber("Unexpected WinSock1.State=", sn) + " at SendData().");
         if (autoReconnect_) PausedConnect();
-        error(ReceiverErrorCode::SendNotConnected, withNumber("WinSock1.State=", sn) + " at SendData().");
+        error(ReceiverErrorCode::SendNotConnected,
+              withNumber("WinSock1.State=", sn) + " at SendData().");
         return false;
     }
     disableTimer();
@@ -123,7 +124,8 @@ void OstrelRec::SendDataRequest() {
 
 bool OstrelRec::wrongState(const char* handler, bool stateOk) {
     if (stateOk) return false;
-    const ByteString text = withNumber((ByteString(handler) + " at wrong State=").c_str(), stateNumber(state_));
+    const ByteString text =
+        withNumber((ByteString(handler) + " at wrong State=").c_str(), stateNumber(state_));
     debug(10, text);
     error(ReceiverErrorCode::WrongState, text);
     return true;
@@ -250,8 +252,8 @@ void OstrelRec::brokenStream(const char* why) {
     // as it would once that buffer had overflowed; the reconnect after the
     // pause still follows AutoReconnect.
     const ByteString description = ByteString("Broken stream: ") + why;
-    debug(10, withNumber("WinSock.Error: Number=", kBrokenStreamErrorNumber) + ", Description=" +
-                  description + withNumber(", State=", stateNumber(state_)));
+    debug(10, withNumber("WinSock.Error: Number=", kBrokenStreamErrorNumber) +
+                  ", Description=" + description + withNumber(", State=", stateNumber(state_)));
     if (state_ != ReceiverState::Uninitialised) {
         PausedConnect();
     } else {

@@ -8,15 +8,15 @@ namespace ostrel {
 
 // The receiver control's session states, as StateChange reports them.
 enum class ReceiverState : std::int16_t {
-    Uninitialised = 0,     // free; no source
-    Idle = 1,              // source known, not connected
-    Paused = 2,            // socket closed; reconnect when the pause is over
-    Connecting = 5,        // socket connect issued
+    Uninitialised = 0,  // free; no source
+    Idle = 1,           // source known, not connected
+    Paused = 2,         // socket closed; reconnect when the pause is over
+    Connecting = 5,     // socket connect issued
     SessionRequested = 10,
     LoginRequested = 11,
     DataRequested = 100,
-    DataArriving = 110,    // bytes arrived after the request
-    DataReady = 120,       // a data message was processed
+    DataArriving = 110,  // bytes arrived after the request
+    DataReady = 120,     // a data message was processed
 };
 
 // First argument of ErrorEvent.
@@ -47,14 +47,14 @@ enum class StreamDataType : std::uint8_t {
 enum class TextAppendMode : std::uint8_t {
     Automatic = 0,  // append; start over at a playback-mode change and in playback mode 1
     Replace = 1,
-    Append = 2,     // append and never start over
+    Append = 2,  // append and never start over
 };
 
 // Set by a player for the controls it borrows; 0 for a live source.
 namespace PlaybackMode {
 inline constexpr std::uint8_t Live = 0;
-inline constexpr std::uint8_t Positioned = 1;   // each text frame replaces the text
-inline constexpr std::uint8_t Backward = 3;     // new text goes in front
+inline constexpr std::uint8_t Positioned = 1;  // each text frame replaces the text
+inline constexpr std::uint8_t Backward = 3;    // new text goes in front
 }  // namespace PlaybackMode
 
 namespace ReceiverTiming {

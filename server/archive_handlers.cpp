@@ -25,7 +25,8 @@ template <typename Answer>
 ByteString fileList(const std::vector<ArchiveFile>& files, bool checkedFrames) {
     Answer answer;
     answer.files.reserve(files.size());
-    for (const ArchiveFile& f : files) answer.files.push_back(qmp::FileItem{f.size, f.start, f.end, f.name});
+    for (const ArchiveFile& f : files)
+        answer.files.push_back(qmp::FileItem{f.size, f.start, f.end, f.name});
     return qmp::buildMessage(answer, checkedFrames);
 }
 
@@ -34,7 +35,8 @@ ByteString fileList(const std::vector<ArchiveFile>& files, bool checkedFrames) {
 void handleSrcFileRequest(Connection& connection, const Request& request) {
     if (!loggedIn(connection, "source file request")) return;
     const auto ask = qmp::parseMessage<qmp::SrcFileRequest>(request.fields);
-    const std::vector<ArchiveFile> files = demoArchiveOf(connection.core()).sourceFiles(ask.sourceId);
+    const std::vector<ArchiveFile> files =
+        demoArchiveOf(connection.core()).sourceFiles(ask.sourceId);
     connection.reply("0016", fileList<qmp::SrcFilesResponse>(files, checked(connection)));
 }
 
@@ -49,7 +51,8 @@ void handleArchieveStructureRequest(Connection& connection, const Request&) {
 void handleArchFileRequest(Connection& connection, const Request& request) {
     if (!loggedIn(connection, "archive file request")) return;
     const auto ask = qmp::parseMessage<qmp::ArchFileRequest>(request.fields);
-    const std::vector<ArchiveFile> files = demoArchiveOf(connection.core()).folderFiles(std::string(ask.folder));
+    const std::vector<ArchiveFile> files =
+        demoArchiveOf(connection.core()).folderFiles(std::string(ask.folder));
     connection.reply("0020", fileList<qmp::ArchFilesResponse>(files, checked(connection)));
 }
 
@@ -59,9 +62,10 @@ void handleFileFunctionRequest(Connection& connection, const Request& request) {
     const std::string name(ask.filePath);
     const FileFunctionOutcome outcome =
         demoArchiveOf(connection.core()).apply(name, ask.function, connection.user()->rights);
-    connection.logLine(outcome.result == FileFunctionResult::Done ? LogLevel::Info : LogLevel::Warning,
-                       "file function " + std::to_string(ask.function) + " on '" + printable(ask.filePath) +
-                           "': " + outcome.message);
+    connection.logLine(
+        outcome.result == FileFunctionResult::Done ? LogLevel::Info : LogLevel::Warning,
+        "file function " + std::to_string(ask.function) + " on '" + printable(ask.filePath) +
+            "': " + outcome.message);
     qmp::FileFunctionResponse answer;
     answer.result = static_cast<std::uint8_t>(outcome.result);
     answer.message = outcome.message;

@@ -39,11 +39,14 @@ std::uint8_t xorOf(ByteView bytes) {
     return x;
 }
 
-void patchLength(ByteString& frame, std::int32_t length) { storeLittleEndian(frame.data() + 1, length); }
+void patchLength(ByteString& frame, std::int32_t length) {
+    storeLittleEndian(frame.data() + 1, length);
+}
 
 // Keeps a checked frame checked after its bytes were changed.
 void recheck(ByteString& frame, bool wasChecked) {
-    if (wasChecked) frame.back() = static_cast<char>(xorOf(ByteView(frame).substr(0, frame.size() - 1)));
+    if (wasChecked)
+        frame.back() = static_cast<char>(xorOf(ByteView(frame).substr(0, frame.size() - 1)));
 }
 
 ByteString corrupted(ByteView original, FrameCorruption kind) {
@@ -56,7 +59,8 @@ ByteString corrupted(ByteView original, FrameCorruption kind) {
             recheck(frame, wasChecked);
             break;
         case FrameCorruption::BadCheck: {
-            auto wrong = static_cast<std::uint8_t>(xorOf(ByteView(frame).substr(0, frame.size() - 1)) ^ 0x5A);
+            auto wrong = static_cast<std::uint8_t>(
+                xorOf(ByteView(frame).substr(0, frame.size() - 1)) ^ 0x5A);
             if (wrong == ',') wrong ^= 0x01;
             frame.back() = static_cast<char>(wrong);
             break;
@@ -87,7 +91,8 @@ ByteString corrupted(ByteView original, FrameCorruption kind) {
 // A JPEG no decoder accepts: the start-of-image marker stays, the markers
 // behind it are wiped and the tail is cut off.
 ByteString scrambledJpeg(ByteView jpeg) {
-    ByteString out(jpeg.substr(0, std::max<std::size_t>(jpeg.size() / 2, std::min<std::size_t>(jpeg.size(), 64))));
+    ByteString out(jpeg.substr(
+        0, std::max<std::size_t>(jpeg.size() / 2, std::min<std::size_t>(jpeg.size(), 64))));
     for (std::size_t i = 2; i < out.size() && i < 64; ++i) out[i] = 0;
     return out;
 }
@@ -157,8 +162,7 @@ void Connection::pushDue(WallClock::time_point now) {
         push_->lastSlot = slot;
         push_->lastSend = now;
     } else if (now - push_->lastSend >= scaled(kFrameRepeatInterval, core_.config.timeScale)) {
-        static const auto repeat =
-            std::make_shared<const ByteString>(buildFrameRepeat(false));
+        static const auto repeat = std::make_shared<const ByteString>(buildFrameRepeat(false));
         static const auto checkedRepeat =
             std::make_shared<const ByteString>(buildFrameRepeat(true));
         const auto& message = core_.config.checkedFrames ? checkedRepeat : repeat;
@@ -167,7 +171,8 @@ void Connection::pushDue(WallClock::time_point now) {
     }
 }
 
-void Connection::queueData(const std::shared_ptr<const DataMessage>& message, WallClock::time_point) {
+void Connection::queueData(const std::shared_ptr<const DataMessage>& message,
+                           WallClock::time_point) {
     if (faults_.unknownCodes) {
         for (const char* code : {"0032", "0033", "0034", "0035"}) {
             reply(code, buildMessage(code, {}, core_.config.checkedFrames));
@@ -177,8 +182,9 @@ void Connection::queueData(const std::shared_ptr<const DataMessage>& message, Wa
     const std::size_t occurrence = sentByCode_["0004"] + 1;
     bool corruptJpeg = false;
     for (const CorruptionRule& rule : faults_.corruptions) {
-        corruptJpeg = corruptJpeg || (rule.kind == FrameCorruption::CorruptJpeg && rule.code == "0004" &&
-                                      (rule.occurrence == 0 || rule.occurrence == occurrence));
+        corruptJpeg =
+            corruptJpeg || (rule.kind == FrameCorruption::CorruptJpeg && rule.code == "0004" &&
+                            (rule.occurrence == 0 || rule.occurrence == occurrence));
     }
     corruptJpeg = corruptJpeg && message->frame.type == SourceKind::Image;
     std::shared_ptr<const void> owner = message;
@@ -187,7 +193,8 @@ void Connection::queueData(const std::shared_ptr<const DataMessage>& message, Wa
         SourceFrame frame = message->frame;
         if (corruptJpeg) frame.data = scrambledJpeg(frame.data);
         if (faults_.repeatFrameId) frame.frameId = *push_->firstFrameId;
-        auto rebuilt = std::make_shared<const ByteString>(buildDataResponse(frame, core_.config.checkedFrames));
+        auto rebuilt = std::make_shared<const ByteString>(
+            buildDataResponse(frame, core_.config.checkedFrames));
         bytes = *rebuilt;
         owner = std::move(rebuilt);
     }
@@ -237,7 +244,8 @@ std::size_t Connection::queuedBytes() const {
 
 void Connection::dispatch(const Request& request) {
     if (!request.code) {
-        logLine(LogLevel::Warning, "message without a known code ('" + printable(request.digits) + "'); dropped");
+        logLine(LogLevel::Warning,
+                "message without a known code ('" + printable(request.digits) + "'); dropped");
         return;
     }
     const std::string name(qmp::messageName(*request.code));
@@ -268,8 +276,10 @@ bool Connection::onReadable(WallClock::time_point now) {
             logLine(LogLevel::Info, std::string("receive failed: ") + std::strerror(errno));
             return false;
         }
-        if (received_.AppendStr(ByteView(chunk, static_cast<std::size_t>(n))) == AppendResult::Refused) {
-            logLine(LogLevel::Warning, "client sends more than it may without a whole frame; closing");
+        if (received_.AppendStr(ByteView(chunk, static_cast<std::size_t>(n))) ==
+            AppendResult::Refused) {
+            logLine(LogLevel::Warning,
+                    "client sends more than it may without a whole frame; closing");
             return false;
         }
         if (static_cast<std::size_t>(n) < sizeof chunk) break;
@@ -307,7 +317,8 @@ bool Connection::onTimer(WallClock::time_point now) {
     if (push_ && !silent_ && !closeWhenFlushed_) {
         const std::int64_t slot = push_->feed->slotAt(now);
         const bool newSlot = !push_->lastSlot || *push_->lastSlot != slot;
-        const bool repeatDue = now - push_->lastSend >= scaled(kFrameRepeatInterval, core_.config.timeScale);
+        const bool repeatDue =
+            now - push_->lastSend >= scaled(kFrameRepeatInterval, core_.config.timeScale);
         if (newSlot || repeatDue) pushDue(now);
     }
     // A full socket is written again when the loop reports it writable.
@@ -322,13 +333,15 @@ WallClock::time_point Connection::nextDeadline() const {
         // Any source whose frame outlasts the repeat interval (text, events,
         // no signal, no data, a picture source slower than one a second)
         // is kept alive with frame repeats.
-        next = std::min(next, push_->lastSend + scaled(kFrameRepeatInterval, core_.config.timeScale));
+        next =
+            std::min(next, push_->lastSend + scaled(kFrameRepeatInterval, core_.config.timeScale));
     }
     // A blocked socket is waited for by the loop (wantsWrite), not polled.
     if (!queue_.empty() && !blocked_) {
         if (faults_.splitMaxBytes) next = std::min(next, nextPieceAt_);
         if (faults_.packCount > 1) {
-            next = std::min(next, queue_.front().queuedAt + scaled(kPackWait, core_.config.timeScale));
+            next =
+                std::min(next, queue_.front().queuedAt + scaled(kPackWait, core_.config.timeScale));
         }
     }
     return next;

@@ -70,7 +70,8 @@ private:
     void pushDue(WallClock::time_point now);
     void queueData(const std::shared_ptr<const DataMessage>& message, WallClock::time_point now);
     // Counts the message, applies the fault script, queues the bytes.
-    void enqueue(const std::string& code, std::shared_ptr<const void> owner, ByteView bytes, bool data);
+    void enqueue(const std::string& code, std::shared_ptr<const void> owner, ByteView bytes,
+                 bool data);
     bool flush(WallClock::time_point now);
     std::size_t queuedBytes() const;
 
@@ -91,7 +92,7 @@ private:
     std::map<std::string, std::size_t> sentByCode_;
     bool closeWhenFlushed_ = false;
     bool silent_ = false;
-    bool blocked_ = false;  // the socket took less than offered: wait until writable
+    bool blocked_ = false;                 // the socket took less than offered: wait until writable
     std::set<std::string> scriptedUsers_;  // users whose fault script was joined
     WallClock::time_point nextPieceAt_{};
     std::minstd_rand random_;

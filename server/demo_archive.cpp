@@ -21,7 +21,9 @@ struct Ymd {
     int year, month, day;
 };
 
-Ymd split(std::int32_t dateCode) { return {dateCode / 10000, dateCode / 100 % 100, dateCode % 100}; }
+Ymd split(std::int32_t dateCode) {
+    return {dateCode / 10000, dateCode / 100 % 100, dateCode % 100};
+}
 std::int32_t join(Ymd d) { return d.year * 10000 + d.month * 100 + d.day; }
 
 // The day before, through the calendar.
@@ -36,7 +38,9 @@ std::int32_t dayBefore(std::int32_t dateCode) {
     return join({t.tm_year + 1900, t.tm_mon + 1, t.tm_mday});
 }
 
-Ymd monthBefore(Ymd d) { return d.month == 1 ? Ymd{d.year - 1, 12, 1} : Ymd{d.year, d.month - 1, 1}; }
+Ymd monthBefore(Ymd d) {
+    return d.month == 1 ? Ymd{d.year - 1, 12, 1} : Ymd{d.year, d.month - 1, 1};
+}
 
 std::int32_t timeCode(int hour, int minute, int second, int ms) {
     return hour * 10000000 + minute * 100000 + second * 1000 + ms;
@@ -44,7 +48,8 @@ std::int32_t timeCode(int hour, int minute, int second, int ms) {
 
 std::string fileName(std::int16_t source, std::int32_t date, int hour) {
     char text[48];
-    std::snprintf(text, sizeof text, "cam%d_%08d_%02d00.avi", static_cast<int>(source), static_cast<int>(date), hour);
+    std::snprintf(text, sizeof text, "cam%d_%08d_%02d00.avi", static_cast<int>(source),
+                  static_cast<int>(date), hour);
     return text;
 }
 
@@ -60,8 +65,12 @@ std::int32_t sizeFor(std::int16_t source, int hour, std::int32_t date) {
 }
 
 ArchiveFile hourFile(std::int16_t source, std::int32_t date, int hour, std::string folder) {
-    return {fileName(source, date, hour), sizeFor(source, hour, date), {date, timeCode(hour, 0, 0, 0)},
-            {date, timeCode(hour, 59, 59, 999)}, source, std::move(folder)};
+    return {fileName(source, date, hour),
+            sizeFor(source, hour, date),
+            {date, timeCode(hour, 0, 0, 0)},
+            {date, timeCode(hour, 59, 59, 999)},
+            source,
+            std::move(folder)};
 }
 
 }  // namespace
@@ -73,10 +82,13 @@ DemoArchive::DemoArchive(const std::vector<SourceConfig>& sources, std::int32_t 
     folders_ = {folderName(lastMonth), folderName(monthBeforeThat)};
     for (const SourceConfig& source : sources) {
         for (const std::int32_t day : {yesterday, today}) {
-            for (int h = kFirstHour; h < kFirstHour + kHoursPerDay; ++h) files_.push_back(hourFile(source.id, day, h, {}));
+            for (int h = kFirstHour; h < kFirstHour + kHoursPerDay; ++h)
+                files_.push_back(hourFile(source.id, day, h, {}));
         }
-        files_.push_back(hourFile(source.id, join({lastMonth.year, lastMonth.month, 3}), 10, folders_[0]));
-        files_.push_back(hourFile(source.id, join({monthBeforeThat.year, monthBeforeThat.month, 5}), 14, folders_[1]));
+        files_.push_back(
+            hourFile(source.id, join({lastMonth.year, lastMonth.month, 3}), 10, folders_[0]));
+        files_.push_back(hourFile(source.id, join({monthBeforeThat.year, monthBeforeThat.month, 5}),
+                                  14, folders_[1]));
     }
 }
 
@@ -104,20 +116,24 @@ std::vector<ArchiveFile> DemoArchive::folderFiles(const std::string& folder) con
     return out;
 }
 
-FileFunctionOutcome DemoArchive::apply(const std::string& name, std::uint8_t function, std::int32_t rights) {
+FileFunctionOutcome DemoArchive::apply(const std::string& name, std::uint8_t function,
+                                       std::int32_t rights) {
     if (function != kArchiveFunction && function != kDeleteFunction) {
         return {FileFunctionResult::UnknownFunction, "Unknown file function"};
     }
     const std::int32_t needed = function == kArchiveFunction ? 1 : 2;
-    if ((rights & needed) == 0) return {FileFunctionResult::NotAllowed, "Not allowed for this user"};
+    if ((rights & needed) == 0)
+        return {FileFunctionResult::NotAllowed, "Not allowed for this user"};
     std::lock_guard lock(mutex_);
-    const auto it = std::find_if(files_.begin(), files_.end(), [&](const ArchiveFile& f) { return f.name == name; });
+    const auto it = std::find_if(files_.begin(), files_.end(),
+                                 [&](const ArchiveFile& f) { return f.name == name; });
     if (it == files_.end()) return {FileFunctionResult::NotFound, "File not found"};
     if (function == kDeleteFunction) {
         files_.erase(it);
         return {FileFunctionResult::Done, "File deleted"};
     }
-    if (!it->folder.empty()) return {FileFunctionResult::AlreadyArchived, "File is already archived"};
+    if (!it->folder.empty())
+        return {FileFunctionResult::AlreadyArchived, "File is already archived"};
     it->folder = folders_.front();
     return {FileFunctionResult::Done, "File archived"};
 }

@@ -69,7 +69,8 @@ FaultScriptParse parseFaultScript(const std::string& text) {
         std::optional<std::size_t> occurrence;
         if (const std::size_t at = name.find('@'); at != std::string::npos) {
             occurrence = toCount(name.substr(at + 1));
-            if (!occurrence || *occurrence == 0) return {std::nullopt, "bad occurrence in '" + item + "'"};
+            if (!occurrence || *occurrence == 0)
+                return {std::nullopt, "bad occurrence in '" + item + "'"};
             name = name.substr(0, at);
         }
         if (const std::size_t colon = name.find(':'); colon != std::string::npos) {

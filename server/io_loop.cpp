@@ -92,12 +92,14 @@ void IoLoop::adoptPending() {
     }
     for (Incoming& item : incoming) {
         const int fd = item.socket.get();
-        auto connection = std::make_unique<Connection>(core_, std::move(item.socket), item.number, item.peer);
+        auto connection =
+            std::make_unique<Connection>(core_, std::move(item.socket), item.number, item.peer);
         epoll_event event{};
         event.events = EPOLLIN | EPOLLRDHUP;
         event.data.fd = fd;
         if (epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, fd, &event) != 0) {
-            core_.log.write(LogLevel::Error, std::string("cannot watch a connection: ") + std::strerror(errno));
+            core_.log.write(LogLevel::Error,
+                            std::string("cannot watch a connection: ") + std::strerror(errno));
             --core_.connectionsOpen;
             continue;
         }
@@ -116,7 +118,8 @@ void IoLoop::acceptAll() {
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK) {
-                core_.log.write(LogLevel::Warning, std::string("accept failed: ") + std::strerror(errno));
+                core_.log.write(LogLevel::Warning,
+                                std::string("accept failed: ") + std::strerror(errno));
             }
             return;
         }
@@ -155,15 +158,18 @@ void IoLoop::run() {
     std::vector<int> closing;
     while (!stopping_) {
         WallClock::time_point deadline = WallClock::time_point::max();
-        for (auto& [fd, connection] : connections_) deadline = std::min(deadline, connection->nextDeadline());
+        for (auto& [fd, connection] : connections_)
+            deadline = std::min(deadline, connection->nextDeadline());
         int waitMs = kIdleWaitMs;
         if (deadline != WallClock::time_point::max()) {
-            const auto until = std::chrono::ceil<std::chrono::milliseconds>(deadline - WallClock::now()).count();
+            const auto until =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - WallClock::now()).count();
             waitMs = static_cast<int>(std::clamp<std::int64_t>(until, 0, kIdleWaitMs));
         }
         const int n = epoll_wait(epoll_.get(), events, kMaxEvents, waitMs);
         if (n < 0 && errno != EINTR) {
-            core_.log.write(LogLevel::Error, std::string("event loop failed: ") + std::strerror(errno));
+            core_.log.write(LogLevel::Error,
+                            std::string("event loop failed: ") + std::strerror(errno));
             return;
         }
         const WallClock::time_point now = WallClock::now();
@@ -184,7 +190,8 @@ void IoLoop::run() {
             if (it == connections_.end()) continue;
             Connection& connection = *it->second;
             bool open = true;
-            if (events[i].events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) open = connection.onReadable(now);
+            if (events[i].events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR))
+                open = connection.onReadable(now);
             if (open && (events[i].events & EPOLLOUT)) open = connection.onWritable(now);
             if (!open) closing.push_back(fd);
         }

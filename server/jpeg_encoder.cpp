@@ -1,10 +1,10 @@
 #include "server/jpeg_encoder.h"
 
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-
-#include <jpeglib.h>
 
 namespace ostrel::server {
 

@@ -43,8 +43,8 @@ void drawScene(RgbImage image, int sourceId, double phase, int fontScale) {
     const int dash = std::max(8, image.width / 16);
     const int offset = static_cast<int>(phase * 2 * dash);
     for (int x = -2 * dash + offset; x < image.width; x += 2 * dash) {
-        fillRect(image, x, horizon + (image.height - horizon) / 2, dash, std::max(2, image.height / 120),
-                 {220, 220, 200});
+        fillRect(image, x, horizon + (image.height - horizon) / 2, dash,
+                 std::max(2, image.height / 120), {220, 220, 200});
     }
     // A car crossing once per loop, and a beacon swinging above it.
     const int carW = image.width / 5;
@@ -87,7 +87,8 @@ PictureLoop::PictureLoop(int sourceId, std::string name, PictureSettings setting
 
 PictureLoop::Frame PictureLoop::renderFrame(std::size_t i) const {
     const double phase = static_cast<double>(i) / static_cast<double>(frames_.size());
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(settings_.width) * settings_.height * 3);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(settings_.width) * settings_.height *
+                                     3);
     RgbImage image{settings_.width, settings_.height, pixels.data()};
     drawScene(image, sourceId_, phase, fontScale_);
     const int margin = 2 * fontScale_;
@@ -101,8 +102,7 @@ PictureLoop::Frame PictureLoop::renderFrame(std::size_t i) const {
     const auto layout = scanLayout(frame.jpeg);
     if (layout) {
         frame.layout = *layout;
-        frame.spliceable =
-            static_cast<int>(layout->segmentStarts.size()) > bandMcuRows_;
+        frame.spliceable = static_cast<int>(layout->segmentStarts.size()) > bandMcuRows_;
     }
     frame.motion = static_cast<std::uint8_t>(
         std::lround(20 + 60 * std::fabs(std::sin(2 * std::numbers::pi * phase))));

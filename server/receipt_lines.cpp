@@ -14,9 +14,9 @@ struct Item {
 };
 
 constexpr Item kItems[] = {
-    {"COFFEE", 250},    {"TEA", 190},         {"BREAD", 145},  {"MILK 1L", 109},
-    {"APPLES 1KG", 239}, {"NEWSPAPER", 180},  {"WATER 0.5L", 99}, {"CHOCOLATE", 159},
-    {"SANDWICH", 420},  {"BATTERIES AA", 599}, {"CHEESE", 375}, {"JUICE 1L", 215},
+    {"COFFEE", 250},     {"TEA", 190},          {"BREAD", 145},     {"MILK 1L", 109},
+    {"APPLES 1KG", 239}, {"NEWSPAPER", 180},    {"WATER 0.5L", 99}, {"CHOCOLATE", 159},
+    {"SANDWICH", 420},   {"BATTERIES AA", 599}, {"CHEESE", 375},    {"JUICE 1L", 215},
 };
 
 // A small mixing hash, so items look random but never change for a given n.
@@ -30,12 +30,14 @@ std::uint64_t mix(std::uint64_t x) {
 }
 
 const Item& itemOf(int sourceId, std::int64_t receipt, int slot) {
-    const std::uint64_t h = mix(static_cast<std::uint64_t>(receipt) * 31 + slot * 7 + sourceId * 1009);
+    const std::uint64_t h =
+        mix(static_cast<std::uint64_t>(receipt) * 31 + slot * 7 + sourceId * 1009);
     return kItems[h % std::size(kItems)];
 }
 
 int quantityOf(int sourceId, std::int64_t receipt, int slot) {
-    return 1 + static_cast<int>(mix(static_cast<std::uint64_t>(receipt) * 17 + slot + sourceId) % 3);
+    return 1 +
+           static_cast<int>(mix(static_cast<std::uint64_t>(receipt) * 17 + slot + sourceId) % 3);
 }
 
 std::string money(int cents) {
@@ -78,13 +80,14 @@ std::string receiptLine(int sourceId, std::int64_t n) {
 
 std::string eventText(int sourceId, std::int64_t n) {
     static constexpr const char* kEvents[] = {
-        "Door %d opened",      "Door %d closed",         "Motion alarm in zone %d",
-        "Cash drawer %d opened", "Till %d signed on",     "Till %d signed off",
-        "Gate %d barrier up",   "Gate %d barrier down",  "Panic button %d released",
+        "Door %d opened",        "Door %d closed",       "Motion alarm in zone %d",
+        "Cash drawer %d opened", "Till %d signed on",    "Till %d signed off",
+        "Gate %d barrier up",    "Gate %d barrier down", "Panic button %d released",
     };
     const std::uint64_t h = mix(static_cast<std::uint64_t>(n) * 13 + sourceId * 7919);
     char text[64];
-    std::snprintf(text, sizeof text, kEvents[h % std::size(kEvents)], 1 + static_cast<int>((h >> 8) % 4));
+    std::snprintf(text, sizeof text, kEvents[h % std::size(kEvents)],
+                  1 + static_cast<int>((h >> 8) % 4));
     return text;
 }
 

@@ -18,12 +18,14 @@ std::optional<ListenAddress> parseListenAddress(const std::string& text) {
     const std::size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) return std::nullopt;
     std::string host = text.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
     const std::string portText = text.substr(colon + 1);
     unsigned port = 0;
     const char* end = portText.data() + portText.size();
     const auto result = std::from_chars(portText.data(), end, port);
-    if (portText.empty() || result.ec != std::errc() || result.ptr != end || port > 65535 || host.empty()) {
+    if (portText.empty() || result.ec != std::errc() || result.ptr != end || port > 65535 ||
+        host.empty()) {
         return std::nullopt;
     }
     return ListenAddress{host, static_cast<std::uint16_t>(port)};
@@ -43,7 +45,8 @@ bool RecordingServer::start(std::string* error) {
         return false;
     };
     if (running()) return true;
-    const std::string listenText = options_.listen.empty() ? options_.config.listen : options_.listen;
+    const std::string listenText =
+        options_.listen.empty() ? options_.config.listen : options_.listen;
     const auto address = parseListenAddress(listenText);
     if (!address) return fail("bad listen address '" + listenText + "' (want ADDRESS:PORT)");
 
@@ -63,13 +66,15 @@ bool RecordingServer::start(std::string* error) {
     }
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, freeaddrinfo);
     UniqueFd listener(socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!listener.valid()) return fail(std::string("cannot create a socket: ") + std::strerror(errno));
+    if (!listener.valid())
+        return fail(std::string("cannot create a socket: ") + std::strerror(errno));
     const int one = 1;
     setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (bind(listener.get(), found->ai_addr, found->ai_addrlen) != 0) {
         return fail("cannot bind " + listenText + ": " + std::strerror(errno));
     }
-    if (listen(listener.get(), 128) != 0) return fail(std::string("cannot listen: ") + std::strerror(errno));
+    if (listen(listener.get(), 128) != 0)
+        return fail(std::string("cannot listen: ") + std::strerror(errno));
     sockaddr_storage bound{};
     socklen_t length = sizeof bound;
     getsockname(listener.get(), reinterpret_cast<sockaddr*>(&bound), &length);
@@ -88,8 +93,9 @@ bool RecordingServer::start(std::string* error) {
         if (!loop->start(why)) return fail(why);
     }
     listener_ = std::move(listener);
-    core_->log.write(LogLevel::Info, "listening on " + host_ + ":" + std::to_string(port_) + " with " +
-                                         std::to_string(core_->config.sources.size()) + " sources");
+    core_->log.write(LogLevel::Info, "listening on " + host_ + ":" + std::to_string(port_) +
+                                         " with " + std::to_string(core_->config.sources.size()) +
+                                         " sources");
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "server/request_handlers.h"
 
-#include "receiver/protocol/messages.h"
 #include "client/foundation/core/sha1.h"
+#include "receiver/protocol/messages.h"
 #include "server/archive_handlers.h"
 #include "server/connection.h"
 
@@ -14,13 +14,15 @@ namespace {
 bool sameBytes(ByteView a, ByteView b) {
     if (a.size() != b.size()) return false;
     unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
 }
 
 void handleSessionRequest(Connection& connection, const Request&) {
     connection.startSession();
-    connection.reply("0011", buildSessionResponse(connection.sessionId(), connection.core().config.checkedFrames));
+    connection.reply("0011", buildSessionResponse(connection.sessionId(),
+                                                  connection.core().config.checkedFrames));
 }
 
 void handleLoginRequest(Connection& connection, const Request& request) {
@@ -51,7 +53,8 @@ void handleStreamListRequest(Connection& connection, const Request&) {
         return;
     }
     const ServerConfig& config = connection.core().config;
-    connection.reply("0002", buildStreamList(config.sources, config.corporateConfig, config.checkedFrames));
+    connection.reply("0002",
+                     buildStreamList(config.sources, config.corporateConfig, config.checkedFrames));
 }
 
 void handleDataRequest(Connection& connection, const Request& request) {

@@ -18,9 +18,9 @@ struct KindName {
 };
 
 constexpr KindName kKindNames[] = {
-    {SourceKind::Image, "image"},          {SourceKind::Text, "text"},
-    {SourceKind::Sound, "sound"},          {SourceKind::EventList, "events"},
-    {SourceKind::NoSignal, "no-signal"},   {SourceKind::NoData, "no-data"},
+    {SourceKind::Image, "image"},        {SourceKind::Text, "text"},
+    {SourceKind::Sound, "sound"},        {SourceKind::EventList, "events"},
+    {SourceKind::NoSignal, "no-signal"}, {SourceKind::NoData, "no-data"},
 };
 
 std::optional<long long> toInteger(const std::string& text) {
@@ -81,8 +81,8 @@ public:
         if (!entry) return true;
         const auto value = toNumber(entry->value);
         if (!value || *value < low || *value > high) {
-            return fail(*entry, std::string(key) + " must be a number from " + format(low) + " to " +
-                                    format(high));
+            return fail(*entry, std::string(key) + " must be a number from " + format(low) +
+                                    " to " + format(high));
         }
         out = static_cast<T>(*value);
         return true;
@@ -108,7 +108,8 @@ public:
         for (const IniEntry& entry : section_.entries) {
             bool found = false;
             for (const char* key : known) found = found || entry.key == key;
-            if (!found) return fail(entry, "unknown key '" + entry.key + "' in [" + section_.name + "]");
+            if (!found)
+                return fail(entry, "unknown key '" + entry.key + "' in [" + section_.name + "]");
         }
         return true;
     }
@@ -161,8 +162,8 @@ bool readUser(const IniSection& section, const std::string& name, ServerConfig& 
     user.name = name;
     const IniEntry* digest = section.find("password_sha1");
     if (!digest || !isDigest(digest->value)) {
-        error = sectionError(section, "user '" + name +
-                                          "' needs password_sha1: 40 upper-case hex digits");
+        error = sectionError(section,
+                             "user '" + name + "' needs password_sha1: 40 upper-case hex digits");
         return false;
     }
     user.passwordDigest = digest->value;
@@ -189,7 +190,8 @@ bool readUser(const IniSection& section, const std::string& name, ServerConfig& 
 bool readSource(const IniSection& section, const std::string& idText, ServerConfig& config,
                 std::string& error) {
     Reader reader(section);
-    if (!reader.unknownKeys({"name", "type", "width", "height", "fps", "quality", "loop_seconds"})) {
+    if (!reader.unknownKeys(
+            {"name", "type", "width", "height", "fps", "quality", "loop_seconds"})) {
         error = reader.error;
         return false;
     }
@@ -276,7 +278,8 @@ ConfigResult parseServerConfig(const std::string& text) {
         }
         const std::size_t space = section.name.find(' ');
         const std::string head = section.name.substr(0, space);
-        const std::string tail = space == std::string::npos ? "" : trimmed(section.name.substr(space));
+        const std::string tail =
+            space == std::string::npos ? "" : trimmed(section.name.substr(space));
         bool ok = true;
         if (head == "server" && tail.empty()) {
             ok = readServer(section, config, error);
@@ -288,8 +291,9 @@ ConfigResult parseServerConfig(const std::string& text) {
             const IniEntry* data = section.find("data_hex");
             const auto bytes = data ? fromHex(data->value) : std::nullopt;
             if (!bytes || section.entries.size() != 1) {
-                return {std::nullopt, sectionError(section, "[corporate] holds one key, data_hex: "
-                                                            "the configuration's bytes in hex")};
+                return {std::nullopt, sectionError(section,
+                                                   "[corporate] holds one key, data_hex: "
+                                                   "the configuration's bytes in hex")};
             }
             config.corporateConfig = *bytes;
         } else {

@@ -16,10 +16,14 @@ std::optional<LogLevel> parseLogLevel(const std::string& text) {
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Error: return "error";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Info: return "info";
-        case LogLevel::Debug: return "debug";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Debug:
+            return "debug";
     }
     return "?";
 }
@@ -35,7 +39,9 @@ void ServerLog::write(LogLevel level, const std::string& text) {
     }
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     std::tm parts{};
     localtime_r(&seconds, &parts);
     std::fprintf(stderr, "%02d:%02d:%02d.%03d %-7s %s\n", parts.tm_hour, parts.tm_min, parts.tm_sec,

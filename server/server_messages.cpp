@@ -6,7 +6,8 @@
 
 namespace ostrel::server {
 
-ByteString buildMessage(const std::string& code, const std::vector<OutField>& fields, bool checked) {
+ByteString buildMessage(const std::string& code, const std::vector<OutField>& fields,
+                        bool checked) {
     QmPFrameWriter writer;
     writer.addField(1, code);
     for (const OutField& field : fields) writer.addField(field.id, field.data);
@@ -27,7 +28,8 @@ ByteString buildSessionResponse(ByteView sessionId, bool checked) {
     return qmp::buildMessage(qmp::SessionResponse{sessionId}, checked);
 }
 
-ByteString buildLoginResponse(bool accepted, std::int32_t rights, std::size_t statusLength, bool checked) {
+ByteString buildLoginResponse(bool accepted, std::int32_t rights, std::size_t statusLength,
+                              bool checked) {
     if (statusLength == 1) {
         qmp::LoginResponse message;
         message.loginStatus = static_cast<std::uint8_t>(accepted ? 1 : 0);
@@ -43,7 +45,8 @@ ByteString buildLoginResponse(bool accepted, std::int32_t rights, std::size_t st
     return writer.frame(checked);
 }
 
-ByteString buildStreamList(const std::vector<SourceConfig>& sources, ByteView corporate, bool checked) {
+ByteString buildStreamList(const std::vector<SourceConfig>& sources, ByteView corporate,
+                           bool checked) {
     qmp::StreamNGNInfoResponse message;
     for (const SourceConfig& source : sources) {
         StreamInfoRecord record;

@@ -32,10 +32,12 @@ ByteString buildDataResponse(const SourceFrame& frame, bool checked);
 // "0011" with the session id; "0013" with the status field of `statusLength`
 // bytes (1 normally: 1 accepted, 0 rejected) and, accepted, the rights.
 ByteString buildSessionResponse(ByteView sessionId, bool checked);
-ByteString buildLoginResponse(bool accepted, std::int32_t rights, std::size_t statusLength, bool checked);
+ByteString buildLoginResponse(bool accepted, std::int32_t rights, std::size_t statusLength,
+                              bool checked);
 // "0002": the count, one stream record per source, the corporate configuration
 // when there is one.
-ByteString buildStreamList(const std::vector<SourceConfig>& sources, ByteView corporate, bool checked);
+ByteString buildStreamList(const std::vector<SourceConfig>& sources, ByteView corporate,
+                           bool checked);
 ByteString buildFrameRepeat(bool checked);
 
 // A request cut off the front of a connection's receive buffer: a copy of
@@ -47,15 +49,15 @@ struct Request {
 
     ByteString frame;
     QmPFieldMap fields;
-    std::string digits;                   // field 1 as sent
-    std::optional<qmp::MessageCode> code; // when field 1 names a catalogued code
+    std::string digits;                    // field 1 as sent
+    std::optional<qmp::MessageCode> code;  // when field 1 names a catalogued code
 };
 
 enum class CutResult {
-    Message,    // `out` holds the request
-    NeedMore,   // an incomplete frame; nothing taken
-    Dropped,    // a malformed frame was taken off; `why` says what was wrong
-    Broken,     // the stream cannot be read on from here; `why` says why
+    Message,   // `out` holds the request
+    NeedMore,  // an incomplete frame; nothing taken
+    Dropped,   // a malformed frame was taken off; `why` says what was wrong
+    Broken,    // the stream cannot be read on from here; `why` says why
 };
 
 // Largest request frame a client may send; anything larger is a broken stream.

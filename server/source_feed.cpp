@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "client/foundation/core/ostrel_event.h"
-#include "server/server_messages.h"
 #include "server/receipt_lines.h"
+#include "server/server_messages.h"
 #include "server/sound_signal.h"
 #include "server/timing.h"
 
@@ -32,7 +32,8 @@ void localDayAndSeconds(WallClock::time_point t, double& day, double& seconds) {
     const std::time_t whole = static_cast<std::time_t>(ms / 1000);
     const std::tm parts = localTm(whole);
     const std::int64_t localMs = ms + static_cast<std::int64_t>(parts.tm_gmtoff) * 1000;
-    const std::int64_t dayIndex = localMs >= 0 ? localMs / 86400000 : (localMs - 86399999) / 86400000;
+    const std::int64_t dayIndex =
+        localMs >= 0 ? localMs / 86400000 : (localMs - 86399999) / 86400000;
     day = kDaysFrom1899ToUnix + static_cast<double>(dayIndex);
     seconds = static_cast<double>(localMs - dayIndex * 86400000) / 1000.0;
 }
@@ -68,7 +69,8 @@ SourceFeed::SourceFeed(const SourceConfig& config, const FeedTiming& timing, int
             intervalMs_ = static_cast<double>(kSoundChunk.count());
             break;
         case SourceKind::Text:
-            intervalMs_ = static_cast<double>(scaled(kReceiptLineInterval, timing_.timeScale).count());
+            intervalMs_ =
+                static_cast<double>(scaled(kReceiptLineInterval, timing_.timeScale).count());
             break;
         case SourceKind::EventList:
             intervalMs_ = static_cast<double>(scaled(kEventInterval, timing_.timeScale).count());
@@ -81,17 +83,21 @@ SourceFeed::SourceFeed(const SourceConfig& config, const FeedTiming& timing, int
     firstSlot_ = slotAt(timing_.epoch);
 }
 
-Millis SourceFeed::frameInterval() const { return Millis(static_cast<Millis::rep>(std::ceil(intervalMs_))); }
+Millis SourceFeed::frameInterval() const {
+    return Millis(static_cast<Millis::rep>(std::ceil(intervalMs_)));
+}
 
 std::int64_t SourceFeed::slotAt(WallClock::time_point t) const {
     if (intervalMs_ <= 0) return 0;
-    return static_cast<std::int64_t>(std::floor(static_cast<double>(millisSinceUnix(t)) / intervalMs_));
+    return static_cast<std::int64_t>(
+        std::floor(static_cast<double>(millisSinceUnix(t)) / intervalMs_));
 }
 
 WallClock::time_point SourceFeed::slotStart(std::int64_t slot) const {
     if (intervalMs_ <= 0) return WallClock::time_point::max();
     const auto ms = static_cast<std::int64_t>(std::ceil(static_cast<double>(slot) * intervalMs_));
-    return WallClock::time_point(std::chrono::duration_cast<WallClock::duration>(std::chrono::milliseconds(ms)));
+    return WallClock::time_point(
+        std::chrono::duration_cast<WallClock::duration>(std::chrono::milliseconds(ms)));
 }
 
 ByteString SourceFeed::dataFor(std::int64_t slot, WallClock::time_point at) const {
@@ -110,7 +116,8 @@ ByteString SourceFeed::dataFor(std::int64_t slot, WallClock::time_point at) cons
             return receiptLine(config_.id, slot);
         case SourceKind::EventList: {
             OstrelEventList list;
-            for (std::int64_t n = std::max<std::int64_t>(0, slot - kEventsPerList + 1); n <= slot; ++n) {
+            for (std::int64_t n = std::max<std::int64_t>(0, slot - kEventsPerList + 1); n <= slot;
+                 ++n) {
                 double day = 0;
                 double seconds = 0;
                 localDayAndSeconds(slotStart(n), day, seconds);
@@ -152,7 +159,9 @@ std::shared_ptr<const DataMessage> SourceFeed::messageFor(std::int64_t slot) {
     message->frame = frameFor(slot);
     message->bytes = buildDataResponse(message->frame, timing_.checkedFrames);
     std::lock_guard lock(cacheMutex_);
-    const int older = !cached_[0] ? 0 : !cached_[1] ? 1 : (cached_[0]->frame.slot < cached_[1]->frame.slot ? 0 : 1);
+    const int older = !cached_[0]   ? 0
+                      : !cached_[1] ? 1
+                                    : (cached_[0]->frame.slot < cached_[1]->frame.slot ? 0 : 1);
     cached_[older] = message;
     return message;
 }

@@ -9,7 +9,9 @@
 namespace ostrel {
 namespace {
 
-const std::uint8_t* bytes(const std::string& text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
+const std::uint8_t* bytes(const std::string& text) {
+    return reinterpret_cast<const std::uint8_t*>(text.data());
+}
 std::int32_t size(const std::string& text) { return static_cast<std::int32_t>(text.size()); }
 
 TEST(BinLocate, FindsTheFirstOccurrence) {
@@ -18,12 +20,19 @@ TEST(BinLocate, FindsTheFirstOccurrence) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"abcabc", "bc", 1},    {"abcabc", "abc", 0}, {"abcabc", "cab", 2}, {"abcabc", "abd", -1},
-        {"ab", "abc", -1},      {"abc", "", 0},       {"", "", 0},          {"", "a", -1},
+        {"abcabc", "bc", 1},
+        {"abcabc", "abc", 0},
+        {"abcabc", "cab", 2},
+        {"abcabc", "abd", -1},
+        {"ab", "abc", -1},
+        {"abc", "", 0},
+        {"", "", 0},
+        {"", "a", -1},
         {std::string("a\0b", 3), std::string("\0b", 2), 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(binLocate(bytes(c.data), size(c.data), bytes(c.search), size(c.search)), c.expected)
+        EXPECT_EQ(binLocate(bytes(c.data), size(c.data), bytes(c.search), size(c.search)),
+                  c.expected)
             << c.data << " / " << c.search;
     }
     EXPECT_EQ(binLocate(nullptr, 5, bytes("a"), 1), -1);
@@ -52,7 +61,8 @@ TEST(CompareDataBuffersByMap, WeighsChangedPositions) {
     EXPECT_EQ(compareDataBuffersByMap(a.data(), 5, b.data(), 5, map.data(), 5, 0, 0), 1011);
     EXPECT_EQ(compareDataBuffersByMap(a.data(), 5, b.data(), 5, map.data(), 5, 1, 0), 1010);
     EXPECT_EQ(compareDataBuffersByMap(a.data(), 5, b.data(), 5, map.data(), 3, 0, 0), 11);
-    EXPECT_EQ(compareDataBuffersByMap(a.data(), 5, b.data(), 5, map.data(), 5, 0, 5), 11) << "stops once reached";
+    EXPECT_EQ(compareDataBuffersByMap(a.data(), 5, b.data(), 5, map.data(), 5, 0, 5), 11)
+        << "stops once reached";
 }
 
 TEST(CompareDataBuffersByMap, MapLongerThanABufferReadsNothing) {

@@ -42,7 +42,8 @@ TEST(ByteArrayComparator, CompareWithMapWeighsPositions) {
     // Changed positions 0, 2, 3 (by 3, 9, 9); position 3 has weight 0.
     EXPECT_EQ(comparator.compareWithMap(a, b, weights({1, 10, 100, 0}), 0, 0), 101);
     EXPECT_EQ(comparator.compareWithMap(a, b, weights({1, 10, 100, 0}), 3, 0), 100);
-    EXPECT_EQ(comparator.compareWithMap(a, b, weights({5, 5}), 0, 0), 5) << "a shorter map compares its positions";
+    EXPECT_EQ(comparator.compareWithMap(a, b, weights({5, 5}), 0, 0), 5)
+        << "a shorter map compares its positions";
     EXPECT_EQ(comparator.compareWithMap(a, b, weights({}), 0, 0), 0);
 }
 

@@ -11,7 +11,8 @@ namespace ostrel {
 namespace {
 
 void fill(ByteArray& array, std::uint8_t first) {
-    for (std::int32_t i = 0; i < array.size(); ++i) array.setByte(i, static_cast<std::uint8_t>(first + i));
+    for (std::int32_t i = 0; i < array.size(); ++i)
+        array.setByte(i, static_cast<std::uint8_t>(first + i));
 }
 
 TEST(ByteArray, NewArrayIsEmptyWithNoAddress) {

@@ -11,7 +11,8 @@ namespace {
 
 ByteString pattern(std::int32_t length, char first = 'a') {
     ByteString bytes(static_cast<std::size_t>(length), '\0');
-    for (std::int32_t i = 0; i < length; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(first + i % 26);
+    for (std::int32_t i = 0; i < length; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<char>(first + i % 26);
     return bytes;
 }
 
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{"FillsExactly", 1024, 0, 1000, 24, AppendResult::Appended, 1024, 0},
         GrowthCase{"DoublesWhatIsNeeded", 1024, 0, 1000, 100, AppendResult::Grown, 2200, 0},
         GrowthCase{"SmallDataIsCompacted", 1024, 900, 100, 50, AppendResult::Appended, 1024, 0},
-        GrowthCase{"LargeDataGrowsByTwiceTheAppend", 1024, 500, 400, 200, AppendResult::Grown, 1300, 0},
+        GrowthCase{"LargeDataGrowsByTwiceTheAppend", 1024, 500, 400, 200, AppendResult::Grown, 1300,
+                   0},
         GrowthCase{"EmptyBufferGrows", 16, 0, 0, 40, AppendResult::Grown, 80, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -158,13 +160,15 @@ struct ShowCase {
 
 TEST(LinearDataBuffer, ShowDataStrClampsWithoutTaking) {
     const ShowCase cases[] = {
-        {10, 3, "de"}, {2, -1, ""}, {-1, 0, "abcde"}, {-1, 2, "cde"}, {2, 1, "bc"},  {0, 0, ""},
-        {-5, 0, ""},   {1, 5, ""},  {-1, 5, ""},      {-1, 9, ""},    {3, 9, ""},    {INT32_MAX, 1, "bcde"},
+        {10, 3, "de"}, {2, -1, ""}, {-1, 0, "abcde"}, {-1, 2, "cde"},
+        {2, 1, "bc"},  {0, 0, ""},  {-5, 0, ""},      {1, 5, ""},
+        {-1, 5, ""},   {-1, 9, ""}, {3, 9, ""},       {INT32_MAX, 1, "bcde"},
     };
     LinearDataBuffer buffer;
     buffer.AppendStr("abcde");
     for (const ShowCase& c : cases) {
-        EXPECT_EQ(buffer.ShowDataStr(c.byteCount, c.offset), c.expected) << c.byteCount << ", " << c.offset;
+        EXPECT_EQ(buffer.ShowDataStr(c.byteCount, c.offset), c.expected)
+            << c.byteCount << ", " << c.offset;
     }
     EXPECT_EQ(buffer.view(), "abcde");
 }
@@ -279,7 +283,9 @@ TEST(LinearDataBuffer, RandomTrafficKeepsTheBytesInOrder) {
         } else {
             const auto count = static_cast<std::int32_t>(random() % 200) - 1;
             ByteString taken = buffer.PopDataStr(count);
-            const std::size_t expected = count == -1 ? model.size() : std::min<std::size_t>(count < 0 ? 0 : count, model.size());
+            const std::size_t expected =
+                count == -1 ? model.size()
+                            : std::min<std::size_t>(count < 0 ? 0 : count, model.size());
             ASSERT_EQ(taken, model.substr(0, expected));
             model.erase(0, expected);
         }

@@ -4,7 +4,8 @@
 
 namespace ostrel {
 
-AppModWallHost::AppModWallHost(AppMod& app, WallMainWindowHooks hooks) : app_(app), hooks_(std::move(hooks)) {}
+AppModWallHost::AppModWallHost(AppMod& app, WallMainWindowHooks hooks)
+    : app_(app), hooks_(std::move(hooks)) {}
 
 OstrelRec* AppModWallHost::control(std::int16_t n) const {
     PooledReceiver* receiver = app_.Receiver(n);
@@ -95,13 +96,17 @@ void AppModWallHost::SetWallBusy(bool busy) {
     if (hooks_.setWallBusy) hooks_.setWallBusy(busy);
 }
 
-std::int16_t AppModWallHost::PendingProfile() const { return hooks_.pendingProfile ? hooks_.pendingProfile() : -2; }
+std::int16_t AppModWallHost::PendingProfile() const {
+    return hooks_.pendingProfile ? hooks_.pendingProfile() : -2;
+}
 
 void AppModWallHost::LoadProfileX(std::int16_t n) {
     if (hooks_.loadProfileX) hooks_.loadProfileX(n);
 }
 
-bool AppModWallHost::HasPendingAction() const { return hooks_.hasPendingAction && hooks_.hasPendingAction(); }
+bool AppModWallHost::HasPendingAction() const {
+    return hooks_.hasPendingAction && hooks_.hasPendingAction();
+}
 
 void AppModWallHost::RunPendingAction() {
     if (hooks_.runPendingAction) hooks_.runPendingAction();

@@ -21,7 +21,8 @@ WallRefresh::WallRefresh(SWMonitorLib& wall, WallRefreshHost& host)
 void WallRefresh::SizeBackBuffer(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (!BackBuffer.isFreed() && BackBuffer.Width() == width && BackBuffer.Height() == height) return;
+    if (!BackBuffer.isFreed() && BackBuffer.Width() == width && BackBuffer.Height() == height)
+        return;
     BackBuffer.InitBitmap(width, height, 32);
 }
 
@@ -65,7 +66,8 @@ void WallRefresh::feedSound() {
     for (std::int16_t i = 1; i <= host_.LastReceiverIndex() && i > 0; ++i) {
         std::int32_t volume = 1;  // above 0: the track keeps its volume
         bool fed = false;
-        if (host_.IsReceiverInUse(i) && host_.GotNewFrame(i) && host_.CheckDataType(i, kTypeSound)) {
+        if (host_.IsReceiverInUse(i) && host_.GotNewFrame(i) &&
+            host_.CheckDataType(i, kTypeSound)) {
             const std::int16_t m = host_.FindMonitorOfReceiver(i);
             if (m >= 0) {
                 if (host_.SingleWindowMode()) {
@@ -155,8 +157,9 @@ std::int32_t WallRefresh::stripState(std::int16_t tile, const TSWMonitor& t) con
                                            PointerY - static_cast<float>(t.Top));
     if (b == static_cast<std::int32_t>(SwButton::CheckMark)) b = 0;
     if (b >= 2) {
-        b += wall_.PointerMode == static_cast<std::uint8_t>(WallPointerMode::SkinButtonHeld) ? kSwButtonHeld
-                                                                                              : kSwButtonHovered;
+        b += wall_.PointerMode == static_cast<std::uint8_t>(WallPointerMode::SkinButtonHeld)
+                 ? kSwButtonHeld
+                 : kSwButtonHovered;
     }
     return b + kSwStripShown;
 }
@@ -186,8 +189,8 @@ void WallRefresh::drawWall() {
         }
         renderer_.RenderTile(t);
 
-        bitBlt(*BackBuffer.HDC(), tile.Left, tile.Top, tile.MonBitmap.Width(), tile.MonBitmap.Height(),
-               *tile.MonBitmap.HDC(), 0, 0);
+        bitBlt(*BackBuffer.HDC(), tile.Left, tile.Top, tile.MonBitmap.Width(),
+               tile.MonBitmap.Height(), *tile.MonBitmap.HDC(), 0, 0);
         if (t == wall_.ActiveMonitorIndex) {
             BackBuffer.setBrushStyle(kHollow);
             BackBuffer.setPenStyle(static_cast<int>(PenStyle::Solid));

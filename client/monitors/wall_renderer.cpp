@@ -1,7 +1,6 @@
 #include "client/monitors/wall_renderer.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +10,8 @@ namespace ostrel {
 
 namespace {
 
-constexpr unsigned kDrawFormat = TextFormat::WordBreak | TextFormat::ExpandTabs | TextFormat::EditControl;
+constexpr unsigned kDrawFormat =
+    TextFormat::WordBreak | TextFormat::ExpandTabs | TextFormat::EditControl;
 constexpr unsigned kMeasureFormat = kDrawFormat | TextFormat::CalcRect;
 constexpr int kSolid = static_cast<int>(BrushStyle::Solid);
 constexpr int kHollow = static_cast<int>(BrushStyle::Null);
@@ -78,46 +78,51 @@ void WallRenderer::RenderTile(std::int16_t tile) {
 
     std::int32_t frameID = 0;
     bool drawn = false;
-    const auto unchanged = [&] { return !t.RefreshNeeded && t.DataType == dt && t.LastFrameID == frameID; };
+    const auto unchanged = [&] {
+        return !t.RefreshNeeded && t.DataType == dt && t.LastFrameID == frameID;
+    };
 
     switch (dt) {
-    case kTypeNone:
-        if (!unchanged()) {
-            drawn = true;
-            paintFrame(t, TileColour::kPictureBackground);
-            t.DrawCaption(host_.Caption());
-        }
-        break;
-    case kTypePicture:
-        renderPicture(tile, t, receiver, frameID, drawn, dt);
-        break;
-    case kTypeText:
-        renderText(t, receiver, frameID, drawn, dt);
-        break;
-    case kTypeNoSignal:
-    case kTypeNoData:
-    case kTypeDecodeError:
-        if (!unchanged()) {
-            drawn = true;
-            DrawStatusText(dt == kTypeNoSignal ? "NO SIGNAL" : dt == kTypeNoData ? "NO DATA" : "DECODE ERROR", tile);
-        }
-        break;
-    case kTypeSound:
-        // Sound frames never redraw the tile: only the type counts.
-        if (t.RefreshNeeded || t.DataType != kTypeSound) {
-            drawn = true;
-            DrawStatusText("AUDIO DATA", tile);
-        }
-        break;
-    case kTypeEventList:
-        renderEventList(tile, t, receiver, frameID, drawn);
-        break;
-    default:
-        if (!unchanged()) {
-            drawn = true;
-            DrawStatusText("UNKNOWN DATA TYPE", tile);
-        }
-        break;
+        case kTypeNone:
+            if (!unchanged()) {
+                drawn = true;
+                paintFrame(t, TileColour::kPictureBackground);
+                t.DrawCaption(host_.Caption());
+            }
+            break;
+        case kTypePicture:
+            renderPicture(tile, t, receiver, frameID, drawn, dt);
+            break;
+        case kTypeText:
+            renderText(t, receiver, frameID, drawn, dt);
+            break;
+        case kTypeNoSignal:
+        case kTypeNoData:
+        case kTypeDecodeError:
+            if (!unchanged()) {
+                drawn = true;
+                DrawStatusText(dt == kTypeNoSignal ? "NO SIGNAL"
+                               : dt == kTypeNoData ? "NO DATA"
+                                                   : "DECODE ERROR",
+                               tile);
+            }
+            break;
+        case kTypeSound:
+            // Sound frames never redraw the tile: only the type counts.
+            if (t.RefreshNeeded || t.DataType != kTypeSound) {
+                drawn = true;
+                DrawStatusText("AUDIO DATA", tile);
+            }
+            break;
+        case kTypeEventList:
+            renderEventList(tile, t, receiver, frameID, drawn);
+            break;
+        default:
+            if (!unchanged()) {
+                drawn = true;
+                DrawStatusText("UNKNOWN DATA TYPE", tile);
+            }
+            break;
     }
 
     if (drawn) {
@@ -160,34 +165,37 @@ void WallRenderer::renderPicture(std::int16_t tile, TSWMonitor& t, std::int16_t 
     t.MonBitmap.setPenColor(TileColour::kBorder);
 
     // The loan is read only; the context only ever copies from it.
-    const PixelPlane plane{const_cast<std::uint8_t*>(picture.bits), static_cast<std::ptrdiff_t>(picture.stride),
+    const PixelPlane plane{const_cast<std::uint8_t*>(picture.bits),
+                           static_cast<std::ptrdiff_t>(picture.stride),
                            picture.bits != nullptr ? w : 0, picture.bits != nullptr ? h : 0, 4};
     const DrawContext source(plane);
     DrawContext& target = *t.MonBitmap.HDC();
     const int W = t.MonBitmap.Width();
     const int H = t.MonBitmap.Height();
     switch (static_cast<TileSizeMode>(t.MonitorType)) {
-    case TileSizeMode::Automatic:
-        t.MonBitmap.DrawRectangle(0, 0, W, H);
-        bitBlt(target, 1, 1, t.DstWidth, t.DstHeight, source, 0, 0);
-        break;
-    case TileSizeMode::Fixed:
-        t.MonBitmap.DrawRectangle(0, 0, W, H);
-        bitBlt(target, t.DstLeft, t.DstTop, t.DstWidth, t.DstHeight, source, t.SrcLeft, t.SrcTop);
-        break;
-    case TileSizeMode::Stretched:
-        t.MonBitmap.DrawRectangle(0, 0, W, H);
-        target.setStretchBltMode(StretchMode::ColorOnColor);
-        stretchBlt(target, 1, 1, t.DstWidth, t.DstHeight, source, t.SrcLeft, t.SrcTop, t.SrcWidth, t.SrcHeight);
-        break;
-    default:
-        break;
+        case TileSizeMode::Automatic:
+            t.MonBitmap.DrawRectangle(0, 0, W, H);
+            bitBlt(target, 1, 1, t.DstWidth, t.DstHeight, source, 0, 0);
+            break;
+        case TileSizeMode::Fixed:
+            t.MonBitmap.DrawRectangle(0, 0, W, H);
+            bitBlt(target, t.DstLeft, t.DstTop, t.DstWidth, t.DstHeight, source, t.SrcLeft,
+                   t.SrcTop);
+            break;
+        case TileSizeMode::Stretched:
+            t.MonBitmap.DrawRectangle(0, 0, W, H);
+            target.setStretchBltMode(StretchMode::ColorOnColor);
+            stretchBlt(target, 1, 1, t.DstWidth, t.DstHeight, source, t.SrcLeft, t.SrcTop,
+                       t.SrcWidth, t.SrcHeight);
+            break;
+        default:
+            break;
     }
     t.DrawCaption(host_.Caption());
 }
 
-void WallRenderer::renderText(TSWMonitor& t, std::int16_t receiver, std::int32_t& frameID, bool& drawn,
-                              std::uint8_t dt) {
+void WallRenderer::renderText(TSWMonitor& t, std::int16_t receiver, std::int32_t& frameID,
+                              bool& drawn, std::uint8_t dt) {
     ByteString data;
     host_.GetData(receiver, data, frameID);
     if (!t.RefreshNeeded && t.DataType == dt && t.LastFrameID == frameID) return;
@@ -251,7 +259,8 @@ void WallRenderer::renderEventList(std::int16_t tile, TSWMonitor& t, std::int16_
     double seconds = 0;
     wall_.GetSwMonitorPlayerTime(tile, date, seconds);
     sizeTileSurface(t.MonBitmap, t.Width, t.Height);
-    t.DrawEventList(TileColour::kBorder, data, autoScroll, date, seconds, host_.Caption(), host_.DragOffset());
+    t.DrawEventList(TileColour::kBorder, data, autoScroll, date, seconds, host_.Caption(),
+                    host_.DragOffset());
 }
 
 void WallRenderer::drawButtons(std::int16_t tile, const TSWMonitor& t) {
@@ -262,7 +271,8 @@ void WallRenderer::drawButtons(std::int16_t tile, const TSWMonitor& t) {
     if (t.Buttons & kSwButtonHeld) state = static_cast<std::uint8_t>(SwButtonState::Pressed);
     for (std::uint8_t n = 2; n <= 5; ++n) {
         const bool under = (t.Buttons & kSwButtonNumberMask) == n;
-        wall_.DrawSwButtons(tile, n, under ? state : static_cast<std::uint8_t>(SwButtonState::Normal));
+        wall_.DrawSwButtons(tile, n,
+                            under ? state : static_cast<std::uint8_t>(SwButtonState::Normal));
     }
 }
 

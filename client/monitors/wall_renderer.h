@@ -44,8 +44,8 @@ public:
     std::int64_t Redraws() const { return redraws_; }
 
 private:
-    void renderPicture(std::int16_t tile, TSWMonitor& t, std::int16_t receiver, std::int32_t& frameID,
-                       bool& drawn, std::uint8_t dt);
+    void renderPicture(std::int16_t tile, TSWMonitor& t, std::int16_t receiver,
+                       std::int32_t& frameID, bool& drawn, std::uint8_t dt);
     void renderText(TSWMonitor& t, std::int16_t receiver, std::int32_t& frameID, bool& drawn,
                     std::uint8_t dt);
     void renderEventList(std::int16_t tile, TSWMonitor& t, std::int16_t receiver,

@@ -34,8 +34,10 @@ void WallWidget::paintEvent(QPaintEvent*) {
         return;
     }
     painter.drawImage(0, 0, picture);
-    if (picture.width() < width()) painter.fillRect(picture.width(), 0, width() - picture.width(), height(), Qt::black);
-    if (picture.height() < height()) painter.fillRect(0, picture.height(), width(), height() - picture.height(), Qt::black);
+    if (picture.width() < width())
+        painter.fillRect(picture.width(), 0, width() - picture.width(), height(), Qt::black);
+    if (picture.height() < height())
+        painter.fillRect(0, picture.height(), width(), height() - picture.height(), Qt::black);
 }
 
 void WallWidget::resizeEvent(QResizeEvent* event) {

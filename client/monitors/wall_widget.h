@@ -7,7 +7,6 @@
 
 #include <QTimer>
 #include <QWidget>
-
 #include <memory>
 
 #include "client/monitors/wall_refresh.h"

@@ -4,7 +4,8 @@
 
 namespace ostrel {
 
-AudioTrackPool::AudioTrackPool(std::shared_ptr<SoundRingSource> source) : source_(std::move(source)) {}
+AudioTrackPool::AudioTrackPool(std::shared_ptr<SoundRingSource> source)
+    : source_(std::move(source)) {}
 
 AudioTrackPool::~AudioTrackPool() {
     // Tracks give their rings back before the device goes.
@@ -19,7 +20,8 @@ DXAudioTrack* AudioTrackPool::Track(std::int32_t receiver) const {
 }
 
 DXAudioTrack& AudioTrackPool::ensureTrack(std::int32_t receiver) {
-    if (receiver >= static_cast<std::int32_t>(tracks_.size())) tracks_.resize(static_cast<std::size_t>(receiver) + 1);
+    if (receiver >= static_cast<std::int32_t>(tracks_.size()))
+        tracks_.resize(static_cast<std::size_t>(receiver) + 1);
     auto& slot = tracks_[static_cast<std::size_t>(receiver)];
     if (!slot) {
         slot = std::make_unique<DXAudioTrack>();

@@ -45,7 +45,8 @@ private:
 
     std::shared_ptr<SoundRingSource> source_;
     // Element n is receiver n's track; element 0 is never filled.
-    std::vector<std::unique_ptr<DXAudioTrack>> tracks_ = std::vector<std::unique_ptr<DXAudioTrack>>(1);
+    std::vector<std::unique_ptr<DXAudioTrack>> tracks_ =
+        std::vector<std::unique_ptr<DXAudioTrack>>(1);
 };
 
 // The program's sound output over SDL, started (subsystem only; the device

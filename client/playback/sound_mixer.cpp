@@ -103,7 +103,8 @@ public:
     void mixInto(std::int32_t* out, int count) {
         if (!playing_) return;
         for (int i = 0; i < count; ++i) {
-            out[i] += static_cast<std::int32_t>(std::lround(samples_[static_cast<std::size_t>(position_)] * gain_));
+            out[i] += static_cast<std::int32_t>(
+                std::lround(samples_[static_cast<std::size_t>(position_)] * gain_));
             if (++position_ == kRingSamples) position_ = 0;
         }
     }
@@ -155,7 +156,8 @@ void SoundMixer::Core::callback(void* user, Uint8* stream, int length) {
     for (MixerRing* ring : core->rings) ring->mixInto(core->mix.data(), count);
     auto* out = reinterpret_cast<std::int16_t*>(stream);
     for (int i = 0; i < count; ++i) {
-        out[i] = static_cast<std::int16_t>(std::clamp(core->mix[static_cast<std::size_t>(i)], -32768, 32767));
+        out[i] = static_cast<std::int16_t>(
+            std::clamp(core->mix[static_cast<std::size_t>(i)], -32768, 32767));
     }
 }
 

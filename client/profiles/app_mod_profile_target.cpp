@@ -41,8 +41,12 @@ void AppModProfileTarget::ShowProfileSelection(std::int16_t previous, std::int16
 
 bool AppModProfileTarget::SingleWindowMode() const { return app_.SingleWindowMode(); }
 void AppModProfileTarget::SetSingleWindowMode(bool on) { app_.SetSingleWindowMode(on); }
-void AppModProfileTarget::SetGeneralMonitorIndex(std::int16_t index) { app_.wall().GeneralMonitorIndex = index; }
-void AppModProfileTarget::SetGeneralMonitorByDoubleClick(bool on) { app_.wall().GeneralMonitorByDoubleClick = on; }
+void AppModProfileTarget::SetGeneralMonitorIndex(std::int16_t index) {
+    app_.wall().GeneralMonitorIndex = index;
+}
+void AppModProfileTarget::SetGeneralMonitorByDoubleClick(bool on) {
+    app_.wall().GeneralMonitorByDoubleClick = on;
+}
 bool AppModProfileTarget::MayPlayBack() const { return app_.Rights.Has(UserRight::RightPlayback); }
 ByteString AppModProfileTarget::SessionServerAddress() const { return app_.ServerAddress; }
 std::int32_t AppModProfileTarget::SessionServerPort() const { return app_.ServerPort; }
@@ -61,14 +65,18 @@ std::int16_t AppModProfileTarget::CreatePlayer() {
 }
 
 std::int16_t AppModProfileTarget::CreateMonitor() { return app_.CreateMonitor(); }
-bool AppModProfileTarget::IsPlayerOpen(std::int16_t slot) const { return app_.IsPlayerSlotInUse(slot); }
+bool AppModProfileTarget::IsPlayerOpen(std::int16_t slot) const {
+    return app_.IsPlayerSlotInUse(slot);
+}
 
 std::int16_t AppModProfileTarget::FindReceiverOfSource(std::int16_t srcID, ByteView address,
                                                        std::int32_t port) const {
     return app_.FindReceiverOfSource(srcID, address, port);
 }
 
-bool AppModProfileTarget::IsReceiverInUse(std::int16_t receiver) const { return app_.IsReceiverInUse(receiver); }
+bool AppModProfileTarget::IsReceiverInUse(std::int16_t receiver) const {
+    return app_.IsReceiverInUse(receiver);
+}
 
 void AppModProfileTarget::SetReceiverTextAppendMode(std::int16_t receiver, std::uint8_t mode) {
     PooledReceiver* pooled = app_.Receiver(receiver);
@@ -84,11 +92,12 @@ ProfilePlayerControl* AppModProfileTarget::playerControl(std::int16_t slot) cons
 
 void AppModProfileTarget::SetPlayerRect(std::int16_t slot, double left, double top, double width,
                                         double height) {
-    if (ProfilePlayerControl* player = playerControl(slot)) player->SetWindowRect(left, top, width, height);
+    if (ProfilePlayerControl* player = playerControl(slot))
+        player->SetWindowRect(left, top, width, height);
 }
 
-void AppModProfileTarget::InitPlayer(std::int16_t slot, ByteView name, ByteView host, std::int32_t port,
-                                     bool live) {
+void AppModProfileTarget::InitPlayer(std::int16_t slot, ByteView name, ByteView host,
+                                     std::int32_t port, bool live) {
     if (PlayerWindow* player = app_.Player(slot)) player->InitPlayer(slot, name, host, port, live);
 }
 
@@ -98,7 +107,8 @@ std::int16_t AppModProfileTarget::AddTrack(std::int16_t slot) {
     return ++pendingTracks_[slot].count;
 }
 
-void AppModProfileTarget::SetTrackAsSrc(std::int16_t slot, std::int16_t position, std::int16_t sourceId) {
+void AppModProfileTarget::SetTrackAsSrc(std::int16_t slot, std::int16_t position,
+                                        std::int16_t sourceId) {
     if (ProfilePlayerControl* player = playerControl(slot)) {
         player->SetTrackAsSrc(position, sourceId);
     } else if (app_.Player(slot) != nullptr) {
@@ -128,7 +138,8 @@ void AppModProfileTarget::Reload(std::int16_t slot, bool closeMonitors) {
 }
 
 std::int16_t AppModProfileTarget::PlayerReceiver(std::int16_t slot, std::int16_t position) const {
-    if (const ProfilePlayerControl* player = playerControl(slot)) return player->GetReceiver(position);
+    if (const ProfilePlayerControl* player = playerControl(slot))
+        return player->GetReceiver(position);
     return -1;
 }
 
@@ -145,7 +156,8 @@ bool AppModProfileTarget::GetLiveMode(std::int16_t slot) const {
     return true;  // a window that cannot say is taken as live: no time to carry over
 }
 
-void AppModProfileTarget::GetPlayerDateTime(std::int16_t slot, double& date, double& seconds) const {
+void AppModProfileTarget::GetPlayerDateTime(std::int16_t slot, double& date,
+                                            double& seconds) const {
     date = 0;
     seconds = 0;
     if (const PlayerWindow* player = app_.Player(slot)) player->GetPlayerDateTime(date, seconds);
@@ -157,8 +169,9 @@ void AppModProfileTarget::SetPlayerDateTime(std::int16_t slot, double date, doub
 
 // --- tiles ---
 
-void AppModProfileTarget::SetTileLayout(std::int16_t tile, ByteView name, std::int32_t left, std::int32_t top,
-                                        std::int32_t width, std::int32_t height, std::uint8_t monitorType) {
+void AppModProfileTarget::SetTileLayout(std::int16_t tile, ByteView name, std::int32_t left,
+                                        std::int32_t top, std::int32_t width, std::int32_t height,
+                                        std::uint8_t monitorType) {
     TSWMonitor* t = app_.wall().Tile(tile);
     if (t == nullptr) return;
     t->name = ByteString(name);
@@ -169,8 +182,8 @@ void AppModProfileTarget::SetTileLayout(std::int16_t tile, ByteView name, std::i
     t->MonitorType = monitorType;
 }
 
-void AppModProfileTarget::SetSwMonitorReceiver(std::int16_t tile, std::int16_t receiver, bool switchedFromLive,
-                                               std::int16_t playerIndex) {
+void AppModProfileTarget::SetSwMonitorReceiver(std::int16_t tile, std::int16_t receiver,
+                                               bool switchedFromLive, std::int16_t playerIndex) {
     if (app_.wall().Tile(tile) == nullptr) return;
     app_.wall().SetSwMonitorReceiver(tile, receiver, switchedFromLive, playerIndex);
 }
@@ -206,7 +219,8 @@ ProfileMonitorControl* AppModProfileTarget::monitorControl(std::int16_t slot) co
 
 void AppModProfileTarget::SetMonitorRect(std::int16_t slot, std::int32_t left, std::int32_t top,
                                          std::int32_t width, std::int32_t height) {
-    if (ProfileMonitorControl* monitor = monitorControl(slot)) monitor->SetWindowRect(left, top, width, height);
+    if (ProfileMonitorControl* monitor = monitorControl(slot))
+        monitor->SetWindowRect(left, top, width, height);
 }
 
 void AppModProfileTarget::InitMonitor(std::int16_t slot, ByteView name) {
@@ -236,11 +250,14 @@ void AppModProfileTarget::SetMonitorType(std::int16_t slot, std::uint8_t type) {
 
 void AppModProfileTarget::SetMonitorSrcRect(std::int16_t slot, std::int32_t left, std::int32_t top,
                                             std::int32_t width, std::int32_t height) {
-    if (ProfileMonitorControl* monitor = monitorControl(slot)) monitor->SetSrcRect(left, top, width, height);
+    if (ProfileMonitorControl* monitor = monitorControl(slot))
+        monitor->SetSrcRect(left, top, width, height);
 }
 
-void AppModProfileTarget::SetMonitorLastWidthHeight(std::int16_t slot, std::int32_t width, std::int32_t height) {
-    if (ProfileMonitorControl* monitor = monitorControl(slot)) monitor->SetLastWidthHeight(width, height);
+void AppModProfileTarget::SetMonitorLastWidthHeight(std::int16_t slot, std::int32_t width,
+                                                    std::int32_t height) {
+    if (ProfileMonitorControl* monitor = monitorControl(slot))
+        monitor->SetLastWidthHeight(width, height);
 }
 
 void AppModProfileTarget::SetMonitorTextAppendMode(std::int16_t slot, std::uint8_t mode) {

@@ -73,7 +73,8 @@ public:
     virtual void PumpEvents() = 0;
     virtual void ClearSWMonitors() = 0;
     virtual void TakeFocus() = 0;
-    virtual void ShowProfileSelection(std::int16_t previous, std::int16_t current, bool pasteEnabled) = 0;
+    virtual void ShowProfileSelection(std::int16_t previous, std::int16_t current,
+                                      bool pasteEnabled) = 0;
     // The corporate views window's selected view dropped; nothing when the
     // window was never opened.
     virtual void ClearCorpViewSelection() = 0;
@@ -82,7 +83,8 @@ public:
 class AppModProfileTarget : public ProfileApplyTarget {
 public:
     // Neither is owned.
-    AppModProfileTarget(AppMod& app, ProfileMainWindow& mainWindow) : app_(app), main_(mainWindow) {}
+    AppModProfileTarget(AppMod& app, ProfileMainWindow& mainWindow)
+        : app_(app), main_(mainWindow) {}
 
     bool WallBusy() const override;
     void HideMonitorAndPlayerTools() override;
@@ -98,7 +100,8 @@ public:
     void ClearSWMonitors() override;
     void FocusMainWindow() override;
     void ClearCorpViewSelection() override;
-    void ShowProfileSelection(std::int16_t previous, std::int16_t current, bool pasteEnabled) override;
+    void ShowProfileSelection(std::int16_t previous, std::int16_t current,
+                              bool pasteEnabled) override;
 
     bool SingleWindowMode() const override;
     void SetSingleWindowMode(bool on) override;
@@ -112,12 +115,15 @@ public:
     std::int16_t CreatePlayer() override;
     std::int16_t CreateMonitor() override;
     bool IsPlayerOpen(std::int16_t slot) const override;
-    std::int16_t FindReceiverOfSource(std::int16_t srcID, ByteView address, std::int32_t port) const override;
+    std::int16_t FindReceiverOfSource(std::int16_t srcID, ByteView address,
+                                      std::int32_t port) const override;
     bool IsReceiverInUse(std::int16_t receiver) const override;
     void SetReceiverTextAppendMode(std::int16_t receiver, std::uint8_t mode) override;
 
-    void SetPlayerRect(std::int16_t slot, double left, double top, double width, double height) override;
-    void InitPlayer(std::int16_t slot, ByteView name, ByteView host, std::int32_t port, bool live) override;
+    void SetPlayerRect(std::int16_t slot, double left, double top, double width,
+                       double height) override;
+    void InitPlayer(std::int16_t slot, ByteView name, ByteView host, std::int32_t port,
+                    bool live) override;
     std::int16_t AddTrack(std::int16_t slot) override;
     void SetTrackAsSrc(std::int16_t slot, std::int16_t position, std::int16_t sourceId) override;
     void SetTrackAsFile(std::int16_t slot, std::int16_t position, ByteView path) override;
@@ -134,8 +140,8 @@ public:
     void SetSwMonitorReceiver(std::int16_t tile, std::int16_t receiver, bool switchedFromLive,
                               std::int16_t playerIndex) override;
     void SetTilePlayerIndex(std::int16_t tile, std::int16_t playerIndex) override;
-    void SetTileSourceRect(std::int16_t tile, std::int32_t left, std::int32_t top, std::int32_t width,
-                           std::int32_t height) override;
+    void SetTileSourceRect(std::int16_t tile, std::int32_t left, std::int32_t top,
+                           std::int32_t width, std::int32_t height) override;
     void SetTileTextAppendMode(std::int16_t tile, std::uint8_t mode) override;
     std::int16_t TileReceiver(std::int16_t tile) const override;
 
@@ -146,9 +152,10 @@ public:
     void SetMonitorPlayerIndex(std::int16_t slot, std::int16_t playerIndex) override;
     void ShowMonitor(std::int16_t slot) override;
     void SetMonitorType(std::int16_t slot, std::uint8_t type) override;
-    void SetMonitorSrcRect(std::int16_t slot, std::int32_t left, std::int32_t top, std::int32_t width,
-                           std::int32_t height) override;
-    void SetMonitorLastWidthHeight(std::int16_t slot, std::int32_t width, std::int32_t height) override;
+    void SetMonitorSrcRect(std::int16_t slot, std::int32_t left, std::int32_t top,
+                           std::int32_t width, std::int32_t height) override;
+    void SetMonitorLastWidthHeight(std::int16_t slot, std::int32_t width,
+                                   std::int32_t height) override;
     void SetMonitorTextAppendMode(std::int16_t slot, std::uint8_t mode) override;
     std::int16_t MonitorReceiver(std::int16_t slot) const override;
 

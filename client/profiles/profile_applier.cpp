@@ -156,11 +156,12 @@ void ProfileApplier::applyPlayers(const ProfileRecord& profile, std::vector<std:
 
 void ProfileApplier::applyTile(std::int16_t tile, const ProfileMonitorRecord& monitor,
                                std::int16_t playerSlot) {
-    target_.SetTileLayout(tile, monitor.Name, monitor.Left, monitor.Top, monitor.Width, monitor.Height,
-                          monitor.MonitorType);
+    target_.SetTileLayout(tile, monitor.Name, monitor.Left, monitor.Top, monitor.Width,
+                          monitor.Height, monitor.MonitorType);
     const auto source = static_cast<std::int16_t>(monitor.Source);
     if (monitor.Player == 0) {
-        const std::int16_t r = target_.FindReceiverOfSource(source, monitor.ServerAddress, monitor.ServerPort);
+        const std::int16_t r =
+            target_.FindReceiverOfSource(source, monitor.ServerAddress, monitor.ServerPort);
         target_.SetSwMonitorReceiver(tile, r, false, -1);
         target_.SetTilePlayerIndex(tile, monitor.PlayerIndex);
     } else if (playerSlot > 0) {
@@ -169,14 +170,17 @@ void ProfileApplier::applyTile(std::int16_t tile, const ProfileMonitorRecord& mo
     } else {
         // The player was not opened (no playback right): the source counts
         // as a live source id; the tile finds the owning player itself.
-        const std::int16_t r = target_.FindReceiverOfSource(source, monitor.ServerAddress, monitor.ServerPort);
+        const std::int16_t r =
+            target_.FindReceiverOfSource(source, monitor.ServerAddress, monitor.ServerPort);
         target_.SetSwMonitorReceiver(tile, r, false, -1);
     }
     // After the binding, which recomputed the rectangle.
-    target_.SetTileSourceRect(tile, monitor.SrcLeft, monitor.SrcTop, monitor.SrcWidth, monitor.SrcHeight);
+    target_.SetTileSourceRect(tile, monitor.SrcLeft, monitor.SrcTop, monitor.SrcWidth,
+                              monitor.SrcHeight);
     target_.SetTileTextAppendMode(tile, monitor.TextAppendMode);
     const std::int16_t receiver = target_.TileReceiver(tile);
-    if (target_.IsReceiverInUse(receiver)) target_.SetReceiverTextAppendMode(receiver, monitor.TextAppendMode);
+    if (target_.IsReceiverInUse(receiver))
+        target_.SetReceiverTextAppendMode(receiver, monitor.TextAppendMode);
 }
 
 void ProfileApplier::applyMonitorWindow(std::int16_t slot, const ProfileMonitorRecord& monitor,
@@ -193,11 +197,13 @@ void ProfileApplier::applyMonitorWindow(std::int16_t slot, const ProfileMonitorR
     }
     target_.ShowMonitor(slot);
     target_.SetMonitorType(slot, monitor.MonitorType);
-    target_.SetMonitorSrcRect(slot, monitor.SrcLeft, monitor.SrcTop, monitor.SrcWidth, monitor.SrcHeight);
+    target_.SetMonitorSrcRect(slot, monitor.SrcLeft, monitor.SrcTop, monitor.SrcWidth,
+                              monitor.SrcHeight);
     target_.SetMonitorLastWidthHeight(slot, -2, -2);
     target_.SetMonitorTextAppendMode(slot, monitor.TextAppendMode);
     const std::int16_t receiver = target_.MonitorReceiver(slot);
-    if (target_.IsReceiverInUse(receiver)) target_.SetReceiverTextAppendMode(receiver, monitor.TextAppendMode);
+    if (target_.IsReceiverInUse(receiver))
+        target_.SetReceiverTextAppendMode(receiver, monitor.TextAppendMode);
     target_.SetMonitorPlayerIndex(slot, monitor.PlayerIndex);
 }
 

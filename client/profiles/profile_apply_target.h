@@ -103,12 +103,13 @@ public:
     virtual void SetPlayerDateTime(std::int16_t slot, double date, double seconds) = 0;
 
     // --- tiles (single-window mode) ---
-    virtual void SetTileLayout(std::int16_t tile, ByteView name, std::int32_t left, std::int32_t top,
-                               std::int32_t width, std::int32_t height, std::uint8_t monitorType) = 0;
+    virtual void SetTileLayout(std::int16_t tile, ByteView name, std::int32_t left,
+                               std::int32_t top, std::int32_t width, std::int32_t height,
+                               std::uint8_t monitorType) = 0;
     // Binds the tile to a receiver (-1 none) and a player (-1: the one that
     // owns the receiver); recomputes the source rectangle.
-    virtual void SetSwMonitorReceiver(std::int16_t tile, std::int16_t receiver, bool switchedFromLive,
-                                      std::int16_t playerIndex) = 0;
+    virtual void SetSwMonitorReceiver(std::int16_t tile, std::int16_t receiver,
+                                      bool switchedFromLive, std::int16_t playerIndex) = 0;
     virtual void SetTilePlayerIndex(std::int16_t tile, std::int16_t playerIndex) = 0;
     virtual void SetTileSourceRect(std::int16_t tile, std::int32_t left, std::int32_t top,
                                    std::int32_t width, std::int32_t height) = 0;

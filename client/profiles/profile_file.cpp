@@ -59,7 +59,8 @@ private:
     std::uint32_t little(std::size_t n) {
         if (!take(n)) return 0;
         std::uint32_t value = 0;
-        for (std::size_t i = 0; i < n; ++i) value |= std::uint32_t{byteAt(bytes_, offset_ + i)} << (8 * i);
+        for (std::size_t i = 0; i < n; ++i)
+            value |= std::uint32_t{byteAt(bytes_, offset_ + i)} << (8 * i);
         offset_ += n;
         return value;
     }
@@ -113,7 +114,8 @@ void readPlayer(ProfileByteReader& in, const VersionFields& fields, ProfilePlaye
     player.Name = in.text(in.u8());
     if (!in.roomFor(player.TrackCount, fields.minTrackSize())) return;
     player.Tracks.assign(std::size_t{player.TrackCount} + 1, ProfileTrackRecord{});
-    for (std::size_t t = 1; t <= player.TrackCount && in.ok(); ++t) readTrack(in, fields, player.Tracks[t]);
+    for (std::size_t t = 1; t <= player.TrackCount && in.ok(); ++t)
+        readTrack(in, fields, player.Tracks[t]);
     player.LiveMode = fields.liveModeAndTextMode() ? in.u8() != 0 : false;
     if (fields.extendedViewAndLock()) {
         player.ExtendedView = in.u8() != 0;
@@ -124,7 +126,8 @@ void readPlayer(ProfileByteReader& in, const VersionFields& fields, ProfilePlaye
     }
 }
 
-void readMonitor(ProfileByteReader& in, const VersionFields& fields, ProfileMonitorRecord& monitor) {
+void readMonitor(ProfileByteReader& in, const VersionFields& fields,
+                 ProfileMonitorRecord& monitor) {
     monitor.ServerAddress.clear();
     monitor.ServerPort = -1;
     monitor.MonitorType = in.u8();
@@ -171,13 +174,15 @@ void readProfile(ProfileByteReader& in, const VersionFields& fields, std::size_t
     const std::uint8_t playerCount = in.u8();
     if (!in.roomFor(playerCount, fields.minPlayerSize())) return;
     profile.Players.assign(std::size_t{playerCount} + 1, ProfilePlayerRecord{});
-    for (std::size_t p = 1; p <= playerCount && in.ok(); ++p) readPlayer(in, fields, profile.Players[p]);
+    for (std::size_t p = 1; p <= playerCount && in.ok(); ++p)
+        readPlayer(in, fields, profile.Players[p]);
 
     const std::uint8_t monitorCount = in.u8();
     if (fields.generalMonitor()) profile.GeneralMonitor = in.i16();
     if (!in.roomFor(monitorCount, fields.minMonitorSize())) return;
     profile.Monitors.assign(std::size_t{monitorCount} + 1, ProfileMonitorRecord{});
-    for (std::size_t m = 1; m <= monitorCount && in.ok(); ++m) readMonitor(in, fields, profile.Monitors[m]);
+    for (std::size_t m = 1; m <= monitorCount && in.ok(); ++m)
+        readMonitor(in, fields, profile.Monitors[m]);
 
     if (fields.windowRect()) {
         profile.WindowLeft = in.i32();
@@ -197,7 +202,8 @@ public:
 
 private:
     void little(std::uint32_t v, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) bytes_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        for (std::size_t i = 0; i < n; ++i)
+            bytes_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     }
     ByteString bytes_;
 };
@@ -223,7 +229,8 @@ ProfileSaveResult checkLimits(const std::vector<ProfileRecord>& profiles) {
         const int pi = static_cast<int>(i);
         const std::string where = "profile " + std::to_string(i);
         if (profile.Name.size() > kMaxProfileNameLength) {
-            return refused(E::ProfileNameTooLong, pi, -1, where + " has a name longer than 32767 characters");
+            return refused(E::ProfileNameTooLong, pi, -1,
+                           where + " has a name longer than 32767 characters");
         }
         if (profile.PlayerCount() > kMaxProfileListEntries) {
             return refused(E::TooManyPlayers, pi, -1, where + " has more than 255 players");
@@ -236,7 +243,8 @@ ProfileSaveResult checkLimits(const std::vector<ProfileRecord>& profiles) {
             const int item = static_cast<int>(p);
             const std::string who = where + ", player " + std::to_string(p);
             if (player.Name.size() > kMaxProfileShortText) {
-                return refused(E::PlayerNameTooLong, pi, item, who + " has a name longer than 255 characters");
+                return refused(E::PlayerNameTooLong, pi, item,
+                               who + " has a name longer than 255 characters");
             }
             const std::size_t tracksHeld = player.Tracks.empty() ? 0 : player.Tracks.size() - 1;
             if (tracksHeld > kMaxProfileListEntries) {
@@ -244,20 +252,22 @@ ProfileSaveResult checkLimits(const std::vector<ProfileRecord>& profiles) {
             }
             if (tracksHeld != player.TrackCount) {
                 return refused(E::TrackCountMismatch, pi, item,
-                               who + " counts " + std::to_string(player.TrackCount) + " tracks but holds " +
-                                   std::to_string(tracksHeld));
+                               who + " counts " + std::to_string(player.TrackCount) +
+                                   " tracks but holds " + std::to_string(tracksHeld));
             }
             for (std::size_t t = 1; t <= tracksHeld; ++t) {
                 if (player.Tracks[t].FilePath.size() > kMaxProfileShortText) {
                     return refused(E::TrackPathTooLong, pi, item,
-                                   who + ", track " + std::to_string(t) + " has a path longer than 255 characters");
+                                   who + ", track " + std::to_string(t) +
+                                       " has a path longer than 255 characters");
                 }
             }
         }
         for (std::size_t m = 1; m <= profile.MonitorCount(); ++m) {
             if (profile.Monitors[m].Name.size() > kMaxProfileShortText) {
                 return refused(E::MonitorNameTooLong, pi, static_cast<int>(m),
-                               where + ", monitor " + std::to_string(m) + " has a name longer than 255 characters");
+                               where + ", monitor " + std::to_string(m) +
+                                   " has a name longer than 255 characters");
             }
         }
     }
@@ -374,9 +384,10 @@ ProfileFileReadResult DecodeProfilesFile(ByteView bytes, std::vector<ProfileReco
     const auto damaged = [&]() {
         result.status = ProfileFileStatus::Damaged;
         result.damageOffset = in.offset();
-        result.logText = "Profile file damaged at byte " + std::to_string(in.offset()) + " (version " +
-                         std::to_string(result.version) + ", " + std::to_string(result.declaredCount) +
-                         " profiles announced): kept " + std::to_string(result.profilesRead) +
+        result.logText = "Profile file damaged at byte " + std::to_string(in.offset()) +
+                         " (version " + std::to_string(result.version) + ", " +
+                         std::to_string(result.declaredCount) + " profiles announced): kept " +
+                         std::to_string(result.profilesRead) +
                          " profiles read, defaults for the rest";
         return result;
     };
@@ -394,7 +405,8 @@ ProfileFileReadResult DecodeProfilesFile(ByteView bytes, std::vector<ProfileReco
     if (result.version > kProfileFileVersion) {
         result.status = ProfileFileStatus::VersionTooHigh;
         result.logText = "Profile file version " + std::to_string(result.version) +
-                         " is higher than " + std::to_string(kProfileFileVersion) + ": using default profiles";
+                         " is higher than " + std::to_string(kProfileFileVersion) +
+                         ": using default profiles";
         return result;
     }
 
@@ -445,10 +457,12 @@ ProfileFileReadResult LoadProfiles(std::vector<ProfileRecord>& profiles, Profile
     }
     std::ifstream in(file, std::ios::binary);
     ByteString bytes;
-    if (in.is_open()) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.is_open())
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.is_open() || in.bad()) {
         result.status = ProfileFileStatus::Unreadable;
-        result.logText = "Profile file " + file.string() + " could not be read: using default profiles";
+        result.logText =
+            "Profile file " + file.string() + " could not be read: using default profiles";
         return result;
     }
     result = DecodeProfilesFile(bytes, profiles);

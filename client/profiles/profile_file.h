@@ -64,7 +64,7 @@ enum class ProfileFileStatus {
 
 struct ProfileFileReadResult {
     ProfileFileStatus status = ProfileFileStatus::Read;
-    int version = -1;              // the file's version, -1 when not known
+    int version = -1;               // the file's version, -1 when not known
     std::size_t declaredCount = 0;  // profile count the file announces
     std::size_t profilesRead = 0;   // profiles taken over from the file
     std::size_t damageOffset = 0;   // for Damaged: where reading stopped

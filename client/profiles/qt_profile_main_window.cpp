@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -47,8 +46,12 @@ std::int32_t QtProfileMainWindow::toTwips(int pixels) const {
 std::int32_t QtProfileMainWindow::Left() const { return toTwips(window_.frameGeometry().x()); }
 std::int32_t QtProfileMainWindow::Top() const { return toTwips(window_.frameGeometry().y()); }
 
-void QtProfileMainWindow::SetLeft(std::int32_t twips) { window_.move(toPixels(twips), window_.frameGeometry().y()); }
-void QtProfileMainWindow::SetTop(std::int32_t twips) { window_.move(window_.frameGeometry().x(), toPixels(twips)); }
+void QtProfileMainWindow::SetLeft(std::int32_t twips) {
+    window_.move(toPixels(twips), window_.frameGeometry().y());
+}
+void QtProfileMainWindow::SetTop(std::int32_t twips) {
+    window_.move(window_.frameGeometry().x(), toPixels(twips));
+}
 
 void QtProfileMainWindow::SetWidth(std::int32_t twips) {
     const int frame = window_.frameGeometry().width() - window_.width();
@@ -97,18 +100,18 @@ ProfileButtonBar::ProfileButtonBar(std::function<void(std::int16_t)> loadProfile
 }
 
 void ProfileButtonBar::ShowSelection(std::int16_t previous, std::int16_t current) {
-    if (previous >= 0 && previous < kProfileButtonCount) buttons_[static_cast<std::size_t>(previous)]->setStyleSheet(QString());
+    if (previous >= 0 && previous < kProfileButtonCount)
+        buttons_[static_cast<std::size_t>(previous)]->setStyleSheet(QString());
     if (current >= 0 && current < kProfileButtonCount) {
-        buttons_[static_cast<std::size_t>(current)]->setStyleSheet(colourStyle(kCurrentProfileButtonColour));
+        buttons_[static_cast<std::size_t>(current)]->setStyleSheet(
+            colourStyle(kCurrentProfileButtonColour));
     }
 }
 
-bool ProfileButtonBar::IsMarked(int n) const {
-    return !button(n)->styleSheet().isEmpty();
-}
+bool ProfileButtonBar::IsMarked(int n) const { return !button(n)->styleSheet().isEmpty(); }
 
-std::array<QAction*, kProfileMenuItems> AddProfileMenuItems(QMenu& menu,
-                                                            std::function<void(std::int16_t)> loadProfile) {
+std::array<QAction*, kProfileMenuItems> AddProfileMenuItems(
+    QMenu& menu, std::function<void(std::int16_t)> loadProfile) {
     std::array<QAction*, kProfileMenuItems> items{};
     for (int i = 0; i < kProfileMenuItems; ++i) {
         const auto number = static_cast<std::int16_t>(i + 1);
@@ -117,17 +120,20 @@ std::array<QAction*, kProfileMenuItems> AddProfileMenuItems(QMenu& menu,
         action->setShortcut(QKeySequence(static_cast<int>(Qt::Key_F1) + i));
         // The check mark follows the applied profile, not the click (a
         // request may be parked until the wall refresh ends).
-        QObject::connect(action, &QAction::triggered, &menu, [action, loadProfile, number](bool checked) {
-            action->setChecked(!checked);
-            if (loadProfile) loadProfile(number);
-        });
+        QObject::connect(action, &QAction::triggered, &menu,
+                         [action, loadProfile, number](bool checked) {
+                             action->setChecked(!checked);
+                             if (loadProfile) loadProfile(number);
+                         });
         items[static_cast<std::size_t>(i)] = action;
     }
     return items;
 }
 
-void ShowProfileMenuSelection(const std::array<QAction*, kProfileMenuItems>& items, std::int16_t current) {
-    for (int i = 0; i < kProfileMenuItems; ++i) items[static_cast<std::size_t>(i)]->setChecked(current == i + 1);
+void ShowProfileMenuSelection(const std::array<QAction*, kProfileMenuItems>& items,
+                              std::int16_t current) {
+    for (int i = 0; i < kProfileMenuItems; ++i)
+        items[static_cast<std::size_t>(i)]->setChecked(current == i + 1);
 }
 
 }  // namespace ostrel

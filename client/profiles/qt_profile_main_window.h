@@ -6,7 +6,6 @@
 // independent pixels, converted through the screen's logical resolution.
 
 #include <QWidget>
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -27,7 +26,8 @@ struct QtProfileMainWindowHooks {
     std::function<bool()> wallBusy;
     std::function<void()> updateToolBar;
     std::function<void()> clearSWMonitors;
-    std::function<void(std::int16_t previous, std::int16_t current, bool pasteEnabled)> showSelection;
+    std::function<void(std::int16_t previous, std::int16_t current, bool pasteEnabled)>
+        showSelection;
     std::function<void()> clearCorpViewSelection;
 };
 
@@ -55,7 +55,8 @@ public:
         if (hooks_.clearSWMonitors) hooks_.clearSWMonitors();
     }
     void TakeFocus() override;
-    void ShowProfileSelection(std::int16_t previous, std::int16_t current, bool pasteEnabled) override {
+    void ShowProfileSelection(std::int16_t previous, std::int16_t current,
+                              bool pasteEnabled) override {
         if (hooks_.showSelection) hooks_.showSelection(previous, current, pasteEnabled);
     }
     void ClearCorpViewSelection() override {
@@ -89,8 +90,9 @@ private:
 
 // "Profile 1" to "Profile 4" under `menu` with the shortcuts F1 to F4, each
 // selecting its profile; checked when that profile is current.
-std::array<QAction*, kProfileMenuItems> AddProfileMenuItems(QMenu& menu,
-                                                            std::function<void(std::int16_t)> loadProfile);
-void ShowProfileMenuSelection(const std::array<QAction*, kProfileMenuItems>& items, std::int16_t current);
+std::array<QAction*, kProfileMenuItems> AddProfileMenuItems(
+    QMenu& menu, std::function<void(std::int16_t)> loadProfile);
+void ShowProfileMenuSelection(const std::array<QAction*, kProfileMenuItems>& items,
+                              std::int16_t current);
 
 }  // namespace ostrel

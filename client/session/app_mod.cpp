@@ -13,9 +13,10 @@ namespace ostrel {
 namespace {
 
 bool EqualIgnoringAsciiCase(ByteView a, ByteView b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) {
+                   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+               };
                return lower(x) == lower(y);
            });
 }
@@ -150,13 +151,17 @@ void AppMod::ReloadAllLanguages(std::int16_t code) {
 std::filesystem::path AppMod::DefaultServersPath() { return dataFilePath("Servers.dat"); }
 std::filesystem::path AppMod::DefaultFiltersPath() { return dataFilePath("Filters.kf"); }
 
-void AppMod::LoadServers(const std::filesystem::path& path) { RecentServers = ostrel::LoadServers(path); }
+void AppMod::LoadServers(const std::filesystem::path& path) {
+    RecentServers = ostrel::LoadServers(path);
+}
 
 bool AppMod::SaveServers(const std::filesystem::path& path) const {
     return ostrel::SaveServers(path, RecentServers);
 }
 
-void AppMod::LoadFilters(const std::filesystem::path& path) { FilterList = ostrel::LoadFilters(path); }
+void AppMod::LoadFilters(const std::filesystem::path& path) {
+    FilterList = ostrel::LoadFilters(path);
+}
 
 bool AppMod::SaveFilters(const std::filesystem::path& path) const {
     return ostrel::SaveFilters(path, FilterList);
@@ -468,23 +473,35 @@ PlayerToolWindow& AppMod::PlayerTool() { return ensure(playerTool_, factories_.p
 TextCountWindow& AppMod::TextCount() { return ensure(textCount_, factories_.textCount); }
 TextSearchWindow& AppMod::TextSearch() { return ensure(textSearch_, factories_.textSearch); }
 MonitorToolWindow& AppMod::MonitorTool() { return ensure(monitorTool_, factories_.monitorTool); }
-SettingsToolWindow& AppMod::SettingsTool() { return ensure(settingsTool_, factories_.settingsTool); }
+SettingsToolWindow& AppMod::SettingsTool() {
+    return ensure(settingsTool_, factories_.settingsTool);
+}
 ClientWindow& AppMod::MessageForm() { return ensure(messageForm_, factories_.messageForm); }
 CorpViewsWindow& AppMod::CorpViews() { return ensure(corpViews_, factories_.corpViews); }
 ClientWindow& AppMod::LoginForm() { return ensure(loginForm_, factories_.loginForm); }
 
 ClientWindow* AppMod::ExistingTool(ToolWindowKind kind) const {
     switch (kind) {
-        case ToolWindowKind::Browser: return browser_.get();
-        case ToolWindowKind::Filters: return filters_.get();
-        case ToolWindowKind::MonitorTool: return monitorTool_.get();
-        case ToolWindowKind::PlayerTool: return playerTool_.get();
-        case ToolWindowKind::SettingsTool: return settingsTool_.get();
-        case ToolWindowKind::TextCount: return textCount_.get();
-        case ToolWindowKind::TextSearch: return textSearch_.get();
-        case ToolWindowKind::MessageForm: return messageForm_.get();
-        case ToolWindowKind::CorpViews: return corpViews_.get();
-        case ToolWindowKind::LoginForm: return loginForm_.get();
+        case ToolWindowKind::Browser:
+            return browser_.get();
+        case ToolWindowKind::Filters:
+            return filters_.get();
+        case ToolWindowKind::MonitorTool:
+            return monitorTool_.get();
+        case ToolWindowKind::PlayerTool:
+            return playerTool_.get();
+        case ToolWindowKind::SettingsTool:
+            return settingsTool_.get();
+        case ToolWindowKind::TextCount:
+            return textCount_.get();
+        case ToolWindowKind::TextSearch:
+            return textSearch_.get();
+        case ToolWindowKind::MessageForm:
+            return messageForm_.get();
+        case ToolWindowKind::CorpViews:
+            return corpViews_.get();
+        case ToolWindowKind::LoginForm:
+            return loginForm_.get();
     }
     return nullptr;
 }
@@ -514,7 +531,8 @@ ToolWindowMask AppMod::HideToolWindows() {
         if (IsToolVisible(kind)) mask |= ToolWindowBit(kind);
     }
     for (std::size_t k = 0; k < kMaskedToolWindowCount; ++k) {
-        if (ClientWindow* window = ExistingTool(static_cast<ToolWindowKind>(k))) window->SetVisible(false);
+        if (ClientWindow* window = ExistingTool(static_cast<ToolWindowKind>(k)))
+            window->SetVisible(false);
     }
     return mask;
 }
@@ -534,9 +552,15 @@ void AppMod::HandleGlobalHotkey(std::uint16_t keyCode, std::uint16_t shift) {
     const std::optional<HotkeyEntry> entry = FindGlobalHotkey({keyCode, shift}, Rights);
     if (!entry) return;
     switch (entry->action) {
-        case HotkeyAction::ArchiveBrowser: Browser().RunBrowser(0); break;
-        case HotkeyAction::CleanupBrowser: Browser().RunBrowser(2); break;
-        case HotkeyAction::FilterEditor: Filters().Switch(); break;
+        case HotkeyAction::ArchiveBrowser:
+            Browser().RunBrowser(0);
+            break;
+        case HotkeyAction::CleanupBrowser:
+            Browser().RunBrowser(2);
+            break;
+        case HotkeyAction::FilterEditor:
+            Filters().Switch();
+            break;
         case HotkeyAction::MonitorProperties:
             MonitorTool().Switch(-1);
             if (mainWindow_) mainWindow_->UpdateToolBar();
@@ -548,8 +572,12 @@ void AppMod::HandleGlobalHotkey(std::uint16_t keyCode, std::uint16_t shift) {
             PlayerTool().Switch(0);
             if (mainWindow_) mainWindow_->UpdateToolBar();
             break;
-        case HotkeyAction::ReportWizard: TextCount().InitSearch(-1, -1, -1); break;
-        case HotkeyAction::SettingsDialog: SettingsTool().Switch(1); break;
+        case HotkeyAction::ReportWizard:
+            TextCount().InitSearch(-1, -1, -1);
+            break;
+        case HotkeyAction::SettingsDialog:
+            SettingsTool().Switch(1);
+            break;
         case HotkeyAction::LoadProfile:
             if (mainWindow_) mainWindow_->LoadProfileX(entry->argument);
             break;
@@ -589,9 +617,15 @@ FocusView AppMod::CurrentFocusView() const {
 void AppMod::FocusNextWindow(FocusStage stage, std::int16_t index) {
     const FocusTarget target = NextFocusTarget(CurrentFocusView(), stage, index);
     switch (target.kind) {
-        case FocusTarget::Kind::Monitor: Monitor(target.index)->TakeFocus(); return;
-        case FocusTarget::Kind::Player: Player(target.index)->TakeFocus(); return;
-        case FocusTarget::Kind::Tool: ExistingTool(target.tool)->TakeFocus(); return;
+        case FocusTarget::Kind::Monitor:
+            Monitor(target.index)->TakeFocus();
+            return;
+        case FocusTarget::Kind::Player:
+            Player(target.index)->TakeFocus();
+            return;
+        case FocusTarget::Kind::Tool:
+            ExistingTool(target.tool)->TakeFocus();
+            return;
         case FocusTarget::Kind::MainWindow:
             if (mainWindow_) mainWindow_->TakeFocus();
             return;
@@ -629,8 +663,8 @@ void AppMod::ShutdownClient() {
     UnloadAllForms();
 }
 
-void AppMod::NormalizeRect(float& left, float& top, float& width, float& height, float x1,
-                           float y1, float x2, float y2) {
+void AppMod::NormalizeRect(float& left, float& top, float& width, float& height, float x1, float y1,
+                           float x2, float y2) {
     left = std::min(x1, x2);
     width = std::abs(x2 - x1) + 1;
     top = std::min(y1, y2);

@@ -31,7 +31,7 @@ struct ArchiveFileItem {
     std::int32_t StartTime = 0;  // TimeCode
     std::int32_t EndDate = 0;
     std::int32_t EndTime = 0;
-    std::int32_t FileSize = 0;   // bytes
+    std::int32_t FileSize = 0;  // bytes
 };
 
 // How the client state makes the windows it opens. Every member left empty
@@ -76,7 +76,9 @@ public:
     void setProfileStore(std::unique_ptr<ProfileStore> profiles);
     void setCorporateConfig(std::unique_ptr<CorporateConfig> corporate);
     // Where the client state's own debug entries go (level, text).
-    void setDebugLog(std::function<void(std::uint8_t, ByteView)> log) { debugLog_ = std::move(log); }
+    void setDebugLog(std::function<void(std::uint8_t, ByteView)> log) {
+        debugLog_ = std::move(log);
+    }
     AudioOutput& audio() { return *audio_; }
     ProfileStore& profiles() { return *profiles_; }
     CorporateConfig& corporate() { return *corporate_; }
@@ -131,7 +133,9 @@ public:
     void LoadFilters(const std::filesystem::path& path = DefaultFiltersPath());
     bool SaveFilters(const std::filesystem::path& path = DefaultFiltersPath()) const;
     void AddRecentServer(ByteView server) { RecentServers.AddRecentServer(server); }
-    std::int16_t FindRecentServer(ByteView server) const { return RecentServers.FindRecentServer(server); }
+    std::int16_t FindRecentServer(ByteView server) const {
+        return RecentServers.FindRecentServer(server);
+    }
     void DeleteFilter(std::int16_t n) { FilterList.DeleteFilter(n); }
 
     // --- monitors ---
@@ -187,7 +191,8 @@ public:
     std::int16_t TakeReceiverFor(ByteView srcName, std::int16_t srcID, ByteView address,
                                  std::int32_t port);
     // A port below 1 means the session's server.
-    std::int16_t FindReceiverOfSource(std::int16_t srcID, ByteView address, std::int32_t port) const;
+    std::int16_t FindReceiverOfSource(std::int16_t srcID, ByteView address,
+                                      std::int32_t port) const;
 
     // --- tool windows ---
     // Each is created (hidden) on first use.
@@ -259,8 +264,10 @@ private:
 
     bool singleWindowMode_ = true;
     SWMonitorLib wall_;
-    std::vector<std::unique_ptr<MonitorWindow>> monitors_ = std::vector<std::unique_ptr<MonitorWindow>>(1);
-    std::vector<std::unique_ptr<PlayerWindow>> players_ = std::vector<std::unique_ptr<PlayerWindow>>(1);
+    std::vector<std::unique_ptr<MonitorWindow>> monitors_ =
+        std::vector<std::unique_ptr<MonitorWindow>>(1);
+    std::vector<std::unique_ptr<PlayerWindow>> players_ =
+        std::vector<std::unique_ptr<PlayerWindow>>(1);
     ReceiverPool pool_;
 
     std::unique_ptr<BrowserWindow> browser_;

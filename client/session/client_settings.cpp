@@ -105,7 +105,8 @@ bool SaveClientSettings(SettingsStore& store, const ClientSettings& s) {
     put(setting::kPlaybackJump.name, DecimalText(s.PlaybackJump));
     put(setting::kPlaybackAVIResolution.name, DecimalText(s.PlaybackAVIResolution));
     put(setting::kPlaybackAVIFPS.name, DecimalText(s.PlaybackAVIFPS));
-    put(setting::kPrintoutFontSize.name, DecimalText(static_cast<std::int32_t>(std::lround(s.PrintoutFontSize))));
+    put(setting::kPrintoutFontSize.name,
+        DecimalText(static_cast<std::int32_t>(std::lround(s.PrintoutFontSize))));
     put(setting::kPrintoutTextCols.name, DecimalText(s.PrintoutTextCols));
     put(setting::kPrintoutEventSeparator.name, DecimalText(s.PrintoutEventSeparator));
     put(setting::kGMOnDoubleClick, flag(s.GMOnDoubleClick));

@@ -56,16 +56,16 @@ inline constexpr std::uint32_t kDefaultCaptionBackground = 0x707070;
 
 // The order in which LoadSettings reads the sixteen values...
 inline constexpr std::array<std::string_view, 16> kLoadOrder = {
-    "PlaybackAVIResolution", "PlaybackAVIFPS", "PlaybackMDType", "PlaybackMDNoise",
-    "PlaybackMDTrigger", "BuildGraph", "PlaybackMDCompression", "PlaybackJump",
-    "ShowSWMCaption", "GMOnDoubleClick", "PrintoutFontSize", "PrintoutTextCols",
-    "PrintoutEventSeparator", "Language", "SWMCaptionFontColor", "SWMCaptionBackground"};
+    "PlaybackAVIResolution",  "PlaybackAVIFPS",  "PlaybackMDType",        "PlaybackMDNoise",
+    "PlaybackMDTrigger",      "BuildGraph",      "PlaybackMDCompression", "PlaybackJump",
+    "ShowSWMCaption",         "GMOnDoubleClick", "PrintoutFontSize",      "PrintoutTextCols",
+    "PrintoutEventSeparator", "Language",        "SWMCaptionFontColor",   "SWMCaptionBackground"};
 // ...and the order in which SaveSettings writes them.
 inline constexpr std::array<std::string_view, 16> kSaveOrder = {
-    "PlaybackMDType", "PlaybackMDNoise", "PlaybackMDTrigger", "BuildGraph",
-    "PlaybackMDCompression", "PlaybackJump", "PlaybackAVIResolution", "PlaybackAVIFPS",
-    "PrintoutFontSize", "PrintoutTextCols", "PrintoutEventSeparator", "GMOnDoubleClick",
-    "ShowSWMCaption", "SWMCaptionFontColor", "SWMCaptionBackground", "Language"};
+    "PlaybackMDType",        "PlaybackMDNoise",     "PlaybackMDTrigger",      "BuildGraph",
+    "PlaybackMDCompression", "PlaybackJump",        "PlaybackAVIResolution",  "PlaybackAVIFPS",
+    "PrintoutFontSize",      "PrintoutTextCols",    "PrintoutEventSeparator", "GMOnDoubleClick",
+    "ShowSWMCaption",        "SWMCaptionFontColor", "SWMCaptionBackground",   "Language"};
 }  // namespace setting
 
 // The values the start-up step reads once, in this order.
@@ -86,20 +86,21 @@ struct StartupSettings {
 // The sixteen lasting options of the settings dialog, with their defaults.
 // Colours are 0xBBGGRR words (red in the low byte).
 struct ClientSettings {
-    std::uint8_t PlaybackAVIResolution = 1;  // 0 300x200, 1 320x240, 2 640x480, 3 800x600, 4 1024x768
-    std::uint8_t PlaybackAVIFPS = 2;         // 0 1 fps, 1 2 fps, 2 5 fps, 3 10 fps
-    std::uint8_t PlaybackMDType = 0;         // 0 absolute, 1 relative
-    std::uint8_t PlaybackMDNoise = 5;        // percent
-    std::uint8_t PlaybackMDTrigger = 5;      // percent
+    std::uint8_t PlaybackAVIResolution =
+        1;                               // 0 300x200, 1 320x240, 2 640x480, 3 800x600, 4 1024x768
+    std::uint8_t PlaybackAVIFPS = 2;     // 0 1 fps, 1 2 fps, 2 5 fps, 3 10 fps
+    std::uint8_t PlaybackMDType = 0;     // 0 absolute, 1 relative
+    std::uint8_t PlaybackMDNoise = 5;    // percent
+    std::uint8_t PlaybackMDTrigger = 5;  // percent
     std::uint8_t BuildGraph = 1;
     std::uint8_t PlaybackMDCompression = 3;  // 0 x1, 1 x4, 2 x16, 3 x64
     std::uint8_t PlaybackJump = 10;          // seconds
     bool ShowSWMCaption = true;
     bool GMOnDoubleClick = true;
-    float PrintoutFontSize = 8;              // whole points
+    float PrintoutFontSize = 8;  // whole points
     std::int16_t PrintoutTextCols = 2;
     std::uint8_t PrintoutEventSeparator = 0;  // 0 never, 1 automatic, 2 always
-    std::int16_t LanguageCode = 1;           // 1 English, 2 Estonian, 3 Russian
+    std::int16_t LanguageCode = 1;            // 1 English, 2 Estonian, 3 Russian
     std::uint32_t SWMCaptionFontColor = setting::kDefaultCaptionFontColor;
     std::uint32_t SWMCaptionBackground = setting::kDefaultCaptionBackground;
 

@@ -19,7 +19,9 @@ ByteView trimBlanks(ByteView text) {
     return text;
 }
 
-bool startsPart(ByteView argument) { return argument.size() >= 2 && argument[0] == '-' && isAsciiLetter(argument[1]); }
+bool startsPart(ByteView argument) {
+    return argument.size() >= 2 && argument[0] == '-' && isAsciiLetter(argument[1]);
+}
 
 // Overwrites the bytes before they go back to the allocator.
 void wipe(ByteString& secret) {
@@ -56,24 +58,24 @@ CommandLineOptions ParseCommandLine(const std::vector<ByteString>& arguments) {
         if (part.empty()) continue;
         const ByteView value = trimBlanks(ByteView(part).substr(1));
         switch (lower(part[0])) {
-        case 'a':
-            options.serverAddress = ByteString(value);
-            break;
-        case 'p':
-            options.serverPort = StrToLongInRange(value, 1, 65535, 8765);
-            break;
-        case 'f':
-            options.profileFile = ByteString(value);
-            break;
-        case 'u': {
-            const std::size_t colon = value.find(':');
-            if (colon == ByteView::npos) break;
-            options.autoLogin = AutoLogin{ByteString(value.substr(0, colon)),
-                                          PWHash::fromPassword(value.substr(colon + 1))};
-            break;
-        }
-        default:
-            break;
+            case 'a':
+                options.serverAddress = ByteString(value);
+                break;
+            case 'p':
+                options.serverPort = StrToLongInRange(value, 1, 65535, 8765);
+                break;
+            case 'f':
+                options.profileFile = ByteString(value);
+                break;
+            case 'u': {
+                const std::size_t colon = value.find(':');
+                if (colon == ByteView::npos) break;
+                options.autoLogin = AutoLogin{ByteString(value.substr(0, colon)),
+                                              PWHash::fromPassword(value.substr(colon + 1))};
+                break;
+            }
+            default:
+                break;
         }
     }
     for (ByteString& part : parts) wipe(part);

@@ -14,8 +14,8 @@ std::optional<HotkeyEntry> FindGlobalHotkey(KeyPress key, UserRights rights) {
 namespace {
 
 constexpr std::array<ToolWindowKind, 7> kStageTools = {
-    ToolWindowKind::Filters,  ToolWindowKind::MonitorTool, ToolWindowKind::PlayerTool,
-    ToolWindowKind::SettingsTool, ToolWindowKind::TextCount, ToolWindowKind::TextSearch,
+    ToolWindowKind::Filters,      ToolWindowKind::MonitorTool, ToolWindowKind::PlayerTool,
+    ToolWindowKind::SettingsTool, ToolWindowKind::TextCount,   ToolWindowKind::TextSearch,
     ToolWindowKind::CorpViews,
 };
 

@@ -26,12 +26,12 @@ enum class HotkeyAction : std::uint8_t {
 
 // One entry of the hot-key table that every window but the main window uses.
 struct HotkeyEntry {
-    std::uint16_t shift;                    // exact modifier state
-    std::uint16_t keyCode;                  // virtual-key code
-    std::optional<UserRight> right;         // needed to act; none: always
-    std::int16_t captionId;                 // the matching menu caption; 0 none
+    std::uint16_t shift;             // exact modifier state
+    std::uint16_t keyCode;           // virtual-key code
+    std::optional<UserRight> right;  // needed to act; none: always
+    std::int16_t captionId;          // the matching menu caption; 0 none
     HotkeyAction action;
-    std::int16_t argument;                  // profile number for LoadProfile
+    std::int16_t argument;  // profile number for LoadProfile
 };
 
 inline constexpr std::array<HotkeyEntry, 22> kGlobalHotkeys = {{
@@ -65,7 +65,9 @@ inline constexpr std::array<HotkeyEntry, 22> kGlobalHotkeys = {{
 std::optional<HotkeyEntry> FindGlobalHotkey(KeyPress key, UserRights rights);
 
 // Ctrl+Tab: the focus moves on through the cycle.
-constexpr bool IsFocusCycleKey(KeyPress key) { return key.keyCode == kVkTab && key.shift == kCtrlMask; }
+constexpr bool IsFocusCycleKey(KeyPress key) {
+    return key.keyCode == kVkTab && key.shift == kCtrlMask;
+}
 
 // The tool windows, created on first use and unloaded at log-off and quit.
 // The first eight carry the bits of ToolWindowMask (1 << their value).
@@ -102,16 +104,25 @@ using FocusStage = std::uint8_t;
 // The stage a window hands Ctrl+Tab on with: the one after it in the cycle.
 constexpr FocusStage StageAfter(ToolWindowKind kind) {
     switch (kind) {
-        case ToolWindowKind::Browser: return 3;
-        case ToolWindowKind::Filters: return 4;
-        case ToolWindowKind::MonitorTool: return 5;
-        case ToolWindowKind::PlayerTool: return 6;
-        case ToolWindowKind::SettingsTool: return 7;
-        case ToolWindowKind::TextCount: return 8;
-        case ToolWindowKind::TextSearch: return 9;
-        case ToolWindowKind::CorpViews: return 10;
+        case ToolWindowKind::Browser:
+            return 3;
+        case ToolWindowKind::Filters:
+            return 4;
+        case ToolWindowKind::MonitorTool:
+            return 5;
+        case ToolWindowKind::PlayerTool:
+            return 6;
+        case ToolWindowKind::SettingsTool:
+            return 7;
+        case ToolWindowKind::TextCount:
+            return 8;
+        case ToolWindowKind::TextSearch:
+            return 9;
+        case ToolWindowKind::CorpViews:
+            return 10;
         case ToolWindowKind::MessageForm:
-        case ToolWindowKind::LoginForm: return 10;
+        case ToolWindowKind::LoginForm:
+            return 10;
     }
     return 10;
 }

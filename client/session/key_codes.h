@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include <QtCore/qnamespace.h>
+
+#include <cstdint>
 
 namespace ostrel {
 

@@ -115,8 +115,8 @@ void LoginDialog::show(const LoginDialogState& state) {
     showing_ = false;
 }
 
-void LoginDialog::StartLogin(const std::vector<ByteString>& recentServers, ByteView address, std::int32_t port,
-                             std::optional<AutoLogin>& autoLogin) {
+void LoginDialog::StartLogin(const std::vector<ByteString>& recentServers, ByteView address,
+                             std::int32_t port, std::optional<AutoLogin>& autoLogin) {
     state_ = login::StartLogin(std::move(state_), recentServers, address, port);
     showing_ = true;
     password_->clear();
@@ -132,8 +132,8 @@ void LoginDialog::StartLogin(const std::vector<ByteString>& recentServers, ByteV
     }
 }
 
-void LoginDialog::InvalidLogin(const std::vector<ByteString>& recentServers, ByteView address, std::int32_t port,
-                               const std::u16string& message) {
+void LoginDialog::InvalidLogin(const std::vector<ByteString>& recentServers, ByteView address,
+                               std::int32_t port, const std::u16string& message) {
     state_ = login::InvalidLogin(std::move(state_), recentServers, address, port, message);
     showing_ = true;
     password_->clear();

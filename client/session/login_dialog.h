@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QDialog>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <QDialog>
 
 #include "client/session/login_dialog_state.h"
 
@@ -37,11 +36,11 @@ public:
 
     // Opens the dialog ready for input; with an automatic login pending, logs
     // in at once with it (and it is gone).
-    void StartLogin(const std::vector<ByteString>& recentServers, ByteView address, std::int32_t port,
-                    std::optional<AutoLogin>& autoLogin);
+    void StartLogin(const std::vector<ByteString>& recentServers, ByteView address,
+                    std::int32_t port, std::optional<AutoLogin>& autoLogin);
     // Opens the dialog after a failed login with the reason.
-    void InvalidLogin(const std::vector<ByteString>& recentServers, ByteView address, std::int32_t port,
-                      const std::u16string& message);
+    void InvalidLogin(const std::vector<ByteString>& recentServers, ByteView address,
+                      std::int32_t port, const std::u16string& message);
     void LoadLanguage();
 
     const LoginDialogState& state() const { return state_; }

@@ -20,8 +20,8 @@ ByteString ServerText(ByteView address, std::int32_t port) {
 
 namespace {
 
-LoginDialogState opened(LoginDialogState state, const std::vector<ByteString>& recentServers, ByteView address,
-                        std::int32_t port) {
+LoginDialogState opened(LoginDialogState state, const std::vector<ByteString>& recentServers,
+                        ByteView address, std::int32_t port) {
     state.shown = true;
     state.serverList = recentServers;
     state.serverText = ServerText(address, port);
@@ -30,8 +30,8 @@ LoginDialogState opened(LoginDialogState state, const std::vector<ByteString>& r
 
 }  // namespace
 
-LoginDialogState StartLogin(LoginDialogState state, const std::vector<ByteString>& recentServers, ByteView address,
-                            std::int32_t port) {
+LoginDialogState StartLogin(LoginDialogState state, const std::vector<ByteString>& recentServers,
+                            ByteView address, std::int32_t port) {
     state = opened(std::move(state), recentServers, address, port);
     state.userName.clear();
     state.messageShown = false;
@@ -70,7 +70,8 @@ Confirmed Confirm(LoginDialogState state, PWHash passwordHash) {
     return {std::move(state), std::move(values)};
 }
 
-std::optional<Confirmed> ConfirmAutoLogin(const LoginDialogState& state, std::optional<AutoLogin>& pending) {
+std::optional<Confirmed> ConfirmAutoLogin(const LoginDialogState& state,
+                                          std::optional<AutoLogin>& pending) {
     if (!pending || pending->user.empty()) {
         pending.reset();
         return std::nullopt;

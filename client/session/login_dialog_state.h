@@ -82,7 +82,8 @@ Confirmed Confirm(LoginDialogState state, PWHash passwordHash);
 
 // The automatic login after StartLogin: takes the pending auto-login (which
 // is then gone) and confirms with it. Nothing when none is pending.
-std::optional<Confirmed> ConfirmAutoLogin(const LoginDialogState& state, std::optional<AutoLogin>& pending);
+std::optional<Confirmed> ConfirmAutoLogin(const LoginDialogState& state,
+                                          std::optional<AutoLogin>& pending);
 
 }  // namespace login
 

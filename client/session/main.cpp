@@ -3,7 +3,6 @@
 //   Ostrel2 [-aADDRESS] [-pPORT] [-fPROFILES] [-uUSER:PASSWORD]
 
 #include <QApplication>
-
 #include <cstring>
 #include <vector>
 

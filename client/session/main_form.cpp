@@ -91,10 +91,16 @@ public:
     std::int32_t Top() const override { return form_.y() * kTwipsPerPixel; }
     void SetLeft(std::int32_t twips) override { form_.move(twips / kTwipsPerPixel, form_.y()); }
     void SetTop(std::int32_t twips) override { form_.move(form_.x(), twips / kTwipsPerPixel); }
-    void SetWidth(std::int32_t twips) override { form_.resize(twips / kTwipsPerPixel, form_.height()); }
-    void SetHeight(std::int32_t twips) override { form_.resize(form_.width(), twips / kTwipsPerPixel); }
+    void SetWidth(std::int32_t twips) override {
+        form_.resize(twips / kTwipsPerPixel, form_.height());
+    }
+    void SetHeight(std::int32_t twips) override {
+        form_.resize(form_.width(), twips / kTwipsPerPixel);
+    }
     std::int32_t ScreenWidthTwips() const override { return screenSize().width() * kTwipsPerPixel; }
-    std::int32_t ScreenHeightTwips() const override { return screenSize().height() * kTwipsPerPixel; }
+    std::int32_t ScreenHeightTwips() const override {
+        return screenSize().height() * kTwipsPerPixel;
+    }
     void PumpEvents() override { form_.PumpEvents(); }
     void ClearSWMonitors() override {
         form_.app().wall().ResetTiles();
@@ -114,7 +120,8 @@ private:
 };
 
 MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
-    SessionPlatform platform = options_.sessionPlatform ? options_.sessionPlatform() : makeQtSessionPlatform();
+    SessionPlatform platform =
+        options_.sessionPlatform ? options_.sessionPlatform() : makeQtSessionPlatform();
     EventPump* pump = platform.pump;
 
     ClientWindowFactories windows;
@@ -128,17 +135,19 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
         return std::make_unique<MessageWindow>(
             MessageForm::create(*this, [this] { return app_ && app_->SingleWindowMode(); }));
     };
-    ReceiverFactory receivers = options_.receiverFactory ? options_.receiverFactory : DefaultReceiverFactory();
-    app_ = std::make_unique<AppMod>(std::move(receivers), std::move(windows),
-                                    options_.settingsFile.empty() ? defaultSettingsFile() : options_.settingsFile);
+    ReceiverFactory receivers =
+        options_.receiverFactory ? options_.receiverFactory : DefaultReceiverFactory();
+    app_ = std::make_unique<AppMod>(
+        std::move(receivers), std::move(windows),
+        options_.settingsFile.empty() ? defaultSettingsFile() : options_.settingsFile);
     app_->setMainWindow(this);
     app_->setDebugLog([this](std::uint8_t level, ByteView text) { LogDebug(level, text); });
     session_ = std::make_unique<MainSession>(std::move(platform), *this);
     pump_ = pump;
 
-    auto store = std::make_unique<OstrelProfileStore>(ProfileStoreHooks{
-        [this](std::uint8_t level, ByteView text) { LogDebug(level, text); },
-        [this](const std::u16string& message) { ShowMessage(message); }});
+    auto store = std::make_unique<OstrelProfileStore>(
+        ProfileStoreHooks{[this](std::uint8_t level, ByteView text) { LogDebug(level, text); },
+                          [this](const std::u16string& message) { ShowMessage(message); }});
     profileStore_ = store.get();
     app_->setProfileStore(std::move(store));
     profilePart_ = std::make_unique<MainFormProfilePart>(*this);
@@ -200,7 +209,8 @@ void MainForm::Form_Load() {
 
     CommandLineOptions commandLine = ParseCommandLine(options_.arguments);
     // The arguments held the password in the clear; only its digest stays.
-    for (ByteString& argument : options_.arguments) std::fill(argument.begin(), argument.end(), '\0');
+    for (ByteString& argument : options_.arguments)
+        std::fill(argument.begin(), argument.end(), '\0');
     options_.arguments.clear();
 
     profileFilePath_ = dataFolder() / "Profile.dat";
@@ -257,13 +267,14 @@ void MainForm::LogDebug(std::uint8_t level, ByteView text) {
 }
 
 ByteString MainForm::ReceiverDebugLine(std::int16_t index, ByteView srcName, ByteView text) {
-    return "OstrelRec(" + ByteString(std::to_string(index)) + ", " + ByteString(srcName) + ").DebugEvent: '" +
-           ByteString(text) + "'.";
+    return "OstrelRec(" + ByteString(std::to_string(index)) + ", " + ByteString(srcName) +
+           ").DebugEvent: '" + ByteString(text) + "'.";
 }
 
 void MainForm::OstrelRec_DebugEvent(std::int16_t index, std::uint8_t level, ByteView text) {
     const PooledReceiver* receiver = app_ ? app_->Receiver(index) : nullptr;
-    LogDebug(level, ReceiverDebugLine(index, receiver ? receiver->GetSrcName() : ByteString(), text));
+    LogDebug(level,
+             ReceiverDebugLine(index, receiver ? receiver->GetSrcName() : ByteString(), text));
 }
 
 // --- login ------------------------------------------------------------------------------
@@ -328,14 +339,19 @@ void MainForm::ShowModalMessage(const std::u16string& message) {
 
 // --- the stream list and the pool --------------------------------------------------------
 
-void MainForm::SetStreams(std::vector<StreamInfoRecord> streams) { app_->Streams = std::move(streams); }
+void MainForm::SetStreams(std::vector<StreamInfoRecord> streams) {
+    app_->Streams = std::move(streams);
+}
 bool MainForm::CorpConfEnabled() const { return app_->CorpConfEnabled; }
-std::int32_t MainForm::ParseCorpConfig(ByteView bytes) { return app_->corporate().ParseCorpConfig(bytes); }
+std::int32_t MainForm::ParseCorpConfig(ByteView bytes) {
+    return app_->corporate().ParseCorpConfig(bytes);
+}
 void MainForm::ClearCorpConfig() { app_->corporate().ClearCorpConfig(); }
 
 std::vector<SessionCorpServer> MainForm::CorpServers() const {
     std::vector<SessionCorpServer> out;
-    for (const CorpServerRecord& s : app_->corporate().CorpServers()) out.push_back({s.Name, s.Address, s.Port});
+    for (const CorpServerRecord& s : app_->corporate().CorpServers())
+        out.push_back({s.Name, s.Address, s.Port});
     if (out.empty()) out.resize(1);
     return out;
 }
@@ -375,12 +391,15 @@ bool MainForm::IsBrowserVisible() const { return app_->IsToolVisible(ToolWindowK
 void MainForm::ClearArchiveFileList() { app_->ArchiveFileList.assign(1, ArchiveFileItem{}); }
 
 void MainForm::AppendArchiveFile(const qmp::FileItem& item) {
-    app_->ArchiveFileList.push_back(ArchiveFileItem{ByteString(item.name), item.start.dateCode, item.start.timeCode,
-                                                    item.end.dateCode, item.end.timeCode, item.size});
+    app_->ArchiveFileList.push_back(ArchiveFileItem{ByteString(item.name), item.start.dateCode,
+                                                    item.start.timeCode, item.end.dateCode,
+                                                    item.end.timeCode, item.size});
 }
 
 void MainForm::BrowserShowFiles() { app_->Browser().ShowFiles(); }
-void MainForm::BrowserSetArchieveDirs(const std::vector<ByteString>& folders) { app_->Browser().SetArchieveDirs(folders); }
+void MainForm::BrowserSetArchieveDirs(const std::vector<ByteString>& folders) {
+    app_->Browser().SetArchieveDirs(folders);
+}
 void MainForm::BrowserFileFunctionCompleted() { app_->Browser().FileFunctionCompleted(); }
 
 // --- log-off and quit -------------------------------------------------------------------------
@@ -389,9 +408,7 @@ void MainForm::StopAllTracks() { app_->StopAllTracks(); }
 void MainForm::ShutdownClient() { app_->ShutdownClient(); }
 void MainForm::CloseAllPlayers() { app_->CloseAllPlayers(); }
 
-void MainForm::StopWallTimer() {
-    wall_->StopTimer();
-}
+void MainForm::StopWallTimer() { wall_->StopTimer(); }
 
 void MainForm::UnhookMouseWheel() {
     if (mouseWheel_) mouseWheel_->UnhookAll();

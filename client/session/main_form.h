@@ -7,6 +7,7 @@
 // keeps the stream list; log-off returns to the login dialog and the quit
 // ends the program.
 
+#include <QMainWindow>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,8 +15,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <QMainWindow>
 
 #include "client/foundation/core/debug_logger.h"
 #include "client/session/app_mod.h"

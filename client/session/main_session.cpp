@@ -225,7 +225,7 @@ void MainSession::ProcessInput() {
             Log(5, "Main.ProcessInput=" + decimal(static_cast<int>(r)));
             if (isBrokenStream(r)) {
                 BrokenStream(r == QmPParseResult::QmPParseBadVersion ? "bad protocol version"
-                                                                      : "impossible frame length");
+                                                                     : "impossible frame length");
                 return;
             }
             break;
@@ -242,27 +242,27 @@ void MainSession::Dispatch(const QmPFieldMap& fields) {
     const std::optional<qmp::MessageCode> code = qmp::messageCodeOf(fields);
     if (!code) return;
     switch (*code) {
-    case qmp::MessageCode::SessionResponse:
-        return ProcessSessionResponse(fields);
-    case qmp::MessageCode::LoginResponse:
-        return ProcessLoginResponse(fields);
-    case qmp::MessageCode::StreamNGNInfoResponse:
-        return ProcessStreamNGNInfoResponse(fields);
-    case qmp::MessageCode::SrcFilesResponse:
-    case qmp::MessageCode::ArchFilesResponse:
-        return ProcessEngineFilesResponse(fields);
-    case qmp::MessageCode::ArchieveStructureResponse:
-        return ProcessArchieveStructureResponse(fields);
-    case qmp::MessageCode::FileFunctionResponse:
-        return ProcessFileFunctionResponse(fields);
-    default:
-        return;  // not for the main window: dropped without a word
+        case qmp::MessageCode::SessionResponse:
+            return ProcessSessionResponse(fields);
+        case qmp::MessageCode::LoginResponse:
+            return ProcessLoginResponse(fields);
+        case qmp::MessageCode::StreamNGNInfoResponse:
+            return ProcessStreamNGNInfoResponse(fields);
+        case qmp::MessageCode::SrcFilesResponse:
+        case qmp::MessageCode::ArchFilesResponse:
+            return ProcessEngineFilesResponse(fields);
+        case qmp::MessageCode::ArchieveStructureResponse:
+            return ProcessArchieveStructureResponse(fields);
+        case qmp::MessageCode::FileFunctionResponse:
+            return ProcessFileFunctionResponse(fields);
+        default:
+            return;  // not for the main window: dropped without a word
     }
 }
 
 void MainSession::BrokenStream(ByteView why) {
-    Log(10, "Broken stream from the server (" + ByteString(why) + ") at State=" +
-                decimal(sessionStateNumber(state_)));
+    Log(10, "Broken stream from the server (" + ByteString(why) +
+                ") at State=" + decimal(sessionStateNumber(state_)));
     ClearReceiveBuffer();
     platform_.socket->close();
     Pump();
@@ -285,8 +285,8 @@ void MainSession::OnClosed() {
 }
 
 void MainSession::OnError(int number, const std::string& description) {
-    Log(10, "WinSock1.Error: Number=" + decimal(number) + ", Description=" + ByteString(description) +
-                ", State=" + decimal(sessionStateNumber(state_)));
+    Log(10, "WinSock1.Error: Number=" + decimal(number) + ", Description=" +
+                ByteString(description) + ", State=" + decimal(sessionStateNumber(state_)));
     platform_.socket->close();
     Pump();
     DoLogoff(Translation::GetText(150) + decimalText(number) + u" - " + utf8ToUtf16(description));
@@ -300,34 +300,34 @@ void MainSession::LogTimeout() {
 
 void MainSession::OnTimeoutTick() {
     switch (state_) {
-    case SessionState::SessionStartUp:
-        return StartUpTick();
-    case SessionState::SessionClosing:
-        Pump();
-        return DoLogoff(ConnectionErrorText());
-    case SessionState::SessionConnecting:
-        LogTimeout();
-        Pump();
-        return DoLogoff(ConnectionErrorText());
-    case SessionState::SessionRequested:
-    case SessionState::SessionLoginRequested:
-        LogTimeout();
-        return ScheduleLogoff();
-    case SessionState::SessionStreamsRequested:
-        // Without the stream list nothing can be shown; waiting would leave a
-        // session that looks logged in and serves nothing.
-        LogTimeout();
-        platform_.socket->close();
-        Pump();
-        return DoLogoff(ConnectionErrorText());
-    case SessionState::SessionSourceFilesRequested:
-    case SessionState::SessionArchiveStructureRequested:
-    case SessionState::SessionArchiveFilesRequested:
-    case SessionState::SessionFileFunctionRequested:
-        return ArchiveRequestTimedOut();
-    case SessionState::SessionLoginDialog:
-    case SessionState::SessionReady:
-        return;
+        case SessionState::SessionStartUp:
+            return StartUpTick();
+        case SessionState::SessionClosing:
+            Pump();
+            return DoLogoff(ConnectionErrorText());
+        case SessionState::SessionConnecting:
+            LogTimeout();
+            Pump();
+            return DoLogoff(ConnectionErrorText());
+        case SessionState::SessionRequested:
+        case SessionState::SessionLoginRequested:
+            LogTimeout();
+            return ScheduleLogoff();
+        case SessionState::SessionStreamsRequested:
+            // Without the stream list nothing can be shown; waiting would leave a
+            // session that looks logged in and serves nothing.
+            LogTimeout();
+            platform_.socket->close();
+            Pump();
+            return DoLogoff(ConnectionErrorText());
+        case SessionState::SessionSourceFilesRequested:
+        case SessionState::SessionArchiveStructureRequested:
+        case SessionState::SessionArchiveFilesRequested:
+        case SessionState::SessionFileFunctionRequested:
+            return ArchiveRequestTimedOut();
+        case SessionState::SessionLoginDialog:
+        case SessionState::SessionReady:
+            return;
     }
 }
 
@@ -356,14 +356,14 @@ void MainSession::RunPendingAction() {
     std::u16string message = std::move(pendingLogoffMessage_);
     pendingLogoffMessage_.clear();
     switch (action) {
-    case PendingAction::CloseMainWindow:
-        QueryUnload();
-        return;
-    case PendingAction::Logoff:
-        DoLogoff(message);
-        return;
-    case PendingAction::None:
-        return;
+        case PendingAction::CloseMainWindow:
+            QueryUnload();
+            return;
+        case PendingAction::Logoff:
+            DoLogoff(message);
+            return;
+        case PendingAction::None:
+            return;
     }
 }
 

@@ -13,8 +13,8 @@
 // Every "let pending window messages run" goes through the event pump, so
 // socket events, timer ticks and user commands can run inside those steps.
 
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>

@@ -56,8 +56,8 @@ void MainSession::ProcessStreamNGNInfoResponse(const QmPFieldMap& fields) {
         }
         return;
     }
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count),
-                                                qmp::maxListEntries(kListBase));
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(count), qmp::maxListEntries(kListBase));
     for (std::size_t i = 1; i <= n; ++i) {
         const ByteView* record = fields.find(static_cast<QmPFieldId>(kListBase - 1 + i));
         if (record == nullptr) {
@@ -164,7 +164,8 @@ void MainSession::BrowserFileFunction(ByteView fileName, std::uint8_t function) 
     if (state_ != SessionState::SessionReady) return;
     state_ = SessionState::SessionFileFunctionRequested;
     const ByteString copy(fileName);
-    SendData(qmp::buildMessage(qmp::FileFunctionRequest{copy, function}), qmp::kSimpleRequestTimeout);
+    SendData(qmp::buildMessage(qmp::FileFunctionRequest{copy, function}),
+             qmp::kSimpleRequestTimeout);
 }
 
 // --- the archive answers --------------------------------------------------------------
@@ -228,22 +229,22 @@ void MainSession::ArchiveRequestTimedOut() {
     platform_.timer->setEnabled(false);
     state_ = SessionState::SessionReady;
     switch (request) {
-    case SessionState::SessionSourceFilesRequested:
-    case SessionState::SessionArchiveFilesRequested:
-        host_.ClearArchiveFileList();
-        if (host_.IsBrowserVisible()) host_.BrowserShowFiles();
-        return;
-    case SessionState::SessionArchiveStructureRequested:
-        if (host_.IsBrowserVisible()) host_.BrowserSetArchieveDirs(std::vector<ByteString>(1));
-        return;
-    case SessionState::SessionFileFunctionRequested:
-        if (host_.IsBrowserVisible()) {
-            ShowFileFunctionResult(255, {});
-            host_.BrowserFileFunctionCompleted();
-        }
-        return;
-    default:
-        return;
+        case SessionState::SessionSourceFilesRequested:
+        case SessionState::SessionArchiveFilesRequested:
+            host_.ClearArchiveFileList();
+            if (host_.IsBrowserVisible()) host_.BrowserShowFiles();
+            return;
+        case SessionState::SessionArchiveStructureRequested:
+            if (host_.IsBrowserVisible()) host_.BrowserSetArchieveDirs(std::vector<ByteString>(1));
+            return;
+        case SessionState::SessionFileFunctionRequested:
+            if (host_.IsBrowserVisible()) {
+                ShowFileFunctionResult(255, {});
+                host_.BrowserFileFunctionCompleted();
+            }
+            return;
+        default:
+            return;
     }
 }
 

@@ -33,7 +33,8 @@ private:
 // Makes pool controls, each over a platform of its own (by default the real
 // socket, timer, clock and event pump). `setUp`, when given, sees each new
 // control first, to connect its events to the container.
-ReceiverFactory MakeOstrelRecFactory(std::function<SessionPlatform()> platform = makeQtSessionPlatform,
-                                     std::function<void(OstrelRec&)> setUp = {});
+ReceiverFactory MakeOstrelRecFactory(
+    std::function<SessionPlatform()> platform = makeQtSessionPlatform,
+    std::function<void(OstrelRec&)> setUp = {});
 
 }  // namespace ostrel

@@ -2,8 +2,7 @@
 
 namespace ostrel {
 
-ReceiverPool::ReceiverPool(ReceiverFactory factory)
-    : factory_(std::move(factory)), controls_(1) {}
+ReceiverPool::ReceiverPool(ReceiverFactory factory) : factory_(std::move(factory)), controls_(1) {}
 
 PooledReceiver* ReceiverPool::at(std::int16_t n) const {
     if (n < 1 || n > LastIndex()) return nullptr;

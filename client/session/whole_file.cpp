@@ -5,7 +5,8 @@
 
 namespace ostrel {
 
-std::optional<ByteString> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+std::optional<ByteString> ReadWholeFile(const std::filesystem::path& path,
+                                        std::uintmax_t maxBytes) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);

@@ -65,7 +65,8 @@ protected:
     void connectBoth() {
         const int before = rec_.connected;
         client_.connectToHost("127.0.0.1", server_.serverPort());
-        ASSERT_TRUE(waitFor([&] { return rec_.connected == before + 1 && server_.hasPendingConnections(); }));
+        ASSERT_TRUE(waitFor(
+            [&] { return rec_.connected == before + 1 && server_.hasPendingConnections(); }));
         peer_.reset(server_.nextPendingConnection());
         ASSERT_NE(peer_, nullptr);
     }
@@ -172,7 +173,8 @@ TEST_F(LoopbackTest, BytesThatArriveWhileTheHandlerRunsGetASecondLook) {
 TEST_F(LoopbackTest, OwnerMayDestroyTheClientInsideAnEvent) {
     auto owned = std::make_unique<QtTcpClient>();
     int closes = 0;
-    owned->setEvents({nullptr, nullptr, [&] {
+    owned->setEvents({nullptr, nullptr,
+                      [&] {
                           ++closes;
                           owned.reset();
                       },

@@ -9,7 +9,9 @@ bool IComparable::isLess(const IComparable&) const { return false; }
 
 namespace {
 
-const ComparableInt* asComparableInt(const IComparable& key) { return dynamic_cast<const ComparableInt*>(&key); }
+const ComparableInt* asComparableInt(const IComparable& key) {
+    return dynamic_cast<const ComparableInt*>(&key);
+}
 
 }  // namespace
 

@@ -42,8 +42,9 @@ public:
     // Direct forms for maps keyed by ComparableInt; no virtual call on the
     // parser's path.
     CompareOrder compare(const ComparableInt& other) const {
-        return value_ > other.value_ ? CompareOrder::Greater
-                                     : (value_ < other.value_ ? CompareOrder::Less : CompareOrder::Equal);
+        return value_ > other.value_
+                   ? CompareOrder::Greater
+                   : (value_ < other.value_ ? CompareOrder::Less : CompareOrder::Equal);
     }
     bool isEqual(const ComparableInt& other) const { return value_ == other.value_; }
     bool isGreater(const ComparableInt& other) const { return value_ > other.value_; }

@@ -27,7 +27,8 @@ bool DataBufferIO::readString(ByteString& Result) {
     const std::uint8_t* bytes = nullptr;
     std::int32_t count = 0;
     if (!readCounted<std::int16_t>(bytes, count)) return false;
-    if (count != 0) Result.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+    if (count != 0)
+        Result.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
     return true;
 }
 
@@ -35,7 +36,8 @@ bool DataBufferIO::readLongString(ByteString& Result) {
     const std::uint8_t* bytes = nullptr;
     std::int32_t count = 0;
     if (!readCounted<std::int32_t>(bytes, count)) return false;
-    if (count != 0) Result.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+    if (count != 0)
+        Result.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
     return true;
 }
 
@@ -66,6 +68,8 @@ bool DataBufferIO::writeString(ByteView value) { return writeCounted(value, true
 
 bool DataBufferIO::writeLongString(ByteView value) { return writeCounted(value, false); }
 
-bool DataBufferIO::writeMemoryChunk(const MemoryChunkPtr& value) { return writeCounted(value.asView(), false); }
+bool DataBufferIO::writeMemoryChunk(const MemoryChunkPtr& value) {
+    return writeCounted(value.asView(), false);
+}
 
 }  // namespace ostrel

@@ -94,7 +94,8 @@ private:
         if (buffer_ == nullptr) return false;
         unsigned char bytes[sizeof(T)];
         storeLittleEndian(bytes, value);
-        return buffer_->Append(bytes, static_cast<std::int32_t>(sizeof(T))) != AppendResult::Refused;
+        return buffer_->Append(bytes, static_cast<std::int32_t>(sizeof(T))) !=
+               AppendResult::Refused;
     }
 
     // Finds a count of CountT and the c bytes behind it; on success returns

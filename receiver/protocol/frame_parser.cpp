@@ -8,8 +8,10 @@ ByteView QmPManagerLDB::GetFieldData(QmPFieldId FieldID, ByteView Default) const
 }
 
 QmPParseResult QmPManagerLDB::ProcessMessage(LinearDataBuffer& dataBuffer) {
-    const QmPParseOutcome outcome = parseQmPFrame(dataBuffer.view(), fields_, dataBuffer.getMaxBufferSize());
-    if (outcome.bytesToDrop > 0) dataBuffer.DiscardBytes(static_cast<std::int32_t>(outcome.bytesToDrop));
+    const QmPParseOutcome outcome =
+        parseQmPFrame(dataBuffer.view(), fields_, dataBuffer.getMaxBufferSize());
+    if (outcome.bytesToDrop > 0)
+        dataBuffer.DiscardBytes(static_cast<std::int32_t>(outcome.bytesToDrop));
     return outcome.result;
 }
 

@@ -37,6 +37,8 @@ QmPParseResult QmPManager::ProcessMessage(ByteView Buffer, ByteView& Rest) {
     return outcome.result;
 }
 
-int QmPManager::AddField(QmPFieldId FieldID, ByteView Data) { return writer_.addField(FieldID, Data) ? 0 : 2; }
+int QmPManager::AddField(QmPFieldId FieldID, ByteView Data) {
+    return writer_.addField(FieldID, Data) ? 0 : 2;
+}
 
 }  // namespace ostrel

@@ -36,7 +36,8 @@ namespace ostrel {
 
 class QmPManager {
 public:
-    explicit QmPManager(std::int64_t maxFrameSize = kDefaultMaxFrameSize) : maxFrameSize_(maxFrameSize) {}
+    explicit QmPManager(std::int64_t maxFrameSize = kDefaultMaxFrameSize)
+        : maxFrameSize_(maxFrameSize) {}
 
     void Reset();
     // The field's bytes, or `Default` when the last parsed frame has no such

@@ -26,41 +26,42 @@ enum class Direction : std::uint8_t {
 
 // X(Name, code, "log name", direction, time-out armed by the sender)
 // The two EngineFilesResponse codes share their log name and layout.
-#define OSTREL_QMP_MESSAGES(X)                                                                        \
-    X(StreamNGNInfoRequest, 1, "StreamNGNInfoRequest", ClientToServer, kSimpleRequestTimeout)        \
-    X(StreamNGNInfoResponse, 2, "StreamNGNInfoResponse", ServerToClient, kNoTimeout)                 \
-    X(DataRequest, 3, "DataRequest", ClientToServer, kDataTimeout)                                   \
-    X(DataResponse, 4, "DataResponse", ServerToClient, kNoTimeout)                                   \
-    X(CreateTracksRequest, 5, "CreateTracksRequest", ClientToServer, kCreateTracksTimeout)           \
-    X(TrackInfo, 6, "TrackInfo", ServerToClient, kNoTimeout)                                         \
-    X(FrameRequest, 7, "FrameRequest", ClientToServer, kNoTimeout)                                   \
-    X(GraphRequest, 8, "GraphRequest", ClientToServer, kGraphTimeout)                                \
-    X(GraphResponse, 9, "GraphResponse", ServerToClient, kNoTimeout)                                 \
-    X(SessionRequest, 10, "SessionRequest", ClientToServer, kHandshakeTimeout)                       \
-    X(SessionResponse, 11, "SessionResponse", ServerToClient, kNoTimeout)                            \
-    X(LoginRequest, 12, "LoginRequest", ClientToServer, kHandshakeTimeout)                           \
-    X(LoginResponse, 13, "LoginResponse", ServerToClient, kNoTimeout)                                \
-    X(ProgressIndicator, 14, "ProgressIndicator", ServerToClient, kNoTimeout)                        \
-    X(SrcFileRequest, 15, "SrcFileRequest", ClientToServer, kSimpleRequestTimeout)                   \
-    X(SrcFilesResponse, 16, "EngineFilesResponse", ServerToClient, kNoTimeout)                       \
-    X(ArchieveStructureRequest, 17, "ArchieveStructureRequest", ClientToServer, kSimpleRequestTimeout) \
-    X(ArchieveStructureResponse, 18, "ArchieveStructureResponse", ServerToClient, kNoTimeout)        \
-    X(ArchFileRequest, 19, "ArchFileRequest", ClientToServer, kSimpleRequestTimeout)                 \
-    X(ArchFilesResponse, 20, "EngineFilesResponse", ServerToClient, kNoTimeout)                      \
-    X(FileFunctionRequest, 21, "FileFunctionRequest", ClientToServer, kSimpleRequestTimeout)         \
-    X(FileFunctionResponse, 22, "FileFunctionResponse", ServerToClient, kNoTimeout)                  \
-    X(MDRequest, 23, "MDRequest", ClientToServer, kNoTimeout)                                        \
-    X(SearchResponse, 24, "SearchResponse", ServerToClient, kNoTimeout)                              \
-    X(CancelRequest, 25, "CancelRequest", ClientToServer, kNoTimeout)                                \
-    X(TextSearchRequest, 26, "TextSearchRequest", ClientToServer, kNoTimeout)                        \
-    X(TextCountRequest, 27, "TextCountRequest", ClientToServer, kNoTimeout)                          \
-    X(TextCountResponse, 28, "TextCountResponse", ServerToClient, kNoTimeout)                        \
-    X(FrameDataRequest, 29, "FrameDataRequest", ClientToServer, kFrameDataTimeout)                   \
-    X(FrameDataResponse, 30, "FrameDataResponse", ServerToClient, kNoTimeout)                        \
-    X(FrameRepeat, 31, "FrameRepeat", ServerToClient, kNoTimeout)                                    \
-    X(Reserved32, 32, "Reserved32", Reserved, kNoTimeout)                                            \
-    X(Reserved33, 33, "Reserved33", Reserved, kNoTimeout)                                            \
-    X(Reserved34, 34, "Reserved34", Reserved, kNoTimeout)                                            \
+#define OSTREL_QMP_MESSAGES(X)                                                                \
+    X(StreamNGNInfoRequest, 1, "StreamNGNInfoRequest", ClientToServer, kSimpleRequestTimeout) \
+    X(StreamNGNInfoResponse, 2, "StreamNGNInfoResponse", ServerToClient, kNoTimeout)          \
+    X(DataRequest, 3, "DataRequest", ClientToServer, kDataTimeout)                            \
+    X(DataResponse, 4, "DataResponse", ServerToClient, kNoTimeout)                            \
+    X(CreateTracksRequest, 5, "CreateTracksRequest", ClientToServer, kCreateTracksTimeout)    \
+    X(TrackInfo, 6, "TrackInfo", ServerToClient, kNoTimeout)                                  \
+    X(FrameRequest, 7, "FrameRequest", ClientToServer, kNoTimeout)                            \
+    X(GraphRequest, 8, "GraphRequest", ClientToServer, kGraphTimeout)                         \
+    X(GraphResponse, 9, "GraphResponse", ServerToClient, kNoTimeout)                          \
+    X(SessionRequest, 10, "SessionRequest", ClientToServer, kHandshakeTimeout)                \
+    X(SessionResponse, 11, "SessionResponse", ServerToClient, kNoTimeout)                     \
+    X(LoginRequest, 12, "LoginRequest", ClientToServer, kHandshakeTimeout)                    \
+    X(LoginResponse, 13, "LoginResponse", ServerToClient, kNoTimeout)                         \
+    X(ProgressIndicator, 14, "ProgressIndicator", ServerToClient, kNoTimeout)                 \
+    X(SrcFileRequest, 15, "SrcFileRequest", ClientToServer, kSimpleRequestTimeout)            \
+    X(SrcFilesResponse, 16, "EngineFilesResponse", ServerToClient, kNoTimeout)                \
+    X(ArchieveStructureRequest, 17, "ArchieveStructureRequest", ClientToServer,               \
+      kSimpleRequestTimeout)                                                                  \
+    X(ArchieveStructureResponse, 18, "ArchieveStructureResponse", ServerToClient, kNoTimeout) \
+    X(ArchFileRequest, 19, "ArchFileRequest", ClientToServer, kSimpleRequestTimeout)          \
+    X(ArchFilesResponse, 20, "EngineFilesResponse", ServerToClient, kNoTimeout)               \
+    X(FileFunctionRequest, 21, "FileFunctionRequest", ClientToServer, kSimpleRequestTimeout)  \
+    X(FileFunctionResponse, 22, "FileFunctionResponse", ServerToClient, kNoTimeout)           \
+    X(MDRequest, 23, "MDRequest", ClientToServer, kNoTimeout)                                 \
+    X(SearchResponse, 24, "SearchResponse", ServerToClient, kNoTimeout)                       \
+    X(CancelRequest, 25, "CancelRequest", ClientToServer, kNoTimeout)                         \
+    X(TextSearchRequest, 26, "TextSearchRequest", ClientToServer, kNoTimeout)                 \
+    X(TextCountRequest, 27, "TextCountRequest", ClientToServer, kNoTimeout)                   \
+    X(TextCountResponse, 28, "TextCountResponse", ServerToClient, kNoTimeout)                 \
+    X(FrameDataRequest, 29, "FrameDataRequest", ClientToServer, kFrameDataTimeout)            \
+    X(FrameDataResponse, 30, "FrameDataResponse", ServerToClient, kNoTimeout)                 \
+    X(FrameRepeat, 31, "FrameRepeat", ServerToClient, kNoTimeout)                             \
+    X(Reserved32, 32, "Reserved32", Reserved, kNoTimeout)                                     \
+    X(Reserved33, 33, "Reserved33", Reserved, kNoTimeout)                                     \
+    X(Reserved34, 34, "Reserved34", Reserved, kNoTimeout)                                     \
     X(Reserved35, 35, "Reserved35", Reserved, kNoTimeout)
 
 enum class MessageCode : std::int16_t {

@@ -7,7 +7,9 @@
 namespace ostrel::qmp {
 namespace {
 
-QmPFieldId listFieldId(int base, std::size_t index) { return static_cast<QmPFieldId>(base + static_cast<int>(index)); }
+QmPFieldId listFieldId(int base, std::size_t index) {
+    return static_cast<QmPFieldId>(base + static_cast<int>(index));
+}
 
 // Ids base .. base + count - 1 that can exist (ids stop at 32767).
 std::size_t readableEntries(int base, std::int16_t count) {
@@ -27,7 +29,9 @@ void addTimeDatePair(QmPFrameWriter& writer, QmPFieldId id, DateTimeCodes codes)
     writer.addField(id, TimeDatePairToBinary(codes));
 }
 
-bool flag(const QmPFieldMap& fields, QmPFieldId id) { return fields.exactByte(id).value_or(0) != 0; }
+bool flag(const QmPFieldMap& fields, QmPFieldId id) {
+    return fields.exactByte(id).value_or(0) != 0;
+}
 
 }  // namespace
 
@@ -39,8 +43,8 @@ std::optional<MessageCode> messageCodeOf(const QmPFieldMap& fields) {
 
 // --- messages without fields -------------------------------------------------------
 
-#define OSTREL_QMP_EMPTY_CODEC(name)                     \
-    void writeFields(QmPFrameWriter&, const name&) {}   \
+#define OSTREL_QMP_EMPTY_CODEC(name)                  \
+    void writeFields(QmPFrameWriter&, const name&) {} \
     void readFields(const QmPFieldMap&, name&) {}
 OSTREL_QMP_EMPTY_CODEC(SessionRequest)
 OSTREL_QMP_EMPTY_CODEC(StreamNGNInfoRequest)
@@ -81,19 +85,23 @@ void readFields(const QmPFieldMap& f, LoginResponse& m) {
 void writeFields(QmPFrameWriter& w, const StreamNGNInfoResponse& m) {
     const std::size_t n = writableEntries(100, m.streams.size());
     w.addInteger(5, static_cast<std::int16_t>(n));
-    for (std::size_t i = 0; i < n; ++i) w.addField(listFieldId(100, i), OstrelLibNew::StreamInfoToBinary(m.streams[i]));
+    for (std::size_t i = 0; i < n; ++i)
+        w.addField(listFieldId(100, i), OstrelLibNew::StreamInfoToBinary(m.streams[i]));
     if (m.corpConfig) w.addField(20, *m.corpConfig);
 }
 void readFields(const QmPFieldMap& f, StreamNGNInfoResponse& m) {
     m.streamCount = f.exactInteger(5).value_or(0);
     const std::size_t n = readableEntries(100, m.streamCount);
     m.streams.assign(n, StreamInfoRecord{});
-    for (std::size_t i = 0; i < n; ++i) OstrelLibNew::StreamInfoFromBinary(f.bytes(listFieldId(100, i)), m.streams[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        OstrelLibNew::StreamInfoFromBinary(f.bytes(listFieldId(100, i)), m.streams[i]);
     m.corpConfig = f.optionalBytes(20);
 }
 
 void writeFields(QmPFrameWriter& w, const DataRequest& m) { w.addInteger(5, m.sourceId); }
-void readFields(const QmPFieldMap& f, DataRequest& m) { m.sourceId = f.exactInteger(5).value_or(0); }
+void readFields(const QmPFieldMap& f, DataRequest& m) {
+    m.sourceId = f.exactInteger(5).value_or(0);
+}
 
 void writeFields(QmPFrameWriter& w, const DataResponse& m) {
     if (m.frameData) w.addField(2, *m.frameData);
@@ -125,7 +133,8 @@ void writeFields(QmPFrameWriter& w, const CreateTracksRequest& m) {
 void readFields(const QmPFieldMap& f, CreateTracksRequest& m) {
     const ByteView ids = f.bytes(2);
     m.sourceIds.clear();
-    for (std::size_t i = 0; i + 2 <= ids.size(); i += 2) m.sourceIds.push_back(CommonLib::StrToInteger(ids.substr(i, 2)));
+    for (std::size_t i = 0; i + 2 <= ids.size(); i += 2)
+        m.sourceIds.push_back(CommonLib::StrToInteger(ids.substr(i, 2)));
     m.filePaths.clear();
     const ByteView* paths = f.find(3);
     m.withFileField = paths != nullptr;
@@ -158,7 +167,8 @@ ByteString trackEntryFrame(const TrackInfoEntry& e) {
 // A TrackEntry nested frame. False when it does not parse as one whole frame.
 bool readTrackEntry(ByteView value, TrackInfoEntry& e) {
     QmPFieldMap fields;
-    const QmPParseOutcome outcome = parseQmPFrame(value, fields, static_cast<std::int64_t>(value.size()));
+    const QmPParseOutcome outcome =
+        parseQmPFrame(value, fields, static_cast<std::int64_t>(value.size()));
     if (outcome.result != QmPParseResult::QmPParseOk) return false;
     e.fromTrackEntry = true;
     const ByteView type = fields.bytes(1);
@@ -179,10 +189,12 @@ void writeFields(QmPFrameWriter& w, const TrackInfo& m) {
     const std::size_t n = std::min(m.entries.size(), kMaxTrackInfoEntries);
     w.addInteger(5, static_cast<std::int16_t>(n));
     for (std::size_t i = 0; i < n; ++i) {
-        if (m.entries[i].fromTrackEntry) w.addField(listFieldId(200, i), trackEntryFrame(m.entries[i]));
+        if (m.entries[i].fromTrackEntry)
+            w.addField(listFieldId(200, i), trackEntryFrame(m.entries[i]));
     }
     for (std::size_t i = 0; i < n; ++i) {
-        w.addField(listFieldId(100, i), CommonLib::IntegerToStr(m.entries[i].engineSourceId) + ByteString(m.entries[i].name));
+        w.addField(listFieldId(100, i), CommonLib::IntegerToStr(m.entries[i].engineSourceId) +
+                                            ByteString(m.entries[i].name));
     }
 }
 void readFields(const QmPFieldMap& f, TrackInfo& m) {
@@ -294,7 +306,8 @@ void readFields(const QmPFieldMap& f, MDRequest& m) {
     m.field4 = f.exactByte(4).value_or(0);
     m.sourceId = f.exactInteger(5).value_or(0);
     m.field6 = f.exactByte(6).value_or(0);
-    for (int i = 0; i < 4; ++i) m.area[i] = f.exactByte(static_cast<QmPFieldId>(11 + i)).value_or(0);
+    for (int i = 0; i < 4; ++i)
+        m.area[i] = f.exactByte(static_cast<QmPFieldId>(11 + i)).value_or(0);
     m.field15 = f.exactByte(15).value_or(0);
     m.field16 = f.exactByte(16).value_or(0);
 }
@@ -346,10 +359,12 @@ void readFields(const QmPFieldMap& f, TextCountResponse& m) {
     m.filterCount = f.exactInteger(7).value_or(0);
     m.hitCounts.clear();
     const std::size_t n = readableEntries(100, m.filterCount);
-    for (std::size_t i = 0; i < n; ++i) m.hitCounts.push_back(f.exactLong(listFieldId(100, i)).value_or(0));
+    for (std::size_t i = 0; i < n; ++i)
+        m.hitCounts.push_back(f.exactLong(listFieldId(100, i)).value_or(0));
 }
 
-// --- archive --------------------------------------------------------------------------------------
+// --- archive
+// --------------------------------------------------------------------------------------
 
 void writeFields(QmPFrameWriter& w, const SrcFileRequest& m) {
     w.addFlag(4, m.searchFlag);
@@ -367,9 +382,10 @@ void writeFileList(QmPFrameWriter& w, const EngineFilesList& m) {
     w.addInteger(5, static_cast<std::int16_t>(n));
     for (std::size_t i = 0; i < n; ++i) {
         const FileItem& item = m.files[i];
-        ByteString value = CommonLib::LongToStr(item.size) + CommonLib::LongToStr(item.start.dateCode) +
-                           CommonLib::LongToStr(item.start.timeCode) + CommonLib::LongToStr(item.end.dateCode) +
-                           CommonLib::LongToStr(item.end.timeCode);
+        ByteString value =
+            CommonLib::LongToStr(item.size) + CommonLib::LongToStr(item.start.dateCode) +
+            CommonLib::LongToStr(item.start.timeCode) + CommonLib::LongToStr(item.end.dateCode) +
+            CommonLib::LongToStr(item.end.timeCode);
         value += item.name;
         w.addField(listFieldId(100, i), value);
     }

@@ -38,7 +38,9 @@
 namespace ostrel::qmp {
 
 // Largest number of list entries whose field ids start at `base`.
-constexpr std::size_t maxListEntries(int base) { return static_cast<std::size_t>(32767 - base + 1); }
+constexpr std::size_t maxListEntries(int base) {
+    return static_cast<std::size_t>(32767 - base + 1);
+}
 
 // --- handshake --------------------------------------------------------------
 
@@ -147,8 +149,8 @@ struct CreateTracksRequest {
 struct TrackInfoEntry {
     bool fromTrackEntry = true;  // false: read from the EngineEntry
     std::uint8_t trackType = 0;
-    std::int16_t sourceId = 0;   // type 1
-    ByteView filePath;           // type 2
+    std::int16_t sourceId = 0;  // type 1
+    ByteView filePath;          // type 2
     std::int16_t engineSourceId = 0;
     ByteView name;
     std::optional<double> recordingDate;  // type 2
@@ -163,8 +165,8 @@ struct TrackInfoEntry {
 // more, the two id ranges would overlap.
 enum class TrackListError : std::uint8_t {
     None,
-    InvalidTrackInfo,     // a TrackEntry that does not parse as a frame
-    InvalidEngineList,    // an empty TrackEntry and an EngineEntry under 2 bytes
+    InvalidTrackInfo,   // a TrackEntry that does not parse as a frame
+    InvalidEngineList,  // an empty TrackEntry and an EngineEntry under 2 bytes
 };
 inline constexpr std::size_t kMaxTrackInfoEntries = 100;
 
@@ -346,8 +348,8 @@ inline constexpr std::size_t kFileItemFixedSize = 20;
 //   5             FileCount  Integer n
 //   100 .. 99+n   one FileItem each
 struct EngineFilesList {
-    std::int16_t fileCount = 0;  // as read; the builder writes files.size()
-    std::vector<FileItem> files; // items over 20 bytes only
+    std::int16_t fileCount = 0;   // as read; the builder writes files.size()
+    std::vector<FileItem> files;  // items over 20 bytes only
 };
 struct SrcFilesResponse : EngineFilesList {
     static constexpr MessageCode kCode = MessageCode::SrcFilesResponse;
@@ -411,7 +413,7 @@ using Reserved35 = ReservedMessage<MessageCode::Reserved35>;
 // One pair per message; buildMessage/parseMessage below are the usual entry.
 
 #define OSTREL_QMP_DECLARE_CODEC(name, code, logName, direction, timeout) \
-    void writeFields(QmPFrameWriter& writer, const name& message);       \
+    void writeFields(QmPFrameWriter& writer, const name& message);        \
     void readFields(const QmPFieldMap& fields, name& message);
 OSTREL_QMP_MESSAGES(OSTREL_QMP_DECLARE_CODEC)
 #undef OSTREL_QMP_DECLARE_CODEC
@@ -459,13 +461,13 @@ DispatchResult dispatchMessage(const QmPFieldMap& fields, Handler&& handler) {
     const std::optional<MessageCode> code = messageCodeOf(fields);
     if (!code) return DispatchResult::NoCode;
     switch (*code) {
-#define OSTREL_QMP_DISPATCH_CASE(name, code, logName, direction, timeout)          \
-    case MessageCode::name:                                                         \
-        if constexpr (std::is_invocable_v<Handler&, const name&>) {                 \
-            handler(parseMessage<name>(fields));                                    \
-            return DispatchResult::Handled;                                         \
-        } else {                                                                    \
-            return DispatchResult::NotHandled;                                      \
+#define OSTREL_QMP_DISPATCH_CASE(name, code, logName, direction, timeout) \
+    case MessageCode::name:                                               \
+        if constexpr (std::is_invocable_v<Handler&, const name&>) {       \
+            handler(parseMessage<name>(fields));                          \
+            return DispatchResult::Handled;                               \
+        } else {                                                          \
+            return DispatchResult::NotHandled;                            \
         }
         OSTREL_QMP_MESSAGES(OSTREL_QMP_DISPATCH_CASE)
 #undef OSTREL_QMP_DISPATCH_CASE

@@ -64,7 +64,8 @@ private:
 // the storage so that a map reused frame after frame does not allocate.
 //
 // Walking in insertion order:
-//   for (bool more = map.moveFirst(); more; more = map.moveNext()) use(*map.getCurrentKey(), *map.getCurrent());
+//   for (bool more = map.moveFirst(); more; more = map.moveNext()) use(*map.getCurrentKey(),
+//   *map.getCurrent());
 template <MapKey Key, std::copyable Object>
 class ObjectMap final : public IIterator<Object> {
 public:
@@ -147,7 +148,9 @@ private:
         return -1;
     }
     MappedObject<Key, Object>& current() { return pairs_[static_cast<std::size_t>(cursor_)]; }
-    const MappedObject<Key, Object>& current() const { return pairs_[static_cast<std::size_t>(cursor_)]; }
+    const MappedObject<Key, Object>& current() const {
+        return pairs_[static_cast<std::size_t>(cursor_)];
+    }
 
     std::vector<MappedObject<Key, Object>> pairs_;
     std::int32_t cursor_ = 0;

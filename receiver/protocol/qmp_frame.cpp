@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <cstring>
-#include <type_traits>
 #include <limits>
+#include <type_traits>
 
 #include "client/foundation/core/field_codec.h"
 
@@ -18,14 +18,19 @@ T loadLittleEndian(ByteView bytes, std::size_t offset) {
     std::memcpy(&v, bytes.data() + offset, sizeof v);
     if constexpr (std::endian::native == std::endian::big) {
         U swapped = 0;
-        for (std::size_t i = 0; i < sizeof(U); ++i) swapped |= static_cast<U>(((v >> (8 * i)) & 0xFF) << (8 * (sizeof(U) - 1 - i)));
+        for (std::size_t i = 0; i < sizeof(U); ++i)
+            swapped |= static_cast<U>(((v >> (8 * i)) & 0xFF) << (8 * (sizeof(U) - 1 - i)));
         v = swapped;
     }
     return static_cast<T>(v);
 }
 
-std::int32_t readInt32(ByteView bytes, std::size_t offset) { return loadLittleEndian<std::int32_t>(bytes, offset); }
-std::int16_t readInt16(ByteView bytes, std::size_t offset) { return loadLittleEndian<std::int16_t>(bytes, offset); }
+std::int32_t readInt32(ByteView bytes, std::size_t offset) {
+    return loadLittleEndian<std::int32_t>(bytes, offset);
+}
+std::int16_t readInt16(ByteView bytes, std::size_t offset) {
+    return loadLittleEndian<std::int16_t>(bytes, offset);
+}
 
 void appendInt32(ByteString& out, std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);
@@ -44,14 +49,22 @@ constexpr std::int64_t kMaxPayload = std::numeric_limits<std::int32_t>::max();
 
 const char* parseResultName(QmPParseResult result) {
     switch (result) {
-        case QmPParseResult::QmPParseOk: return "QmPParseOk";
-        case QmPParseResult::QmPParseBadVersion: return "QmPParseBadVersion";
-        case QmPParseResult::QmPParseDuplicateField: return "QmPParseDuplicateField";
-        case QmPParseResult::QmPParseIncomplete: return "QmPParseIncomplete";
-        case QmPParseResult::QmPParseBadCheck: return "QmPParseBadCheck";
-        case QmPParseResult::QmPParseBadFieldID: return "QmPParseBadFieldID";
-        case QmPParseResult::QmPParseBadFieldData: return "QmPParseBadFieldData";
-        case QmPParseResult::QmPParseBadLength: return "QmPParseBadLength";
+        case QmPParseResult::QmPParseOk:
+            return "QmPParseOk";
+        case QmPParseResult::QmPParseBadVersion:
+            return "QmPParseBadVersion";
+        case QmPParseResult::QmPParseDuplicateField:
+            return "QmPParseDuplicateField";
+        case QmPParseResult::QmPParseIncomplete:
+            return "QmPParseIncomplete";
+        case QmPParseResult::QmPParseBadCheck:
+            return "QmPParseBadCheck";
+        case QmPParseResult::QmPParseBadFieldID:
+            return "QmPParseBadFieldID";
+        case QmPParseResult::QmPParseBadFieldData:
+            return "QmPParseBadFieldData";
+        case QmPParseResult::QmPParseBadLength:
+            return "QmPParseBadLength";
     }
     return "QmPParseUnknown";
 }
@@ -168,9 +181,9 @@ QmPParseOutcome parseQmPFrame(ByteView buffer, QmPFieldMap& fields, std::int64_t
         const std::int64_t dataLength = readInt32(buffer, static_cast<std::size_t>(pos));
         pos += 4;
         if (dataLength < 0 || payloadEnd - pos < dataLength) return {R::QmPParseBadFieldData, drop};
-        const ByteView data = dataLength == 0
-                                  ? ByteView{}
-                                  : buffer.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(dataLength));
+        const ByteView data = dataLength == 0 ? ByteView{}
+                                              : buffer.substr(static_cast<std::size_t>(pos),
+                                                              static_cast<std::size_t>(dataLength));
         pos += dataLength;
         if (!fields.insert(id, data)) return {R::QmPParseDuplicateField, drop};
         if (pos == payloadEnd) return {R::QmPParseOk, drop};
@@ -183,7 +196,8 @@ QmPParseOutcome parseQmPFrame(ByteView buffer, QmPFieldMap& fields, std::int64_t
 
 bool appendQmPFrame(ByteString& out, const QmPFieldMap& fields, bool doCRC) {
     std::int64_t payload = 0;
-    for (const QmPField& f : fields) payload += kQmPFieldHeaderSize + static_cast<std::int64_t>(f.data.size());
+    for (const QmPField& f : fields)
+        payload += kQmPFieldHeaderSize + static_cast<std::int64_t>(f.data.size());
     if (payload > kMaxPayload) return false;
 
     const std::size_t start = out.size();
@@ -195,12 +209,14 @@ bool appendQmPFrame(ByteString& out, const QmPFieldMap& fields, bool doCRC) {
         appendInt32(out, static_cast<std::int32_t>(f.data.size()));
         out.append(f.data);
     }
-    out.push_back(doCRC ? static_cast<char>(computeQmPCheck(ByteView(out).substr(start))) : kQmPUncheckedByte);
+    out.push_back(doCRC ? static_cast<char>(computeQmPCheck(ByteView(out).substr(start)))
+                        : kQmPUncheckedByte);
     return true;
 }
 
 bool QmPFrameWriter::addField(QmPFieldId id, ByteView data) {
-    if (static_cast<std::int64_t>(payload_.size()) + kQmPFieldHeaderSize + static_cast<std::int64_t>(data.size()) >
+    if (static_cast<std::int64_t>(payload_.size()) + kQmPFieldHeaderSize +
+            static_cast<std::int64_t>(data.size()) >
         kMaxPayload) {
         return false;
     }
@@ -231,9 +247,13 @@ bool QmPFrameWriter::addInteger(QmPFieldId id, std::int16_t value) {
     return addField(id, CommonLib::IntegerToStr(value));
 }
 
-bool QmPFrameWriter::addLong(QmPFieldId id, std::int32_t value) { return addField(id, CommonLib::LongToStr(value)); }
+bool QmPFrameWriter::addLong(QmPFieldId id, std::int32_t value) {
+    return addField(id, CommonLib::LongToStr(value));
+}
 
-bool QmPFrameWriter::addDouble(QmPFieldId id, double value) { return addField(id, CommonLib::DoubleToStr(value)); }
+bool QmPFrameWriter::addDouble(QmPFieldId id, double value) {
+    return addField(id, CommonLib::DoubleToStr(value));
+}
 
 void QmPFrameWriter::appendFrameTo(ByteString& out, bool doCRC) const {
     const std::size_t start = out.size();
@@ -241,7 +261,8 @@ void QmPFrameWriter::appendFrameTo(ByteString& out, bool doCRC) const {
     out.push_back(static_cast<char>(kQmPProtocolVersion));
     appendInt32(out, static_cast<std::int32_t>(payload_.size()));
     out.append(payload_);
-    out.push_back(doCRC ? static_cast<char>(computeQmPCheck(ByteView(out).substr(start))) : kQmPUncheckedByte);
+    out.push_back(doCRC ? static_cast<char>(computeQmPCheck(ByteView(out).substr(start)))
+                        : kQmPUncheckedByte);
 }
 
 ByteString QmPFrameWriter::frame(bool doCRC) const {

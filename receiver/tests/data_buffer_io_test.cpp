@@ -230,7 +230,8 @@ TEST_F(DataBufferIOTest, WritesAppendLittleEndianValues) {
     EXPECT_TRUE(io.writeInteger(-2));
     EXPECT_TRUE(io.writeLong(0x01020304));
     EXPECT_TRUE(io.writeDouble(1.0));
-    EXPECT_EQ(buffer.view(), hex({0x01, 0x00, 0xAB, 0xFE, 0xFF, 0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
+    EXPECT_EQ(buffer.view(), hex({0x01, 0x00, 0xAB, 0xFE, 0xFF, 0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0,
+                                  0, 0, 0xF0, 0x3F}));
 }
 
 TEST_F(DataBufferIOTest, CountedWritesRoundTrip) {

@@ -13,8 +13,8 @@ ByteString bytes(std::initializer_list<int> values) {
     return out;
 }
 
-const ByteString kSessionRequest =
-    bytes({0x01, 0x0A, 0x00, 0x00, 0x00, 0x01, 0x00, 0x04, 0x00, 0x00, 0x00, 0x30, 0x30, 0x31, 0x30, 0x2C});
+const ByteString kSessionRequest = bytes({0x01, 0x0A, 0x00, 0x00, 0x00, 0x01, 0x00, 0x04, 0x00,
+                                          0x00, 0x00, 0x30, 0x30, 0x31, 0x30, 0x2C});
 
 ByteString frameOf(const ByteString& payload) {
     ByteString out = bytes({1});
@@ -45,11 +45,14 @@ TEST(FrameParser, ResultsAndWhatStaysInTheBuffer) {
     const BufferCase cases[] = {
         {"ok takes exactly the frame", kSessionRequest + tail, R::QmPParseOk, 4},
         {"bad version takes nothing", bytes({2, 0, 0, 0, 0}) + tail, R::QmPParseBadVersion, 9},
-        {"duplicate drops the frame", frameOf(field(1, "a") + field(1, "b")) + tail, R::QmPParseDuplicateField, 4},
+        {"duplicate drops the frame", frameOf(field(1, "a") + field(1, "b")) + tail,
+         R::QmPParseDuplicateField, 4},
         {"incomplete takes nothing", kSessionRequest.substr(0, 12), R::QmPParseIncomplete, 12},
         {"bad check drops the frame", badCheck + tail, R::QmPParseBadCheck, 4},
-        {"bad field data drops the frame", bytes({1, 0, 0, 0, 0, 0x2C}) + tail, R::QmPParseBadFieldData, 4},
-        {"negative length takes nothing", bytes({1, 0xFF, 0xFF, 0xFF, 0xFF}) + tail, R::QmPParseBadLength, 9},
+        {"bad field data drops the frame", bytes({1, 0, 0, 0, 0, 0x2C}) + tail,
+         R::QmPParseBadFieldData, 4},
+        {"negative length takes nothing", bytes({1, 0xFF, 0xFF, 0xFF, 0xFF}) + tail,
+         R::QmPParseBadLength, 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

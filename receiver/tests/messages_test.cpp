@@ -16,12 +16,28 @@ using R = QmPParseResult;
 template <typename M>
 M sample();
 
-template <> SessionRequest sample() { return {}; }
-template <> SessionResponse sample() { return {"S1D-42"}; }
-template <> LoginRequest sample() { return {"oper\xE4tor", "A9993E364706816ABA3E25717850C26C9CD0D89D"}; }
-template <> LoginResponse sample() { return {std::uint8_t{1}, 0x0000F00F}; }
-template <> StreamNGNInfoRequest sample() { return {}; }
-template <> StreamNGNInfoResponse sample() {
+template <>
+SessionRequest sample() {
+    return {};
+}
+template <>
+SessionResponse sample() {
+    return {"S1D-42"};
+}
+template <>
+LoginRequest sample() {
+    return {"oper\xE4tor", "A9993E364706816ABA3E25717850C26C9CD0D89D"};
+}
+template <>
+LoginResponse sample() {
+    return {std::uint8_t{1}, 0x0000F00F};
+}
+template <>
+StreamNGNInfoRequest sample() {
+    return {};
+}
+template <>
+StreamNGNInfoResponse sample() {
     StreamNGNInfoResponse m;
     StreamInfoRecord a;
     a.StreamNumber = 3;
@@ -36,13 +52,24 @@ template <> StreamNGNInfoResponse sample() {
     m.corpConfig = ByteView("corp");
     return m;
 }
-template <> DataRequest sample() { return {12}; }
-template <> DataResponse sample() {
+template <>
+DataRequest sample() {
+    return {12};
+}
+template <>
+DataResponse sample() {
     return {ByteView("\xFF\xD8jpeg"), 99, 1, 42, DateTimeCodes{20240307, 143005250}};
 }
-template <> FrameRepeat sample() { return {}; }
-template <> CreateTracksRequest sample() { return {{3, -1, 700}, {"C:\\rec\\a.qmv", "", "b"}, true}; }
-template <> TrackInfo sample() {
+template <>
+FrameRepeat sample() {
+    return {};
+}
+template <>
+CreateTracksRequest sample() {
+    return {{3, -1, 700}, {"C:\\rec\\a.qmv", "", "b"}, true};
+}
+template <>
+TrackInfo sample() {
     TrackInfo m;
     TrackInfoEntry source;
     source.trackType = 1;
@@ -62,13 +89,32 @@ template <> TrackInfo sample() {
     m.entries = {source, file, engineOnly};
     return m;
 }
-template <> FrameRequest sample() { return {{20240307, 120000000}, -4}; }
-template <> FrameDataRequest sample() { return {{20240307, 120000000}, -10, 5}; }
-template <> FrameDataResponse sample() { return {17, 1, "\xFF\xD8picture"}; }
-template <> GraphRequest sample() { return {5, 1, 302, 45358.0, 45359.0}; }
-template <> GraphResponse sample() { return {3, "abc", "def", "ghi"}; }
-template <> ProgressIndicator sample() { return {std::uint8_t{55}}; }
-template <> MDRequest sample() {
+template <>
+FrameRequest sample() {
+    return {{20240307, 120000000}, -4};
+}
+template <>
+FrameDataRequest sample() {
+    return {{20240307, 120000000}, -10, 5};
+}
+template <>
+FrameDataResponse sample() {
+    return {17, 1, "\xFF\xD8picture"};
+}
+template <>
+GraphRequest sample() {
+    return {5, 1, 302, 45358.0, 45359.0};
+}
+template <>
+GraphResponse sample() {
+    return {3, "abc", "def", "ghi"};
+}
+template <>
+ProgressIndicator sample() {
+    return {std::uint8_t{55}};
+}
+template <>
+MDRequest sample() {
     MDRequest m;
     m.from = {20240307, 0};
     m.to = {20240308, 235959999};
@@ -83,29 +129,62 @@ template <> MDRequest sample() {
     m.field16 = 6;
     return m;
 }
-template <> SearchResponse sample() { return {{20240307, 5007}}; }
-template <> CancelRequest sample() { return {}; }
-template <> TextSearchRequest sample() { return {{20240301, 0}, {20240302, 0}, 4, true, "TOTAL*"}; }
-template <> TextCountRequest sample() {
+template <>
+SearchResponse sample() {
+    return {{20240307, 5007}};
+}
+template <>
+CancelRequest sample() {
+    return {};
+}
+template <>
+TextSearchRequest sample() {
+    return {{20240301, 0}, {20240302, 0}, 4, true, "TOTAL*"};
+}
+template <>
+TextCountRequest sample() {
     return {{20240301, 0}, {20240302, 0}, 4, false, 0, {"cash", "", "card"}};
 }
-template <> TextCountResponse sample() { return {0, {10, 0, -1}}; }
-template <> SrcFileRequest sample() { return {true, 8}; }
-template <> SrcFilesResponse sample() {
+template <>
+TextCountResponse sample() {
+    return {0, {10, 0, -1}};
+}
+template <>
+SrcFileRequest sample() {
+    return {true, 8};
+}
+template <>
+SrcFilesResponse sample() {
     SrcFilesResponse m;
     m.files = {{1000, {20240301, 0}, {20240301, 10000000}, "a.qmv"}, {5, {1, 2}, {3, 4}, "b"}};
     return m;
 }
-template <> ArchFilesResponse sample() {
+template <>
+ArchFilesResponse sample() {
     ArchFilesResponse m;
     m.files = {{77, {20240302, 0}, {20240302, 5}, "archived.qmv"}};
     return m;
 }
-template <> ArchieveStructureRequest sample() { return {}; }
-template <> ArchieveStructureResponse sample() { return {0, {"2024-03", "2024-04"}}; }
-template <> ArchFileRequest sample() { return {"2024-03"}; }
-template <> FileFunctionRequest sample() { return {"2024-03\\a.qmv", 1}; }
-template <> FileFunctionResponse sample() { return {0, "done"}; }
+template <>
+ArchieveStructureRequest sample() {
+    return {};
+}
+template <>
+ArchieveStructureResponse sample() {
+    return {0, {"2024-03", "2024-04"}};
+}
+template <>
+ArchFileRequest sample() {
+    return {"2024-03"};
+}
+template <>
+FileFunctionRequest sample() {
+    return {"2024-03\\a.qmv", 1};
+}
+template <>
+FileFunctionResponse sample() {
+    return {0, "done"};
+}
 
 template <typename M>
 void expectRoundTrip() {
@@ -128,12 +207,13 @@ void expectRoundTrip() {
 }
 
 #define ROUND_TRIP_IF_BUILDABLE(name, code, logName, direction, timeout) \
-    if constexpr (isBuildable(MessageCode::name)) {                       \
-        SCOPED_TRACE(logName);                                            \
-        expectRoundTrip<name>();                                          \
+    if constexpr (isBuildable(MessageCode::name)) {                      \
+        SCOPED_TRACE(logName);                                           \
+        expectRoundTrip<name>();                                         \
     }
 
-TEST(Messages, EveryCatalogueMessageBuildsAndParsesBack) { OSTREL_QMP_MESSAGES(ROUND_TRIP_IF_BUILDABLE) }
+TEST(Messages,
+     EveryCatalogueMessageBuildsAndParsesBack){OSTREL_QMP_MESSAGES(ROUND_TRIP_IF_BUILDABLE)}
 
 TEST(Messages, CatalogueTable) {
     std::set<int> codes;
@@ -167,14 +247,15 @@ TEST(Messages, FrameTimeIsDateFirstAndRequestPairsTimeFirst) {
     const QmPFieldMap f = parsed(response);
     EXPECT_EQ(f.bytes(18), CommonLib::LongToStr(20240307) + CommonLib::LongToStr(143005250));
     const ByteString request = buildMessage(sample<FrameRequest>());
-    EXPECT_EQ(parsed(request).bytes(2), CommonLib::LongToStr(120000000) + CommonLib::LongToStr(20240307));
+    EXPECT_EQ(parsed(request).bytes(2),
+              CommonLib::LongToStr(120000000) + CommonLib::LongToStr(20240307));
 }
 
 TEST(Messages, DataResponseDefaultsForMissingOrOddFields) {
     QmPFrameWriter w;
     w.addField(1, "0004");
-    w.addField(3, "abc");      // not a Long
-    w.addField(4, "");         // not a Byte
+    w.addField(3, "abc");       // not a Long
+    w.addField(4, "");          // not a Byte
     w.addField(18, "1234567");  // not 8 bytes
     const ByteString frame = w.frame();
     const DataResponse m = parseMessage<DataResponse>(parsed(frame));
@@ -198,7 +279,8 @@ TEST(Messages, LoginAcceptedOnlyByExactlyOneByteOfOne) {
     w.addField(4, ByteString("\x01\x00", 2));
     const ByteString frame = w.frame();
     EXPECT_FALSE(parseMessage<LoginResponse>(parsed(frame)).accepted());
-    EXPECT_TRUE(parseMessage<LoginResponse>(parsed(buildMessage(sample<LoginResponse>()))).accepted());
+    EXPECT_TRUE(
+        parseMessage<LoginResponse>(parsed(buildMessage(sample<LoginResponse>()))).accepted());
     LoginResponse rejected;
     rejected.loginStatus = 0;
     EXPECT_FALSE(parseMessage<LoginResponse>(parsed(buildMessage(rejected))).accepted());

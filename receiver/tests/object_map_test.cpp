@@ -75,13 +75,15 @@ TEST(ObjectMap, DeleteKeepsOrderAndPullsTheCursorBack) {
     map.insert(ComparableInt(3), "c");
     ASSERT_TRUE(map.moveLast());
     EXPECT_TRUE(map.deleteKey(ComparableInt(2)));
-    EXPECT_EQ(map.getCurrentKey()->getValue(), 3) << "the cursor left past the end moves to the new last pair";
+    EXPECT_EQ(map.getCurrentKey()->getValue(), 3)
+        << "the cursor left past the end moves to the new last pair";
     EXPECT_FALSE(map.deleteKey(ComparableInt(2)));
     EXPECT_EQ(walk(map), (Pairs{{1, "a"}, {3, "c"}}));
 
     ASSERT_TRUE(map.moveLast());
     EXPECT_TRUE(map.deleteKey(ComparableInt(3)));
-    EXPECT_EQ(map.getCurrentKey()->getValue(), 1) << "cursor beyond the end moves to the new last pair";
+    EXPECT_EQ(map.getCurrentKey()->getValue(), 1)
+        << "cursor beyond the end moves to the new last pair";
     EXPECT_TRUE(map.deleteKey(ComparableInt(1)));
     EXPECT_TRUE(map.isEmpty());
     EXPECT_EQ(map.getCurrent(), nullptr);
@@ -114,7 +116,8 @@ TEST(ObjectMap, WalksThroughTheIteratorInterface) {
     map.insert(ComparableInt(1), "a");
     IIterator<std::string>& cursor = map;
     std::string seen;
-    for (bool more = cursor.moveFirst(); more; more = cursor.moveNext()) seen += *cursor.getCurrent();
+    for (bool more = cursor.moveFirst(); more; more = cursor.moveNext())
+        seen += *cursor.getCurrent();
     EXPECT_EQ(seen, "ba");
     EXPECT_FALSE(cursor.isEmpty());
 }

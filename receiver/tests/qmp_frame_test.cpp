@@ -16,8 +16,8 @@ ByteString bytes(std::initializer_list<int> values) {
 }
 
 // The SessionRequest of the wire examples: one field, id 1, "0010".
-const ByteString kSessionRequestUnchecked =
-    bytes({0x01, 0x0A, 0x00, 0x00, 0x00, 0x01, 0x00, 0x04, 0x00, 0x00, 0x00, 0x30, 0x30, 0x31, 0x30, 0x2C});
+const ByteString kSessionRequestUnchecked = bytes({0x01, 0x0A, 0x00, 0x00, 0x00, 0x01, 0x00, 0x04,
+                                                   0x00, 0x00, 0x00, 0x30, 0x30, 0x31, 0x30, 0x2C});
 
 ByteString withCheck(ByteString frame, int check) {
     frame.back() = static_cast<char>(check);
@@ -36,7 +36,8 @@ ByteString field(int id, const ByteString& data, std::int64_t declaredLength = -
     ByteString out;
     out.push_back(static_cast<char>(id & 0xFF));
     out.push_back(static_cast<char>((id >> 8) & 0xFF));
-    const auto n = static_cast<std::uint32_t>(declaredLength >= 0 ? declaredLength : std::int64_t(data.size()));
+    const auto n = static_cast<std::uint32_t>(declaredLength >= 0 ? declaredLength
+                                                                  : std::int64_t(data.size()));
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(n >> (8 * i)));
     return out + data;
 }
@@ -71,19 +72,28 @@ TEST(QmPFrame, ParseResultsAndWhatEachDrops) {
     const ParseCase cases[] = {
         {"empty buffer waits", "", R::QmPParseIncomplete, 0, 0},
         {"four header bytes wait", bytes({0x01, 0x0A, 0x00, 0x00}), R::QmPParseIncomplete, 0, 0},
-        {"bad version seen with the whole header", bytes({0x02, 0, 0, 0, 0}), R::QmPParseBadVersion, 0, 0},
-        {"bad version not judged before the header", bytes({0x02, 0, 0, 0}), R::QmPParseIncomplete, 0, 0},
-        {"payload not all there", kSessionRequestUnchecked.substr(0, 15), R::QmPParseIncomplete, 0, 0},
+        {"bad version seen with the whole header", bytes({0x02, 0, 0, 0, 0}), R::QmPParseBadVersion,
+         0, 0},
+        {"bad version not judged before the header", bytes({0x02, 0, 0, 0}), R::QmPParseIncomplete,
+         0, 0},
+        {"payload not all there", kSessionRequestUnchecked.substr(0, 15), R::QmPParseIncomplete, 0,
+         0},
         {"good frame", kSessionRequestUnchecked, R::QmPParseOk, 16, 1},
         {"wrong check byte", withCheck(kSessionRequestUnchecked, 0x0E), R::QmPParseBadCheck, 16, 0},
         {"duplicate field id", twoField1, R::QmPParseDuplicateField, twoField1.size(), 1},
         {"no field at all", bytes({0x01, 0, 0, 0, 0, 0x2C}), R::QmPParseBadFieldData, 6, 0},
-        {"negative field length", frameOf(field(1, "abcd", 0xFFFFFFFF)), R::QmPParseBadFieldData, 16, 0},
-        {"field runs past the payload", frameOf(field(1, "abcd", 5)) + "xxxxxx", R::QmPParseBadFieldData, 16, 0},
-        {"field runs past the buffer", frameOf(field(1, "abcd", 50)), R::QmPParseBadFieldData, 16, 0},
-        {"three spare payload bytes", frameOf(field(1, "0010") + "xyz"), R::QmPParseBadFieldData, 19, 1},
-        {"negative payload length", bytes({0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x2C}), R::QmPParseBadLength, 0, 0},
-        {"payload larger than any buffer", bytes({0x01, 0xFA, 0xFF, 0xFF, 0x7F}), R::QmPParseBadLength, 0, 0},
+        {"negative field length", frameOf(field(1, "abcd", 0xFFFFFFFF)), R::QmPParseBadFieldData,
+         16, 0},
+        {"field runs past the payload", frameOf(field(1, "abcd", 5)) + "xxxxxx",
+         R::QmPParseBadFieldData, 16, 0},
+        {"field runs past the buffer", frameOf(field(1, "abcd", 50)), R::QmPParseBadFieldData, 16,
+         0},
+        {"three spare payload bytes", frameOf(field(1, "0010") + "xyz"), R::QmPParseBadFieldData,
+         19, 1},
+        {"negative payload length", bytes({0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x2C}),
+         R::QmPParseBadLength, 0, 0},
+        {"payload larger than any buffer", bytes({0x01, 0xFA, 0xFF, 0xFF, 0x7F}),
+         R::QmPParseBadLength, 0, 0},
         {"empty field is valid", frameOf(field(7, "")), R::QmPParseOk, 12, 1},
     };
     for (const auto& c : cases) {
@@ -131,7 +141,8 @@ TEST(QmPFrame, TwoFramesBackToBack) {
 }
 
 TEST(QmPFrame, EveryPrefixOfAFrameWaits) {
-    const ByteString frame = frameOf(field(1, "0004") + field(2, ByteString(300, 'j')) + field(3, "abcd"));
+    const ByteString frame =
+        frameOf(field(1, "0004") + field(2, ByteString(300, 'j')) + field(3, "abcd"));
     for (std::size_t len = 0; len < frame.size(); ++len) {
         QmPFieldMap fields;
         const QmPParseOutcome out = parseQmPFrame(ByteView(frame).substr(0, len), fields);
@@ -149,8 +160,9 @@ TEST(QmPFrame, FieldsAreViewsIntoTheBuffer) {
 
 TEST(QmPFrame, TypedReadsNeedTheExactWidth) {
     const ByteString frame =
-        frameOf(field(1, "0013") + field(4, bytes({1})) + field(5, bytes({1, 2})) + field(6, bytes({1, 2, 3})) +
-                field(17, bytes({1, 0, 0, 0})) + field(18, ByteString(8, '\0')));
+        frameOf(field(1, "0013") + field(4, bytes({1})) + field(5, bytes({1, 2})) +
+                field(6, bytes({1, 2, 3})) + field(17, bytes({1, 0, 0, 0})) +
+                field(18, ByteString(8, '\0')));
     QmPFieldMap f;
     ASSERT_EQ(parseQmPFrame(frame, f).result, R::QmPParseOk);
     EXPECT_EQ(f.exactByte(4), 1);
@@ -167,7 +179,8 @@ TEST(QmPFrame, TypedReadsNeedTheExactWidth) {
 
 TEST(QmPFrame, ManyFieldsStayUniqueAndFindable) {
     QmPFrameWriter writer;
-    for (int id = 100; id < 5100; ++id) ASSERT_TRUE(writer.addField(static_cast<QmPFieldId>(id), "v"));
+    for (int id = 100; id < 5100; ++id)
+        ASSERT_TRUE(writer.addField(static_cast<QmPFieldId>(id), "v"));
     EXPECT_FALSE(writer.addField(4000, "again"));
     EXPECT_FALSE(writer.addField(100, "again"));
     const ByteString frame = writer.frame();
@@ -212,7 +225,8 @@ TEST(QmPFrame, AppendFrameOfAMap) {
 // the buffer holds, and waits only without dropping.
 TEST(QmPFrame, BadInputNeverCrashes) {
     std::mt19937 rng(1234);
-    const ByteString good = frameOf(field(1, "0004") + field(2, "abcdef") + field(3, bytes({1, 0, 0, 0})));
+    const ByteString good =
+        frameOf(field(1, "0004") + field(2, "abcdef") + field(3, bytes({1, 0, 0, 0})));
     for (int round = 0; round < 20000; ++round) {
         ByteString input = good;
         const int edits = 1 + static_cast<int>(rng() % 4);
@@ -221,7 +235,8 @@ TEST(QmPFrame, BadInputNeverCrashes) {
         if (round % 3 == 0) {
             input.clear();
             const std::size_t len = rng() % 40;
-            for (std::size_t i = 0; i < len; ++i) input.push_back(static_cast<char>(rng() % 4 == 0 ? 1 : rng()));
+            for (std::size_t i = 0; i < len; ++i)
+                input.push_back(static_cast<char>(rng() % 4 == 0 ? 1 : rng()));
         }
         QmPFieldMap fields;
         const QmPParseOutcome out = parseQmPFrame(input, fields);

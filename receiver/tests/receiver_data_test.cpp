@@ -270,8 +270,12 @@ TEST_P(ReceiverText, AccumulatesByMode) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiverText,
     ::testing::Values(
-        TextCase{"RepeatedIdIsTakenAsEmpty", 0, 0, {{"one", 5}, {"two", 5}, {"three", 6}},
-                 "one\r\nthree\r\n", 3},
+        TextCase{"RepeatedIdIsTakenAsEmpty",
+                 0,
+                 0,
+                 {{"one", 5}, {"two", 5}, {"three", 6}},
+                 "one\r\nthree\r\n",
+                 3},
         TextCase{"IdMinusOneStartsOver", 0, 0, {{"one", 5}, {"two", -1}}, "two\r\n", 2},
         TextCase{"ReplaceKeepsNewestWithoutLineEnd", 1, 0, {{"one", 1}, {"two", 2}}, "two", 2},
         TextCase{"BackwardPutsNewFirst", 0, 3, {{"one", 1}, {"two", 2}}, "two\r\none\r\n", 2},
@@ -339,7 +343,8 @@ TEST_F(ReceiverData, FrameRepeatAfterAModeChangeShowsTheLastTextAgain) {
 
 TEST_F(ReceiverData, FrameCounterWrapsToZeroAfter999999) {
     ByteString batch;
-    for (int i = 0; i < 10000; ++i) batch += dataResponse({std::nullopt, 4, ByteString("n"), std::nullopt, std::nullopt});
+    for (int i = 0; i < 10000; ++i)
+        batch += dataResponse({std::nullopt, 4, ByteString("n"), std::nullopt, std::nullopt});
     for (int i = 0; i < 100; ++i) {
         deliver(batch);
         if (i == 98) {
@@ -388,8 +393,16 @@ TEST_F(ReceiverData, FrameRateOfAWindowWithoutMeasurableTimeStaysFinite) {
 TEST_F(ReceiverData, BytesBehindABadFrameAreParsedInTheSamePass) {
     ByteString bad = textFrame("bad", 1);
     bad.back() = '\x0e';  // wrong check byte
-    ByteString dup = ByteString("\x01\x14\x00\x00\x00", 5) + ByteString("\x01\x00\x04\x00\x00\x00" "0004", 10) +
-                     ByteString("\x01\x00\x04\x00\x00\x00" "0004", 10) + ",";
+    ByteString dup = ByteString("\x01\x14\x00\x00\x00", 5) +
+                     ByteString(
+                         "\x01\x00\x04\x00\x00\x00"
+                         "0004",
+                         10) +
+                     ByteString(
+                         "\x01\x00\x04\x00\x00\x00"
+                         "0004",
+                         10) +
+                     ",";
     deliver(bad + dup + textFrame("good", 2));
     EXPECT_EQ(data(), "good\r\n");
     EXPECT_EQ(rec->DataStatus(), 0);
@@ -432,7 +445,8 @@ TEST_F(ReceiverData, BytesArrivingDuringAPassAreTakenInOrder) {
 // The buffer holds at most 10000000 bytes: a frame of exactly that size is
 // received even when the bytes behind it arrive in the same read.
 TEST_F(ReceiverData, LargestFrameFitsTheBufferWithMoreBytesBehindIt) {
-    const ByteString big = dataResponse({1, 4, ByteString(9999961, 'z'), std::nullopt, std::nullopt});
+    const ByteString big =
+        dataResponse({1, 4, ByteString(9999961, 'z'), std::nullopt, std::nullopt});
     ASSERT_EQ(big.size(), 10000000u);
     deliver(big + textFrame("after", 2));
     EXPECT_EQ(rec->GetDataType(), 2);

@@ -81,7 +81,8 @@ struct Observed {
         }));
     }
     bool hasError(int code) const {
-        return std::any_of(errors.begin(), errors.end(), [&](const auto& e) { return e.first == code; });
+        return std::any_of(errors.begin(), errors.end(),
+                           [&](const auto& e) { return e.first == code; });
     }
 };
 
@@ -114,8 +115,12 @@ protected:
         p.pump = &qtEventPump();
         rec_ = std::make_unique<OstrelRec>(std::move(p));
         rec_->setEvents({
-            [this](std::uint8_t level, const ByteString& text) { seen_.debug.emplace_back(level, text); },
-            [this](std::int32_t code, const ByteString& text) { seen_.errors.emplace_back(code, text); },
+            [this](std::uint8_t level, const ByteString& text) {
+                seen_.debug.emplace_back(level, text);
+            },
+            [this](std::int32_t code, const ByteString& text) {
+                seen_.errors.emplace_back(code, text);
+            },
             nullptr,
         });
         rec_->InitReceiver("src", source, "127.0.0.1", server_->port(), "demo",
@@ -195,7 +200,8 @@ struct KindCase {
 };
 void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
-class ReceiverEndToEndKinds : public ReceiverEndToEnd, public ::testing::WithParamInterface<KindCase> {};
+class ReceiverEndToEndKinds : public ReceiverEndToEnd,
+                              public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(ReceiverEndToEndKinds, ReceivesTheSourcesData) {
     const KindCase& c = GetParam();
@@ -210,7 +216,8 @@ TEST_P(ReceiverEndToEndKinds, ReceivesTheSourcesData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ReceiverEndToEndKinds,
-                         ::testing::Values(KindCase{"Text", 3, 2, true}, KindCase{"Sound", 6, 6, true},
+                         ::testing::Values(KindCase{"Text", 3, 2, true},
+                                           KindCase{"Sound", 6, 6, true},
                                            KindCase{"EventList", 7, 7, true},
                                            KindCase{"NoSignal", 9, 3, false},
                                            KindCase{"NoData", 10, 4, false}),
@@ -218,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Sources, ReceiverEndToEndKinds,
 
 TEST_F(ReceiverEndToEnd, WrongPasswordIsRejected) {
     makeReceiver(1);
-    rec_->InitReceiver("src", 1, "127.0.0.1", server_->port(), "demo", PWHash::fromPassword("nope").digits());
+    rec_->InitReceiver("src", 1, "127.0.0.1", server_->port(), "demo",
+                       PWHash::fromPassword("nope").digits());
     ASSERT_TRUE(drive([&] { return seen_.hasError(8) && seen_.connectAttempts() >= 2; }));
     EXPECT_FALSE(pictureShown(1));
 }
@@ -259,7 +267,8 @@ TEST_P(ReceiverEndToEndFaults, RecoversOrPausesAndReconnects) {
         ASSERT_TRUE(drive([&] { return pictureShown(c.frames); }));
         return;
     }
-    ASSERT_TRUE(drive([&] { return seen_.hasError(c.expectedError) && seen_.connectAttempts() >= 2; }));
+    ASSERT_TRUE(
+        drive([&] { return seen_.hasError(c.expectedError) && seen_.connectAttempts() >= 2; }));
     // The failure paused the control, and the pause ended in a new attempt.
     EXPECT_GE(pausesWaited_, 1);
     // With the faults gone the control finds its way back by itself.
@@ -268,25 +277,26 @@ TEST_P(ReceiverEndToEndFaults, RecoversOrPausesAndReconnects) {
     ASSERT_TRUE(drive([&] { return pictureShown(target); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, ReceiverEndToEndFaults,
-    ::testing::Values(FaultCase{"SplitWrites", "split:7", 0, 1}, FaultCase{"PackedWrites", "pack:3", 0},
-                      FaultCase{"OneBadCheckByte", "bad-check:0004@2", 0},
-                      FaultCase{"OneCorruptJpeg", "corrupt-jpeg@3", 0},
-                      FaultCase{"RepeatedFrameId", "repeat-frame-id", 0},
-                      FaultCase{"UnknownCodes", "unknown-codes", 0},
-                      FaultCase{"NoLoginAnswer", "no-answer:0012", 4},
-                      FaultCase{"EmptySessionId", "empty-session-id", 7},
-                      FaultCase{"RejectedLogin", "reject-login", 8},
-                      FaultCase{"LoginStatusTwoBytes", "status-length:2", 7},
-                      FaultCase{"LoginStatusEmpty", "status-length:0", 7},
-                      FaultCase{"BadVersion", "bad-version:0011", 1},
-                      FaultCase{"DuplicateLoginField", "duplicate-field:0013", 4},
-                      FaultCase{"NegativeLength", "negative-length:0004", 1},
-                      FaultCase{"HugeLength", "huge-length:0004", 1},
-                      FaultCase{"ServerCloses", "close-after:5", 2},
-                      FaultCase{"SilentFromTheStart", "silence:0", 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scripts, ReceiverEndToEndFaults,
+                         ::testing::Values(FaultCase{"SplitWrites", "split:7", 0, 1},
+                                           FaultCase{"PackedWrites", "pack:3", 0},
+                                           FaultCase{"OneBadCheckByte", "bad-check:0004@2", 0},
+                                           FaultCase{"OneCorruptJpeg", "corrupt-jpeg@3", 0},
+                                           FaultCase{"RepeatedFrameId", "repeat-frame-id", 0},
+                                           FaultCase{"UnknownCodes", "unknown-codes", 0},
+                                           FaultCase{"NoLoginAnswer", "no-answer:0012", 4},
+                                           FaultCase{"EmptySessionId", "empty-session-id", 7},
+                                           FaultCase{"RejectedLogin", "reject-login", 8},
+                                           FaultCase{"LoginStatusTwoBytes", "status-length:2", 7},
+                                           FaultCase{"LoginStatusEmpty", "status-length:0", 7},
+                                           FaultCase{"BadVersion", "bad-version:0011", 1},
+                                           FaultCase{"DuplicateLoginField", "duplicate-field:0013",
+                                                     4},
+                                           FaultCase{"NegativeLength", "negative-length:0004", 1},
+                                           FaultCase{"HugeLength", "huge-length:0004", 1},
+                                           FaultCase{"ServerCloses", "close-after:5", 2},
+                                           FaultCase{"SilentFromTheStart", "silence:0", 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiverEndToEnd, SilenceAfterLoginOnlyReRequests) {
     auto script = server::parseFaultScript("silence:2");

@@ -64,7 +64,8 @@ TEST_F(ReceiverSession, HandshakeRunsSessionLoginAndDataRequest) {
 
 TEST_F(ReceiverSession, PasswordDigestNeverAppearsInEvents) {
     connectToDataRequest();
-    for (const auto& line : debugLines) EXPECT_EQ(line.text.find(kPasswordDigest), ByteString::npos);
+    for (const auto& line : debugLines)
+        EXPECT_EQ(line.text.find(kPasswordDigest), ByteString::npos);
 }
 
 TEST_F(ReceiverSession, FreshControlWaitsForItsFirstPoll) {
@@ -111,19 +112,32 @@ TEST_P(ReceiverHandshakeFaults, ReportsAndWaitsForTheTimeOut) {
     EXPECT_EQ(fake.socket->connectCalls, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReceiverHandshakeFaults,
-    ::testing::Values(
-        HandshakeFault{"EmptySessionId", 1, std::nullopt, {7, "Invalid SessionID received."},
-                       {10, "Invalid SessionID received."}, 10},
-        HandshakeFault{"LoginRejected", 0, ByteString(1, '\0'), {8, "Invalid login."},
-                       {10, "Login rejected."}, 11},
-        HandshakeFault{"LoginStatusTwoBytes", 0, ByteString(2, '\x01'),
-                       {7, "Invalid LoginResponse received."},
-                       {10, "Invalid LoginResponse received."}, 11},
-        HandshakeFault{"LoginStatusMissing", 0, std::nullopt, {7, "Invalid LoginResponse received."},
-                       {10, "Invalid LoginResponse received."}, 11}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReceiverHandshakeFaults,
+                         ::testing::Values(HandshakeFault{"EmptySessionId",
+                                                          1,
+                                                          std::nullopt,
+                                                          {7, "Invalid SessionID received."},
+                                                          {10, "Invalid SessionID received."},
+                                                          10},
+                                           HandshakeFault{"LoginRejected",
+                                                          0,
+                                                          ByteString(1, '\0'),
+                                                          {8, "Invalid login."},
+                                                          {10, "Login rejected."},
+                                                          11},
+                                           HandshakeFault{"LoginStatusTwoBytes",
+                                                          0,
+                                                          ByteString(2, '\x01'),
+                                                          {7, "Invalid LoginResponse received."},
+                                                          {10, "Invalid LoginResponse received."},
+                                                          11},
+                                           HandshakeFault{"LoginStatusMissing",
+                                                          0,
+                                                          std::nullopt,
+                                                          {7, "Invalid LoginResponse received."},
+                                                          {10, "Invalid LoginResponse received."},
+                                                          11}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct WrongStateCase {
     const char* name;
@@ -134,7 +148,8 @@ struct WrongStateCase {
 };
 void PrintTo(const WrongStateCase& c, std::ostream* os) { *os << c.name; }
 
-class ReceiverWrongState : public ReceiverTest, public ::testing::WithParamInterface<WrongStateCase> {};
+class ReceiverWrongState : public ReceiverTest,
+                           public ::testing::WithParamInterface<WrongStateCase> {};
 
 TEST_P(ReceiverWrongState, DropsTheMessageWithErrorSix) {
     const WrongStateCase& c = GetParam();
@@ -222,7 +237,8 @@ protected:
                 if (lastType == 1) {
                     deliver(imageFrame(makeJpeg(16, 16)));
                 } else {
-                    deliver(dataResponse({1, lastType, ByteString("x"), std::nullopt, std::nullopt}));
+                    deliver(
+                        dataResponse({1, lastType, ByteString("x"), std::nullopt, std::nullopt}));
                 }
                 ASSERT_EQ(rec->GetDataType(), lastType);
                 if (target == 110) deliver(textFrame("next", 2).substr(0, 7));
@@ -450,13 +466,13 @@ TEST_P(ReceiverBrokenStream, ClosesReportsAndReconnects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiverBrokenStream,
-    ::testing::Values(
-        BrokenStreamCase{"BadVersion", ByteString("\x02\x0a\x00\x00\x00", 5),
-                         "10053 - Broken stream: bad protocol version"},
-        BrokenStreamCase{"NegativeLength", ByteString("\x01\xff\xff\xff\xff", 5),
-                         "10053 - Broken stream: impossible frame length"},
-        BrokenStreamCase{"LongerThanTheBufferCanHold", ByteString("\x01\x95\x96\x98\x00", 5),
-                         "10053 - Broken stream: impossible frame length"}),
+    ::testing::Values(BrokenStreamCase{"BadVersion", ByteString("\x02\x0a\x00\x00\x00", 5),
+                                       "10053 - Broken stream: bad protocol version"},
+                      BrokenStreamCase{"NegativeLength", ByteString("\x01\xff\xff\xff\xff", 5),
+                                       "10053 - Broken stream: impossible frame length"},
+                      BrokenStreamCase{"LongerThanTheBufferCanHold",
+                                       ByteString("\x01\x95\x96\x98\x00", 5),
+                                       "10053 - Broken stream: impossible frame length"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Such a stream would once have filled the receive buffer, which pauses the
@@ -468,9 +484,11 @@ TEST_F(ReceiverSession, BrokenStreamPausesEvenWithoutAutoReconnect) {
     deliver(ByteString("\x02\x0a\x00\x00\x00", 5));
     EXPECT_EQ(debugLines,
               (std::vector<DebugLine>{
-                  {10, "WinSock.Error: Number=10053, Description=Broken stream: bad protocol version, "
-                       "State=110"}}));
-    EXPECT_EQ(errors, (std::vector<ErrorRaised>{{1, "10053 - Broken stream: bad protocol version"}}));
+                  {10,
+                   "WinSock.Error: Number=10053, Description=Broken stream: bad protocol version, "
+                   "State=110"}}));
+    EXPECT_EQ(errors,
+              (std::vector<ErrorRaised>{{1, "10053 - Broken stream: bad protocol version"}}));
     EXPECT_EQ(state(), 2);
     EXPECT_EQ(fake.socket->state(), SocketState::Closed);
     EXPECT_EQ(rec->DataStatus(), 2);

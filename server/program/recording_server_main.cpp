@@ -7,13 +7,13 @@
 // connections (the port actually bound, so --listen 127.0.0.1:0 reports the
 // free port it took), then serves until SIGINT or SIGTERM.
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "server/recording_server.h"
 
@@ -23,8 +23,10 @@ void usage() {
     std::fputs(
         "usage: recording-server [--config FILE] [--listen ADDRESS:PORT] [--log-level LEVEL]\n"
         "                        [--faults SCRIPT]\n"
-        "  --config FILE          INI configuration (default: default-config.ini beside the program)\n"
-        "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8765; port 0 takes a free one)\n"
+        "  --config FILE          INI configuration (default: default-config.ini beside the "
+        "program)\n"
+        "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8765; port 0 takes a free "
+        "one)\n"
         "  --log-level LEVEL      error, warning, info or debug (default info)\n"
         "  --faults SCRIPT        fault script for every connection (server/README.md)\n",
         stderr);
@@ -105,7 +107,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "recording-server: %s\n", error.c_str());
         return 1;
     }
-    const std::string host = server.host().find(':') == std::string::npos ? server.host() : "[" + server.host() + "]";
+    const std::string host =
+        server.host().find(':') == std::string::npos ? server.host() : "[" + server.host() + "]";
     std::printf("Listening on %s:%u\n", host.c_str(), static_cast<unsigned>(server.port()));
     std::fflush(stdout);
 

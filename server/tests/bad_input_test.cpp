@@ -92,7 +92,8 @@ TEST_F(BadInput, ShortDataRequestFieldMeansSourceZero) {
     ASSERT_TRUE(c->sendBytes(frameWith({{1, "0003"}, {5, "\x01"}})));
     const auto data = c->nextWithCode("0004");
     ASSERT_TRUE(data);
-    EXPECT_EQ(qmp::parseMessage<qmp::DataResponse>(data->fieldMap()).dataType, 4);  // no such source
+    EXPECT_EQ(qmp::parseMessage<qmp::DataResponse>(data->fieldMap()).dataType,
+              4);  // no such source
 }
 
 TEST_F(BadInput, RandomBytesNeverStopTheServer) {

@@ -17,8 +17,10 @@ std::vector<SourceConfig> twoSources() {
 }
 
 TEST(DemoArchive, FoldersAreTheTwoMonthsBeforeToday) {
-    EXPECT_EQ(DemoArchive(twoSources(), 20260115).folders(), (std::vector<std::string>{"2025-12", "2025-11"}));
-    EXPECT_EQ(DemoArchive(twoSources(), 20261217).folders(), (std::vector<std::string>{"2026-11", "2026-10"}));
+    EXPECT_EQ(DemoArchive(twoSources(), 20260115).folders(),
+              (std::vector<std::string>{"2025-12", "2025-11"}));
+    EXPECT_EQ(DemoArchive(twoSources(), 20261217).folders(),
+              (std::vector<std::string>{"2026-11", "2026-10"}));
 }
 
 TEST(DemoArchive, EachSourceHasFourHoursOnEachOfTheLastTwoDays) {
@@ -79,9 +81,11 @@ TEST(DemoArchive, FileFunctionsFailCleanly) {
 
 TEST(DemoArchive, DeletingRemovesTheFileWhereverItIs) {
     DemoArchive archive(twoSources(), 20260301);
-    EXPECT_EQ(archive.apply("cam7_20260105_1400.avi", kDeleteFunction, 2).result, FileFunctionResult::Done);
+    EXPECT_EQ(archive.apply("cam7_20260105_1400.avi", kDeleteFunction, 2).result,
+              FileFunctionResult::Done);
     EXPECT_EQ(archive.folderFiles("2026-01").size(), 1u);
-    EXPECT_EQ(archive.apply("cam7_20260105_1400.avi", kDeleteFunction, 2).result, FileFunctionResult::NotFound);
+    EXPECT_EQ(archive.apply("cam7_20260105_1400.avi", kDeleteFunction, 2).result,
+              FileFunctionResult::NotFound);
 }
 
 TEST(DemoArchive, DaysRollOverMonthsAndYears) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "server/fault_script.h"
+
+#include <gtest/gtest.h>
 
 namespace ostrel::server {
 namespace {
@@ -13,9 +13,11 @@ TEST(FaultScript, EmptyTextIsNoFault) {
 
 TEST(FaultScript, ReadsEveryItem) {
     const auto parsed = parseFaultScript(
-        "no-answer:0012; no-answer:0001; empty-session-id; reject-login; status-length:0; split:7; pack:3;"
+        "no-answer:0012; no-answer:0001; empty-session-id; reject-login; status-length:0; split:7; "
+        "pack:3;"
         "bad-version:0011; bad-check:0004@2; duplicate-field:0013; negative-length:0002;"
-        "huge-length:0031; corrupt-jpeg@3; repeat-frame-id; unknown-codes; close-after:5; silence:2");
+        "huge-length:0031; corrupt-jpeg@3; repeat-frame-id; unknown-codes; close-after:5; "
+        "silence:2");
     ASSERT_TRUE(parsed.script) << parsed.error;
     const FaultScript& s = *parsed.script;
     EXPECT_EQ(s.noAnswerTo, (std::set<std::string>{"0001", "0012"}));
@@ -43,9 +45,10 @@ TEST(FaultScript, SilenceWithoutCountMeansFromTheStart) {
 }
 
 TEST(FaultScript, RefusesMalformedItems) {
-    for (const char* text : {"explode", "no-answer", "no-answer:12", "no-answer:00a1", "status-length:x",
-                             "status-length:17", "split:0", "pack:1", "close-after:0", "bad-check",
-                             "bad-check:0004@0", "bad-check:0004@x", "reject-login@2", "silence:-1"}) {
+    for (const char* text :
+         {"explode", "no-answer", "no-answer:12", "no-answer:00a1", "status-length:x",
+          "status-length:17", "split:0", "pack:1", "close-after:0", "bad-check", "bad-check:0004@0",
+          "bad-check:0004@x", "reject-login@2", "silence:-1"}) {
         const auto parsed = parseFaultScript(text);
         EXPECT_FALSE(parsed.script) << text;
         EXPECT_FALSE(parsed.error.empty()) << text;

@@ -2,7 +2,6 @@
 // shared codecs.
 
 #include <gtest/gtest.h>
-
 #include <turbojpeg.h>
 
 #include <memory>
@@ -27,7 +26,8 @@ bool isDecodableJpeg(ByteView jpeg) {
     int subsampling = 0;
     int colourspace = 0;
     auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
-    if (tjDecompressHeader3(handle.get(), data, jpeg.size(), &width, &height, &subsampling, &colourspace) != 0) {
+    if (tjDecompressHeader3(handle.get(), data, jpeg.size(), &width, &height, &subsampling,
+                            &colourspace) != 0) {
         return false;
     }
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
@@ -48,7 +48,8 @@ protected:
     // client has read it: wait (boundedly) for the count to arrive.
     std::uint64_t writesSince(std::uint64_t before, std::uint64_t atLeast) {
         const auto until = std::chrono::steady_clock::now() + 5s;
-        while (server_->stats().writes - before < atLeast && std::chrono::steady_clock::now() < until) {
+        while (server_->stats().writes - before < atLeast &&
+               std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(1ms);
         }
         return server_->stats().writes - before;
@@ -133,11 +134,13 @@ TEST_P(FrameCorruptions, BreakTheFrameTheWayTheySay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrameCorruptions,
-    ::testing::Values(Corruption{"BadVersion", "bad-version:0011", QmPParseResult::QmPParseBadVersion},
-                      Corruption{"BadCheck", "bad-check:0011", QmPParseResult::QmPParseBadCheck},
-                      Corruption{"DuplicateField", "duplicate-field:0011", QmPParseResult::QmPParseDuplicateField},
-                      Corruption{"NegativeLength", "negative-length:0011", QmPParseResult::QmPParseBadLength},
-                      Corruption{"HugeLength", "huge-length:0011", QmPParseResult::QmPParseBadLength}),
+    ::testing::Values(
+        Corruption{"BadVersion", "bad-version:0011", QmPParseResult::QmPParseBadVersion},
+        Corruption{"BadCheck", "bad-check:0011", QmPParseResult::QmPParseBadCheck},
+        Corruption{"DuplicateField", "duplicate-field:0011",
+                   QmPParseResult::QmPParseDuplicateField},
+        Corruption{"NegativeLength", "negative-length:0011", QmPParseResult::QmPParseBadLength},
+        Corruption{"HugeLength", "huge-length:0011", QmPParseResult::QmPParseBadLength}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Faults, CorruptionHitsOnlyTheChosenOccurrence) {

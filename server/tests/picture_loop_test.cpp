@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "server/picture_loop.h"
 
+#include <gtest/gtest.h>
 #include <turbojpeg.h>
 
 #include <memory>
 #include <vector>
 
 #include "server/jpeg_encoder.h"
-#include "server/picture_loop.h"
 
 namespace ostrel::server {
 namespace {
@@ -31,8 +31,8 @@ Decoded decode(ByteView jpeg) {
     out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
     // TJFLAG_STOPONWARNING: a splice that leaves the restart sequence broken
     // decodes with a warning only, and must fail here.
-    out.ok = tjDecompress2(handle.get(), data, jpeg.size(), out.rgb.data(), out.width, 0, out.height,
-                           TJPF_RGB, TJFLAG_STOPONWARNING) == 0;
+    out.ok = tjDecompress2(handle.get(), data, jpeg.size(), out.rgb.data(), out.width, 0,
+                           out.height, TJPF_RGB, TJFLAG_STOPONWARNING) == 0;
     return out;
 }
 
@@ -45,7 +45,8 @@ std::vector<std::uint8_t> solid(int width, int height, Rgb colour) {
 double meanOfRows(const Decoded& d, int firstRow, int rows) {
     double sum = 0;
     for (int y = firstRow; y < firstRow + rows; ++y) {
-        for (int x = 0; x < d.width * 3; ++x) sum += d.rgb[static_cast<std::size_t>(y) * d.width * 3 + x];
+        for (int x = 0; x < d.width * 3; ++x)
+            sum += d.rgb[static_cast<std::size_t>(y) * d.width * 3 + x];
     }
     return sum / (rows * d.width * 3.0);
 }
@@ -56,7 +57,8 @@ TEST(JpegEncoder, PutsARestartAfterEveryMcuRow) {
         const ByteString jpeg = encodeJpeg({96, height, pixels.data()}, 80);
         const auto layout = scanLayout(jpeg);
         ASSERT_TRUE(layout) << height;
-        EXPECT_EQ(layout->segmentStarts.size(), static_cast<std::size_t>((height + 15) / 16)) << height;
+        EXPECT_EQ(layout->segmentStarts.size(), static_cast<std::size_t>((height + 15) / 16))
+            << height;
         EXPECT_EQ(layout->eoi, jpeg.size() - 2);
         EXPECT_TRUE(decode(jpeg).ok);
     }

@@ -1,7 +1,6 @@
 // The recording-server program: command line, first line, clean stop.
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -45,7 +44,8 @@ Running launch(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&running.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) running.pid = -1;
+    if (posix_spawn(&running.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        running.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
@@ -65,7 +65,8 @@ std::string readAll(int fd) {
     std::string text;
     char chunk[256];
     ssize_t n = 0;
-    while ((n = ::read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(n));
     return text;
 }
 
@@ -76,11 +77,13 @@ int waitExit(pid_t pid) {
 }
 
 TEST(RecordingServerProgram, PrintsTheFreePortFirstServesAndStopsOnSigterm) {
-    Running server = launch({"--config", defaultConfig(), "--listen", "127.0.0.1:0", "--log-level", "error"});
+    Running server =
+        launch({"--config", defaultConfig(), "--listen", "127.0.0.1:0", "--log-level", "error"});
     ASSERT_GT(server.pid, 0);
     const std::string first = readLine(server.stdoutFd);
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(first, match, std::regex(R"(Listening on 127\.0\.0\.1:(\d+))"))) << first;
+    ASSERT_TRUE(std::regex_match(first, match, std::regex(R"(Listening on 127\.0\.0\.1:(\d+))")))
+        << first;
     const int port = std::stoi(match[1]);
     EXPECT_GT(port, 0);
     {
@@ -98,8 +101,8 @@ TEST(RecordingServerProgram, PrintsTheFreePortFirstServesAndStopsOnSigterm) {
 }
 
 TEST(RecordingServerProgram, FaultsOptionAppliesToEveryConnection) {
-    Running server = launch({"--config", defaultConfig(), "--listen", "127.0.0.1:0", "--log-level", "error",
-                             "--faults", "reject-login"});
+    Running server = launch({"--config", defaultConfig(), "--listen", "127.0.0.1:0", "--log-level",
+                             "error", "--faults", "reject-login"});
     ASSERT_GT(server.pid, 0);
     const std::string first = readLine(server.stdoutFd);
     const std::size_t colon = first.rfind(':');

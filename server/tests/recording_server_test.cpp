@@ -3,7 +3,6 @@
 // constants run a hundred times faster than in production.
 
 #include <gtest/gtest.h>
-
 #include <turbojpeg.h>
 
 #include <functional>
@@ -29,7 +28,8 @@ bool decodesAsJpeg(ByteView jpeg, int& width, int& height) {
     int subsampling = 0;
     int colourspace = 0;
     auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
-    if (tjDecompressHeader3(handle.get(), data, jpeg.size(), &width, &height, &subsampling, &colourspace) != 0) {
+    if (tjDecompressHeader3(handle.get(), data, jpeg.size(), &width, &height, &subsampling,
+                            &colourspace) != 0) {
         return false;
     }
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
@@ -86,12 +86,16 @@ TEST_F(Handshake, WrongProofsAreRejectedAndTheConnectionStaysOpen) {
         {"digest in lower case", "demo",
          [](const std::string& s) {
              ByteString d = LoginDigest(s, PWHash::fromPassword("demo"));
-             for (char& ch : d) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+             for (char& ch : d)
+                 ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
              return d;
          }},
         {"proof of another session", "demo",
-         [](const std::string&) { return LoginDigest("0123456789ABCDEF", PWHash::fromPassword("demo")); }},
-        {"password digest alone", "demo", [](const std::string&) { return ByteString(PWHash::fromPassword("demo").digits()); }},
+         [](const std::string&) {
+             return LoginDigest("0123456789ABCDEF", PWHash::fromPassword("demo"));
+         }},
+        {"password digest alone", "demo",
+         [](const std::string&) { return ByteString(PWHash::fromPassword("demo").digits()); }},
         {"empty proof", "demo", [](const std::string&) { return ByteString(); }},
     };
     auto c = client();
@@ -151,13 +155,16 @@ TEST_F(StreamList, HoldsTheCountAndOneRecordPerSourceInOrder) {
     const auto list = c->nextWithCode("0002");
     ASSERT_TRUE(list);
     const ServerConfig config = smallConfig();
-    EXPECT_EQ(list->field(5), CommonLib::IntegerToStr(static_cast<std::int16_t>(config.sources.size())));
+    EXPECT_EQ(list->field(5),
+              CommonLib::IntegerToStr(static_cast<std::int16_t>(config.sources.size())));
     for (std::size_t i = 0; i < config.sources.size(); ++i) {
         StreamInfoRecord expected;
         expected.StreamNumber = config.sources[i].id;
         expected.StreamName = config.sources[i].name;
         expected.Text2 = sourceKindName(config.sources[i].kind);
-        EXPECT_EQ(list->field(static_cast<QmPFieldId>(100 + i)), OstrelLibNew::StreamInfoToBinary(expected)) << i;
+        EXPECT_EQ(list->field(static_cast<QmPFieldId>(100 + i)),
+                  OstrelLibNew::StreamInfoToBinary(expected))
+            << i;
     }
     EXPECT_FALSE(list->has(static_cast<QmPFieldId>(100 + config.sources.size())));
     EXPECT_FALSE(list->has(20));
@@ -188,7 +195,8 @@ TEST_F(StreamList, CheckedFramesCarryTheXorCheckByte) {
     const auto answer = c->login("demo", "demo");
     ASSERT_TRUE(answer);
     const ByteView frame = answer->frame;
-    EXPECT_EQ(static_cast<std::uint8_t>(frame.back()), computeQmPCheck(frame.substr(0, frame.size() - 1)));
+    EXPECT_EQ(static_cast<std::uint8_t>(frame.back()),
+              computeQmPCheck(frame.substr(0, frame.size() - 1)));
 }
 
 class LivePush : public ServerFixture {
@@ -225,9 +233,11 @@ TEST_F(LivePush, ImageFramesComeAtTheSourcesRateWithEveryField) {
         // 25 fps: frame times lie on a 40 ms grid and frame ids count the
         // grid's steps, so a skipped frame shows as a larger step, never as
         // a wrong one.
-        const std::int64_t stepMs = msOfDay(f.frameDateTime->timeCode) - msOfDay(frames[i - 1].frameDateTime->timeCode);
+        const std::int64_t stepMs =
+            msOfDay(f.frameDateTime->timeCode) - msOfDay(frames[i - 1].frameDateTime->timeCode);
         const std::int32_t idStep = f.frameId - frames[i - 1].frameId;
-        if (f.frameDateTime->dateCode != frames[i - 1].frameDateTime->dateCode) continue;  // midnight
+        if (f.frameDateTime->dateCode != frames[i - 1].frameDateTime->dateCode)
+            continue;  // midnight
         EXPECT_GE(idStep, 1);
         EXPECT_NEAR(static_cast<double>(stepMs), 40.0 * idStep, 1.0);
     }

@@ -1,10 +1,11 @@
+#include "server/server_config.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "client/foundation/core/sha1.h"
-#include "server/server_config.h"
 #include "server/tests/support/test_client.h"
 
 namespace ostrel::server {
@@ -21,7 +22,9 @@ TEST(ServerConfig, ReadsServerUsersSourcesAndCorporateData) {
         "checked_frames = true\n"
         "io_threads = 3\n"
         "[user demo]\n"
-        "password_sha1 = " + kDigest + "\n"
+        "password_sha1 = " +
+        kDigest +
+        "\n"
         "rights = 0x16F\n"
         "faults = reject-login; status-length:2\n"
         "[source 7]\n"
@@ -65,7 +68,8 @@ TEST(ServerConfig, ReadsServerUsersSourcesAndCorporateData) {
 }
 
 TEST(ServerConfig, RightsTakeTheFullUnsignedRange) {
-    const auto result = parseServerConfig("[user a]\npassword_sha1 = " + kDigest + "\nrights = 0xFFFFFFFF\n");
+    const auto result =
+        parseServerConfig("[user a]\npassword_sha1 = " + kDigest + "\nrights = 0xFFFFFFFF\n");
     ASSERT_TRUE(result.config) << result.error;
     EXPECT_EQ(result.config->users[0].rights, -1);
 }
@@ -93,11 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"UnknownSection", "[serverx]\n", "unknown section"},
         BadConfig{"UnknownKey", "[server]\nport = 1\n", "unknown key 'port'"},
         BadConfig{"ClearPassword", "[user a]\npassword = demo\n", "unknown key 'password'"},
-        BadConfig{"LowerCaseDigest", "[user a]\npassword_sha1 = 89e495e7941cf9e40e6980d14a16bf023ccd4c91\n",
+        BadConfig{"LowerCaseDigest",
+                  "[user a]\npassword_sha1 = 89e495e7941cf9e40e6980d14a16bf023ccd4c91\n",
                   "password_sha1"},
         BadConfig{"ShortDigest", "[user a]\npassword_sha1 = 89E4\n", "password_sha1"},
         BadConfig{"DuplicateUser",
-                  "[user a]\npassword_sha1 = " + kDigest + "\n[user a]\npassword_sha1 = " + kDigest + "\n",
+                  "[user a]\npassword_sha1 = " + kDigest +
+                      "\n[user a]\npassword_sha1 = " + kDigest + "\n",
                   "given twice"},
         BadConfig{"DuplicateKey", "[server]\nio_threads = 1\nio_threads = 2\n", "line 3"},
         BadConfig{"BadFaults", "[user a]\npassword_sha1 = " + kDigest + "\nfaults = explode\n",
@@ -111,13 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"QualityHigh", "[source 1]\nquality = 101\n", "quality"},
         BadConfig{"TimeScaleNotNumber", "[server]\ntime_scale = fast\n", "time_scale"},
         BadConfig{"CheckedNotBool", "[server]\nchecked_frames = maybe\n", "checked_frames"},
-        BadConfig{"RightsNotNumber", "[user a]\npassword_sha1 = " + kDigest + "\nrights = all\n", "rights"},
+        BadConfig{"RightsNotNumber", "[user a]\npassword_sha1 = " + kDigest + "\nrights = all\n",
+                  "rights"},
         BadConfig{"CorporateOddHex", "[corporate]\ndata_hex = 123\n", "data_hex"},
         BadConfig{"HeaderUnclosed", "[server\n", "']'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServerConfig, ShippedDefaultHasTheDemoUserAndAWallOfSources) {
-    const ConfigResult result = loadServerConfig(testing::sourceDir() + "/server/default-config.ini");
+    const ConfigResult result =
+        loadServerConfig(testing::sourceDir() + "/server/default-config.ini");
     ASSERT_TRUE(result.config) << result.error;
     const UserAccount* demo = result.config->findUser("demo");
     ASSERT_NE(demo, nullptr);
@@ -126,9 +134,10 @@ TEST(ServerConfig, ShippedDefaultHasTheDemoUserAndAWallOfSources) {
     EXPECT_GE(result.config->sources.size(), 4u);
     EXPECT_LE(result.config->sources.size(), 16u);
     bool kinds[8] = {};
-    for (const SourceConfig& source : result.config->sources) kinds[static_cast<int>(source.kind)] = true;
-    for (SourceKind kind : {SourceKind::Image, SourceKind::Text, SourceKind::NoSignal, SourceKind::NoData,
-                            SourceKind::Sound, SourceKind::EventList}) {
+    for (const SourceConfig& source : result.config->sources)
+        kinds[static_cast<int>(source.kind)] = true;
+    for (SourceKind kind : {SourceKind::Image, SourceKind::Text, SourceKind::NoSignal,
+                            SourceKind::NoData, SourceKind::Sound, SourceKind::EventList}) {
         EXPECT_TRUE(kinds[static_cast<int>(kind)]) << sourceKindName(kind);
     }
 }

@@ -1,8 +1,8 @@
+#include "server/sound_signal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "server/sound_signal.h"
 
 namespace ostrel::server {
 namespace {
@@ -26,7 +26,8 @@ TEST(SoundSignal, IsAPureAudibleFunctionOfSourceAndSample) {
     EXPECT_EQ(a.size(), 800u);
     EXPECT_EQ(a, soundSamples(1, 8000, 800));
     EXPECT_NE(a, soundSamples(2, 8000, 800));  // neighbouring sources differ in pitch
-    EXPECT_EQ(ByteView(soundSamples(1, 8000, 1600)).substr(800), ByteView(soundSamples(1, 8800, 800)));
+    EXPECT_EQ(ByteView(soundSamples(1, 8000, 1600)).substr(800),
+              ByteView(soundSamples(1, 8800, 800)));
     int loud = 0;
     for (char c : a) loud += std::abs(muLawDecode(static_cast<std::uint8_t>(c))) > 4000;
     EXPECT_GT(loud, 100);

@@ -1,3 +1,5 @@
+#include "server/source_feed.h"
+
 #include <gtest/gtest.h>
 
 #include "client/foundation/core/field_codec.h"
@@ -5,7 +7,6 @@
 #include "receiver/protocol/messages.h"
 #include "server/receipt_lines.h"
 #include "server/server_messages.h"
-#include "server/source_feed.h"
 
 namespace ostrel::server {
 namespace {

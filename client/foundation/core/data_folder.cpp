@@ -26,7 +26,8 @@ bool isRegularFile(const std::filesystem::path& path) {
 }  // namespace
 
 std::filesystem::path dataFolderLocation() {
-    if (std::filesystem::path folder = environmentPath("OSTREL2_HOME"); !folder.empty()) return folder;
+    if (std::filesystem::path folder = environmentPath("OSTREL2_HOME"); !folder.empty())
+        return folder;
     if (std::filesystem::path dataHome = environmentPath("XDG_DATA_HOME"); !dataHome.empty()) {
         return dataHome / "Ostrel2";
     }

@@ -17,7 +17,8 @@ std::string timestamp() {
     const auto now = std::chrono::system_clock::now();
     const auto sinceEpoch = now.time_since_epoch();
     const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds).count();
     const std::time_t t = static_cast<std::time_t>(seconds.count());
     std::tm local{};
     localtime_r(&t, &local);
@@ -41,12 +42,17 @@ void DebugLogger::SetLevel(std::uint8_t level) { level_ = level; }
 void DebugLogger::SetLogPath(const std::filesystem::path& path) {
     flush();
     file_.close();
-    if (path.empty()) path_ = defaultLogPath();
-    else if (path.is_relative()) path_ = dataFolder() / path;
-    else path_ = path;
+    if (path.empty())
+        path_ = defaultLogPath();
+    else if (path.is_relative())
+        path_ = dataFolder() / path;
+    else
+        path_ = path;
 }
 
-void DebugLogger::SetLogSize(std::int32_t sizeMb) { sizeMb_ = sizeMb >= 1 ? sizeMb : kDefaultSizeMb; }
+void DebugLogger::SetLogSize(std::int32_t sizeMb) {
+    sizeMb_ = sizeMb >= 1 ? sizeMb : kDefaultSizeMb;
+}
 
 void DebugLogger::SetDelay(bool delay) {
     if (!delay) flush();

@@ -14,7 +14,7 @@ namespace ostrel {
 namespace {
 
 constexpr std::u16string_view kEstonianMonths[12] = {
-    u"jaanuar", u"veebruar", u"märts",   u"aprill",   u"mai",      u"juuni",
+    u"jaanuar", u"veebruar", u"märts",     u"aprill",   u"mai",      u"juuni",
     u"juuli",   u"august",   u"september", u"oktoober", u"november", u"detsember",
 };
 
@@ -40,12 +40,12 @@ std::u16string FormatLongDateEt(double date) {
     const auto civil = DateTimeLib::DayNumberToCivil(static_cast<std::int64_t>(day));
     char year[16];
     std::snprintf(year, sizeof year, "%04d", civil.year);
-    return ascii(pad2(civil.day)) + u". " + std::u16string(kEstonianMonths[civil.month - 1]) + u" " +
-           ascii(year);
+    return ascii(pad2(civil.day)) + u". " + std::u16string(kEstonianMonths[civil.month - 1]) +
+           u" " + ascii(year);
 }
 
-ByteString FormatErrorLogLine(ByteView computerName, ByteView procName, double date,
-                              double seconds, std::string_view description, ByteView message) {
+ByteString FormatErrorLogLine(ByteView computerName, ByteView procName, double date, double seconds,
+                              std::string_view description, ByteView message) {
     long long s = std::isfinite(seconds) ? static_cast<long long>(std::floor(seconds)) : 0;
     if (s < 0 || s >= 86400) s = 0;
     ByteString line;
@@ -78,8 +78,12 @@ void ErrorLog::LogError(std::int32_t number, ByteView message, ByteView procName
     DateTimeLib::GetNowParts(date, seconds);
 
     ringIndex_ = (ringIndex_ + 1) % kRingSize;
-    ring_[ringIndex_] = ErrorRecord{number, ByteString(message), ByteString(procName), ByteString(),
-                                    0, date + seconds / DateTimeLib::kSecondsPerDay};
+    ring_[ringIndex_] = ErrorRecord{number,
+                                    ByteString(message),
+                                    ByteString(procName),
+                                    ByteString(),
+                                    0,
+                                    date + seconds / DateTimeLib::kSecondsPerDay};
     const std::string description = ErrorDescription(number);
     lastErrorText_ = description + " - " + ByteString(message);
 

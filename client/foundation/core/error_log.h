@@ -23,8 +23,8 @@ std::u16string FormatLongDateEt(double date);
 // One line of the error log, in the active code page, ended by CR LF:
 // "<" computer ">" TAB procedure " , " long date " kell " HH:MM:SS TAB
 // "(" description " - " message ") " CR LF.
-ByteString FormatErrorLogLine(ByteView computerName, ByteView procName, double date,
-                              double seconds, std::string_view description, ByteView message);
+ByteString FormatErrorLogLine(ByteView computerName, ByteView procName, double date, double seconds,
+                              std::string_view description, ByteView message);
 
 // One remembered error of the in-memory ring.
 struct ErrorRecord {

@@ -24,7 +24,8 @@ T unpackLittleEndian(ByteView bytes) {
     std::memcpy(&bits, bytes.data(), sizeof bits);
     if constexpr (std::endian::native == std::endian::big) {
         U swapped = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i) swapped |= static_cast<U>(((bits >> (8 * i)) & 0xFF) << (8 * (sizeof(T) - 1 - i)));
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            swapped |= static_cast<U>(((bits >> (8 * i)) & 0xFF) << (8 * (sizeof(T) - 1 - i)));
         bits = swapped;
     }
     return static_cast<T>(bits);
@@ -33,7 +34,8 @@ T unpackLittleEndian(ByteView bytes) {
 // True when `count` bytes starting at the 1-based `pos` lie inside `s`.
 // Computed in 64 bits so a position near the top of the Long range cannot wrap.
 bool fits(ByteView s, std::int32_t pos, std::int64_t count) {
-    return pos >= 1 && static_cast<std::int64_t>(pos) + count - 1 <= static_cast<std::int64_t>(s.size());
+    return pos >= 1 &&
+           static_cast<std::int64_t>(pos) + count - 1 <= static_cast<std::int64_t>(s.size());
 }
 
 }  // namespace

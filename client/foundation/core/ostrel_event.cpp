@@ -29,8 +29,8 @@ bool OstrelEvent::FromString(ByteView stringData) {
 }
 
 ByteString OstrelEvent::toString() const {
-    return CommonLib::DoubleToStr(dateTime_.getDate()) + CommonLib::DoubleToStr(dateTime_.getTime()) +
-           text_;
+    return CommonLib::DoubleToStr(dateTime_.getDate()) +
+           CommonLib::DoubleToStr(dateTime_.getTime()) + text_;
 }
 
 bool OstrelEvent::IsAfter(double dateValue, double timeValue) const {
@@ -136,7 +136,8 @@ bool OstrelEventListMonitor::FromString(ByteView stringData) {
 
 std::int32_t OstrelEventListMonitor::GetClickedEventIndex(float /*x*/, float y) const {
     for (std::int32_t i = 1; i <= GetEventCount(); ++i) {
-        if (static_cast<double>(offsets_[static_cast<std::size_t>(i)]) > static_cast<double>(y)) return i;
+        if (static_cast<double>(offsets_[static_cast<std::size_t>(i)]) > static_cast<double>(y))
+            return i;
     }
     return -1;
 }

@@ -77,7 +77,8 @@ ByteString TimeDatePairToBinary(DateTimeCodes codes) {
 
 std::optional<DateTimeCodes> TimeDatePairFromBinary(ByteView bytes) {
     if (bytes.size() != 8) return std::nullopt;
-    return DateTimeCodes{CommonLib::StrToLong(bytes.substr(4, 4)), CommonLib::StrToLong(bytes.substr(0, 4))};
+    return DateTimeCodes{CommonLib::StrToLong(bytes.substr(4, 4)),
+                         CommonLib::StrToLong(bytes.substr(0, 4))};
 }
 
 ByteString DateTimePairToBinary(DateTimeCodes codes) {
@@ -86,7 +87,8 @@ ByteString DateTimePairToBinary(DateTimeCodes codes) {
 
 std::optional<DateTimeCodes> DateTimePairFromBinary(ByteView bytes) {
     if (bytes.size() != 8) return std::nullopt;
-    return DateTimeCodes{CommonLib::StrToLong(bytes.substr(0, 4)), CommonLib::StrToLong(bytes.substr(4, 4))};
+    return DateTimeCodes{CommonLib::StrToLong(bytes.substr(0, 4)),
+                         CommonLib::StrToLong(bytes.substr(4, 4))};
 }
 
 }  // namespace ostrel
@@ -108,7 +110,8 @@ std::int32_t DateTimeToCodes(double date, std::int32_t& dateCode, std::int32_t& 
     }
     // Round the whole moment, not just its fraction, so that a moment within
     // half a millisecond of midnight rolls over to the next day.
-    const auto totalMs = static_cast<std::int64_t>(std::llround(date * static_cast<double>(kMsPerDay)));
+    const auto totalMs =
+        static_cast<std::int64_t>(std::llround(date * static_cast<double>(kMsPerDay)));
     const std::int64_t day = floorDiv(totalMs, kMsPerDay);
     dateCode = dateCodeOfDay(day);
     timeCode = timeCodeOfMs(totalMs - day * kMsPerDay);
@@ -206,7 +209,8 @@ bool StreamInfoFromBinary(ByteView bytes, StreamInfoRecord& record) {
     r.Long3 = CommonLib::StrToLong(bytes.substr(10, 4));
     r.Short1 = CommonLib::StrToInteger(bytes.substr(14, 2));
     r.Short2 = CommonLib::StrToInteger(bytes.substr(16, 2));
-    std::uint8_t* fixedBytes[] = {&r.Byte1, &r.Byte2, &r.Byte3, &r.Byte4, &r.Byte5, &r.Byte6, &r.Byte7};
+    std::uint8_t* fixedBytes[] = {&r.Byte1, &r.Byte2, &r.Byte3, &r.Byte4,
+                                  &r.Byte5, &r.Byte6, &r.Byte7};
     for (std::size_t i = 0; i < 7; ++i) *fixedBytes[i] = byteAt(bytes, 18 + i);
     const std::uint8_t flags = byteAt(bytes, 25);
     r.Bit0Flag = (flags & 1) != 0;

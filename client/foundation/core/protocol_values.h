@@ -80,7 +80,6 @@ struct StreamInfoRecord {
 inline constexpr std::size_t kStreamInfoFixedSize = 26;
 inline constexpr std::size_t kStreamInfoMaxText = 255;
 
-
 }  // namespace ostrel
 
 namespace ostrel::OstrelLibNew {
@@ -108,8 +107,8 @@ double HmsCodeToSeconds(std::int32_t timeCode);
 // written: a code of year 99 is the year 99, not 1999.
 double YmdToDate(std::int32_t dateCode);
 
-ByteString YmdToText(std::int32_t dateCode);                     // DD.MM.YYYY
-ByteString HmsCodeToText(std::int32_t timeCode, bool withMs);    // HH:MM:SS[.mmm]
+ByteString YmdToText(std::int32_t dateCode);                   // DD.MM.YYYY
+ByteString HmsCodeToText(std::int32_t timeCode, bool withMs);  // HH:MM:SS[.mmm]
 ByteString CodesToText(std::int32_t dateCode, std::int32_t timeCode, bool withMs);
 
 // `text` cut or right-padded to `width` bytes with the first byte of `pad`

@@ -55,20 +55,29 @@ ByteString escape(ByteView text, bool isName) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\0': out += "\\0"; break;
-        case '=':
-            out += isName ? "\\=" : "=";
-            break;
-        case '#':
-        case ';':
-            // Keeps a name from reading as a comment line.
-            if (isName && i == 0) out += '\\';
-            out += c;
-            break;
-        default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
+            case '=':
+                out += isName ? "\\=" : "=";
+                break;
+            case '#':
+            case ';':
+                // Keeps a name from reading as a comment line.
+                if (isName && i == 0) out += '\\';
+                out += c;
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -76,10 +85,17 @@ ByteString escape(ByteView text, bool isName) {
 
 void appendUnescaped(ByteString& out, char c) {
     switch (c) {
-    case 'n': out += '\n'; break;
-    case 'r': out += '\r'; break;
-    case '0': out += '\0'; break;
-    default: out += c;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '0':
+            out += '\0';
+            break;
+        default:
+            out += c;
     }
 }
 
@@ -108,8 +124,10 @@ Line parseLine(ByteView raw) {
     if (i >= raw.size() || name.empty()) return line;
     ByteString value;
     for (++i; i < raw.size(); ++i) {
-        if (raw[i] == '\\' && i + 1 < raw.size()) appendUnescaped(value, raw[++i]);
-        else value += raw[i];
+        if (raw[i] == '\\' && i + 1 < raw.size())
+            appendUnescaped(value, raw[++i]);
+        else
+            value += raw[i];
     }
     line.isEntry = true;
     line.name = std::move(name);
@@ -150,10 +168,10 @@ std::optional<ByteString> SettingsStore::readFile(std::string_view nameForLog) c
         const int error = errno;
         // No file (or no folder for it) is no error: every value is absent.
         if (error == ENOENT || error == ENOTDIR) return ByteString();
-        log().LogError(kSettingsErrorNumber,
-                       "SettingsFileOpen andis vea " + std::to_string(error) +
-                           ", asukoht=" + file_.string(),
-                       kReadProcedure);
+        log().LogError(
+            kSettingsErrorNumber,
+            "SettingsFileOpen andis vea " + std::to_string(error) + ", asukoht=" + file_.string(),
+            kReadProcedure);
         return std::nullopt;
     }
     ByteString contents;
@@ -165,8 +183,8 @@ std::optional<ByteString> SettingsStore::readFile(std::string_view nameForLog) c
             if (errno == EINTR) continue;
             const int error = errno;
             log().LogError(kSettingsErrorNumber,
-                           "SettingsFileRead andis vea " + std::to_string(error) + ", key=" +
-                               std::string(nameForLog) + " asukoht=" + file_.string(),
+                           "SettingsFileRead andis vea " + std::to_string(error) +
+                               ", key=" + std::string(nameForLog) + " asukoht=" + file_.string(),
                            kReadProcedure);
             return std::nullopt;
         }
@@ -205,7 +223,8 @@ bool SettingsStore::update(std::string_view name, const std::optional<ByteString
     // The last line of that name takes the value; earlier ones go.
     std::ptrdiff_t last = -1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].isEntry && sameName(lines[i].name, name)) last = static_cast<std::ptrdiff_t>(i);
+        if (lines[i].isEntry && sameName(lines[i].name, name))
+            last = static_cast<std::ptrdiff_t>(i);
     }
     ByteString out;
     if (lines.empty()) out += "# Ostrel2 settings\n";
@@ -223,16 +242,16 @@ bool SettingsStore::update(std::string_view name, const std::optional<ByteString
 
 bool SettingsStore::writeFile(const ByteString& contents, std::string_view name, ByteView value) {
     const auto logCreateFailure = [&](int error) {
-        log().LogError(kSettingsErrorNumber,
-                       "SettingsFileCreate andis vea " + std::to_string(error) +
-                           ", asukoht=" + file_.string(),
-                       kWriteProcedure);
+        log().LogError(
+            kSettingsErrorNumber,
+            "SettingsFileCreate andis vea " + std::to_string(error) + ", asukoht=" + file_.string(),
+            kWriteProcedure);
         return false;
     };
     const auto logWriteFailure = [&](int error) {
         log().LogError(kSettingsErrorNumber,
-                       "SettingsFileWrite andis vea " + std::to_string(error) + ", key=" +
-                           std::string(name) + ", vaart=" + ByteString(value),
+                       "SettingsFileWrite andis vea " + std::to_string(error) +
+                           ", key=" + std::string(name) + ", vaart=" + ByteString(value),
                        kWriteProcedure);
         return false;
     };

@@ -36,7 +36,8 @@ void Sha1::reset() {
 void Sha1::processBlock(const std::uint8_t* block) {
     std::array<std::uint32_t, 80> w;
     for (std::size_t i = 0; i < 16; ++i) w[i] = loadBigEndian(block + 4 * i);
-    for (std::size_t i = 16; i < 80; ++i) w[i] = std::rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+    for (std::size_t i = 16; i < 80; ++i)
+        w[i] = std::rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
 
     std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3], e = state_[4];
     for (std::size_t i = 0; i < 80; ++i) {
@@ -91,7 +92,8 @@ Sha1Digest Sha1::finish() {
         blockUsed_ = 0;
     }
     while (blockUsed_ < 56) block_[blockUsed_++] = 0;
-    for (int i = 7; i >= 0; --i) block_[blockUsed_++] = static_cast<std::uint8_t>(bitLength >> (8 * i));
+    for (int i = 7; i >= 0; --i)
+        block_[blockUsed_++] = static_cast<std::uint8_t>(bitLength >> (8 * i));
     processBlock(block_.data());
 
     Sha1Digest digest;

@@ -30,7 +30,7 @@ std::optional<double> parseDecimal(std::string_view text) {
         if (text[i] == '-') number += '-';
         ++i;
     }
-    int integerDigits = 0;       // significant digits before the point
+    int integerDigits = 0;  // significant digits before the point
     int leadingFractionZeros = 0;
     bool significantSeen = false;
     bool anyDigit = false;
@@ -46,8 +46,10 @@ std::optional<double> parseDecimal(std::string_view text) {
         number += text[i++];
         while (i < n && isDigit(text[i])) {
             if (!significantSeen) {
-                if (text[i] == '0') ++leadingFractionZeros;
-                else significantSeen = true;
+                if (text[i] == '0')
+                    ++leadingFractionZeros;
+                else
+                    significantSeen = true;
             }
             anyDigit = true;
             number += text[i++];
@@ -79,11 +81,13 @@ std::optional<double> parseDecimal(std::string_view text) {
                                         std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // Decide between overflow and underflow by the decimal magnitude.
-        const long magnitude = (integerDigits > 0 ? integerDigits : -leadingFractionZeros) + exponent;
+        const long magnitude =
+            (integerDigits > 0 ? integerDigits : -leadingFractionZeros) + exponent;
         if (magnitude <= 0) return 0.0;
         return std::numeric_limits<double>::infinity();
     }
-    if (result.ec != std::errc() || result.ptr != number.data() + number.size()) return std::nullopt;
+    if (result.ec != std::errc() || result.ptr != number.data() + number.size())
+        return std::nullopt;
     return value;
 }
 

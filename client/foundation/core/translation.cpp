@@ -35,18 +35,20 @@ const std::u16string& TextTable::GetText(int id) {
 void TextTable::SelectLanguage(int code) {
     loaded_ = true;
     switch (code) {
-    case static_cast<int>(LanguageCode::Estonian):
-        LoadEstonianTexts();
-        break;
-    case static_cast<int>(LanguageCode::FileLanguage): {
-        const std::optional<std::filesystem::path> file = findAsset("Russian.lng");
-        if (file) LoadLanguageFile(*file);
-        else LoadEnglishTexts();
-        break;
-    }
-    default:
-        LoadEnglishTexts();
-        break;
+        case static_cast<int>(LanguageCode::Estonian):
+            LoadEstonianTexts();
+            break;
+        case static_cast<int>(LanguageCode::FileLanguage): {
+            const std::optional<std::filesystem::path> file = findAsset("Russian.lng");
+            if (file)
+                LoadLanguageFile(*file);
+            else
+                LoadEnglishTexts();
+            break;
+        }
+        default:
+            LoadEnglishTexts();
+            break;
     }
 }
 
@@ -70,22 +72,27 @@ void TextTable::LoadLanguageFile(const std::filesystem::path& path) {
 void TextTable::LoadEnglishTexts() {
     loaded_ = true;
     for (int id = 1; id <= kBuiltInCount; ++id) {
-        texts_[static_cast<std::size_t>(id)] = std::u16string(kEnglishTexts[static_cast<std::size_t>(id)]);
+        texts_[static_cast<std::size_t>(id)] =
+            std::u16string(kEnglishTexts[static_cast<std::size_t>(id)]);
     }
 }
 
 void TextTable::LoadEstonianTexts() {
     loaded_ = true;
     for (int id = 1; id <= kBuiltInCount; ++id) {
-        texts_[static_cast<std::size_t>(id)] = std::u16string(kEstonianTexts[static_cast<std::size_t>(id)]);
+        texts_[static_cast<std::size_t>(id)] =
+            std::u16string(kEstonianTexts[static_cast<std::size_t>(id)]);
     }
 }
 
 std::u16string_view LanguageName(int code) {
     switch (code) {
-    case static_cast<int>(LanguageCode::Estonian): return u"Estonian";
-    case static_cast<int>(LanguageCode::FileLanguage): return u"Russian";
-    default: return u"English";
+        case static_cast<int>(LanguageCode::Estonian):
+            return u"Estonian";
+        case static_cast<int>(LanguageCode::FileLanguage):
+            return u"Russian";
+        default:
+            return u"English";
     }
 }
 

@@ -57,7 +57,9 @@ namespace Translation {
 inline const std::u16string& GetText(int id) { return textTable().GetText(id); }
 inline void SelectLanguage(int code) { textTable().SelectLanguage(code); }
 inline std::u16string_view LanguageName(int code) { return ostrel::LanguageName(code); }
-inline void LoadLanguageFile(const std::filesystem::path& path) { textTable().LoadLanguageFile(path); }
+inline void LoadLanguageFile(const std::filesystem::path& path) {
+    textTable().LoadLanguageFile(path);
+}
 inline void LoadEnglishTexts() { textTable().LoadEnglishTexts(); }
 inline void LoadEstonianTexts() { textTable().LoadEstonianTexts(); }
 }  // namespace Translation

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QString>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -39,8 +38,7 @@ bool cDIBSection::sizeAllowed(int width, int height) {
 }
 
 bool cDIBSection::reserve(Buffer& buffer, std::size_t bytes) {
-    if (buffer.capacity >= bytes)
-        return true;
+    if (buffer.capacity >= bytes) return true;
     buffer.memory.reset();
     buffer.capacity = 0;
     buffer.memory = allocatePixelMemory(bytes, &buffer.capacity);
@@ -57,21 +55,19 @@ void cDIBSection::adopt(int width, int height, PixelLayout layout) {
 }
 
 void cDIBSection::syncContext() {
-    if (context_)
-        context_->setTarget(plane());
+    if (context_) context_->setTarget(plane());
 }
 
 bool cDIBSection::Create(int width, int height, int channels) {
-    return Create(width, height, channels == 3 ? PixelLayout::Bgr24BottomUp : PixelLayout::Bgrx32TopDown);
+    return Create(width, height,
+                  channels == 3 ? PixelLayout::Bgr24BottomUp : PixelLayout::Bgrx32TopDown);
 }
 
 bool cDIBSection::Create(int width, int height, PixelLayout layout) {
     Cleanup();
-    if (!sizeAllowed(width, height))
-        return false;
+    if (!sizeAllowed(width, height)) return false;
     const auto bytes = static_cast<std::size_t>(paddedStride(width, bitsPerPixel(layout)) * height);
-    if (!reserve(current_, bytes))
-        return false;
+    if (!reserve(current_, bytes)) return false;
     std::memset(current_.memory.get(), 0, bytes);
     if (layout == PixelLayout::Bgrx32TopDown) {
         // Black, with the fourth byte opaque as the display format wants it.
@@ -86,31 +82,26 @@ bool cDIBSection::Load(const std::string& path) {
     Cleanup();
     QImage picture;
     if (!picture.load(QString::fromStdString(path), "BMP")) {
-        if (loadFailureNotice())
-            loadFailureNotice()("Can't load BMP image");
+        if (loadFailureNotice()) loadFailureNotice()("Can't load BMP image");
         return false;
     }
     picture = picture.convertToFormat(QImage::Format_BGR888);
-    if (picture.isNull() || !Create(picture.width(), picture.height(), 3))
-        return false;
+    if (picture.isNull() || !Create(picture.width(), picture.height(), 3)) return false;
     const PixelPlane rows = plane();
     const auto rowBytes = static_cast<std::size_t>(width_) * 3;
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(rows.row(y), picture.constScanLine(y), rowBytes);
+    for (int y = 0; y < height_; ++y) std::memcpy(rows.row(y), picture.constScanLine(y), rowBytes);
     return true;
 }
 
 PixelPlane cDIBSection::plane() const {
-    if (bits_ == nullptr)
-        return {};
+    if (bits_ == nullptr) return {};
     const PixelRows rows = rowsOf(bits_, height_, stride_, layout_);
     return {rows.topRow, rows.rowStep, width_, height_, bitsPerPixel(layout_) / 8};
 }
 
 BitmapInfoHeader cDIBSection::header() const {
     BitmapInfoHeader h;
-    if (bits_ == nullptr)
-        return h;
+    if (bits_ == nullptr) return h;
     h.width = width_;
     h.height = layout_ == PixelLayout::Bgr24BottomUp ? height_ : -height_;
     h.planes = 1;
@@ -121,8 +112,7 @@ BitmapInfoHeader cDIBSection::header() const {
 
 bool cDIBSection::PaintPicture(DrawContext& dst, int destLeft, int destTop, int destWidth,
                                int destHeight, int srcLeft, int srcTop, RasterOp rop) const {
-    if (bits_ == nullptr)
-        return false;
+    if (bits_ == nullptr) return false;
     copyPixels(dst.target(), destLeft, destTop, destWidth < 0 ? width_ : destWidth,
                destHeight < 0 ? height_ : destHeight, plane(), srcLeft, srcTop, rop);
     return true;
@@ -131,18 +121,15 @@ bool cDIBSection::PaintPicture(DrawContext& dst, int destLeft, int destTop, int 
 bool cDIBSection::StretchPicture(DrawContext& dst, int destLeft, int destTop, int destWidth,
                                  int destHeight, int srcLeft, int srcTop, int srcWidth,
                                  int srcHeight, RasterOp rop) const {
-    if (bits_ == nullptr)
-        return false;
+    if (bits_ == nullptr) return false;
     stretchPixels(dst.target(), destLeft, destTop, destWidth, destHeight, plane(), srcLeft, srcTop,
                   srcWidth, srcHeight, rop);
     return true;
 }
 
 DrawContext* cDIBSection::HDC() const {
-    if (bits_ == nullptr)
-        return nullptr;
-    if (!context_)
-        context_ = std::make_unique<DrawContext>(plane());
+    if (bits_ == nullptr) return nullptr;
+    if (!context_) context_ = std::make_unique<DrawContext>(plane());
     return context_.get();
 }
 
@@ -159,11 +146,9 @@ void cDIBSection::Cleanup() {
 }
 
 PixelRows cDIBSection::beginReplace(int width, int height, PixelLayout layout) {
-    if (!sizeAllowed(width, height))
-        return {};
+    if (!sizeAllowed(width, height)) return {};
     const std::int64_t stride = paddedStride(width, bitsPerPixel(layout));
-    if (!reserve(next_, static_cast<std::size_t>(stride * height)))
-        return {};
+    if (!reserve(next_, static_cast<std::size_t>(stride * height))) return {};
     nextWidth_ = width;
     nextHeight_ = height;
     nextLayout_ = layout;
@@ -171,8 +156,7 @@ PixelRows cDIBSection::beginReplace(int width, int height, PixelLayout layout) {
 }
 
 void cDIBSection::commitReplace() {
-    if (next_.memory == nullptr || nextWidth_ == 0)
-        return;
+    if (next_.memory == nullptr || nextWidth_ == 0) return;
     std::swap(current_, next_);
     adopt(nextWidth_, nextHeight_, nextLayout_);
     nextWidth_ = 0;
@@ -185,15 +169,13 @@ JpegStatus decodeJpegToDib(cDIBSection& target, ByteView jpeg, int scale, PixelL
         decodeJpeg(jpeg, scale, layout, [&target, layout](int width, int height) {
             return target.beginReplace(width, height, layout);
         });
-    if (result.ok())
-        target.commitReplace();
+    if (result.ok()) target.commitReplace();
     return result.status;
 }
 
 bool DecodeJpegToDib(cDIBSection& target, const void* jpeg, std::size_t size, int scale,
                      PixelLayout layout) {
-    if (jpeg == nullptr)
-        return false;
+    if (jpeg == nullptr) return false;
     return decodeJpegToDib(target, ByteView(static_cast<const char*>(jpeg), size), scale, layout) ==
            JpegStatus::Ok;
 }

@@ -64,8 +64,8 @@ public:
                       int destHeight = -1, int srcLeft = 0, int srcTop = 0,
                       RasterOp rop = RasterOp::SrcCopy) const;
     // StretchBlt from the bitmap in the destination's stretch mode.
-    bool StretchPicture(DrawContext& dst, int destLeft, int destTop, int destWidth,
-                        int destHeight, int srcLeft, int srcTop, int srcWidth, int srcHeight,
+    bool StretchPicture(DrawContext& dst, int destLeft, int destTop, int destWidth, int destHeight,
+                        int srcLeft, int srcTop, int srcWidth, int srcHeight,
                         RasterOp rop = RasterOp::SrcCopy) const;
 
     // The drawing context over the pixels (null while empty). The same object

@@ -3,11 +3,10 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
-#include <QHash>
 #include <QStringList>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -34,8 +33,7 @@ QString familyFor(const std::string& name) {
         return QStringLiteral("Liberation Sans");
     if (lower == QLatin1String("courier new") || lower == QLatin1String("courier"))
         return QStringLiteral("Liberation Mono");
-    if (lower == QLatin1String("times new roman"))
-        return QStringLiteral("Liberation Serif");
+    if (lower == QLatin1String("times new roman")) return QStringLiteral("Liberation Serif");
     return QString::fromStdString(name);
 }
 
@@ -54,26 +52,39 @@ QFont fixedCellFont() {
 
 Qt::PenStyle qPenStyle(int style) {
     switch (static_cast<PenStyle>(style)) {
-    case PenStyle::Dash: return Qt::DashLine;
-    case PenStyle::Dot: return Qt::DotLine;
-    case PenStyle::DashDot: return Qt::DashDotLine;
-    case PenStyle::DashDotDot: return Qt::DashDotDotLine;
-    case PenStyle::Null: return Qt::NoPen;
-    case PenStyle::Solid:
-    case PenStyle::InsideFrame: return Qt::SolidLine;
+        case PenStyle::Dash:
+            return Qt::DashLine;
+        case PenStyle::Dot:
+            return Qt::DotLine;
+        case PenStyle::DashDot:
+            return Qt::DashDotLine;
+        case PenStyle::DashDotDot:
+            return Qt::DashDotDotLine;
+        case PenStyle::Null:
+            return Qt::NoPen;
+        case PenStyle::Solid:
+        case PenStyle::InsideFrame:
+            return Qt::SolidLine;
     }
     return Qt::SolidLine;
 }
 
 Qt::BrushStyle qHatch(int hatch) {
     switch (hatch) {
-    case 0: return Qt::HorPattern;
-    case 1: return Qt::VerPattern;
-    case 2: return Qt::FDiagPattern;
-    case 3: return Qt::BDiagPattern;
-    case 4: return Qt::CrossPattern;
-    case 5: return Qt::DiagCrossPattern;
-    default: return Qt::SolidPattern;
+        case 0:
+            return Qt::HorPattern;
+        case 1:
+            return Qt::VerPattern;
+        case 2:
+            return Qt::FDiagPattern;
+        case 3:
+            return Qt::BDiagPattern;
+        case 4:
+            return Qt::CrossPattern;
+        case 5:
+            return Qt::DiagCrossPattern;
+        default:
+            return Qt::SolidPattern;
     }
 }
 
@@ -90,8 +101,7 @@ struct PaintTarget {
 };
 
 PaintTarget paintTargetOf(const PixelPlane& p) {
-    if (p.empty() || (p.bytesPerPixel != 3 && p.bytesPerPixel != 4))
-        return {};
+    if (p.empty() || (p.bytesPerPixel != 3 && p.bytesPerPixel != 4)) return {};
     const bool flipped = p.rowStep < 0;
     std::uint8_t* first = flipped ? p.row(p.height - 1) : p.topRow;
     const qsizetype bytesPerLine = flipped ? -p.rowStep : p.rowStep;
@@ -102,8 +112,7 @@ PaintTarget paintTargetOf(const PixelPlane& p) {
 template <typename Paint>
 void paintOn(const PixelPlane& plane, Paint&& paint) {
     PaintTarget target = paintTargetOf(plane);
-    if (target.image.isNull())
-        return;
+    if (target.image.isNull()) return;
     QPainter painter(&target.image);
     if (target.flipped) {
         painter.translate(0, plane.height);
@@ -129,8 +138,7 @@ QString stripPrefixes(const QString& text) {
 }
 
 QString expandTabs(const QString& line) {
-    if (!line.contains(QLatin1Char('\t')))
-        return line;
+    if (!line.contains(QLatin1Char('\t'))) return line;
     QString out;
     for (QChar c : line) {
         if (c == QLatin1Char('\t'))
@@ -152,8 +160,7 @@ public:
         const char16_t code = c.unicode();
         if (code < latin_.size()) {
             int& known = latin_[code];
-            if (known < 0)
-                known = fm_.horizontalAdvance(QString(c));
+            if (known < 0) known = fm_.horizontalAdvance(QString(c));
             return known;
         }
         auto found = other_.constFind(code);
@@ -164,8 +171,7 @@ public:
 
     int width(QStringView text) {
         int sum = 0;
-        for (QChar c : text)
-            sum += of(c);
+        for (QChar c : text) sum += of(c);
         return sum;
     }
 
@@ -186,7 +192,8 @@ void wrapParagraph(const QString& paragraph, Advances& advances, int width, bool
     const qsizetype n = paragraph.size();
     std::vector<int> before(static_cast<std::size_t>(n) + 1, 0);  // width of the first i characters
     for (qsizetype i = 0; i < n; ++i)
-        before[static_cast<std::size_t>(i) + 1] = before[static_cast<std::size_t>(i)] + advances.of(paragraph[i]);
+        before[static_cast<std::size_t>(i) + 1] =
+            before[static_cast<std::size_t>(i)] + advances.of(paragraph[i]);
     auto widthOf = [&before](qsizetype from, qsizetype to) {
         return before[static_cast<std::size_t>(to)] - before[static_cast<std::size_t>(from)];
     };
@@ -195,8 +202,7 @@ void wrapParagraph(const QString& paragraph, Advances& advances, int width, bool
         qsizetype end = start;
         qsizetype lastBreak = -1;
         while (end < n && widthOf(start, end + 1) <= width) {
-            if (paragraph[end] == QLatin1Char(' '))
-                lastBreak = end;
+            if (paragraph[end] == QLatin1Char(' ')) lastBreak = end;
             ++end;
         }
         if (end >= n) {
@@ -252,7 +258,8 @@ QStringList layoutLines(const QString& text, Advances& advances, int width, unsi
 
 QFont fontFor(const FontDesc& desc) {
     QFont font;
-    if (QString::fromStdString(desc.name).compare(QLatin1String("Fixedsys"), Qt::CaseInsensitive) == 0) {
+    if (QString::fromStdString(desc.name).compare(QLatin1String("Fixedsys"), Qt::CaseInsensitive) ==
+        0) {
         static const QFont fixedCell = fixedCellFont();
         font = fixedCell;
     } else {
@@ -268,34 +275,32 @@ QFont fontFor(const FontDesc& desc) {
 }
 
 QImage imageOf(const PixelPlane& plane) {
-    if (plane.empty() || plane.bytesPerPixel != 4 || plane.rowStep <= 0)
-        return {};
+    if (plane.empty() || plane.bytesPerPixel != 4 || plane.rowStep <= 0) return {};
     return QImage(plane.topRow, plane.width, plane.height, plane.rowStep, QImage::Format_RGB32);
 }
 
 void DrawContext::setFont(const FontDesc& font) {
-    if (font == fontDesc_ && font_)
-        return;
+    if (font == fontDesc_ && font_) return;
     fontDesc_ = font;
     font_.reset();
 }
 
 const QFont& DrawContext::font() const {
-    if (!font_)
-        font_ = fontFor(fontDesc_);
+    if (!font_) font_ = fontFor(fontDesc_);
     return *font_;
 }
 
 ColorRef DrawContext::setTextColor(ColorRef c) { return std::exchange(textColor_, c & 0xFFFFFF); }
 ColorRef DrawContext::setBkColor(ColorRef c) { return std::exchange(bkColor_, c & 0xFFFFFF); }
 BkMode DrawContext::setBkMode(BkMode mode) { return std::exchange(bkMode_, mode); }
-StretchMode DrawContext::setStretchBltMode(StretchMode mode) { return std::exchange(stretchMode_, mode); }
+StretchMode DrawContext::setStretchBltMode(StretchMode mode) {
+    return std::exchange(stretchMode_, mode);
+}
 
 void DrawContext::lineTo(int x, int y) {
     const int x0 = std::exchange(posX_, x);
     const int y0 = std::exchange(posY_, y);
-    if (pen_.style == static_cast<int>(PenStyle::Null) || target_.empty())
-        return;
+    if (pen_.style == static_cast<int>(PenStyle::Null) || target_.empty()) return;
     if (pen_.width <= 1 && isSolidPen(pen_)) {
         // Bresenham, leaving out the end point as the classic LineTo does.
         const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
@@ -305,8 +310,14 @@ void DrawContext::lineTo(int x, int y) {
         while (px != x || py != y) {
             target_.setPixel(px, py, pen_.color);
             const int e2 = 2 * err;
-            if (e2 >= dy) { err += dy; px += stepX; }
-            if (e2 <= dx) { err += dx; py += stepY; }
+            if (e2 >= dy) {
+                err += dy;
+                px += stepX;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                py += stepY;
+            }
         }
         return;
     }
@@ -321,21 +332,18 @@ void DrawContext::lineTo(int x, int y) {
 void DrawContext::rectangle(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    if (left == right || top == bottom || target_.empty())
-        return;
+    if (left == right || top == bottom || target_.empty()) return;
     if (brush_.style == static_cast<int>(BrushStyle::Solid)) {
         target_.fill(left, top, right, bottom, brush_.color);
     } else if (brush_.style == static_cast<int>(BrushStyle::Hatched)) {
-        if (bkMode_ == BkMode::Opaque)
-            target_.fill(left, top, right, bottom, bkColor_);
+        if (bkMode_ == BkMode::Opaque) target_.fill(left, top, right, bottom, bkColor_);
         const BrushDesc brush = brush_;
         paintOn(target_, [&](QPainter& p) {
             p.fillRect(QRect(left, top, right - left, bottom - top),
                        QBrush(qColor(brush.color), qHatch(brush.hatch)));
         });
     }
-    if (pen_.style == static_cast<int>(PenStyle::Null))
-        return;
+    if (pen_.style == static_cast<int>(PenStyle::Null)) return;
     if (!isSolidPen(pen_) && pen_.width <= 1) {
         const PenDesc pen = pen_;
         paintOn(target_, [&](QPainter& p) {
@@ -372,10 +380,8 @@ void DrawContext::arc(int left, int top, int right, int bottom, int startX, int 
     const double a0 = std::atan2(cy - startY, startX - cx) * kDegrees;
     const double a1 = std::atan2(cy - endY, endX - cx) * kDegrees;
     double span = a1 - a0;
-    while (span <= 0)
-        span += 360.0;
-    if (startX == endX && startY == endY)
-        span = 360.0;
+    while (span <= 0) span += 360.0;
+    if (startX == endX && startY == endY) span = 360.0;
     const PenDesc pen = pen_;
     paintOn(target_, [&](QPainter& p) {
         p.setPen(QPen(qColor(pen.color), std::max(1, pen.width), qPenStyle(pen.style)));
@@ -385,8 +391,7 @@ void DrawContext::arc(int left, int top, int right, int bottom, int startX, int 
 }
 
 ColorRef DrawContext::setPixel(int x, int y, ColorRef c) {
-    if (!target_.contains(x, y) || target_.empty())
-        return kInvalidColor;
+    if (!target_.contains(x, y) || target_.empty()) return kInvalidColor;
     target_.setPixel(x, y, c);
     return target_.pixel(x, y);
 }
@@ -400,22 +405,22 @@ bool DrawContext::extFloodFill(int x, int y, ColorRef color, FloodFillType type)
     color &= 0xFFFFFF;
     const int w = target_.width, h = target_.height;
     std::vector<std::uint8_t> done(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    auto at = [w](int px, int py) { return static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px); };
+    auto at = [w](int px, int py) {
+        return static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
+               static_cast<std::size_t>(px);
+    };
     auto inside = [&](int px, int py) {
-        if (done[at(px, py)])
-            return false;
+        if (done[at(px, py)]) return false;
         const ColorRef c = target_.pixel(px, py);
         return type == FloodFillType::Border ? c != color : c == color;
     };
-    if (!inside(x, y))
-        return false;
+    if (!inside(x, y)) return false;
     const ColorRef fill = brush_.color;
     std::vector<std::pair<int, int>> seeds{{x, y}};
     while (!seeds.empty()) {
         auto [sx, sy] = seeds.back();
         seeds.pop_back();
-        if (!inside(sx, sy))
-            continue;
+        if (!inside(sx, sy)) continue;
         int l = sx, r = sx;
         while (l > 0 && inside(l - 1, sy)) --l;
         while (r + 1 < w && inside(r + 1, sy)) ++r;
@@ -424,13 +429,11 @@ bool DrawContext::extFloodFill(int x, int y, ColorRef color, FloodFillType type)
             target_.setPixel(i, sy, fill);
         }
         for (int ny : {sy - 1, sy + 1}) {
-            if (ny < 0 || ny >= h)
-                continue;
+            if (ny < 0 || ny >= h) continue;
             bool inRun = false;
             for (int i = l; i <= r; ++i) {
                 const bool in = inside(i, ny);
-                if (in && !inRun)
-                    seeds.emplace_back(i, ny);
+                if (in && !inRun) seeds.emplace_back(i, ny);
                 inRun = in;
             }
         }
@@ -447,8 +450,7 @@ Rect DrawContext::measureText(const QString& text) const {
 void DrawContext::textOut(int x, int y, const QString& text) {
     const QFontMetrics fm(font());
     const int width = Advances(fm).width(text);
-    if (bkMode_ == BkMode::Opaque)
-        target_.fill(x, y, x + width, y + fm.height(), bkColor_);
+    if (bkMode_ == BkMode::Opaque) target_.fill(x, y, x + width, y + fm.height(), bkColor_);
     const QFont f = font();
     const ColorRef colour = textColor_;
     paintOn(target_, [&](QPainter& p) {
@@ -467,8 +469,7 @@ int DrawContext::drawText(const QString& text, Rect& rect, unsigned format) {
     const int total = lineHeight * static_cast<int>(lines.size());
     if (format & TextFormat::CalcRect) {
         int widest = 0;
-        for (const QString& line : lines)
-            widest = std::max(widest, advances.width(line));
+        for (const QString& line : lines) widest = std::max(widest, advances.width(line));
         rect.right = rect.left + widest;
         rect.bottom = rect.top + total;
         return total;
@@ -486,8 +487,7 @@ int DrawContext::drawText(const QString& text, Rect& rect, unsigned format) {
     const ColorRef colour = textColor_, background = bkColor_;
     const bool opaque = bkMode_ == BkMode::Opaque;
     paintOn(target_, [&](QPainter& p) {
-        if (clip)
-            p.setClipRect(QRect(bounds.left, bounds.top, bounds.width(), bounds.height()));
+        if (clip) p.setClipRect(QRect(bounds.left, bounds.top, bounds.width(), bounds.height()));
         p.setFont(f);
         p.setPen(qColor(colour));
         int lineTop = firstY;
@@ -504,23 +504,22 @@ int DrawContext::drawText(const QString& text, Rect& rect, unsigned format) {
             lineTop += lineHeight;
         }
     });
-    return (format & (TextFormat::VCenter | TextFormat::Bottom)) && (format & TextFormat::SingleLine)
+    return (format & (TextFormat::VCenter | TextFormat::Bottom)) &&
+                   (format & TextFormat::SingleLine)
                ? firstY - rect.top + total
                : total;
 }
 
 bool bitBlt(DrawContext& dst, int x, int y, int w, int h, const DrawContext& src, int sx, int sy,
             RasterOp rop) {
-    if (dst.target().empty() || src.target().empty())
-        return false;
+    if (dst.target().empty() || src.target().empty()) return false;
     copyPixels(dst.target(), x, y, w, h, src.target(), sx, sy, rop);
     return true;
 }
 
 bool stretchBlt(DrawContext& dst, int x, int y, int w, int h, const DrawContext& src, int sx,
                 int sy, int sw, int sh, RasterOp rop) {
-    if (dst.target().empty() || src.target().empty())
-        return false;
+    if (dst.target().empty() || src.target().empty()) return false;
     stretchPixels(dst.target(), x, y, w, h, src.target(), sx, sy, sw, sh, rop);
     return true;
 }

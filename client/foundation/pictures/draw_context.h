@@ -11,7 +11,6 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +19,15 @@
 
 namespace ostrel {
 
-enum class PenStyle : int { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Null = 5, InsideFrame = 6 };
+enum class PenStyle : int {
+    Solid = 0,
+    Dash = 1,
+    Dot = 2,
+    DashDot = 3,
+    DashDotDot = 4,
+    Null = 5,
+    InsideFrame = 6
+};
 enum class BrushStyle : int { Solid = 0, Null = 1, Hatched = 2 };
 enum class BkMode : int { Transparent = 1, Opaque = 2 };
 enum class StretchMode : int { BlackOnWhite = 1, WhiteOnBlack = 2, ColorOnColor = 3, Halftone = 4 };
@@ -119,7 +126,10 @@ public:
     StretchMode setStretchBltMode(StretchMode mode);
     StretchMode stretchBltMode() const { return stretchMode_; }
 
-    void moveTo(int x, int y) { posX_ = x; posY_ = y; }
+    void moveTo(int x, int y) {
+        posX_ = x;
+        posY_ = y;
+    }
     int currentX() const { return posX_; }
     int currentY() const { return posY_; }
     // A line in the pen from the current position to (x, y), without its end

@@ -1,11 +1,11 @@
 #include "client/foundation/pictures/jpeg_decoder.h"
 
+#include <jerror.h>
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-
-#include <jpeglib.h>
-#include <jerror.h>
 
 namespace ostrel {
 
@@ -36,8 +36,7 @@ void onMessage(j_common_ptr cinfo, int level) {
     // warnings about metadata that leave the pixels alone (an unknown JFIF
     // revision, a damaged colour profile).
     const int code = cinfo->err->msg_code;
-    if (level < 0 && code != JWRN_JFIF_MAJOR && code != JWRN_BOGUS_ICC)
-        failDecode(cinfo);
+    if (level < 0 && code != JWRN_JFIF_MAJOR && code != JWRN_BOGUS_ICC) failDecode(cinfo);
 }
 
 void printNothing(j_common_ptr) {}
@@ -62,14 +61,14 @@ JpegStatus checkHeader(const jpeg_decompress_struct& cinfo, JpegInfo& info) {
     info.width = static_cast<int>(cinfo.image_width);
     info.height = static_cast<int>(cinfo.image_height);
     info.channels = cinfo.num_components;
-    if (cinfo.image_width == 0 || cinfo.image_height == 0)
-        return JpegStatus::Unreadable;
+    if (cinfo.image_width == 0 || cinfo.image_height == 0) return JpegStatus::Unreadable;
     if (cinfo.image_width > kMaxPictureSide || cinfo.image_height > kMaxPictureSide ||
         std::int64_t{cinfo.image_width} * cinfo.image_height > kMaxPicturePixels)
         return JpegStatus::TooLarge;
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE && cinfo.num_components == 1;
-    const bool colour = (cinfo.jpeg_color_space == JCS_YCbCr || cinfo.jpeg_color_space == JCS_RGB) &&
-                        cinfo.num_components == 3;
+    const bool colour =
+        (cinfo.jpeg_color_space == JCS_YCbCr || cinfo.jpeg_color_space == JCS_RGB) &&
+        cinfo.num_components == 3;
     return grey || colour ? JpegStatus::Ok : JpegStatus::Unsupported;
 }
 
@@ -80,8 +79,7 @@ JpegStatus runDecode(Decompressor& d, ByteView jpeg, int scale, PixelLayout layo
                      const PixelRowsProvider* provideRows, JpegDecodeResult& out) {
     jpeg_decompress_struct& cinfo = d.cinfo;
     d.trap.failure = JpegStatus::Unreadable;
-    if (setjmp(d.trap.jump) != 0)
-        return d.trap.failure;
+    if (setjmp(d.trap.jump) != 0) return d.trap.failure;
 
     jpeg_create_decompress(&cinfo);
     // Progressive pictures keep every coefficient in memory; beyond this the
@@ -89,16 +87,14 @@ JpegStatus runDecode(Decompressor& d, ByteView jpeg, int scale, PixelLayout layo
     cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()),
                  static_cast<unsigned long>(jpeg.size()));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
-        return JpegStatus::Unreadable;
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return JpegStatus::Unreadable;
 
     JpegInfo info;
     const JpegStatus headerStatus = checkHeader(cinfo, info);
     out.width = info.width;
     out.height = info.height;
     out.channels = info.channels;
-    if (headerStatus != JpegStatus::Ok || provideRows == nullptr)
-        return headerStatus;
+    if (headerStatus != JpegStatus::Ok || provideRows == nullptr) return headerStatus;
 
     d.trap.failure = JpegStatus::CorruptData;
     cinfo.out_color_space = layout == PixelLayout::Bgr24BottomUp ? JCS_EXT_BGR : JCS_EXT_BGRA;
@@ -113,16 +109,14 @@ JpegStatus runDecode(Decompressor& d, ByteView jpeg, int scale, PixelLayout layo
     out.height = height;
 
     const PixelRows rows = (*provideRows)(width, height);
-    if (rows.topRow == nullptr)
-        return JpegStatus::NoTarget;
+    if (rows.topRow == nullptr) return JpegStatus::NoTarget;
 
     constexpr int kRowsPerCall = 16;
     JSAMPROW rowPointers[kRowsPerCall];
     while (cinfo.output_scanline < cinfo.output_height) {
         const int first = static_cast<int>(cinfo.output_scanline);
         const int count = std::min(kRowsPerCall, height - first);
-        for (int i = 0; i < count; ++i)
-            rowPointers[i] = rows.topRow + (first + i) * rows.rowStep;
+        for (int i = 0; i < count; ++i) rowPointers[i] = rows.topRow + (first + i) * rows.rowStep;
         if (jpeg_read_scanlines(&cinfo, rowPointers, static_cast<JDIMENSION>(count)) == 0)
             return JpegStatus::CorruptData;  // a memory source never suspends
     }
@@ -134,13 +128,20 @@ JpegStatus runDecode(Decompressor& d, ByteView jpeg, int scale, PixelLayout layo
 
 const char* jpegStatusText(JpegStatus status) {
     switch (status) {
-    case JpegStatus::Ok: return "ok";
-    case JpegStatus::BadScale: return "unknown scale";
-    case JpegStatus::Unreadable: return "no readable JPEG header";
-    case JpegStatus::TooLarge: return "picture too large";
-    case JpegStatus::Unsupported: return "unsupported colour space";
-    case JpegStatus::CorruptData: return "damaged picture data";
-    case JpegStatus::NoTarget: return "no memory for the picture";
+        case JpegStatus::Ok:
+            return "ok";
+        case JpegStatus::BadScale:
+            return "unknown scale";
+        case JpegStatus::Unreadable:
+            return "no readable JPEG header";
+        case JpegStatus::TooLarge:
+            return "picture too large";
+        case JpegStatus::Unsupported:
+            return "unsupported colour space";
+        case JpegStatus::CorruptData:
+            return "damaged picture data";
+        case JpegStatus::NoTarget:
+            return "no memory for the picture";
     }
     return "unknown";
 }

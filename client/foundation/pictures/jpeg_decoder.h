@@ -40,12 +40,12 @@ inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{64} * 1024 * 1024
 
 enum class JpegStatus : std::uint8_t {
     Ok,
-    BadScale,       // the scale is not 1, 2, 4 or 8
-    Unreadable,     // no valid JPEG header
-    TooLarge,       // beyond kMaxPictureSide or kMaxPicturePixels
-    Unsupported,    // CMYK or YCCK, or a channel count the display cannot use
-    CorruptData,    // the header was fine, the picture data is damaged or cut short
-    NoTarget,       // the caller gave no memory for the picture
+    BadScale,     // the scale is not 1, 2, 4 or 8
+    Unreadable,   // no valid JPEG header
+    TooLarge,     // beyond kMaxPictureSide or kMaxPicturePixels
+    Unsupported,  // CMYK or YCCK, or a channel count the display cannot use
+    CorruptData,  // the header was fine, the picture data is damaged or cut short
+    NoTarget,     // the caller gave no memory for the picture
 };
 
 const char* jpegStatusText(JpegStatus status);
@@ -69,9 +69,7 @@ constexpr bool isJpegScale(int scale) {
 }
 
 // The decoded size of one side at a scale: the side divided, rounded up.
-constexpr int scaledSide(int side, int scale) {
-    return (side + scale - 1) / scale;
-}
+constexpr int scaledSide(int side, int scale) { return (side + scale - 1) / scale; }
 
 // Where the decoder writes: the address of the top row of the picture and
 // the signed distance in bytes from one row to the row below it (negative

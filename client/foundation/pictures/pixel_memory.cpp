@@ -1,9 +1,9 @@
 #include "client/foundation/pictures/pixel_memory.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
-
-#include <sys/mman.h>
 
 namespace ostrel {
 
@@ -17,18 +17,15 @@ void PixelMemoryFree::operator()(std::uint8_t* p) const { std::free(p); }
 PixelMemory allocatePixelMemory(std::size_t bytes, std::size_t* capacity) {
     const bool huge = bytes >= kHugePage / 2;
     const std::size_t alignment = huge ? kHugePage : kLineAlignment;
-    const std::size_t rounded = (std::max<std::size_t>(bytes, 1) + alignment - 1) / alignment * alignment;
-    if (rounded < bytes)
-        return nullptr;
+    const std::size_t rounded =
+        (std::max<std::size_t>(bytes, 1) + alignment - 1) / alignment * alignment;
+    if (rounded < bytes) return nullptr;
     auto* memory = static_cast<std::uint8_t*>(std::aligned_alloc(alignment, rounded));
-    if (memory == nullptr)
-        return nullptr;
+    if (memory == nullptr) return nullptr;
 #ifdef MADV_HUGEPAGE
-    if (huge)
-        ::madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: failure changes nothing
+    if (huge) ::madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: failure changes nothing
 #endif
-    if (capacity != nullptr)
-        *capacity = rounded;
+    if (capacity != nullptr) *capacity = rounded;
     return PixelMemory(memory);
 }
 

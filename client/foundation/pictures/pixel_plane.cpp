@@ -30,20 +30,34 @@ void storePixel(std::uint8_t* p, int bytesPerPixel, std::uint32_t v) {
 
 std::uint32_t combine(std::uint32_t d, std::uint32_t s, RasterOp rop) {
     switch (rop) {
-    case RasterOp::SrcCopy: return s;
-    case RasterOp::SrcPaint: return d | s;
-    case RasterOp::SrcAnd: return d & s;
-    case RasterOp::SrcInvert: return d ^ s;
-    case RasterOp::Blackness: return 0;
-    case RasterOp::Whiteness: return 0xFFFFFF;
+        case RasterOp::SrcCopy:
+            return s;
+        case RasterOp::SrcPaint:
+            return d | s;
+        case RasterOp::SrcAnd:
+            return d & s;
+        case RasterOp::SrcInvert:
+            return d ^ s;
+        case RasterOp::Blackness:
+            return 0;
+        case RasterOp::Whiteness:
+            return 0xFFFFFF;
     }
     return s;
 }
 
 // Clips one axis of a transfer to [0, dstSize) and [0, srcSize).
 bool clipAxis(int& d, int& s, int& n, int dstSize, int srcSize) {
-    if (d < 0) { s -= d; n += d; d = 0; }
-    if (s < 0) { d -= s; n += s; s = 0; }
+    if (d < 0) {
+        s -= d;
+        n += d;
+        d = 0;
+    }
+    if (s < 0) {
+        d -= s;
+        n += s;
+        s = 0;
+    }
     n = std::min({n, dstSize - d, srcSize - s});
     return n > 0;
 }
@@ -67,8 +81,7 @@ struct Span {
     bool reversed;
 };
 Span normalise(int origin, int extent) {
-    if (extent < 0)
-        return {origin + extent, -extent, true};
+    if (extent < 0) return {origin + extent, -extent, true};
     return {origin, extent, false};
 }
 
@@ -81,8 +94,7 @@ std::vector<int> sampleMap(Span dst, Span src, int srcSize) {
     const std::int64_t den = dst.length;
     for (int i = 0; i < dst.length; ++i) {
         int k = static_cast<int>(((2 * std::int64_t{i} + 1) * num) / (2 * den));
-        if (mirrored)
-            k = src.length - 1 - k;
+        if (mirrored) k = src.length - 1 - k;
         const int at = src.start + k;
         map[static_cast<std::size_t>(i)] = at >= 0 && at < srcSize ? at : -1;
     }
@@ -92,26 +104,22 @@ std::vector<int> sampleMap(Span dst, Span src, int srcSize) {
 }  // namespace
 
 ColorRef PixelPlane::pixel(int x, int y) const {
-    if (empty() || !contains(x, y))
-        return kInvalidColor;
+    if (empty() || !contains(x, y)) return kInvalidColor;
     return colorOfStored(loadPixel(row(y) + x * bytesPerPixel, bytesPerPixel));
 }
 
 void PixelPlane::setPixel(int x, int y, ColorRef c) const {
-    if (empty() || !contains(x, y))
-        return;
+    if (empty() || !contains(x, y)) return;
     storePixel(row(y) + x * bytesPerPixel, bytesPerPixel, storedPixel(c));
 }
 
 void PixelPlane::fill(int left, int top, int right, int bottom, ColorRef c) const {
-    if (empty())
-        return;
+    if (empty()) return;
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, width);
     bottom = std::min(bottom, height);
-    if (left >= right || top >= bottom)
-        return;
+    if (left >= right || top >= bottom) return;
     const std::uint32_t v = storedPixel(c);
     for (int y = top; y < bottom; ++y) {
         std::uint8_t* p = row(y) + left * bytesPerPixel;
@@ -119,16 +127,14 @@ void PixelPlane::fill(int left, int top, int right, int bottom, ColorRef c) cons
             auto* words = reinterpret_cast<std::uint32_t*>(p);
             std::fill(words, words + (right - left), v);
         } else {
-            for (int x = left; x < right; ++x, p += 3)
-                storePixel(p, 3, v);
+            for (int x = left; x < right; ++x, p += 3) storePixel(p, 3, v);
         }
     }
 }
 
-void copyPixels(const PixelPlane& dst, int dx, int dy, int w, int h, const PixelPlane& src,
-                int sx, int sy, RasterOp rop) {
-    if (dst.empty() || src.empty() || w <= 0 || h <= 0)
-        return;
+void copyPixels(const PixelPlane& dst, int dx, int dy, int w, int h, const PixelPlane& src, int sx,
+                int sy, RasterOp rop) {
+    if (dst.empty() || src.empty() || w <= 0 || h <= 0) return;
     if (!clipAxis(dx, sx, w, dst.width, src.width) || !clipAxis(dy, sy, h, dst.height, src.height))
         return;
     for (int y = 0; y < h; ++y)
@@ -138,8 +144,7 @@ void copyPixels(const PixelPlane& dst, int dx, int dy, int w, int h, const Pixel
 
 void stretchPixels(const PixelPlane& dst, int dx, int dy, int dw, int dh, const PixelPlane& src,
                    int sx, int sy, int sw, int sh, RasterOp rop) {
-    if (dst.empty() || src.empty() || dw == 0 || dh == 0 || sw == 0 || sh == 0)
-        return;
+    if (dst.empty() || src.empty() || dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
     const Span dX = normalise(dx, dw), dY = normalise(dy, dh);
     const Span sX = normalise(sx, sw), sY = normalise(sy, sh);
     if (!dX.reversed && !dY.reversed && !sX.reversed && !sY.reversed && dw == sw && dh == sh) {
@@ -149,8 +154,7 @@ void stretchPixels(const PixelPlane& dst, int dx, int dy, int dw, int dh, const 
     // Only the destination columns and rows on the plane are worked out.
     const int x0 = std::max(dX.start, 0), x1 = std::min(dX.start + dX.length, dst.width);
     const int y0 = std::max(dY.start, 0), y1 = std::min(dY.start + dY.length, dst.height);
-    if (x0 >= x1 || y0 >= y1)
-        return;
+    if (x0 >= x1 || y0 >= y1) return;
     std::vector<int> columns = sampleMap(dX, sX, src.width);
     const std::vector<int> rows = sampleMap(dY, sY, src.height);
     // Columns whose source lies off the source plane sit at the ends of the
@@ -158,23 +162,20 @@ void stretchPixels(const PixelPlane& dst, int dx, int dy, int dw, int dh, const 
     int c0 = x0, c1 = x1;
     while (c0 < c1 && columns[static_cast<std::size_t>(c0 - dX.start)] < 0) ++c0;
     while (c1 > c0 && columns[static_cast<std::size_t>(c1 - 1 - dX.start)] < 0) --c1;
-    if (c0 >= c1)
-        return;
+    if (c0 >= c1) return;
     const int dbpp = dst.bytesPerPixel, sbpp = src.bytesPerPixel;
     const bool fast = rop == RasterOp::SrcCopy && dbpp == 4 && sbpp == 4;
     const int* map = columns.data() + (c0 - dX.start);
     const int n = c1 - c0;
     for (int y = y0; y < y1; ++y) {
         const int sy1 = rows[static_cast<std::size_t>(y - dY.start)];
-        if (sy1 < 0)
-            continue;
+        if (sy1 < 0) continue;
         const std::uint8_t* srow = src.row(sy1);
         std::uint8_t* drow = dst.row(y);
         if (fast) {
             auto* d = reinterpret_cast<std::uint32_t*>(drow) + c0;
             const auto* s = reinterpret_cast<const std::uint32_t*>(srow);
-            for (int i = 0; i < n; ++i)
-                d[i] = s[map[i]];
+            for (int i = 0; i < n; ++i) d[i] = s[map[i]];
             continue;
         }
         for (int i = 0; i < n; ++i) {

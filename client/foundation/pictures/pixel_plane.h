@@ -52,7 +52,7 @@ struct PixelPlane {
     bool empty() const { return topRow == nullptr || width <= 0 || height <= 0; }
     std::uint8_t* row(int y) const { return topRow + y * rowStep; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-    ColorRef pixel(int x, int y) const;       // kInvalidColor outside
+    ColorRef pixel(int x, int y) const;             // kInvalidColor outside
     void setPixel(int x, int y, ColorRef c) const;  // ignored outside
     // Fills the part of [left, right) x [top, bottom) that lies on the plane.
     void fill(int left, int top, int right, int bottom, ColorRef c) const;
@@ -62,8 +62,8 @@ struct PixelPlane {
 // destination, combined by the raster operation. Only the part that lies on
 // both planes is touched. Source and destination may be the same memory only
 // when their rectangles do not overlap.
-void copyPixels(const PixelPlane& dst, int dx, int dy, int w, int h, const PixelPlane& src,
-                int sx, int sy, RasterOp rop);
+void copyPixels(const PixelPlane& dst, int dx, int dy, int w, int h, const PixelPlane& src, int sx,
+                int sy, RasterOp rop);
 
 // StretchBlt in COLORONCOLOR mode: each destination pixel takes the source
 // pixel under its centre, nothing is blended. A negative width or height on

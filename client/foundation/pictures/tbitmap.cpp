@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QString>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -27,8 +26,7 @@ PixelMemory blackPixels(int width, int height) {
         return nullptr;
     const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     PixelMemory pixels = allocatePixelMemory(count * 4);
-    if (pixels)
-        std::fill(words(pixels), words(pixels) + count, kBlack);
+    if (pixels) std::fill(words(pixels), words(pixels) + count, kBlack);
     return pixels;
 }
 
@@ -36,8 +34,7 @@ PixelMemory blackPixels(int width, int height) {
 int bmpBitCount(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     unsigned char header[30] = {};
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header))
-        return 0;
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
     return header[28] | (header[29] << 8);
 }
 
@@ -52,8 +49,8 @@ void TBitmap::attach() {
         context_.setTarget({});
         return;
     }
-    context_.setTarget({pixels_.get(),
-                        static_cast<std::ptrdiff_t>(width_) * 4, width_, height_, 4});
+    context_.setTarget(
+        {pixels_.get(), static_cast<std::ptrdiff_t>(width_) * 4, width_, height_, 4});
 }
 
 void TBitmap::InitBitmap(int width, int height, int BitsPerPixel) {
@@ -77,8 +74,7 @@ void TBitmap::InitBitmap(int width, int height, int BitsPerPixel) {
 }
 
 void TBitmap::free() {
-    if (freed_)
-        return;
+    if (freed_) return;
     pixels_.reset();
     attach();
     freed_ = true;
@@ -86,18 +82,15 @@ void TBitmap::free() {
 
 bool TBitmap::LoadFromFile(const std::string& FileName) {
     QImage picture;
-    if (!picture.load(QString::fromStdString(FileName), "BMP"))
-        return false;
+    if (!picture.load(QString::fromStdString(FileName), "BMP")) return false;
     picture = picture.convertToFormat(QImage::Format_RGB32);
     auto pixels = blackPixels(picture.width(), picture.height());
-    if (picture.isNull() || !pixels)
-        return false;
+    if (picture.isNull() || !pixels) return false;
     const auto rowBytes = static_cast<std::size_t>(picture.width()) * 4;
     for (int y = 0; y < picture.height(); ++y)
         std::memcpy(words(pixels) + static_cast<std::size_t>(y) * picture.width(),
                     picture.constScanLine(y), rowBytes);
-    if (freed_)
-        InitBitmap(0, 0, 0);
+    if (freed_) InitBitmap(0, 0, 0);
     pixels_ = std::move(pixels);
     width_ = picture.width();
     height_ = picture.height();
@@ -123,14 +116,12 @@ void TBitmap::resize(int width, int height) {
 }
 
 void TBitmap::setWidth(int width) {
-    if (freed_ || width < 0 || width == width_)
-        return;
+    if (freed_ || width < 0 || width == width_) return;
     resize(width, height_);
 }
 
 void TBitmap::setHeight(int height) {
-    if (freed_ || height < 0 || height == height_)
-        return;
+    if (freed_ || height < 0 || height == height_) return;
     resize(width_, height);
 }
 
@@ -154,8 +145,7 @@ void TBitmap::DrawArc(int left, int top, int right, int bottom, int startX, int 
 }
 
 void TBitmap::SetPixelColor(int x, int y, ColorRef color) {
-    if (x >= 0 && x < width_ && y >= 0 && y < height_)
-        context_.setPixel(x, y, color);
+    if (x >= 0 && x < width_ && y >= 0 && y < height_) context_.setPixel(x, y, color);
 }
 
 ColorRef TBitmap::GetPixelColor(int x, int y) const { return context_.getPixel(x, y); }
@@ -175,8 +165,8 @@ void TBitmap::FloodFill(int x, int y, ColorRef SurfaceColor, int FillType) {
 
 void TBitmap::SetFont(const std::string& FontName, int FontSize, bool FontBold, bool FontItalic,
                       bool FontUnderline, bool FontStrikethrough) {
-    context_.setFont(FontDesc{FontName, FontSize, FontBold, FontItalic, FontUnderline,
-                              FontStrikethrough});
+    context_.setFont(
+        FontDesc{FontName, FontSize, FontBold, FontItalic, FontUnderline, FontStrikethrough});
 }
 
 void TBitmap::recreatePen() {
@@ -190,57 +180,49 @@ void TBitmap::recreateBrush() {
 }
 
 void TBitmap::setPenColor(ColorRef color) {
-    if (pen_.color == color)
-        return;
+    if (pen_.color == color) return;
     pen_.color = color;
     recreatePen();
 }
 
 void TBitmap::setPenStyle(int style) {
-    if (pen_.style == style)
-        return;
+    if (pen_.style == style) return;
     pen_.style = style;
     recreatePen();
 }
 
 void TBitmap::setPenWidth(int width) {
-    if (pen_.width == width)
-        return;
+    if (pen_.width == width) return;
     pen_.width = width;
     recreatePen();
 }
 
 void TBitmap::setBrushColor(ColorRef color) {
-    if (brush_.color == color)
-        return;
+    if (brush_.color == color) return;
     brush_.color = color;
     recreateBrush();
 }
 
 void TBitmap::setBrushStyle(int style) {
-    if (brush_.style == style)
-        return;
+    if (brush_.style == style) return;
     brush_.style = style;
     recreateBrush();
 }
 
 void TBitmap::setBrushHatch(int hatch) {
-    if (brush_.hatch == hatch)
-        return;
+    if (brush_.hatch == hatch) return;
     brush_.hatch = hatch;
     recreateBrush();
 }
 
 void TBitmap::setFontColor(ColorRef color) {
-    if (fontColor_ == color)
-        return;
+    if (fontColor_ == color) return;
     fontColor_ = color;
     context_.setTextColor(color);
 }
 
 void TBitmap::setBKColor(ColorRef color) {
-    if (bkColor_ == color)
-        return;
+    if (bkColor_ == color) return;
     bkColor_ = color;
     context_.setBkColor(color);
 }

@@ -6,7 +6,6 @@
 // or through HDC(), and copy the surface elsewhere with bitBlt.
 
 #include <QImage>
-
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -38,7 +38,8 @@ TEST(CodePageTest, Windows1252Characters) {
 
 TEST(CodePageTest, OtherPages) {
     EXPECT_EQ(CodePage(CodePageId::Windows1251).toUnicode("\xC6\xF3\xEA"), u"Жук");
-    EXPECT_EQ(CodePage(CodePageId::Windows1251).fromUnicode(u"Закрыть"), "\xC7\xE0\xEA\xF0\xFB\xF2\xFC");
+    EXPECT_EQ(CodePage(CodePageId::Windows1251).fromUnicode(u"Закрыть"),
+              "\xC7\xE0\xEA\xF0\xFB\xF2\xFC");
     EXPECT_EQ(CodePage(CodePageId::Windows1257).toUnicode("\xF5"), u"õ");
     EXPECT_EQ(CodePage(CodePageId::Windows1250).toUnicode("\x8A"), u"Š");
 }

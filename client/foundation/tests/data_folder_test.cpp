@@ -48,7 +48,8 @@ TEST(DataFolderTest, LocationFollowsTheSameRuleAndCreatesNothing) {
         test::ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome[0] ? root + c.xdgDataHome : "");
         test::ScopedEnv user("HOME", c.home[0] ? root + c.home : "");
         const std::filesystem::path expected =
-            c.expected.empty() ? std::filesystem::path() : std::filesystem::path(root + c.expected.string());
+            c.expected.empty() ? std::filesystem::path()
+                               : std::filesystem::path(root + c.expected.string());
         EXPECT_EQ(dataFolderLocation(), expected) << c.expected;
         EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "nothing is created";
         if (!expected.empty()) {

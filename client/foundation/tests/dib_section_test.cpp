@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
-
 #include <string>
 
 #include "client/foundation/pictures/cdib_section.h"
@@ -46,8 +45,9 @@ struct CreateCase {
 };
 
 TEST(DibSection, CreateChoosesBitsStrideAndRowOrder) {
-    for (const CreateCase& c : {CreateCase{641, 481, 3, 24, 1924, 481}, CreateCase{2, 2, 3, 24, 8, 2},
-                                CreateCase{641, 481, 4, 32, 2564, -481}}) {
+    for (const CreateCase& c :
+         {CreateCase{641, 481, 3, 24, 1924, 481}, CreateCase{2, 2, 3, 24, 8, 2},
+          CreateCase{641, 481, 4, 32, 2564, -481}}) {
         cDIBSection dib;
         ASSERT_TRUE(dib.Create(c.width, c.height, c.channels));
         EXPECT_EQ(dib.dib_channels(), c.bits / 8);
@@ -67,7 +67,8 @@ TEST(DibSection, CreateChoosesBitsStrideAndRowOrder) {
 TEST(DibSection, UnusableSizesFailAndLeaveItEmpty) {
     cDIBSection dib;
     ASSERT_TRUE(dib.Create(4, 4, 3));
-    for (auto [w, h] : {std::pair{0, 4}, std::pair{4, -1}, std::pair{16385, 1}, std::pair{16384, 16384}}) {
+    for (auto [w, h] :
+         {std::pair{0, 4}, std::pair{4, -1}, std::pair{16385, 1}, std::pair{16384, 16384}}) {
         EXPECT_FALSE(dib.Create(w, h, 3)) << w << "x" << h;
         EXPECT_TRUE(dib.empty());
     }
@@ -171,8 +172,7 @@ TEST(DibCanvas, TextOnBottomUpCanvasLandsAtTheTop) {
     int top = 0, bottom = 0, stemBelowBar = 0;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 100; ++x)
-            if (dc.getPixel(x, y) != kWhite)
-                (y < 20 ? top : bottom)++;
+            if (dc.getPixel(x, y) != kWhite) (y < 20 ? top : bottom)++;
     // A "T": the bar is above the stem, so the row under the bar has fewer dark pixels.
     int firstDarkRow = -1;
     for (int y = 0; y < 20 && firstDarkRow < 0; ++y)

@@ -9,7 +9,9 @@
 namespace ostrel {
 namespace {
 
-double dayOf(int y, int m, int d) { return static_cast<double>(DateTimeLib::CivilToDayNumber(y, m, d)); }
+double dayOf(int y, int m, int d) {
+    return static_cast<double>(DateTimeLib::CivilToDayNumber(y, m, d));
+}
 
 TEST(ErrorLogLineTest, ExactLayoutWithTabsAndCrLf) {
     const ByteString line =
@@ -26,12 +28,12 @@ TEST(ErrorLogLineTest, EstonianLongDates) {
         int y, m, d;
         const char16_t* text;
     } cases[] = {
-        {2024, 1, 1, u"01. jaanuar 2024"},   {2024, 2, 29, u"29. veebruar 2024"},
-        {2024, 3, 5, u"05. märts 2024"},     {2023, 4, 10, u"10. aprill 2023"},
-        {2023, 5, 31, u"31. mai 2023"},      {2023, 6, 1, u"01. juuni 2023"},
-        {2023, 7, 1, u"01. juuli 2023"},     {2023, 8, 1, u"01. august 2023"},
-        {2023, 9, 1, u"01. september 2023"}, {2023, 10, 1, u"01. oktoober 2023"},
-        {2023, 11, 1, u"01. november 2023"}, {1999, 12, 31, u"31. detsember 1999"},
+        {2024, 1, 1, u"01. jaanuar 2024"},    {2024, 2, 29, u"29. veebruar 2024"},
+        {2024, 3, 5, u"05. märts 2024"},      {2023, 4, 10, u"10. aprill 2023"},
+        {2023, 5, 31, u"31. mai 2023"},       {2023, 6, 1, u"01. juuni 2023"},
+        {2023, 7, 1, u"01. juuli 2023"},      {2023, 8, 1, u"01. august 2023"},
+        {2023, 9, 1, u"01. september 2023"},  {2023, 10, 1, u"01. oktoober 2023"},
+        {2023, 11, 1, u"01. november 2023"},  {1999, 12, 31, u"31. detsember 1999"},
         {999, 12, 31, u"31. detsember 0999"},
     };
     for (const auto& c : cases) {

@@ -20,7 +20,8 @@ TEST(FieldCodec, PackersWriteLittleEndian) {
 }
 
 TEST(FieldCodec, UnpackersRoundTripAndNeedTheExactWidth) {
-    for (std::int32_t v : {0, 1, -1, -2, 2147483647, -2147483647 - 1}) EXPECT_EQ(StrToLong(LongToStr(v)), v);
+    for (std::int32_t v : {0, 1, -1, -2, 2147483647, -2147483647 - 1})
+        EXPECT_EQ(StrToLong(LongToStr(v)), v);
     for (std::int16_t v : {0, 1, -1, 32767, -32768}) EXPECT_EQ(StrToInteger(IntegerToStr(v)), v);
     for (double v : {0.0, 1.0, -2.5, 45306.25}) EXPECT_EQ(StrToDouble(DoubleToStr(v)), v);
 
@@ -127,7 +128,8 @@ TEST(FieldCodec, StrictCountedStringRefusesWhatItCannotCount) {
     const struct {
         std::size_t length;
         bool ok;
-    } cases[] = {{0, true}, {32766, true}, {32767, true}, {32768, false}, {65535, false}, {65536, false}};
+    } cases[] = {{0, true},      {32766, true},  {32767, true},
+                 {32768, false}, {65535, false}, {65536, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         const ByteString text(c.length, 'y');

@@ -28,8 +28,7 @@ void expectNear(ColorRef actual, ColorRef expected, int tolerance = 12) {
 
 // Red on the left half, blue on the right; green in the bottom quarter.
 ColorRef quadrants(int width, int height, int x, int y) {
-    if (y >= height * 3 / 4)
-        return kGreen;
+    if (y >= height * 3 / 4) return kGreen;
     return x < width / 2 ? kRed : kBlue;
 }
 
@@ -123,8 +122,8 @@ TEST(JpegDecode, StrideFormulaHoldsForEveryBitCount) {
 }
 
 TEST(JpegDecode, GreyPictureGivesEqualChannels) {
-    const ByteString jpeg =
-        makeJpeg(32, 32, [](int x, int) { return rgbColor(x * 8, x * 8, x * 8); }, JpegKind::Grey);
+    const ByteString jpeg = makeJpeg(
+        32, 32, [](int x, int) { return rgbColor(x * 8, x * 8, x * 8); }, JpegKind::Grey);
     EXPECT_EQ(readJpegHeader(jpeg).info.channels, 1);
     for (PixelLayout layout : {PixelLayout::Bgrx32TopDown, PixelLayout::Bgr24BottomUp}) {
         cDIBSection dib;
@@ -242,7 +241,8 @@ TEST_F(JpegFailure, OversizedHeaderIsRefusedBeforeAllocating) {
         int width, height;
     };
     for (Size s : {Size{16385, 16}, Size{16, 16385}, Size{16384, 16384}, Size{9000, 8000}}) {
-        EXPECT_EQ(decodeStatus(testing::withFrameSize(small, s.width, s.height)), JpegStatus::TooLarge)
+        EXPECT_EQ(decodeStatus(testing::withFrameSize(small, s.width, s.height)),
+                  JpegStatus::TooLarge)
             << s.width << "x" << s.height;
         expectOldPictureKept();
     }
@@ -254,7 +254,8 @@ TEST_F(JpegFailure, ProgressivePictureNeedingTooMuchMemoryIsRefused) {
     // A progressive picture keeps all its coefficients: 64 megapixels at
     // full colour resolution would take 384 MB.
     const ByteString small = makeJpeg(
-        16, 16, [](int, int) { return kRed; }, JpegKind::Colour, 75, TJSAMP_444, TJFLAG_PROGRESSIVE);
+        16, 16, [](int, int) { return kRed; }, JpegKind::Colour, 75, TJSAMP_444,
+        TJFLAG_PROGRESSIVE);
     EXPECT_EQ(decodeStatus(testing::withFrameSize(small, 16384, 4096)), JpegStatus::TooLarge);
     expectOldPictureKept();
 }

@@ -12,10 +12,19 @@ TEST(RoundToStepTest, RoundsHalfAwayFromZero) {
     const struct {
         double x, step, expected;
     } cases[] = {
-        {2.5, 1, 3},     {-2.5, 1, -3},  {0.15, 0.1, 0.2}, {2.4, 1, 2}, {0, 1, 0},
-        {7, 5, 5},       {7.5, 5, 10},   {-7.5, 5, -10},   {1.26, 0.25, 1.25},
+        {2.5, 1, 3},
+        {-2.5, 1, -3},
+        {0.15, 0.1, 0.2},
+        {2.4, 1, 2},
+        {0, 1, 0},
+        {7, 5, 5},
+        {7.5, 5, 10},
+        {-7.5, 5, -10},
+        {1.26, 0.25, 1.25},
         // A step of 0, a negative one or a non-finite one leaves x alone.
-        {1.37, 0, 1.37}, {1.37, -1, 1.37}, {1.37, std::numeric_limits<double>::quiet_NaN(), 1.37},
+        {1.37, 0, 1.37},
+        {1.37, -1, 1.37},
+        {1.37, std::numeric_limits<double>::quiet_NaN(), 1.37},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(RoundToStep(c.x, c.step), c.expected, 1e-12) << c.x << " step " << c.step;

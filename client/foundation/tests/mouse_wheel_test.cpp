@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QWheelEvent>
-
 #include <memory>
 #include <vector>
 

@@ -12,7 +12,8 @@ ByteString eventString(double date, double time, ByteView text) {
 }
 
 ByteString listEntry(ByteView eventBytes) {
-    return CommonLib::LongToStr(static_cast<std::int32_t>(eventBytes.size())) + ByteString(eventBytes);
+    return CommonLib::LongToStr(static_cast<std::int32_t>(eventBytes.size())) +
+           ByteString(eventBytes);
 }
 
 OstrelEvent makeEvent(double date, double time, ByteView text) {
@@ -106,8 +107,10 @@ TEST(OstrelEventListTest, EveryTruncationIsSafe) {
         OstrelEventList list;
         const bool ok = list.FromString(ByteView(whole).substr(0, size));
         EXPECT_EQ(ok, size % 24 < 4) << size;  // 24 = 4 + 16 + 4 bytes per entry
-        if (ok) EXPECT_EQ(list.GetEventCount(), static_cast<int>(size / 24)) << size;
-        else EXPECT_EQ(list.GetEventCount(), 0) << size;
+        if (ok)
+            EXPECT_EQ(list.GetEventCount(), static_cast<int>(size / 24)) << size;
+        else
+            EXPECT_EQ(list.GetEventCount(), 0) << size;
     }
 }
 
@@ -137,7 +140,8 @@ TEST(OstrelEventListTest, IndexByDateTime) {
         {1, 10 * 3600 + 300, 2}, {1, 9 * 3600, 0}, {1, 11 * 3600, 3},
         {1, 10 * 3600, 1},       {0, 86000, 0},    {2, 0, 3},
     };
-    for (const auto& c : cases) EXPECT_EQ(list.GetEventIndexByDateTime(c.date, c.time), c.index) << c.time;
+    for (const auto& c : cases)
+        EXPECT_EQ(list.GetEventIndexByDateTime(c.date, c.time), c.index) << c.time;
 }
 
 TEST(OstrelEventListMonitorTest, HitTestsByStoredOffsets) {

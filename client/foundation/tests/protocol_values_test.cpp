@@ -19,8 +19,8 @@ struct SecondsCase {
 
 TEST(TimeCodes, SecondsToHmsCodeTable) {
     const SecondsCase cases[] = {
-        {45.678, 45678},           // the product is 45677.99999...
-        {86399.9995, 235959999},   // rounds up to midnight: kept inside the day
+        {45.678, 45678},          // the product is 45677.99999...
+        {86399.9995, 235959999},  // rounds up to midnight: kept inside the day
         {86399.9994, 235959999},
         {86400.0, 0},
         {90000.0, 0},
@@ -28,7 +28,7 @@ TEST(TimeCodes, SecondsToHmsCodeTable) {
         {0.0, 0},
         {0.0004, 0},
         {0.0005, 1},
-        {59.9996, 100000},         // 59.9996 s is 1:00.000, never 0:60.000
+        {59.9996, 100000},  // 59.9996 s is 1:00.000, never 0:60.000
         {3599.9999, 10000000},
         {-1.0, 0},
         {std::numeric_limits<double>::quiet_NaN(), 0},
@@ -107,7 +107,8 @@ TEST(TimeDatePair, TimeFirstOnTheWireDateFirstForFrames) {
     const ByteString pair = TimeDatePairToBinary(codes);
     EXPECT_EQ(pair, CommonLib::LongToStr(143005250) + CommonLib::LongToStr(20240307));
     EXPECT_EQ(TimeDatePairFromBinary(pair), codes);
-    EXPECT_EQ(DateTimePairToBinary(codes), CommonLib::LongToStr(20240307) + CommonLib::LongToStr(143005250));
+    EXPECT_EQ(DateTimePairToBinary(codes),
+              CommonLib::LongToStr(20240307) + CommonLib::LongToStr(143005250));
     EXPECT_EQ(DateTimePairFromBinary(DateTimePairToBinary(codes)), codes);
     EXPECT_FALSE(TimeDatePairFromBinary(pair.substr(0, 7)));
     EXPECT_FALSE(DateTimePairFromBinary(pair + "x"));

@@ -50,8 +50,8 @@ TEST_F(SettingsStoreTest, AbsentAndEmptyStayDistinct) {
 
 TEST_F(SettingsStoreTest, AwkwardValuesSurvive) {
     const ByteString values[] = {
-        " padded ", "a=b=c", "back\\slash", "two\r\nlines", ByteString("nul\0byte", 8), "\xE4\xF6\xFC",
-        "#not a comment", "\\n", "trailing\\",
+        " padded ",     "a=b=c",          "back\\slash", "two\r\nlines", ByteString("nul\0byte", 8),
+        "\xE4\xF6\xFC", "#not a comment", "\\n",         "trailing\\",
     };
     for (const ByteString& value : values) {
         ASSERT_TRUE(store().setValue("Value", value));

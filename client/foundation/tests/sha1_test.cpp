@@ -1,7 +1,6 @@
 #include "client/foundation/core/sha1.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cctype>
@@ -23,8 +22,10 @@ TEST(Sha1, StandardVectors) {
     const Vector vectors[] = {
         {"", "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"},
         {"abc", "A9993E364706816ABA3E25717850C26C9CD0D89D"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983E441C3BD26EBAAE4AA1F95129E5E54670F1"},
-        {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "84983E441C3BD26EBAAE4AA1F95129E5E54670F1"},
+        {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrl"
+         "mnopqrsmnopqrstnopqrstu",
          "A49B2446A02C645BF419F995B67091253A04A259"},
         {ByteString(1000000, 'a'), "34AA973CD4C4DAA4F61EEB2BDBAD27316534016F"},
         {"The quick brown fox jumps over the lazy dog", "2FD4E1C67A2D28FCED849EE1BB76E7391B93EB12"},
@@ -53,13 +54,16 @@ TEST(Sha1, IncrementalEqualsOneShotAcrossBlockEdges) {
 // edges and for bytes that are not text.
 TEST(Sha1, AgreesWithSha1sum) {
     if (std::system("command -v sha1sum >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sha1sum";
-    const auto dir = std::filesystem::temp_directory_path() / ("sha1_test_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("sha1_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (std::size_t len : {3u, 55u, 56u, 64u, 1000u, 70000u}) {
         ByteString data;
-        for (std::size_t i = 0; i < len; ++i) data.push_back(static_cast<char>((i * 131 + 17) & 0xFF));
+        for (std::size_t i = 0; i < len; ++i)
+            data.push_back(static_cast<char>((i * 131 + 17) & 0xFF));
         const auto file = dir / "data.bin";
-        std::ofstream(file, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(data.data(), static_cast<std::streamsize>(data.size()));
         const std::string command = "sha1sum " + file.string();
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
         ASSERT_TRUE(pipe);

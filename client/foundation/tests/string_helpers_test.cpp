@@ -99,10 +99,12 @@ TEST(StrToLongInRangeTest, ParsesOrFallsBack) {
         {"-2.5", -10, 10, 9, -2},
         {"12.6", 0, 100, -1, 13},
         {"99999999999", 0, std::numeric_limits<std::int32_t>::max(), 5, 5},
-        {"2147483647", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), 5,
-         2147483647},
-        {"-2147483648", std::numeric_limits<std::int32_t>::min(), 0, 5, std::numeric_limits<std::int32_t>::min()},
-        {"2147483648", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), 5, 5},
+        {"2147483647", std::numeric_limits<std::int32_t>::min(),
+         std::numeric_limits<std::int32_t>::max(), 5, 2147483647},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min(), 0, 5,
+         std::numeric_limits<std::int32_t>::min()},
+        {"2147483648", std::numeric_limits<std::int32_t>::min(),
+         std::numeric_limits<std::int32_t>::max(), 5, 5},
         {"+7", 0, 10, -1, 7},
         {"-0", -5, 5, 3, 0},
         {"1e3", 0, 5000, -1, 1000},
@@ -133,7 +135,8 @@ TEST(StrToLongInRangeTest, ParsesOrFallsBack) {
         {"000000000000000000000000000042", 0, 100, 4, 42},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(StrToLongInRange(c.text, c.min, c.max, c.fallback), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(StrToLongInRange(c.text, c.min, c.max, c.fallback), c.expected)
+            << '"' << c.text << '"';
     }
 }
 

@@ -1,15 +1,15 @@
+#include "client/foundation/pictures/tbitmap.h"
+
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
-
 #include <string>
 #include <vector>
 
 #include "client/foundation/pictures/draw_context.h"
-#include "client/foundation/pictures/tbitmap.h"
 
 namespace ostrel {
 namespace {
@@ -38,8 +38,7 @@ void paintAll(TBitmap& bmp, ColorRef c) {
 std::vector<ColorRef> pixels(const TBitmap& bmp) {
     std::vector<ColorRef> out;
     for (int y = 0; y < bmp.Height(); ++y)
-        for (int x = 0; x < bmp.Width(); ++x)
-            out.push_back(bmp.GetPixelColor(x, y));
+        for (int x = 0; x < bmp.Width(); ++x) out.push_back(bmp.GetPixelColor(x, y));
     return out;
 }
 
@@ -70,8 +69,7 @@ TEST_F(Surface, InitBitmapSetsDefaultsAndBlackPixels) {
     EXPECT_EQ(fresh.BKColor(), kWhite);
     EXPECT_EQ(fresh.HDC()->fontDesc().name, "Arial");
     EXPECT_EQ(fresh.HDC()->fontDesc().pointSize, 12);
-    for (ColorRef c : pixels(fresh))
-        ASSERT_EQ(c, kBlack);  // never undefined
+    for (ColorRef c : pixels(fresh)) ASSERT_EQ(c, kBlack);  // never undefined
 }
 
 TEST_F(Surface, EmptyRectangleDrawsNothing) {
@@ -88,10 +86,10 @@ TEST_F(Surface, RectangleLeavesOutRightAndBottomEdges) {
         int x, y;
         ColorRef expected;
     };
-    for (Probe p : {Probe{2, 3, kBlack}, Probe{6, 3, kBlack}, Probe{2, 6, kBlack},
-                    Probe{6, 6, kBlack}, Probe{3, 4, kWhite}, Probe{5, 5, kWhite},
-                    Probe{7, 3, kGrey}, Probe{2, 7, kGrey}, Probe{7, 7, kGrey}, Probe{1, 3, kGrey},
-                    Probe{2, 2, kGrey}})
+    for (Probe p :
+         {Probe{2, 3, kBlack}, Probe{6, 3, kBlack}, Probe{2, 6, kBlack}, Probe{6, 6, kBlack},
+          Probe{3, 4, kWhite}, Probe{5, 5, kWhite}, Probe{7, 3, kGrey}, Probe{2, 7, kGrey},
+          Probe{7, 7, kGrey}, Probe{1, 3, kGrey}, Probe{2, 2, kGrey}})
         EXPECT_EQ(bmp_.GetPixelColor(p.x, p.y), p.expected) << p.x << "," << p.y;
 }
 
@@ -138,8 +136,7 @@ TEST_F(Surface, LinesLeaveOutTheirEndPoint) {
     for (const LineCase& c : cases) {
         paintAll(bmp_, kGrey);
         bmp_.DrawLine(c.x1, c.y1, c.x2, c.y2);
-        for (auto [x, y] : c.drawn)
-            EXPECT_EQ(bmp_.GetPixelColor(x, y), kBlack) << x << "," << y;
+        for (auto [x, y] : c.drawn) EXPECT_EQ(bmp_.GetPixelColor(x, y), kBlack) << x << "," << y;
         EXPECT_EQ(bmp_.GetPixelColor(c.notDrawn.first, c.notDrawn.second), kGrey);
         EXPECT_EQ(bmp_.HDC()->currentX(), c.x2);
         EXPECT_EQ(bmp_.HDC()->currentY(), c.y2);
@@ -166,14 +163,12 @@ TEST_F(Surface, SetPixelOnlyInsideTheSurface) {
 TEST(SurfaceResize, ShrinkAndGrowKeepTheSharedPart) {
     TBitmap bmp;
     bmp.InitBitmap(100, 10, 24);
-    for (int x = 0; x < 100; ++x)
-        bmp.HDC()->fillRect({x, 0, x + 1, 10}, rgbColor(x, 255 - x, 7));
+    for (int x = 0; x < 100; ++x) bmp.HDC()->fillRect({x, 0, x + 1, 10}, rgbColor(x, 255 - x, 7));
     bmp.setWidth(60);
     EXPECT_EQ(bmp.Width(), 60);
     bmp.setWidth(100);
     EXPECT_EQ(bmp.Width(), 100);
-    for (int x = 0; x < 60; ++x)
-        ASSERT_EQ(bmp.GetPixelColor(x, 9), rgbColor(x, 255 - x, 7)) << x;
+    for (int x = 0; x < 60; ++x) ASSERT_EQ(bmp.GetPixelColor(x, 9), rgbColor(x, 255 - x, 7)) << x;
     for (int x = 60; x < 100; ++x)
         ASSERT_EQ(bmp.GetPixelColor(x, 9), kBlack) << x;  // filled, not left over
 
@@ -275,8 +270,8 @@ TEST(SurfaceCopy, AndThenOrCopiesWorkBitwise) {
     src.InitBitmap(3, 1, 24);
     const ColorRef back = rgbColor(0x12, 0x34, 0x56);
     paintAll(dst, back);
-    src.SetPixelColor(0, 0, kWhite);                       // mask: keep
-    src.SetPixelColor(1, 0, kBlack);                       // mask: clear
+    src.SetPixelColor(0, 0, kWhite);                      // mask: keep
+    src.SetPixelColor(1, 0, kBlack);                      // mask: clear
     src.SetPixelColor(2, 0, rgbColor(0x0F, 0xF0, 0x3C));  // mask: some bits
     ASSERT_TRUE(bitBlt(*dst.HDC(), 0, 0, 3, 1, *src.HDC(), 0, 0, RasterOp::SrcAnd));
     EXPECT_EQ(dst.GetPixelColor(0, 0), back);
@@ -287,7 +282,8 @@ TEST(SurfaceCopy, AndThenOrCopiesWorkBitwise) {
     ASSERT_TRUE(bitBlt(*dst.HDC(), 0, 0, 3, 1, *src.HDC(), 0, 0, RasterOp::SrcPaint));
     EXPECT_EQ(dst.GetPixelColor(0, 0), kWhite);
     EXPECT_EQ(dst.GetPixelColor(1, 0), kRed);
-    EXPECT_EQ(dst.GetPixelColor(2, 0), rgbColor(0x0F, 0xF0, 0x3C) | rgbColor(0x12 & 0x0F, 0x34 & 0xF0, 0x56 & 0x3C));
+    EXPECT_EQ(dst.GetPixelColor(2, 0),
+              rgbColor(0x0F, 0xF0, 0x3C) | rgbColor(0x12 & 0x0F, 0x34 & 0xF0, 0x56 & 0x3C));
     EXPECT_EQ(dst.image().pixel(0, 0) >> 24, 0xFFu);  // stays opaque for the display
 }
 
@@ -307,8 +303,7 @@ TEST(SurfaceCopy, StretchPicksTheNearestPixel) {
     TBitmap src, dst;
     src.InitBitmap(4, 1, 24);
     const ColorRef colours[] = {kRed, kGreen, kBlue, kWhite};
-    for (int x = 0; x < 4; ++x)
-        src.SetPixelColor(x, 0, colours[x]);
+    for (int x = 0; x < 4; ++x) src.SetPixelColor(x, 0, colours[x]);
 
     dst.InitBitmap(8, 2, 24);
     dst.HDC()->setStretchBltMode(StretchMode::ColorOnColor);
@@ -400,16 +395,18 @@ TEST(SurfaceText, WrapsAndMeasuresWithinTheWidth) {
 
     // 5 characters of 8 pixels fit in 40: "aaaa bbbb cccc" breaks at the blanks.
     Rect narrow{0, 0, 40, 0};
-    EXPECT_EQ(dc.drawText(QStringLiteral("aaaa bbbb cccc"), narrow, draw | TextFormat::CalcRect), 3 * line);
+    EXPECT_EQ(dc.drawText(QStringLiteral("aaaa bbbb cccc"), narrow, draw | TextFormat::CalcRect),
+              3 * line);
     // A word wider than the line is broken between characters.
     Rect word{0, 0, 40, 0};
-    EXPECT_EQ(dc.drawText(QStringLiteral("abcdefghijkl"), word, draw | TextFormat::CalcRect), 3 * line);
+    EXPECT_EQ(dc.drawText(QStringLiteral("abcdefghijkl"), word, draw | TextFormat::CalcRect),
+              3 * line);
     // Line breaks start new lines.
     Rect lines{0, 0, 190, 0};
-    EXPECT_EQ(dc.drawText(QStringLiteral("a\r\nb\nc"), lines, draw | TextFormat::CalcRect), 3 * line);
+    EXPECT_EQ(dc.drawText(QStringLiteral("a\r\nb\nc"), lines, draw | TextFormat::CalcRect),
+              3 * line);
     // Measuring draws nothing.
-    for (ColorRef c : pixels(bmp))
-        ASSERT_EQ(c, kBlack);
+    for (ColorRef c : pixels(bmp)) ASSERT_EQ(c, kBlack);
 }
 
 TEST(SurfaceText, DrawsInTheTextColourInsideTheRectangleOnly) {
@@ -426,8 +423,7 @@ TEST(SurfaceText, DrawsInTheTextColourInsideTheRectangleOnly) {
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 120; ++x) {
             const ColorRef c = bmp.GetPixelColor(x, y);
-            if (c == kWhite)
-                continue;
+            if (c == kWhite) continue;
             EXPECT_EQ(greenOf(c), blueOf(c));  // shades of red on white only
             (x >= 10 && x < 50 && y >= 5 ? inside : outside)++;
         }

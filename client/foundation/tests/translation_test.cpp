@@ -60,8 +60,9 @@ TEST_F(TranslationTest, EstonianTexts) {
 }
 
 TEST_F(TranslationTest, LanguageFileLines) {
-    table.LoadLanguageFile(languageFile("2=Zakryt\r\nx=y\r\n200=z\r\n5= Name: \r\n7=a=b\r\nno equals\r\n"
-                                        "159=extra\r\n-1=neg\r\n1.4=one"));
+    table.LoadLanguageFile(
+        languageFile("2=Zakryt\r\nx=y\r\n200=z\r\n5= Name: \r\n7=a=b\r\nno equals\r\n"
+                     "159=extra\r\n-1=neg\r\n1.4=one"));
     EXPECT_EQ(table.GetText(2), u"Zakryt");
     EXPECT_EQ(table.GetText(3), u"Ostrel2 user login");
     EXPECT_EQ(table.GetText(5), u" Name: ");

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 
 namespace ostrel {

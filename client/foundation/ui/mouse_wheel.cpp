@@ -1,7 +1,6 @@
 #include "client/foundation/ui/mouse_wheel.h"
 
 #include <QWheelEvent>
-
 #include <cstdlib>
 
 namespace ostrel {
@@ -22,10 +21,11 @@ void MouseWheel::HookWindow(QWidget* window, int target) {
     entry.key = window;
     entry.target = target;
     // A window that goes away must not stay in the table.
-    entry.destroyedConnection = QObject::connect(window, &QObject::destroyed, this, [this](QObject* gone) {
-        const int index = indexOfObject(gone);
-        if (index > 0) entries_.erase(entries_.begin() + (index - 1));
-    });
+    entry.destroyedConnection =
+        QObject::connect(window, &QObject::destroyed, this, [this](QObject* gone) {
+            const int index = indexOfObject(gone);
+            if (index > 0) entries_.erase(entries_.begin() + (index - 1));
+        });
     window->installEventFilter(this);
     entries_.push_back(std::move(entry));
 }

@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 
@@ -13,8 +12,8 @@ namespace ostrel {
 // One whole wheel step over a hooked window.
 struct WheelTurn {
     QWidget* window = nullptr;
-    int target = 0;          // the id the window was hooked with; 1 = the tile wall
-    QPoint globalPosition;   // the pointer, in screen coordinates
+    int target = 0;             // the id the window was hooked with; 1 = the tile wall
+    QPoint globalPosition;      // the pointer, in screen coordinates
     bool awayFromUser = false;  // true: the wheel turned away from the user
 };
 

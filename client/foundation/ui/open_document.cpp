@@ -3,7 +3,6 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QUrl>
-
 #include <system_error>
 
 namespace ostrel {

@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -42,7 +41,7 @@ struct Source {
 
 // The sources of the shipped server configuration.
 constexpr Source kSources[] = {
-    {1, "Entrance", 1, 0, 0},      {3, "Till 1", 2, 330, 0},       {7, "Alarm Panel", 7, 660, 0},
+    {1, "Entrance", 1, 0, 0},        {3, "Till 1", 2, 330, 0},     {7, "Alarm Panel", 7, 660, 0},
     {6, "Counter Audio", 6, 0, 250}, {9, "Camera 9", 3, 330, 250}, {5, "Loading Bay", 1, 660, 250},
 };
 constexpr int kTileWidth = 322;
@@ -120,10 +119,13 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
     }
 
     for (std::size_t i = 0; i < std::size(kSources); ++i) {
-        EXPECT_EQ(wall.Tile(static_cast<std::int16_t>(i + 1))->DataType, kSources[i].type) << kSources[i].name;
+        EXPECT_EQ(wall.Tile(static_cast<std::int16_t>(i + 1))->DataType, kSources[i].type)
+            << kSources[i].name;
     }
     const TBitmap& b = refresh.BackBuffer;
-    const auto tileAt = [&](std::size_t i) { return std::pair<int, int>(40 + kSources[i].left, 10 + kSources[i].top); };
+    const auto tileAt = [&](std::size_t i) {
+        return std::pair<int, int>(40 + kSources[i].left, 10 + kSources[i].top);
+    };
 
     // A camera picture has many colours; text on its own background; the
     // status word and "AUDIO DATA" in yellow on dark blue.
@@ -136,10 +138,12 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
     EXPECT_GT(distinctColours(b, ex + 3, ey + 20, kTileWidth - 20, kTileHeight - 25), 2);
     for (std::size_t i : {3u, 4u}) {
         auto [sx, sy] = tileAt(i);
-        EXPECT_EQ(b.GetPixelColor(sx + 3, sy + kTileHeight - 3), TileColour::kStatusBackground) << i;
+        EXPECT_EQ(b.GetPixelColor(sx + 3, sy + kTileHeight - 3), TileColour::kStatusBackground)
+            << i;
         int yellow = 0;
         for (int y = sy; y < sy + kTileHeight; ++y) {
-            for (int x = sx; x < sx + kTileWidth; ++x) yellow += b.GetPixelColor(x, y) == TileColour::kStatusWord;
+            for (int x = sx; x < sx + kTileWidth; ++x)
+                yellow += b.GetPixelColor(x, y) == TileColour::kStatusWord;
         }
         EXPECT_GT(yellow, 100) << i;
     }
@@ -165,9 +169,10 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
     EXPECT_EQ(cameraTile.SrcImageWidth, camera->GetImage().width);
     EXPECT_GE(cameraTile.SrcImageWidth, kTileWidth - 2);
     EXPECT_GE(cameraTile.SrcImageHeight, kTileHeight - 2);
-    EXPECT_EQ((std::vector<std::int32_t>{cameraTile.SrcLeft, cameraTile.SrcTop, cameraTile.SrcWidth,
-                                         cameraTile.SrcHeight}),
-              (std::vector<std::int32_t>{0, 0, cameraTile.SrcImageWidth, cameraTile.SrcImageHeight}));
+    EXPECT_EQ(
+        (std::vector<std::int32_t>{cameraTile.SrcLeft, cameraTile.SrcTop, cameraTile.SrcWidth,
+                                   cameraTile.SrcHeight}),
+        (std::vector<std::int32_t>{0, 0, cameraTile.SrcImageWidth, cameraTile.SrcImageHeight}));
 
     // Sound reached its own track only: picture and text receivers have none.
     if (app.AudioAvailable) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPixmap>
 #include <new>
 #include <string>
 #include <utility>
@@ -12,9 +14,6 @@
 #include "client/monitors/tests/support/fake_wall_host.h"
 #include "client/monitors/wall_widget.h"
 #include "client/session/g711_codec.h"
-
-#include <QImage>
-#include <QPixmap>
 
 namespace ostrel {
 namespace {
@@ -63,8 +62,8 @@ TEST_F(Refresh, AnEmptyWallIsBlack) {
 }
 
 TEST_F(Refresh, LaterTilesCoverEarlierOnesAndTheActiveTileIsFramedInRed) {
-    const std::int16_t a = addTile(10, 10, 100, 80, -1);   // grey, no receiver
-    host.source(1).dataType = 3;                           // dark blue status tile on top
+    const std::int16_t a = addTile(10, 10, 100, 80, -1);  // grey, no receiver
+    host.source(1).dataType = 3;                          // dark blue status tile on top
     const std::int16_t b = addTile(60, 40, 100, 80, 1);
     wall.ActiveMonitorIndex = a;
     refresh.MonitorTimer_Timer();
@@ -109,14 +108,15 @@ TEST_F(Refresh, SkinStripStateFollowsThePointer) {
         bool playerOpen;
         std::int32_t expected;
     } cases[] = {
-        {"off the buttons", 0, 0, true, 16},   {"check mark", 1, 0, true, 16},
-        {"button 3", 3, 0, true, 51},          {"button 3 held", 3, 10, true, 83},
-        {"button 5", 5, 0, true, 53},          {"pointer left", -1, 0, true, 0},
+        {"off the buttons", 0, 0, true, 16}, {"check mark", 1, 0, true, 16},
+        {"button 3", 3, 0, true, 51},        {"button 3 held", 3, 10, true, 83},
+        {"button 5", 5, 0, true, 53},        {"pointer left", -1, 0, true, 0},
         {"no open player", 3, 0, false, 0},
     };
     refresh.MonitorTimer_Timer();
     for (const auto& c : cases) {
-        host.openPlayers = c.playerOpen ? std::vector<std::int16_t>{2} : std::vector<std::int16_t>{};
+        host.openPlayers =
+            c.playerOpen ? std::vector<std::int16_t>{2} : std::vector<std::int16_t>{};
         wall.PointerMode = c.pointerMode;
         if (c.button < 0) {
             refresh.PointerX = -1;
@@ -152,7 +152,8 @@ TEST_F(Refresh, HeldButtonIsDrawnPressedAndOthersNormal) {
     SWMonitorLib refWall;
     refWall.SkinBitmap.InitBitmap(kSkinWidth, kSkinHeight, 24);
     for (int y = 0; y < kSkinHeight; ++y) {
-        for (int x = 0; x < kSkinWidth; ++x) refWall.SkinBitmap.SetPixelColor(x, y, SkinPixel(x, y));
+        for (int x = 0; x < kSkinWidth; ++x)
+            refWall.SkinBitmap.SetPixelColor(x, y, SkinPixel(x, y));
     }
     refWall.LayoutSwButtons();
     const auto drawRef = [&](std::uint8_t heldState) {
@@ -172,7 +173,8 @@ TEST_F(Refresh, HeldButtonIsDrawnPressedAndOthersNormal) {
         const TSWMonitor& rt = *refWall.Tile(k);
         for (int y = 0; y < 100; ++y) {
             for (int x = 0; x < 200; ++x) {
-                if (rt.MonBitmap.GetPixelColor(x, y) != t.MonBitmap.GetPixelColor(x, y)) return false;
+                if (rt.MonBitmap.GetPixelColor(x, y) != t.MonBitmap.GetPixelColor(x, y))
+                    return false;
             }
         }
         return true;

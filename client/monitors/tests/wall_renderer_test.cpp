@@ -181,7 +181,11 @@ TEST_F(Render, StatusWordsOnDarkBlue) {
     const struct {
         std::uint8_t type;
         const char* word;
-    } cases[] = {{3, "NO SIGNAL"}, {4, "NO DATA"}, {5, "DECODE ERROR"}, {6, "AUDIO DATA"}, {9, "UNKNOWN DATA TYPE"}};
+    } cases[] = {{3, "NO SIGNAL"},
+                 {4, "NO DATA"},
+                 {5, "DECODE ERROR"},
+                 {6, "AUDIO DATA"},
+                 {9, "UNKNOWN DATA TYPE"}};
     for (const auto& c : cases) {
         SWMonitorLib w;
         FakeWallHost h;
@@ -204,7 +208,8 @@ TEST_F(Render, StatusWordsOnDarkBlue) {
         ref.DrawIndicator();
         bool same = true;
         for (int y = 0; y < 120 && same; ++y) {
-            for (int x = 0; x < 400 && same; ++x) same = t.MonBitmap.GetPixelColor(x, y) == ref.MonBitmap.GetPixelColor(x, y);
+            for (int x = 0; x < 400 && same; ++x)
+                same = t.MonBitmap.GetPixelColor(x, y) == ref.MonBitmap.GetPixelColor(x, y);
         }
         EXPECT_TRUE(same) << c.word;
         EXPECT_EQ(at(t, 0, 0), TileColour::kBorder) << c.word;
@@ -370,7 +375,8 @@ TEST_F(Render, StatusWordsOnlyInSingleWindowModeOnATileInUse) {
     host.source(1).dataType = 3;
     host.singleWindow = false;
     renderer.RenderTile(last);
-    EXPECT_TRUE(t.MonBitmap.isFreed() || find(t.MonBitmap, TileColour::kStatusBackground).count == 0);
+    EXPECT_TRUE(t.MonBitmap.isFreed() ||
+                find(t.MonBitmap, TileColour::kStatusBackground).count == 0);
 }
 
 }  // namespace

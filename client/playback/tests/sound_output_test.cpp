@@ -30,7 +30,8 @@ public:
     void SetPlayPosition(std::int32_t offset) override { s_.position = offset; }
     void Write(std::int32_t offset, ByteView bytes) override {
         for (std::size_t i = 0; i < bytes.size(); ++i) {
-            s_.bytes[static_cast<std::size_t>((offset + static_cast<std::int32_t>(i)) % kSoundRingBytes)] =
+            s_.bytes[static_cast<std::size_t>((offset + static_cast<std::int32_t>(i)) %
+                                              kSoundRingBytes)] =
                 static_cast<std::uint8_t>(bytes[i]);
         }
         s_.written += static_cast<std::int32_t>(bytes.size());
@@ -53,7 +54,8 @@ private:
 
 std::vector<std::int16_t> ramp(std::size_t n, std::int16_t first = 1) {
     std::vector<std::int16_t> v(n);
-    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::int16_t>(first + static_cast<std::int16_t>(i));
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<std::int16_t>(first + static_cast<std::int16_t>(i));
     return v;
 }
 
@@ -86,16 +88,16 @@ TEST_F(Track, WritesStopTwoBytesShortOfThePlayPositionAndWrapAround) {
     struct Case {
         std::int32_t play;
         std::int32_t write;
-        std::size_t queued;   // bytes waiting
-        std::int32_t written; // expected
-        std::int32_t cursor;  // expected write position after
+        std::size_t queued;    // bytes waiting
+        std::int32_t written;  // expected
+        std::int32_t cursor;   // expected write position after
     };
     const Case cases[] = {
-        {1000, 0, 4000, 998, 998},        // play ahead of write
-        {1000, 1000, 4000, 0, 1000},      // equal: no room
-        {0, 7000, 4000, 998, 7998},       // wraps short of the end
-        {2000, 7000, 4000, 2998, 1998},   // runs past 7999 and on at 0
-        {3000, 1000, 600, 600, 1600},     // less waiting than room
+        {1000, 0, 4000, 998, 998},       // play ahead of write
+        {1000, 1000, 4000, 0, 1000},     // equal: no room
+        {0, 7000, 4000, 998, 7998},      // wraps short of the end
+        {2000, 7000, 4000, 2998, 1998},  // runs past 7999 and on at 0
+        {3000, 1000, 600, 600, 1600},    // less waiting than room
     };
     for (const Case& c : cases) {
         FakeRing::State s;

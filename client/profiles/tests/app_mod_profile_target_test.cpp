@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,11 +104,13 @@ public:
 // A player window that only takes whole track lists, as the stand-in does.
 class ListPlayer : public StandInPlayer {
 public:
-    void InitPlayer(std::int16_t index, ByteView name, ByteView host, std::int32_t port, bool live) override {
+    void InitPlayer(std::int16_t index, ByteView name, ByteView host, std::int32_t port,
+                    bool live) override {
         StandInPlayer::InitPlayer(index, name, host, port, live);
         init = ByteString(name) + " " + ByteString(host) + ":" + std::to_string(port);
     }
-    void LoadTracks(const std::vector<std::int16_t>& ids, const std::vector<ByteString>& paths) override {
+    void LoadTracks(const std::vector<std::int16_t>& ids,
+                    const std::vector<ByteString>& paths) override {
         sourceIds = ids;
         filePaths = paths;
         ++loads;
@@ -123,9 +124,7 @@ public:
 // A player window that offers everything a profile asks of it.
 class FullPlayer : public ListPlayer, public ProfilePlayerControl {
 public:
-    void SetWindowRect(double l, double t, double w, double h) override {
-        rect = {l, t, w, h};
-    }
+    void SetWindowRect(double l, double t, double w, double h) override { rect = {l, t, w, h}; }
     std::int16_t AddTrack() override { return static_cast<std::int16_t>(++tracks); }
     void SetTrackAsSrc(std::int16_t pos, std::int16_t id) override {
         log.push_back("src " + std::to_string(pos) + "=" + std::to_string(id));
@@ -133,10 +132,16 @@ public:
     void SetTrackAsFile(std::int16_t pos, ByteView path) override {
         log.push_back("file " + std::to_string(pos) + "=" + ByteString(path));
     }
-    void Reload(bool close) override { log.push_back(std::string("reload ") + (close ? "1" : "0")); }
-    std::int16_t GetReceiver(std::int16_t pos) const override { return pos == 1 ? receiverOfTrack1 : -1; }
+    void Reload(bool close) override {
+        log.push_back(std::string("reload ") + (close ? "1" : "0"));
+    }
+    std::int16_t GetReceiver(std::int16_t pos) const override {
+        return pos == 1 ? receiverOfTrack1 : -1;
+    }
     void SetTSLock(std::int16_t lock) override { log.push_back("tslock " + std::to_string(lock)); }
-    void SetExtendedView(bool on) override { log.push_back(std::string("extended ") + (on ? "1" : "0")); }
+    void SetExtendedView(bool on) override {
+        log.push_back(std::string("extended ") + (on ? "1" : "0"));
+    }
     bool GetLiveMode() const override { return true; }
 
     std::vector<double> rect;
@@ -162,7 +167,8 @@ protected:
     // Live receivers for the demo sources, as the stream list gives them out.
     void TakeDemoReceivers() {
         for (const DemoWallSource& source : kDemoWallSources) {
-            receiverOf[source.id] = app.TakeReceiverFor(source.name, source.id, app.ServerAddress, app.ServerPort);
+            receiverOf[source.id] =
+                app.TakeReceiverFor(source.name, source.id, app.ServerAddress, app.ServerPort);
         }
     }
 
@@ -310,7 +316,8 @@ TEST(FullPlayerTarget, TileOfAPlayerTrackShowsThePlayersReceiver) {
     auto* opened = dynamic_cast<FullPlayer*>(app.Player(1));
     ASSERT_NE(opened, nullptr);
     EXPECT_THAT(opened->rect, ElementsAre(520, 730, 4890, 3375));
-    EXPECT_THAT(opened->log, ElementsAre("src 1=1", "file 2=b.qmv", "reload 0", "tslock 1", "extended 0"));
+    EXPECT_THAT(opened->log,
+                ElementsAre("src 1=1", "file 2=b.qmv", "reload 0", "tslock 1", "extended 0"));
     EXPECT_EQ(opened->loads, 0);
     const TSWMonitor& tile = *app.wall().Tile(1);
     EXPECT_EQ(tile.ReceiverIndex, 1);
@@ -357,7 +364,8 @@ TEST(OstrelProfileStore, DamagedFileIsLoggedAndSaveGoesBackToTheSameFile) {
     store.profiles().Profiles = DemoWallProfiles();
     ASSERT_TRUE(store.SaveProfiles().ok());
     std::ifstream in(file, std::ios::binary);
-    EXPECT_EQ(ByteString(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), bytes);
+    EXPECT_EQ(ByteString(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              bytes);
 
     // A list the file cannot hold is refused, logged and reported.
     store.profiles().Profiles[0].Monitors.resize(400);
@@ -424,7 +432,8 @@ TEST(OstrelProfileStore, ApplyGoesThroughTheAttachedApplier) {
 // --- the demo file in assets/ ---
 
 std::filesystem::path SourceRoot() {
-    if (const char* root = std::getenv("OSTREL_SOURCE_DIR"); root != nullptr && *root != '\0') return root;
+    if (const char* root = std::getenv("OSTREL_SOURCE_DIR"); root != nullptr && *root != '\0')
+        return root;
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
 }
 

@@ -8,17 +8,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/foundation/tests/support/bundled_server.h"
 #include "client/monitors/sw_monitor.h"
 #include "client/profiles/demo_profiles.h"
 #include "client/profiles/ostrel_profile_store.h"
-#include "client/foundation/tests/support/bundled_server.h"
 #include "client/session/main_form.h"
 
 namespace ostrel {
@@ -36,18 +35,18 @@ constexpr std::uint8_t kShowsEvents = 7;
 // after its time-outs.
 std::uint8_t expectedData(std::int16_t sourceId) {
     switch (sourceId) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-        return kShowsPicture;
-    case 3:
-    case 8:
-        return kShowsText;
-    case 7:
-        return kShowsEvents;
-    default:
-        return 0;
+        case 1:
+        case 2:
+        case 4:
+        case 5:
+            return kShowsPicture;
+        case 3:
+        case 8:
+            return kShowsText;
+        case 7:
+            return kShowsEvents;
+        default:
+            return 0;
     }
 }
 
@@ -88,12 +87,13 @@ protected:
 };
 
 TEST_F(DemoWallEndToEndTest, ProfileZeroShowsEveryDemoSourceOnItsTile) {
-    const fs::path demoWall = fs::path(testing::envOrEmpty("OSTREL_SOURCE_DIR")) / "assets" / kDemoProfileFileName;
+    const fs::path demoWall =
+        fs::path(testing::envOrEmpty("OSTREL_SOURCE_DIR")) / "assets" / kDemoProfileFileName;
     ASSERT_TRUE(fs::exists(demoWall)) << demoWall;
 
     MainFormOptions options;
-    options.arguments = {"-a127.0.0.1", ByteString("-p") + std::to_string(server.port()), "-udemo:demo",
-                         "-f" + demoWall.string()};
+    options.arguments = {"-a127.0.0.1", ByteString("-p") + std::to_string(server.port()),
+                         "-udemo:demo", "-f" + demoWall.string()};
     options.settingsFile = folder / "Ostrel2.conf";
     options.loadSkin = [] { return true; };
     options.showModalMessage = [](const std::u16string&) {};
@@ -122,7 +122,8 @@ TEST_F(DemoWallEndToEndTest, ProfileZeroShowsEveryDemoSourceOnItsTile) {
 
     // The wall refresh polls the tiles' receivers: each source's data reaches its tile.
     for (std::int16_t n = 1; n <= 9; ++n) {
-        const std::uint8_t expected = expectedData(kDemoWallSources[static_cast<std::size_t>(n - 1)].id);
+        const std::uint8_t expected =
+            expectedData(kDemoWallSources[static_cast<std::size_t>(n - 1)].id);
         if (expected == 0) continue;
         const TSWMonitor& tile = *app.wall().Tile(n);
         EXPECT_TRUE(runUntil([&] { return tile.DataType == expected; }))

@@ -104,25 +104,26 @@ TEST_F(ProfileApplierTest, SingleWindowProfileIsBuiltInTheFixedOrder) {
 
     applier.LoadProfileX(3);
 
-    EXPECT_THAT(target.calls,
-                ElementsAre("generalByDoubleClick=0", "hideTools", "closePlayers", "closeMonitors",
-                            "singleWindow=1", "general=2", "main.Width=19200", "main.Height=14400",
-                            "main.Top=0", "main.Left=0", "pump", "clearTiles",
-                            // the player
-                            "createPlayer 1", "player 1 rect 820,830,4890,3375",
-                            "player 1 init Cash desks 127.0.0.1:8765 playback", "pump",
-                            "player 1 track 1 source 7", "player 1 track 2 file a.qmv", "player 1 reload 0",
-                            "player 1 tslock 2", "player 1 extended 1",
-                            // a live tile
-                            "createMonitor 1", "tile 1 layout Door 10,20,320,240 type 2", "find 4 :-1",
-                            "tile 1 bind 9 player -1", "tile 1 playerIndex -1", "tile 1 src 0,0,-1,0",
-                            "tile 1 textMode 1", "receiver 9.TextAppendMode=1",
-                            // a tile of the player's second track
-                            "createMonitor 2", "tile 2 layout Replay 10,20,320,240 type 2",
-                            "player 1 receiver of 2", "tile 2 bind 102 player 1", "tile 2 src 5,0,100,0",
-                            "tile 2 textMode 2",
-                            // done
-                            "focusMain", "clearCorpView", "selection 0->3 nopaste"));
+    EXPECT_THAT(
+        target.calls,
+        ElementsAre("generalByDoubleClick=0", "hideTools", "closePlayers", "closeMonitors",
+                    "singleWindow=1", "general=2", "main.Width=19200", "main.Height=14400",
+                    "main.Top=0", "main.Left=0", "pump", "clearTiles",
+                    // the player
+                    "createPlayer 1", "player 1 rect 820,830,4890,3375",
+                    "player 1 init Cash desks 127.0.0.1:8765 playback", "pump",
+                    "player 1 track 1 source 7", "player 1 track 2 file a.qmv", "player 1 reload 0",
+                    "player 1 tslock 2", "player 1 extended 1",
+                    // a live tile
+                    "createMonitor 1", "tile 1 layout Door 10,20,320,240 type 2", "find 4 :-1",
+                    "tile 1 bind 9 player -1", "tile 1 playerIndex -1", "tile 1 src 0,0,-1,0",
+                    "tile 1 textMode 1", "receiver 9.TextAppendMode=1",
+                    // a tile of the player's second track
+                    "createMonitor 2", "tile 2 layout Replay 10,20,320,240 type 2",
+                    "player 1 receiver of 2", "tile 2 bind 102 player 1", "tile 2 src 5,0,100,0",
+                    "tile 2 textMode 2",
+                    // done
+                    "focusMain", "clearCorpView", "selection 0->3 nopaste"));
     EXPECT_FALSE(applier.ProfileApplying);
     EXPECT_EQ(applier.CurrentProfile, 3);
 }
@@ -148,16 +149,18 @@ TEST_F(ProfileApplierTest, WindowModeProfileOpensMonitorWindows) {
     applier.LoadProfileX(4);
 
     // In window mode the player keeps its stored position.
-    EXPECT_THAT(target.callsStartingWith("player 1 rect"), ElementsAre("player 1 rect 1000,2000,4890,3375"));
+    EXPECT_THAT(target.callsStartingWith("player 1 rect"),
+                ElementsAre("player 1 rect 1000,2000,4890,3375"));
     EXPECT_THAT(target.callsStartingWith("monitor 1"),
-                ElementsAre("monitor 1 rect 1440,720,4800,3600", "monitor 1 init Door", "monitor 1 receiver 9",
-                            "monitor 1 playerIndex 1", "monitor 1 show", "monitor 1 type 2",
-                            "monitor 1 src 0,0,-1,0", "monitor 1 last -2,-2", "monitor 1 textMode 1",
-                            "monitor 1 playerIndex 1"));
+                ElementsAre("monitor 1 rect 1440,720,4800,3600", "monitor 1 init Door",
+                            "monitor 1 receiver 9", "monitor 1 playerIndex 1", "monitor 1 show",
+                            "monitor 1 type 2", "monitor 1 src 0,0,-1,0", "monitor 1 last -2,-2",
+                            "monitor 1 textMode 1", "monitor 1 playerIndex 1"));
     EXPECT_THAT(target.callsStartingWith("monitor 2"),
-                ElementsAre("monitor 2 rect 10,20,320,240", "monitor 2 init Replay", "monitor 2 receiver 101",
-                            "monitor 2 show", "monitor 2 type 2", "monitor 2 src 0,0,-1,0",
-                            "monitor 2 last -2,-2", "monitor 2 textMode 1", "monitor 2 playerIndex 1"));
+                ElementsAre("monitor 2 rect 10,20,320,240", "monitor 2 init Replay",
+                            "monitor 2 receiver 101", "monitor 2 show", "monitor 2 type 2",
+                            "monitor 2 src 0,0,-1,0", "monitor 2 last -2,-2",
+                            "monitor 2 textMode 1", "monitor 2 playerIndex 1"));
     EXPECT_EQ(target.count("tile "), 0);
     // Receiver 9 is not in use: its text mode is left alone.
     EXPECT_EQ(target.count("receiver "), 0);
@@ -197,8 +200,10 @@ TEST_F(ProfileApplierTest, CorporatePlayerUsesItsOwnServer) {
     temp.Players[2].ServerAddress = "ignored";
     temp.Players[2].ServerPort = 0;
     applier.LoadProfileX(-1);
-    EXPECT_THAT(target.callsStartingWith("player 1 init"), ElementsAre("player 1 init P 10.1.2.3:9000 playback"));
-    EXPECT_THAT(target.callsStartingWith("player 2 init"), ElementsAre("player 2 init P 127.0.0.1:8765 playback"));
+    EXPECT_THAT(target.callsStartingWith("player 1 init"),
+                ElementsAre("player 1 init P 10.1.2.3:9000 playback"));
+    EXPECT_THAT(target.callsStartingWith("player 2 init"),
+                ElementsAre("player 2 init P 127.0.0.1:8765 playback"));
 }
 
 // --- without the playback right ---
@@ -238,7 +243,8 @@ TEST_F(ProfileApplierTest, TemporaryProfileLeavesTheSelectionAlone) {
     EXPECT_EQ(applier.CurrentProfile, 4);
     EXPECT_EQ(target.count("selection"), 0);
     EXPECT_EQ(target.count("clearCorpView"), 0);
-    EXPECT_THAT(target.callsStartingWith("tile 1 layout"), ElementsAre("tile 1 layout Corp 10,20,320,240 type 2"));
+    EXPECT_THAT(target.callsStartingWith("tile 1 layout"),
+                ElementsAre("tile 1 layout Corp 10,20,320,240 type 2"));
 }
 
 TEST_F(ProfileApplierTest, PasteIsEnabledOnlyAwayFromTheCopiedProfile) {

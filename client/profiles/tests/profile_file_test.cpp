@@ -1,7 +1,5 @@
 #include "client/profiles/profile_file.h"
 
-#include "client/foundation/core/data_folder.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "client/foundation/core/data_folder.h"
 
 namespace ostrel {
 namespace {
@@ -26,7 +26,10 @@ public:
     Bytes& i16(int v) { return u8(v).u8(v >> 8); }
     Bytes& i32(std::int32_t v) {
         const auto u = static_cast<std::uint32_t>(v);
-        return u8(static_cast<int>(u)).u8(static_cast<int>(u >> 8)).u8(static_cast<int>(u >> 16)).u8(static_cast<int>(u >> 24));
+        return u8(static_cast<int>(u))
+            .u8(static_cast<int>(u >> 8))
+            .u8(static_cast<int>(u >> 16))
+            .u8(static_cast<int>(u >> 24));
     }
     Bytes& text(const std::string& t) {
         s_ += t;
@@ -128,7 +131,8 @@ ProfileRecord withoutServers(ProfileRecord profile) {
 class ProfileFileOnDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "profile_file_XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "profile_file_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
     }
@@ -136,7 +140,9 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
-    std::filesystem::path file(const std::string& name = "Profile.dat") const { return folder_ / name; }
+    std::filesystem::path file(const std::string& name = "Profile.dat") const {
+        return folder_ / name;
+    }
     static ByteString readAll(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         return ByteString(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -219,7 +225,8 @@ TEST(ProfileFileWrite, DefaultProfilesGiveTheKnown571Bytes) {
     for (int i = 0; i <= 16; ++i) {
         const std::string name = "Profile " + std::to_string(i);
         expected.u8(1).u8(i).i16(static_cast<int>(name.size())).text(name);
-        expected.text(std::string(20, '\0'));  // no players, no monitors, general monitor, rectangle
+        expected.text(
+            std::string(20, '\0'));  // no players, no monitors, general monitor, rectangle
     }
     EXPECT_EQ(bytes, expected.str());
     EXPECT_EQ(bytes.substr(0, 7), ByteString("\xFF\x09\x11\x01\x00\x09\x00", 7));
@@ -249,7 +256,8 @@ struct LimitCase {
 
 const LimitCase kLimitCases[] = {
     {"256 profiles", [](auto& p) { p.resize(256, p[0]); }, ProfileSaveError::TooManyProfiles},
-    {"profile name of 32768", [](auto& p) { p[4].Name.assign(32768, 'n'); }, ProfileSaveError::ProfileNameTooLong},
+    {"profile name of 32768", [](auto& p) { p[4].Name.assign(32768, 'n'); },
+     ProfileSaveError::ProfileNameTooLong},
     {"256 players", [](auto& p) { p[4].Players.resize(257); }, ProfileSaveError::TooManyPlayers},
     {"256 monitors", [](auto& p) { p[4].Monitors.resize(257); }, ProfileSaveError::TooManyMonitors},
     {"player name of 256",
@@ -334,7 +342,8 @@ TEST(ProfileFileRead, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(read.version, 9);
     EXPECT_EQ(read.profilesRead, 17u);
     ASSERT_EQ(back.size(), 17u);
-    for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i], withoutServers(profiles[i])) << i;
+    for (std::size_t i = 0; i < back.size(); ++i)
+        EXPECT_EQ(back[i], withoutServers(profiles[i])) << i;
     EXPECT_EQ(back[3].Monitors[1].SrcWidth, -1);
     EXPECT_EQ(back[3].Players[1].TSLock, -1);
     EXPECT_EQ(back[3].Players[1].Tracks[2].TrackType, kProfileFileTrack);
@@ -416,7 +425,11 @@ TEST(ProfileFileRead, EveryVersionGivesItsFieldsAndTheDefaultsForTheRest) {
         SCOPED_TRACE("version " + std::to_string(v));
         const int fieldsOf = v == 0 ? 2 : v;
         Bytes file;
-        file.u8(255).u8(v).u8(2).append(profileOfVersion(fieldsOf, 0)).append(profileOfVersion(fieldsOf, 1));
+        file.u8(255)
+            .u8(v)
+            .u8(2)
+            .append(profileOfVersion(fieldsOf, 0))
+            .append(profileOfVersion(fieldsOf, 1));
         std::vector<ProfileRecord> profiles = defaults();
         const ProfileFileReadResult read = DecodeProfilesFile(file.str(), profiles);
         ASSERT_EQ(read.status, ProfileFileStatus::Read) << read.logText;
@@ -430,7 +443,8 @@ TEST(ProfileFileRead, EveryVersionGivesItsFieldsAndTheDefaultsForTheRest) {
         const ProfilePlayerRecord& player = p.Players.at(1);
         EXPECT_EQ(player.Left, -10);
         EXPECT_EQ(player.Tracks.at(1).SourceID, 7);
-        EXPECT_EQ(player.Tracks.at(1).TrackType, fieldsOf >= 9 ? kProfileFileTrack : kProfileSourceTrack);
+        EXPECT_EQ(player.Tracks.at(1).TrackType,
+                  fieldsOf >= 9 ? kProfileFileTrack : kProfileSourceTrack);
         EXPECT_EQ(player.Tracks.at(1).FilePath, fieldsOf >= 9 ? "f.qmv" : "");
         EXPECT_EQ(player.LiveMode, fieldsOf >= 6);
         EXPECT_EQ(player.ExtendedView, fieldsOf >= 8);
@@ -465,7 +479,8 @@ TEST(ProfileFileRead, MoreThanSeventeenProfilesGrowTheList) {
         twenty[i].Name = "Extra";
     }
     std::vector<ProfileRecord> back = defaults();
-    ASSERT_EQ(DecodeProfilesFile(EncodeProfilesFile(twenty).bytes, back).status, ProfileFileStatus::Read);
+    ASSERT_EQ(DecodeProfilesFile(EncodeProfilesFile(twenty).bytes, back).status,
+              ProfileFileStatus::Read);
     EXPECT_EQ(back, twenty);
     // And a later save writes all twenty.
     EXPECT_EQ(static_cast<unsigned char>(EncodeProfilesFile(back).bytes[2]), 20);
@@ -476,7 +491,8 @@ TEST(ProfileFileRead, FewerProfilesKeepTheDefaultsForTheRest) {
     five.resize(5);
     five[2] = richProfile();
     std::vector<ProfileRecord> back = defaults();
-    ASSERT_EQ(DecodeProfilesFile(EncodeProfilesFile(five).bytes, back).status, ProfileFileStatus::Read);
+    ASSERT_EQ(DecodeProfilesFile(EncodeProfilesFile(five).bytes, back).status,
+              ProfileFileStatus::Read);
     ASSERT_EQ(back.size(), 17u);
     EXPECT_EQ(back[2], withoutServers(richProfile()));
     for (std::size_t i = 5; i < 17; ++i) EXPECT_EQ(back[i], defaults()[i]);
@@ -538,7 +554,8 @@ TEST(ProfileFileRead, CorruptByteAtEveryOffsetNeverOverReads) {
             auto heap = std::make_unique<char[]>(corrupt.size());
             std::copy(corrupt.begin(), corrupt.end(), heap.get());
             std::vector<ProfileRecord> profiles = defaults();
-            const ProfileFileReadResult read = DecodeProfilesFile(ByteView(heap.get(), corrupt.size()), profiles);
+            const ProfileFileReadResult read =
+                DecodeProfilesFile(ByteView(heap.get(), corrupt.size()), profiles);
             EXPECT_LE(read.profilesRead, 255u);
             EXPECT_GE(profiles.size(), 17u);
             if (read.status == ProfileFileStatus::Damaged) {
@@ -627,7 +644,8 @@ TEST_F(ProfileFileOnDisk, SaveReplacesTheFileInsteadOfWritingIntoIt) {
     EXPECT_EQ(readAll(file()), EncodeProfilesFile(changed).bytes);
     EXPECT_EQ(readAll(file("old-link.dat")), before);
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) ++entries;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_))
+        ++entries;
     EXPECT_EQ(entries, 2u);  // the file and the link: no temporary left
 }
 
@@ -642,7 +660,8 @@ TEST_F(ProfileFileOnDisk, RefusedSaveLeavesTheOldFile) {
     EXPECT_EQ(readAll(file()), before);
     // No temporary file is left behind.
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) ++entries;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_))
+        ++entries;
     EXPECT_EQ(entries, 1u);
 }
 
@@ -655,7 +674,8 @@ TEST_F(ProfileFileOnDisk, UnwritableTargetIsReported) {
     EXPECT_NE(result.message.find("could not be written"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(file() / "inside"));
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) ++entries;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_))
+        ++entries;
     EXPECT_EQ(entries, 1u);
 }
 

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
-
 #include <vector>
 
 namespace ostrel {

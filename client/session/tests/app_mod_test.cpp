@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "client/foundation/core/data_folder.h"
 #include "client/session/stand_in_windows.h"
-#include "client/session/whole_file.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/temp_folder.h"
+#include "client/session/whole_file.h"
 
 namespace ostrel {
 namespace {
@@ -68,10 +67,14 @@ protected:
         return f;
     }
 
-    test::FakeReceiver& Fake(std::int16_t n) { return static_cast<test::FakeReceiver&>(*app.Receiver(n)); }
+    test::FakeReceiver& Fake(std::int16_t n) {
+        return static_cast<test::FakeReceiver&>(*app.Receiver(n));
+    }
     OwningPlayer& PlayerAt(std::int16_t n) { return static_cast<OwningPlayer&>(*app.Player(n)); }
     template <typename T>
-    T& Tool(ClientWindow& window) { return dynamic_cast<T&>(window); }
+    T& Tool(ClientWindow& window) {
+        return dynamic_cast<T&>(window);
+    }
 
     test::TempFolder folder;
     FakeMainWindow main;
@@ -372,8 +375,8 @@ TEST_F(AppModTest, HotKeysReachTheMainWindow) {
     app.HandleGlobalHotkey(kVkF1, kShiftMask);
     app.HandleGlobalHotkey(kVkReturn, kAltMask);
     app.HandleGlobalHotkey(kVkReturn, kAltMask | kCtrlMask);
-    EXPECT_EQ(main.calls,
-              (std::vector<std::string>{"toolbar", "logoff:", "profile:0", "profile:12", "switch"}));
+    EXPECT_EQ(main.calls, (std::vector<std::string>{"toolbar", "logoff:", "profile:0", "profile:12",
+                                                    "switch"}));
 }
 
 TEST_F(AppModTest, CtrlTabWalksTheOpenWindows) {
@@ -516,7 +519,8 @@ namespace {
 
 class CountingAudio : public SilentAudioOutput {
 public:
-    void PlayTrackPcm(std::int32_t receiver, const std::vector<std::int16_t>&, std::int32_t) override {
+    void PlayTrackPcm(std::int32_t receiver, const std::vector<std::int16_t>&,
+                      std::int32_t) override {
         receivers.push_back(receiver);
     }
     void StopAllTracks() override { ++stops; }

@@ -5,8 +5,6 @@
 // The server runs as its own program (built beside this test) on a free
 // port; the client runs offscreen with real sockets and timers.
 
-#include "client/session/main_form.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,12 +14,11 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QThread>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +26,7 @@
 #include "client/foundation/tests/support/bundled_server.h"
 #include "client/monitors/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
+#include "client/session/main_form.h"
 #include "client/session/recent_servers.h"
 #include "receiver/ostrel_rec.h"
 
@@ -55,7 +53,8 @@ protected:
 
     void SetUp() override {
         if (!server.start()) GTEST_SKIP() << "the recording-server program is not built";
-        folder = fs::path(env("OSTREL2_HOME")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = fs::path(env("OSTREL2_HOME")) /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -73,7 +72,8 @@ protected:
     }
 
     std::vector<ByteString> loginArguments(const char* user) {
-        return {"-a127.0.0.1", ByteString("-p") + std::to_string(server.port()), ByteString("-u") + user};
+        return {"-a127.0.0.1", ByteString("-p") + std::to_string(server.port()),
+                ByteString("-u") + user};
     }
 
     // Runs the event loop until the condition holds (true) or a generous
@@ -117,7 +117,8 @@ TEST_F(ClientEndToEndTest, LogsInFromTheCommandLineAndStartsOneReceiverPerStream
     ASSERT_GE(app.Streams.size(), 3u);
     EXPECT_EQ(app.Streams[1].StreamName, "Entrance");
     std::vector<std::int16_t> expected;
-    for (std::size_t i = 1; i < app.Streams.size(); ++i) expected.push_back(static_cast<std::int16_t>(i));
+    for (std::size_t i = 1; i < app.Streams.size(); ++i)
+        expected.push_back(static_cast<std::int16_t>(i));
     ASSERT_EQ(receiversInUse(app), expected);
     EXPECT_EQ(app.Receiver(1)->GetSrcName(), "Entrance");
     EXPECT_EQ(app.Receiver(1)->GetSrcAddress(), "127.0.0.1");
@@ -150,7 +151,8 @@ TEST_F(ClientEndToEndTest, WrongPasswordShowsTheRejectionInTheLoginDialog) {
         return dialog != nullptr && dialog->isVisible() && dialog->state().messageShown;
     }));
     LoginDialog* dialog = form->ExistingLoginDialog();
-    EXPECT_EQ(dialog->messageLabel()->text(), "Server error message: Invalid user name or password.");
+    EXPECT_EQ(dialog->messageLabel()->text(),
+              "Server error message: Invalid user name or password.");
     EXPECT_EQ(dialog->userBox()->text(), "demo");
     EXPECT_EQ(form->session().State(), SessionState::SessionLoginRequested);
     EXPECT_FALSE(form->isVisible());
@@ -162,7 +164,8 @@ TEST_F(ClientEndToEndTest, ServerGoingAwayLogsOff) {
     auto form = startClient(loginArguments("demo:demo"));
     ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
     server.stop();
-    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionLoginDialog; }));
+    ASSERT_TRUE(
+        runUntil([&] { return form->session().State() == SessionState::SessionLoginDialog; }));
     LoginDialog* dialog = form->ExistingLoginDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
@@ -234,9 +237,11 @@ TEST_F(ClientEndToEndTest, ThePasswordReachesNeitherTheLogNorTheSettings) {
     const ByteString digest(form->app().PasswordHash.digits());
     const fs::path log = form->logger()->logPath();
     form->Quit_Click();
-    for (const fs::path& file : {log, folder / "Ostrel2.conf", fs::path(AppMod::DefaultServersPath())}) {
+    for (const fs::path& file :
+         {log, folder / "Ostrel2.conf", fs::path(AppMod::DefaultServersPath())}) {
         std::ifstream in(file, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         EXPECT_EQ(text.find(digest), std::string::npos) << file;
         EXPECT_EQ(text.find("demo:demo"), std::string::npos) << file;
     }

@@ -70,20 +70,23 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{setting::kSrvPort, "1", 1}, NumberCase{setting::kSrvPort, "0", 8765},
         NumberCase{setting::kSrvPort, "9999", 9999},
         // Ports above 9999 survive a restart.
-        NumberCase{setting::kSrvPort, "10000", 10000}, NumberCase{setting::kSrvPort, "65535", 65535},
-        NumberCase{setting::kSrvPort, "65536", 8765}, NumberCase{setting::kSrvPort, "port", 8765},
-        NumberCase{setting::kDebugLevel, "0", 0}, NumberCase{setting::kDebugLevel, "255", 255},
-        NumberCase{setting::kDebugLevel, "256", 6}, NumberCase{setting::kLogSize, "600", 600},
-        NumberCase{setting::kLogSize, "0", 10}, NumberCase{setting::kPlaybackTimerInterval, "29", 100},
+        NumberCase{setting::kSrvPort, "10000", 10000},
+        NumberCase{setting::kSrvPort, "65535", 65535}, NumberCase{setting::kSrvPort, "65536", 8765},
+        NumberCase{setting::kSrvPort, "port", 8765}, NumberCase{setting::kDebugLevel, "0", 0},
+        NumberCase{setting::kDebugLevel, "255", 255}, NumberCase{setting::kDebugLevel, "256", 6},
+        NumberCase{setting::kLogSize, "600", 600}, NumberCase{setting::kLogSize, "0", 10},
+        NumberCase{setting::kPlaybackTimerInterval, "29", 100},
         NumberCase{setting::kPlaybackTimerInterval, "30", 30},
         NumberCase{setting::kPlaybackTimerInterval, "5000", 5000},
         NumberCase{setting::kPlaybackTimerInterval, "5001", 100},
         NumberCase{setting::kPlaybackAVIResolution, "4", 4},
         NumberCase{setting::kPlaybackAVIResolution, "5", 1},
         NumberCase{setting::kPlaybackAVIFPS, "3", 3}, NumberCase{setting::kPlaybackAVIFPS, "-1", 2},
-        NumberCase{setting::kPlaybackMDType, "2", 0}, NumberCase{setting::kPlaybackMDNoise, "100", 100},
-        NumberCase{setting::kPlaybackMDNoise, "101", 5}, NumberCase{setting::kPlaybackMDTrigger, "", 5},
-        NumberCase{setting::kBuildGraph, "0", 0}, NumberCase{setting::kBuildGraph, "2", 1},
+        NumberCase{setting::kPlaybackMDType, "2", 0},
+        NumberCase{setting::kPlaybackMDNoise, "100", 100},
+        NumberCase{setting::kPlaybackMDNoise, "101", 5},
+        NumberCase{setting::kPlaybackMDTrigger, "", 5}, NumberCase{setting::kBuildGraph, "0", 0},
+        NumberCase{setting::kBuildGraph, "2", 1},
         NumberCase{setting::kPlaybackMDCompression, "4", 3},
         NumberCase{setting::kPlaybackJump, "60", 60}, NumberCase{setting::kPlaybackJump, "61", 10},
         NumberCase{setting::kPlaybackJump, "0", 10}, NumberCase{setting::kPrintoutFontSize, "0", 8},
@@ -93,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{setting::kPrintoutEventSeparator, "2", 2},
         NumberCase{setting::kLanguage, "3", 3}, NumberCase{setting::kLanguage, "4", 1},
         // Halves round to the even neighbour before the bounds are tested.
-        NumberCase{setting::kPlaybackJump, "2.5", 2}, NumberCase{setting::kPlaybackJump, "60.4", 60}));
+        NumberCase{setting::kPlaybackJump, "2.5", 2},
+        NumberCase{setting::kPlaybackJump, "60.4", 60}));
 
 TEST(ColourText, ParsesRedFirst) {
     struct Case {
@@ -102,15 +106,10 @@ TEST(ColourText, ParsesRedFirst) {
     };
     const Case cases[] = {
         {"FF0000", 0x0000FF},  // pure red
-        {"00FF00", 0x00FF00},
-        {"0000FF", 0xFF0000},
-        {"c0c0c0", 0xC0C0C0},
-        {"123456", 0x563412},
-        {"ZZ0000", 0x000000},  // a bad pair gives the byte 0
-        {"FFFF", 0xABCDEF},    // wrong lengths give the default
-        {"FFFFFFF", 0xABCDEF},
-        {"", 0xABCDEF},
-        {"FFFFFFFF", 0xABCDEF},
+        {"00FF00", 0x00FF00},  {"0000FF", 0xFF0000}, {"c0c0c0", 0xC0C0C0},
+        {"123456", 0x563412},  {"ZZ0000", 0x000000},  // a bad pair gives the byte 0
+        {"FFFF", 0xABCDEF},                           // wrong lengths give the default
+        {"FFFFFFF", 0xABCDEF}, {"", 0xABCDEF},       {"FFFFFFFF", 0xABCDEF},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseColourText(c.text, 0xABCDEF), c.expected) << c.text;
 }
@@ -127,9 +126,11 @@ TEST(ColourText, FormatsSixUpperCaseDigitsRedFirst) {
 
 TEST(FlagText, StrictAndLenientReading) {
     EXPECT_TRUE(ReadStrictFlag("1"));
-    for (const char* text : {"0", "", "yes", "true", "11", " 1"}) EXPECT_FALSE(ReadStrictFlag(text)) << text;
+    for (const char* text : {"0", "", "yes", "true", "11", " 1"})
+        EXPECT_FALSE(ReadStrictFlag(text)) << text;
     EXPECT_FALSE(ReadLenientFlag("0"));
-    for (const char* text : {"1", "", "no", "00", "false"}) EXPECT_TRUE(ReadLenientFlag(text)) << text;
+    for (const char* text : {"1", "", "no", "00", "false"})
+        EXPECT_TRUE(ReadLenientFlag(text)) << text;
 }
 
 TEST_F(SettingsTest, StoredValuesAreReadThroughTheirRules) {

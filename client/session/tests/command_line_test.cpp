@@ -41,32 +41,70 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, CommandLineTest,
     ::testing::Values(
         CommandLineCase{"Empty", {}, none, none, none, none, none},
-        CommandLineCase{"AddressPortProfile", {"-a10.1.2.3", "-p9000", "-fMy.dat"}, B("10.1.2.3"), P(9000),
-                        B("My.dat"), none, none},
+        CommandLineCase{"AddressPortProfile",
+                        {"-a10.1.2.3", "-p9000", "-fMy.dat"},
+                        B("10.1.2.3"),
+                        P(9000),
+                        B("My.dat"),
+                        none,
+                        none},
         CommandLineCase{"PortTooLarge", {"-p70000"}, none, P(8765), none, none, none},
         CommandLineCase{"PortNotANumber", {"-pabc"}, none, P(8765), none, none, none},
         CommandLineCase{"PortZero", {"-p0"}, none, P(8765), none, none, none},
         CommandLineCase{"PortAboveTheSettingRange", {"-p20000"}, none, P(20000), none, none, none},
         CommandLineCase{"PortLargest", {"-p65535"}, none, P(65535), none, none, none},
-        CommandLineCase{"UserWithColonsInThePassword", {"-uadmin:pa:ss"}, none, none, none, B("admin"), B("pa:ss")},
-        CommandLineCase{"UserAsASeparateArgument", {"-u", "admin:pa:ss"}, none, none, none, B("admin"), B("pa:ss")},
+        CommandLineCase{"UserWithColonsInThePassword",
+                        {"-uadmin:pa:ss"},
+                        none,
+                        none,
+                        none,
+                        B("admin"),
+                        B("pa:ss")},
+        CommandLineCase{"UserAsASeparateArgument",
+                        {"-u", "admin:pa:ss"},
+                        none,
+                        none,
+                        none,
+                        B("admin"),
+                        B("pa:ss")},
         CommandLineCase{"UserWithoutColon", {"-uadmin"}, none, none, none, none, none},
-        CommandLineCase{"UserWithoutColonKeepsAnEarlierOne", {"-ua:b", "-uadmin"}, none, none, none, B("a"), B("b")},
+        CommandLineCase{"UserWithoutColonKeepsAnEarlierOne",
+                        {"-ua:b", "-uadmin"},
+                        none,
+                        none,
+                        none,
+                        B("a"),
+                        B("b")},
         CommandLineCase{"EmptyPassword", {"-uadmin:"}, none, none, none, B("admin"), B("")},
-        CommandLineCase{"DashInsideTheAddress", {"-amy-host"}, B("my-host"), none, none, none, none},
-        CommandLineCase{"DashInsideThePassword", {"-uadmin:pa-ss"}, none, none, none, B("admin"), B("pa-ss")},
-        CommandLineCase{"PasswordStartingWithADash", {"-u", "admin:-x"}, none, none, none, B("admin"), B("-x")},
-        CommandLineCase{"TextBeforeTheFirstDash", {"a10.1.2.3"}, B("10.1.2.3"), none, none, none, none},
+        CommandLineCase{
+            "DashInsideTheAddress", {"-amy-host"}, B("my-host"), none, none, none, none},
+        CommandLineCase{
+            "DashInsideThePassword", {"-uadmin:pa-ss"}, none, none, none, B("admin"), B("pa-ss")},
+        CommandLineCase{
+            "PasswordStartingWithADash", {"-u", "admin:-x"}, none, none, none, B("admin"), B("-x")},
+        CommandLineCase{
+            "TextBeforeTheFirstDash", {"a10.1.2.3"}, B("10.1.2.3"), none, none, none, none},
         CommandLineCase{"UpperCaseLetter", {"-A10.1.2.3"}, B("10.1.2.3"), none, none, none, none},
-        CommandLineCase{"BlanksTrimmed", {"-a", " host ", "-p", " 9001 "}, B("host"), P(9001), none, none, none},
-        CommandLineCase{"LaterPartWins", {"-ahost1", "-ahost2"}, B("host2"), none, none, none, none},
-        CommandLineCase{"OtherLettersIgnored", {"-xfoo", "-q", "-ahost"}, B("host"), none, none, none, none},
-        CommandLineCase{"LoneDashJoinsThePart", {"-ahost", "-", "x"}, B("host - x"), none, none, none, none},
-        CommandLineCase{"AbsoluteProfile", {"-f/tmp/p.dat"}, none, none, B("/tmp/p.dat"), none, none}),
+        CommandLineCase{"BlanksTrimmed",
+                        {"-a", " host ", "-p", " 9001 "},
+                        B("host"),
+                        P(9001),
+                        none,
+                        none,
+                        none},
+        CommandLineCase{
+            "LaterPartWins", {"-ahost1", "-ahost2"}, B("host2"), none, none, none, none},
+        CommandLineCase{
+            "OtherLettersIgnored", {"-xfoo", "-q", "-ahost"}, B("host"), none, none, none, none},
+        CommandLineCase{
+            "LoneDashJoinsThePart", {"-ahost", "-", "x"}, B("host - x"), none, none, none, none},
+        CommandLineCase{
+            "AbsoluteProfile", {"-f/tmp/p.dat"}, none, none, B("/tmp/p.dat"), none, none}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineParts, KeepEveryPartInOrder) {
-    EXPECT_EQ(CommandLineParts({"lead", "-a", "x", "-", "-pz"}), (std::vector<ByteString>{"lead", "a x -", "pz"}));
+    EXPECT_EQ(CommandLineParts({"lead", "-a", "x", "-", "-pz"}),
+              (std::vector<ByteString>{"lead", "a x -", "pz"}));
 }
 
 TEST(CommandLineParts, PasswordArgumentsAreThoseOfTheUserPart) {

@@ -20,10 +20,19 @@ FilterRecordList Sample() {
     return list;
 }
 
-const ByteString kSampleBytes = "\x03\x00"s
-                                "\x04\x00" "Cash" "\x09\x00" "TEXT=cash"s
-                                "\x05\x00" "Empty" "\x00\x00"s
-                                "\x04\x00" "\xD5ige" "\x03\x00" "A&B"s;
+const ByteString kSampleBytes =
+    "\x03\x00"s
+    "\x04\x00"
+    "Cash"
+    "\x09\x00"
+    "TEXT=cash"s
+    "\x05\x00"
+    "Empty"
+    "\x00\x00"s
+    "\x04\x00"
+    "\xD5ige"
+    "\x03\x00"
+    "A&B"s;
 
 TEST(FiltersFile, LayoutByteForByte) {
     EXPECT_EQ(Sample().ToFileBytes(), kSampleBytes);
@@ -46,7 +55,8 @@ TEST(FiltersFile, CountBelowOneIsEmpty) {
 TEST(FiltersFile, TruncatedAtEveryOffsetGivesTheWholeFiltersBeforeTheCut) {
     // Filters end at offsets 19, 28 and 39.
     for (std::size_t size = 0; size <= kSampleBytes.size(); ++size) {
-        const FilterRecordList list = FilterRecordList::FromFileBytes(ByteView(kSampleBytes).substr(0, size));
+        const FilterRecordList list =
+            FilterRecordList::FromFileBytes(ByteView(kSampleBytes).substr(0, size));
         const std::int16_t expected = size >= 39 ? 3 : size >= 28 ? 2 : size >= 19 ? 1 : 0;
         ASSERT_EQ(list.Count(), expected) << "size " << size;
         for (std::int16_t n = 1; n <= expected; ++n) EXPECT_EQ(*list.at(n), *Sample().at(n));

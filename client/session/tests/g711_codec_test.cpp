@@ -15,10 +15,11 @@ TEST(G711, MuLawExpansionOfKnownCodes) {
         std::int16_t linear;
     };
     const Case cases[] = {
-        {0xFF, 0},     {0x7F, 0},     {0x00, -32124}, {0x80, 32124}, {0xFE, 8},
-        {0x7E, -8},    {0xF0, 120},   {0xEF, 132},    {0x8F, 16764}, {0x0F, -16764},
+        {0xFF, 0},  {0x7F, 0},   {0x00, -32124}, {0x80, 32124}, {0xFE, 8},
+        {0x7E, -8}, {0xF0, 120}, {0xEF, 132},    {0x8F, 16764}, {0x0F, -16764},
     };
-    for (const Case& c : cases) EXPECT_EQ(G711Codec::MuLawToLinear(c.code), c.linear) << int(c.code);
+    for (const Case& c : cases)
+        EXPECT_EQ(G711Codec::MuLawToLinear(c.code), c.linear) << int(c.code);
 }
 
 TEST(G711, ExpansionIsOddSymmetricAndMonotonic) {

@@ -1,13 +1,13 @@
 #include "client/session/hot_keys.h"
 
-#include "client/foundation/core/translation.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
+
+#include "client/foundation/core/translation.h"
 
 namespace ostrel {
 namespace {
@@ -52,7 +52,8 @@ TEST(HotkeyTable, CtrlKeysAndTheirRights) {
         }
         // The modifier state is compared as a whole.
         for (std::uint16_t other : {0, 1, 3, 4, 6, 7}) {
-            EXPECT_FALSE(FindGlobalHotkey({ctrl.keyCode, other}, kAllRights)) << c.key << " state " << other;
+            EXPECT_FALSE(FindGlobalHotkey({ctrl.keyCode, other}, kAllRights))
+                << c.key << " state " << other;
         }
     }
     EXPECT_FALSE(FindGlobalHotkey({'M', kCtrlMask}, kAllRights));
@@ -84,11 +85,13 @@ TEST(HotkeyTable, ProfileKeysAndDisplayModeToggle) {
     EXPECT_EQ(esc->action, HotkeyAction::LoadProfile);
     EXPECT_EQ(esc->argument, 0);
     for (std::int16_t n = 1; n <= 12; ++n) {
-        const auto f = FindGlobalHotkey({static_cast<std::uint16_t>(kVkF1 + n - 1), 0}, UserRights());
+        const auto f =
+            FindGlobalHotkey({static_cast<std::uint16_t>(kVkF1 + n - 1), 0}, UserRights());
         ASSERT_TRUE(f) << "F" << n;
         EXPECT_EQ(f->action, HotkeyAction::LoadProfile);
         EXPECT_EQ(f->argument, n);
-        EXPECT_FALSE(FindGlobalHotkey({static_cast<std::uint16_t>(kVkF1 + n - 1), kShiftMask}, kAllRights));
+        EXPECT_FALSE(
+            FindGlobalHotkey({static_cast<std::uint16_t>(kVkF1 + n - 1), kShiftMask}, kAllRights));
     }
     EXPECT_FALSE(FindGlobalHotkey({kVkF1 + 12, 0}, kAllRights));  // F13
     const auto altEnter = FindGlobalHotkey({kVkReturn, kAltMask}, UserRights());
@@ -116,7 +119,9 @@ TEST(ToolWindowMask, BitsInWindowOrder) {
     EXPECT_EQ(ToolWindowBit(ToolWindowKind::MessageForm), 128);
     EXPECT_EQ(ToolWindowBit(ToolWindowKind::CorpViews), 0);
     EXPECT_EQ(ToolWindowBit(ToolWindowKind::LoginForm), 0);
-    EXPECT_EQ(ToolWindowBit(ToolWindowKind::SettingsTool) | ToolWindowBit(ToolWindowKind::TextSearch), 80);
+    EXPECT_EQ(
+        ToolWindowBit(ToolWindowKind::SettingsTool) | ToolWindowBit(ToolWindowKind::TextSearch),
+        80);
 }
 
 FocusTarget Main() { return {}; }
@@ -124,12 +129,15 @@ FocusTarget MonitorAt(std::int16_t n) { return {FocusTarget::Kind::Monitor, n}; 
 FocusTarget PlayerAt(std::int16_t n) { return {FocusTarget::Kind::Player, n}; }
 FocusTarget ToolOf(ToolWindowKind k) { return {FocusTarget::Kind::Tool, 0, k}; }
 
-void Show(FocusView& view, ToolWindowKind kind) { view.toolVisible[static_cast<std::size_t>(kind)] = true; }
+void Show(FocusView& view, ToolWindowKind kind) {
+    view.toolVisible[static_cast<std::size_t>(kind)] = true;
+}
 
 TEST(FocusCycle, NothingVisibleEndsOnTheMainWindow) {
     FocusView view;
     view.singleWindowMode = false;
-    for (FocusStage stage = 0; stage <= 12; ++stage) EXPECT_EQ(NextFocusTarget(view, stage, 0), Main());
+    for (FocusStage stage = 0; stage <= 12; ++stage)
+        EXPECT_EQ(NextFocusTarget(view, stage, 0), Main());
 }
 
 TEST(FocusCycle, WalksTheWholeOrder) {
@@ -148,10 +156,10 @@ TEST(FocusCycle, WalksTheWholeOrder) {
     EXPECT_EQ(t, PlayerAt(2));
     t = NextFocusTarget(view, kStageAfterPlayer, 2);
     EXPECT_EQ(t, ToolOf(ToolWindowKind::Browser));
-    const ToolWindowKind order[] = {ToolWindowKind::Browser,     ToolWindowKind::Filters,
-                                    ToolWindowKind::MonitorTool, ToolWindowKind::PlayerTool,
+    const ToolWindowKind order[] = {ToolWindowKind::Browser,      ToolWindowKind::Filters,
+                                    ToolWindowKind::MonitorTool,  ToolWindowKind::PlayerTool,
                                     ToolWindowKind::SettingsTool, ToolWindowKind::TextCount,
-                                    ToolWindowKind::TextSearch,  ToolWindowKind::CorpViews};
+                                    ToolWindowKind::TextSearch,   ToolWindowKind::CorpViews};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         EXPECT_EQ(NextFocusTarget(view, StageAfter(order[i]), 0), ToolOf(order[i + 1]));
     }
@@ -170,7 +178,8 @@ TEST(FocusCycle, SingleWindowModeSkipsMonitorSlots) {
 TEST(FocusCycle, HiddenWindowsArePassedOver) {
     FocusView view;
     Show(view, ToolWindowKind::TextSearch);
-    EXPECT_EQ(NextFocusTarget(view, StageAfter(ToolWindowKind::Browser), 0), ToolOf(ToolWindowKind::TextSearch));
+    EXPECT_EQ(NextFocusTarget(view, StageAfter(ToolWindowKind::Browser), 0),
+              ToolOf(ToolWindowKind::TextSearch));
     EXPECT_EQ(NextFocusTarget(view, StageAfter(ToolWindowKind::TextSearch), 0), Main());
     // The last player hands on to the tool windows.
     view.playerVisible = {false, true, true};

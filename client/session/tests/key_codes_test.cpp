@@ -11,12 +11,12 @@ TEST(KeyCodes, QtKeysMapToVirtualKeyCodes) {
         std::uint16_t code;
     };
     const Case cases[] = {
-        {Qt::Key_A, 65},      {Qt::Key_Z, 90},        {Qt::Key_0, 48},       {Qt::Key_9, 57},
-        {Qt::Key_F1, 112},    {Qt::Key_F12, 123},     {Qt::Key_Escape, 27},  {Qt::Key_Tab, 9},
-        {Qt::Key_Backtab, 9}, {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},   {Qt::Key_Space, 32},
-        {Qt::Key_Left, 37},   {Qt::Key_Up, 38},       {Qt::Key_Right, 39},   {Qt::Key_Down, 40},
-        {Qt::Key_Delete, 46}, {Qt::Key_Backspace, 8}, {Qt::Key_PageUp, 33},  {Qt::Key_Home, 36},
-        {Qt::Key_Control, 17}, {Qt::Key_unknown, 0},  {Qt::Key_VolumeUp, 0},
+        {Qt::Key_A, 65},       {Qt::Key_Z, 90},        {Qt::Key_0, 48},       {Qt::Key_9, 57},
+        {Qt::Key_F1, 112},     {Qt::Key_F12, 123},     {Qt::Key_Escape, 27},  {Qt::Key_Tab, 9},
+        {Qt::Key_Backtab, 9},  {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},   {Qt::Key_Space, 32},
+        {Qt::Key_Left, 37},    {Qt::Key_Up, 38},       {Qt::Key_Right, 39},   {Qt::Key_Down, 40},
+        {Qt::Key_Delete, 46},  {Qt::Key_Backspace, 8}, {Qt::Key_PageUp, 33},  {Qt::Key_Home, 36},
+        {Qt::Key_Control, 17}, {Qt::Key_unknown, 0},   {Qt::Key_VolumeUp, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(WindowsKeyCode(c.qtKey), c.code) << std::hex << c.qtKey;
 }

@@ -7,10 +7,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QKeyEvent>
 
 #include "platform/fake_event_pump.h"
 
@@ -66,7 +66,8 @@ TEST(LoginDialogState, StartLoginFillsTheServerAndEmptiesTheName) {
 
 TEST(LoginDialogState, InvalidLoginKeepsTheNameAndShowsTheMessage) {
     LoginDialogState s = login::UserNameEdited(login::StartLogin({}, kRecent, "h", 1), "admin");
-    s = login::InvalidLogin(s, kRecent, "h", 1, u"Server error message: Invalid user name or password.");
+    s = login::InvalidLogin(s, kRecent, "h", 1,
+                            u"Server error message: Invalid user name or password.");
     EXPECT_EQ(s.userName, "admin");
     EXPECT_TRUE(s.messageShown);
     EXPECT_EQ(s.message, u"Server error message: Invalid user name or password.");
@@ -167,7 +168,8 @@ TEST_F(LoginDialogWidgetTest, InvalidLoginShowsTheReasonUntilTheUserTypes) {
     EXPECT_EQ(dialog.userBox()->text(), "admin");
     EXPECT_TRUE(dialog.passwordBox()->text().isEmpty());
     EXPECT_TRUE(dialog.messageLabel()->isVisible());
-    EXPECT_EQ(dialog.messageLabel()->text(), "Server error message: Invalid user name or password.");
+    EXPECT_EQ(dialog.messageLabel()->text(),
+              "Server error message: Invalid user name or password.");
     dialog.passwordBox()->setText("x");
     EXPECT_FALSE(dialog.messageLabel()->isVisible());
 }

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-
 #include <filesystem>
 
 #include "client/foundation/core/data_folder.h"

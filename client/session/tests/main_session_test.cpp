@@ -65,8 +65,9 @@ ByteString rawFrame(const char* code, std::vector<std::pair<QmPFieldId, ByteStri
 }
 
 ByteString fileItem(std::int32_t size, DateTimeCodes start, DateTimeCodes end, const char* name) {
-    return CommonLib::LongToStr(size) + CommonLib::LongToStr(start.dateCode) + CommonLib::LongToStr(start.timeCode) +
-           CommonLib::LongToStr(end.dateCode) + CommonLib::LongToStr(end.timeCode) + name;
+    return CommonLib::LongToStr(size) + CommonLib::LongToStr(start.dateCode) +
+           CommonLib::LongToStr(start.timeCode) + CommonLib::LongToStr(end.dateCode) +
+           CommonLib::LongToStr(end.timeCode) + name;
 }
 
 class MainSessionTest : public ::testing::Test {
@@ -107,7 +108,8 @@ protected:
         socket().deliver(qmp::buildMessage(accepted));
         ASSERT_EQ(state(), SessionState::SessionStreamsRequested);
     }
-    void toReady(std::vector<StreamInfoRecord> streams = {stream(1, "Entrance"), stream(2, "Parking")}) {
+    void toReady(std::vector<StreamInfoRecord> streams = {stream(1, "Entrance"),
+                                                          stream(2, "Parking")}) {
         toStreamsRequested();
         socket().deliver(streamList(std::move(streams)));
         ASSERT_EQ(state(), SessionState::SessionReady);
@@ -171,9 +173,12 @@ TEST_F(MainSessionTest, FullLoginRunsFromStartUpToReady) {
     EXPECT_EQ(host.profilesLoaded, (std::vector<std::int16_t>{0}));
 
     const std::vector<std::pair<std::string, int>> expectedLog = {
-        {"Connecting...", 1},          {"Connected.", 1},
-        {"Sending session request.", 6}, {"SessionResponse received.", 3},
-        {"LoginResponse received.", 3}, {"Login accepted.", 5},
+        {"Connecting...", 1},
+        {"Connected.", 1},
+        {"Sending session request.", 6},
+        {"SessionResponse received.", 3},
+        {"LoginResponse received.", 3},
+        {"Login accepted.", 5},
         {"StreamNGNInfoResponse received.", 3}};
     ASSERT_EQ(host.logs.size(), expectedLog.size());
     for (std::size_t i = 0; i < expectedLog.size(); ++i) {
@@ -199,7 +204,8 @@ TEST_F(MainSessionTest, StreamListStartsOneReceiverPerStreamOnTheLoginServer) {
 
 TEST_F(MainSessionTest, RightsOfAnOddLengthAreZero) {
     toLoginRequested();
-    socket().deliver(rawFrame("0013", {{4, ByteString(1, '\x01')}, {17, ByteString("\x21\0\0", 3)}}));
+    socket().deliver(
+        rawFrame("0013", {{4, ByteString(1, '\x01')}, {17, ByteString("\x21\0\0", 3)}}));
     EXPECT_EQ(state(), SessionState::SessionStreamsRequested);
     EXPECT_EQ(host.rights, 0);
 }
@@ -209,7 +215,8 @@ TEST_F(MainSessionTest, NeitherPasswordNorDigestReachesTheLog) {
     const ByteString proof = LoginDigest("S-42", host.passwordHash);
     for (const auto& line : host.logs) {
         EXPECT_EQ(line.text.find("secret"), std::string::npos);
-        EXPECT_EQ(line.text.find(std::string(PWHash::fromPassword("secret").digits())), std::string::npos);
+        EXPECT_EQ(line.text.find(std::string(PWHash::fromPassword("secret").digits())),
+                  std::string::npos);
         EXPECT_EQ(line.text.find(std::string(proof)), std::string::npos);
     }
 }
@@ -240,7 +247,8 @@ struct RejectionCase {
     bool invalidLine;
 };
 
-class LoginRejectionTest : public MainSessionTest, public ::testing::WithParamInterface<RejectionCase> {};
+class LoginRejectionTest : public MainSessionTest,
+                           public ::testing::WithParamInterface<RejectionCase> {};
 
 TEST_P(LoginRejectionTest, ReopensTheLoginDialogWithTheRejection) {
     toLoginRequested();
@@ -328,7 +336,8 @@ TEST_F(MainSessionTest, RefusedConnectionShowsTheSocketError) {
     toLoginDialog();
     session.LoginComplete();
     socket().fail(10061, "Connection refused");
-    EXPECT_TRUE(host.logged("WinSock1.Error: Number=10061, Description=Connection refused, State=301"));
+    EXPECT_TRUE(
+        host.logged("WinSock1.Error: Number=10061, Description=Connection refused, State=301"));
     expectLoggedOffWith(u"Connection error: 10061 - Connection refused");
     // The still armed connect time-out later ticks without effect.
     const auto logs = host.logs.size();
@@ -380,7 +389,8 @@ struct BrokenCase {
     ByteString bytes;
 };
 
-class BrokenStreamTest : public MainSessionTest, public ::testing::WithParamInterface<BrokenCase> {};
+class BrokenStreamTest : public MainSessionTest,
+                         public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenStreamTest, LogsOffWithTheConnectionError) {
     toReady();
@@ -414,7 +424,8 @@ TEST_F(MainSessionTest, AServerThatOverfillsTheBufferIsDisconnected) {
 TEST_F(MainSessionTest, MessagesOfOtherSessionOwnersAreDroppedSilently) {
     toReady();
     const auto logs = host.logs.size();
-    socket().deliver(qmp::buildMessage(qmp::FrameRepeat{}) + rawFrame("9999", {}) + rawFrame("0004", {}));
+    socket().deliver(qmp::buildMessage(qmp::FrameRepeat{}) + rawFrame("9999", {}) +
+                     rawFrame("0004", {}));
     EXPECT_EQ(host.logs.size(), logs);
     EXPECT_EQ(state(), SessionState::SessionReady);
 }
@@ -426,10 +437,14 @@ TEST_F(MainSessionTest, AnswersInTheWrongStateAreLoggedAndDropped) {
     const std::vector<std::pair<ByteString, std::string>> cases = {
         {qmp::buildMessage(qmp::LoginResponse{}), "ProcessLoginResponse at wrong State=310"},
         {streamList({}), "ProcessStreamNGNInfoResponse at wrong State=310"},
-        {qmp::buildMessage(qmp::SrcFilesResponse{}), "ProcessEngineFilesResponse at wrong State=310"},
-        {qmp::buildMessage(qmp::ArchFilesResponse{}), "ProcessEngineFilesResponse at wrong State=310"},
-        {qmp::buildMessage(qmp::ArchieveStructureResponse{}), "ProcessArchieveStructureResponse at wrong State=310"},
-        {qmp::buildMessage(qmp::FileFunctionResponse{}), "ProcessFileFunctionResponse at wrong State=310"},
+        {qmp::buildMessage(qmp::SrcFilesResponse{}),
+         "ProcessEngineFilesResponse at wrong State=310"},
+        {qmp::buildMessage(qmp::ArchFilesResponse{}),
+         "ProcessEngineFilesResponse at wrong State=310"},
+        {qmp::buildMessage(qmp::ArchieveStructureResponse{}),
+         "ProcessArchieveStructureResponse at wrong State=310"},
+        {qmp::buildMessage(qmp::FileFunctionResponse{}),
+         "ProcessFileFunctionResponse at wrong State=310"},
     };
     for (const auto& [bytes, line] : cases) {
         socket().deliver(bytes);
@@ -551,7 +566,8 @@ struct ArchiveCase {
     std::map<int, ByteString> fields;  // besides field 1
 };
 
-class ArchiveRequestTest : public MainSessionTest, public ::testing::WithParamInterface<ArchiveCase> {};
+class ArchiveRequestTest : public MainSessionTest,
+                           public ::testing::WithParamInterface<ArchiveCase> {};
 
 TEST_P(ArchiveRequestTest, SentOnlyWhenReadyWithItsFields) {
     const ArchiveCase& c = GetParam();
@@ -588,19 +604,19 @@ TEST_P(ArchiveRequestTest, TimeOutReturnsToReadyWithAnEmptyAnswer) {
     EXPECT_EQ(state(), SessionState::SessionReady);
     EXPECT_FALSE(timer().isEnabled());
     switch (c.state) {
-    case SessionState::SessionSourceFilesRequested:
-    case SessionState::SessionArchiveFilesRequested:
-        EXPECT_TRUE(host.archiveFiles.empty());
-        EXPECT_TRUE(host.called("BrowserShowFiles"));
-        break;
-    case SessionState::SessionArchiveStructureRequested:
-        EXPECT_EQ(host.folders, std::vector<ByteString>(1));
-        break;
-    default:
-        EXPECT_TRUE(host.called("BrowserFileFunctionCompleted"));
-        ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0], u"Error:: 255 - ");
-        break;
+        case SessionState::SessionSourceFilesRequested:
+        case SessionState::SessionArchiveFilesRequested:
+            EXPECT_TRUE(host.archiveFiles.empty());
+            EXPECT_TRUE(host.called("BrowserShowFiles"));
+            break;
+        case SessionState::SessionArchiveStructureRequested:
+            EXPECT_EQ(host.folders, std::vector<ByteString>(1));
+            break;
+        default:
+            EXPECT_TRUE(host.called("BrowserFileFunctionCompleted"));
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0], u"Error:: 255 - ");
+            break;
     }
     // The next request goes out.
     session.BrowserArchStructure();
@@ -609,17 +625,26 @@ TEST_P(ArchiveRequestTest, TimeOutReturnsToReadyWithAnEmptyAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ArchiveRequestTest,
-    ::testing::Values(
-        ArchiveCase{"SourceFiles", [](MainSession& s) { s.BrowserSrcFileRequest(0x0102, true); },
-                    SessionState::SessionSourceFilesRequested, "0015",
-                    {{4, ByteString(1, '\x01')}, {5, ByteString("\x02\x01", 2)}}},
-        ArchiveCase{"Structure", [](MainSession& s) { s.BrowserArchStructure(); },
-                    SessionState::SessionArchiveStructureRequested, "0017", {}},
-        ArchiveCase{"ArchiveFiles", [](MainSession& s) { s.BrowserArchFileRequest("2024-03"); },
-                    SessionState::SessionArchiveFilesRequested, "0019", {{2, "2024-03"}}},
-        ArchiveCase{"FileFunction", [](MainSession& s) { s.BrowserFileFunction("cam1.avi", 1); },
-                    SessionState::SessionFileFunctionRequested, "0021",
-                    {{2, "cam1.avi"}, {4, ByteString(1, '\x01')}}}),
+    ::testing::Values(ArchiveCase{"SourceFiles",
+                                  [](MainSession& s) { s.BrowserSrcFileRequest(0x0102, true); },
+                                  SessionState::SessionSourceFilesRequested,
+                                  "0015",
+                                  {{4, ByteString(1, '\x01')}, {5, ByteString("\x02\x01", 2)}}},
+                      ArchiveCase{"Structure",
+                                  [](MainSession& s) { s.BrowserArchStructure(); },
+                                  SessionState::SessionArchiveStructureRequested,
+                                  "0017",
+                                  {}},
+                      ArchiveCase{"ArchiveFiles",
+                                  [](MainSession& s) { s.BrowserArchFileRequest("2024-03"); },
+                                  SessionState::SessionArchiveFilesRequested,
+                                  "0019",
+                                  {{2, "2024-03"}}},
+                      ArchiveCase{"FileFunction",
+                                  [](MainSession& s) { s.BrowserFileFunction("cam1.avi", 1); },
+                                  SessionState::SessionFileFunctionRequested,
+                                  "0021",
+                                  {{2, "cam1.avi"}, {4, ByteString(1, '\x01')}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainSessionTest, FileListSkipsShortItemsAndDecodesTheRest) {
@@ -632,15 +657,17 @@ TEST_F(MainSessionTest, FileListSkipsShortItemsAndDecodesTheRest) {
                                        {101, fileItem(1048576, from, to, "cam1.avi")}}));
     EXPECT_EQ(state(), SessionState::SessionReady);
     EXPECT_TRUE(host.logged("EngineFilesResponse received."));
-    EXPECT_EQ(host.archiveFiles, (std::vector<std::string>{"cam1.avi 1048576 20240305/101500000 20240305/111500000"}));
+    EXPECT_EQ(host.archiveFiles,
+              (std::vector<std::string>{"cam1.avi 1048576 20240305/101500000 20240305/111500000"}));
     EXPECT_TRUE(host.called("BrowserShowFiles"));
 }
 
 TEST_F(MainSessionTest, FolderAnswerWhileSourceFilesOutstandingIsTakenAsTheList) {
     toReady();
     session.BrowserSrcFileRequest(1, false);
-    socket().deliver(rawFrame("0020", {{5, CommonLib::IntegerToStr(1)},
-                                       {100, fileItem(5, {20240101, 0}, {20240101, 1000}, "a.avi")}}));
+    socket().deliver(
+        rawFrame("0020", {{5, CommonLib::IntegerToStr(1)},
+                          {100, fileItem(5, {20240101, 0}, {20240101, 1000}, "a.avi")}}));
     EXPECT_EQ(state(), SessionState::SessionReady);
     EXPECT_EQ(host.archiveFiles.size(), 1u);
 }
@@ -648,7 +675,8 @@ TEST_F(MainSessionTest, FolderAnswerWhileSourceFilesOutstandingIsTakenAsTheList)
 TEST_F(MainSessionTest, FolderListSkipsEmptyNames) {
     toReady();
     session.BrowserArchStructure();
-    socket().deliver(rawFrame("0018", {{5, CommonLib::IntegerToStr(3)}, {100, "2024-01"}, {101, ""}, {102, "2024-02"}}));
+    socket().deliver(rawFrame(
+        "0018", {{5, CommonLib::IntegerToStr(3)}, {100, "2024-01"}, {101, ""}, {102, "2024-02"}}));
     EXPECT_TRUE(host.logged("ProcessArchieveStructureResponse."));
     EXPECT_EQ(host.folders, (std::vector<ByteString>{"", "2024-01", "2024-02"}));
 }
@@ -672,8 +700,9 @@ TEST_F(MainSessionTest, AnswersWhileTheBrowserIsHiddenOnlyReturnToReady) {
     host.browserVisible = false;
     host.calls.clear();
     session.BrowserSrcFileRequest(1, false);
-    socket().deliver(rawFrame("0016", {{5, CommonLib::IntegerToStr(1)},
-                                       {100, fileItem(5, {20240101, 0}, {20240101, 1000}, "a.avi")}}));
+    socket().deliver(
+        rawFrame("0016", {{5, CommonLib::IntegerToStr(1)},
+                          {100, fileItem(5, {20240101, 0}, {20240101, 1000}, "a.avi")}}));
     EXPECT_EQ(state(), SessionState::SessionReady);
     EXPECT_TRUE(host.calls.empty());
 }
@@ -686,8 +715,9 @@ TEST_F(MainSessionTest, LogoffRunsItsStepsInOrder) {
     int pumpsBeforeClose = -1;
     fp.pump.hook = [&] { pumpsBeforeClose = fp.pump.calls; };
     session.DoLogoff(u"");
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"StopAllTracks", "ShutdownClient", "UpdateToolBar",
-                                                   "ClearLogin", "HideMainWindow", "OpenLoginDialog"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"StopAllTracks", "ShutdownClient", "UpdateToolBar",
+                                        "ClearLogin", "HideMainWindow", "OpenLoginDialog"}));
     EXPECT_EQ(host.loginMessages.back(), u"");
     EXPECT_EQ(state(), SessionState::SessionLoginDialog);
     EXPECT_GE(pumpsBeforeClose, 1);
@@ -709,9 +739,10 @@ TEST_F(MainSessionTest, QuitReleasesEverythingInOrder) {
     toReady();
     host.calls.clear();
     EXPECT_TRUE(session.QueryUnload());
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"CloseAllPlayers", "StopWallTimer", "UnhookMouseWheel",
-                                                   "StopAllTracks", "SaveFiltersAndServers", "ShutdownClient",
-                                                   "ReleaseOutputs", "EndProgram"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"CloseAllPlayers", "StopWallTimer", "UnhookMouseWheel",
+                                        "StopAllTracks", "SaveFiltersAndServers", "ShutdownClient",
+                                        "ReleaseOutputs", "EndProgram"}));
     EXPECT_FALSE(timer().isEnabled());
     EXPECT_EQ(socket().state(), SocketState::Closed);
 }

@@ -28,9 +28,12 @@ RecentServerList ListOf(const std::vector<ByteString>& entries) {
     return RecentServerList::FromFileBytes(bytes);
 }
 
-const ByteString kTwoEntries = "\x02\x00"s
-                               "\x0D\x00" "10.1.2.3:9000"s
-                               "\x03\x00" "a:1"s;
+const ByteString kTwoEntries =
+    "\x02\x00"s
+    "\x0D\x00"
+    "10.1.2.3:9000"s
+    "\x03\x00"
+    "a:1"s;
 
 TEST(ServersFile, TwoEntriesByteForByte) {
     RecentServerList list;
@@ -47,11 +50,17 @@ TEST(ServersFile, EmptyListIsACountOfZero) {
 }
 
 TEST(ServersFile, CountZeroIgnoresOldEntriesAfterIt) {
-    EXPECT_EQ(RecentServerList::FromFileBytes("\x00\x00\x03\x00" "a:1"s).Count(), 0);
+    EXPECT_EQ(RecentServerList::FromFileBytes("\x00\x00\x03\x00"
+                                              "a:1"s)
+                  .Count(),
+              0);
 }
 
 TEST(ServersFile, NegativeCountReadsAsEmpty) {
-    EXPECT_EQ(RecentServerList::FromFileBytes("\xFF\xFF\x03\x00" "a:1"s).Count(), 0);
+    EXPECT_EQ(RecentServerList::FromFileBytes("\xFF\xFF\x03\x00"
+                                              "a:1"s)
+                  .Count(),
+              0);
 }
 
 TEST(ServersFile, BytesAfterTheLastEntryAreIgnored) {
@@ -61,7 +70,8 @@ TEST(ServersFile, BytesAfterTheLastEntryAreIgnored) {
 
 TEST(ServersFile, TruncatedAtEveryOffsetGivesTheWholeEntriesBeforeTheCut) {
     for (std::size_t size = 0; size < kTwoEntries.size(); ++size) {
-        const RecentServerList list = RecentServerList::FromFileBytes(ByteView(kTwoEntries).substr(0, size));
+        const RecentServerList list =
+            RecentServerList::FromFileBytes(ByteView(kTwoEntries).substr(0, size));
         const std::size_t expected = size < 17 ? 0 : 1;  // entry 1 ends at offset 17
         ASSERT_EQ(static_cast<std::size_t>(list.Count()), expected) << "size " << size;
         if (expected == 1) {
@@ -72,11 +82,18 @@ TEST(ServersFile, TruncatedAtEveryOffsetGivesTheWholeEntriesBeforeTheCut) {
 
 TEST(ServersFile, CorruptLengthsStopTheReading) {
     // A count far beyond the entries, a negative length, a length past the end.
-    EXPECT_EQ(Entries(RecentServerList::FromFileBytes("\xFF\x7F\x03\x00" "a:1"s)),
+    EXPECT_EQ(Entries(RecentServerList::FromFileBytes("\xFF\x7F\x03\x00"
+                                                      "a:1"s)),
               (std::vector<ByteString>{"a:1"}));
-    EXPECT_EQ(Entries(RecentServerList::FromFileBytes("\x02\x00\x03\x00" "a:1" "\xFE\xFF" "b:2"s)),
+    EXPECT_EQ(Entries(RecentServerList::FromFileBytes("\x02\x00\x03\x00"
+                                                      "a:1"
+                                                      "\xFE\xFF"
+                                                      "b:2"s)),
               (std::vector<ByteString>{"a:1"}));
-    EXPECT_EQ(RecentServerList::FromFileBytes("\x01\x00\xFF\x7F" "a:1"s).Count(), 0);
+    EXPECT_EQ(RecentServerList::FromFileBytes("\x01\x00\xFF\x7F"
+                                              "a:1"s)
+                  .Count(),
+              0);
 }
 
 TEST(RecentServers, ALoggedInServerIsListedOnce) {

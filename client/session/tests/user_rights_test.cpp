@@ -8,7 +8,8 @@ namespace {
 TEST(UserRights, EachBitEnablesItsItems) {
     struct Case {
         std::int32_t word;
-        std::array<bool, 8> enabled;  // Arch, Cleanup, tool-bar 2, PlayerM, SaveProfile, Statistics, Settings, FilterTool
+        std::array<bool, 8> enabled;  // Arch, Cleanup, tool-bar 2, PlayerM, SaveProfile,
+                                      // Statistics, Settings, FilterTool
     };
     const Case cases[] = {
         {0, {false, false, false, false, false, false, false, false}},
@@ -30,8 +31,8 @@ TEST(UserRights, EachBitEnablesItsItems) {
 }
 
 TEST(UserRights, UpdateOrderIsThatOfTheMainWindow) {
-    const std::array<std::string_view, 8> names = {"Arch", "Cleanup", "Toolbar1 button 2",
-                                                   "PlayerM", "SaveProfile", "Statistics",
+    const std::array<std::string_view, 8> names = {"Arch",     "Cleanup",     "Toolbar1 button 2",
+                                                   "PlayerM",  "SaveProfile", "Statistics",
                                                    "Settings", "FilterTool"};
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(kRightBoundItems[i].name, names[i]);
 }

@@ -25,7 +25,8 @@ ByteString makeJpeg(int width, int height, std::uint8_t shade) {
 
 namespace {
 
-ByteString frameOf(qmp::MessageCode code, const std::vector<std::pair<std::int16_t, ByteString>>& fields) {
+ByteString frameOf(qmp::MessageCode code,
+                   const std::vector<std::pair<std::int16_t, ByteString>>& fields) {
     QmPFrameWriter w;
     w.addField(1, qmp::messageCodeDigits(code));
     for (const auto& [id, bytes] : fields) w.addField(id, bytes);
@@ -99,8 +100,12 @@ std::vector<SentMessage> parseSent(ByteView bytes) {
 ReceiverTest::ReceiverTest() {
     rec = std::make_unique<OstrelRec>(fake.make());
     rec->setEvents({
-        [this](std::uint8_t level, const ByteString& text) { debugLines.push_back({level, text}); },
-        [this](std::int32_t code, const ByteString& text) { errors.push_back({code, text}); },
+        [this](std::uint8_t level, const ByteString& text) {
+            debugLines.push_back({level, text});
+        },
+        [this](std::int32_t code, const ByteString& text) {
+            errors.push_back({code, text});
+        },
         [this](std::int16_t s) { states.push_back(s); },
     });
 }

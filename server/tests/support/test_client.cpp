@@ -37,7 +37,8 @@ QmPFieldMap Received::fieldMap() const {
 TestClient::TestClient(std::uint16_t port, int receiveBuffer) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
-    if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    if (receiveBuffer > 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -86,7 +87,8 @@ bool TestClient::readSome(std::chrono::milliseconds timeout) {
 bool TestClient::waitForClose(std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!peerClosed_ && std::chrono::steady_clock::now() < end) {
-        readSome(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
+        readSome(std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now()));
     }
     return peerClosed_;
 }
@@ -106,17 +108,20 @@ std::optional<Received> TestClient::next(std::chrono::milliseconds timeout) {
             return received;
         }
         if (outcome.result != QmPParseResult::QmPParseIncomplete) return std::nullopt;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !readSome(left)) {
             if (peerClosed_ || std::chrono::steady_clock::now() >= end) return std::nullopt;
         }
     }
 }
 
-std::optional<Received> TestClient::nextWithCode(const std::string& code, std::chrono::milliseconds timeout) {
+std::optional<Received> TestClient::nextWithCode(const std::string& code,
+                                                 std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
         auto message = next(left);
         if (!message) return std::nullopt;

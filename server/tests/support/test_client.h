@@ -49,7 +49,8 @@ public:
     // peer closed, or the stream broke (lastResult() says which).
     std::optional<Received> next(std::chrono::milliseconds timeout = 5s);
     // The next message with this code, skipping others.
-    std::optional<Received> nextWithCode(const std::string& code, std::chrono::milliseconds timeout = 5s);
+    std::optional<Received> nextWithCode(const std::string& code,
+                                         std::chrono::milliseconds timeout = 5s);
     // Result of the last parse attempt (QmPParseIncomplete after a time-out).
     QmPParseResult lastResult() const { return lastResult_; }
     bool peerClosed() const { return peerClosed_; }

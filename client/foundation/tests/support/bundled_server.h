@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -27,13 +26,15 @@ public:
 
     // False when the program is not built or does not start listening.
     bool start() {
-        const std::filesystem::path bin = std::filesystem::path(envOrEmpty("OSTREL_BIN_DIR")) / "recording-server";
+        const std::filesystem::path bin =
+            std::filesystem::path(envOrEmpty("OSTREL_BIN_DIR")) / "recording-server";
         const std::filesystem::path config =
-            std::filesystem::path(envOrEmpty("OSTREL_SOURCE_DIR")) / "server" / "default-config.ini";
+            std::filesystem::path(envOrEmpty("OSTREL_SOURCE_DIR")) / "server" /
+            "default-config.ini";
         if (!std::filesystem::exists(bin) || !std::filesystem::exists(config)) return false;
         process_.setProgram(QString::fromStdString(bin.string()));
-        process_.setArguments({"--config", QString::fromStdString(config.string()), "--listen", "127.0.0.1:0",
-                               "--log-level", "warning"});
+        process_.setArguments({"--config", QString::fromStdString(config.string()), "--listen",
+                               "127.0.0.1:0", "--log-level", "warning"});
         process_.start();
         if (!process_.waitForStarted(10000)) return false;
         QElapsedTimer clock;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
 #include <memory>
 
 namespace ostrel::test {
@@ -30,6 +29,8 @@ private:
 inline ::testing::Environment* const kQtApplicationEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
-inline QApplication& qtApplication() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
+inline QApplication& qtApplication() {
+    return *static_cast<QApplication*>(QCoreApplication::instance());
+}
 
 }  // namespace ostrel::test

@@ -39,14 +39,15 @@ inline ByteString makeJpeg(int width, int height, const std::function<ColorRef(i
             }
         }
     }
-    const int format = kind == JpegKind::Grey ? TJPF_GRAY : (kind == JpegKind::Cmyk ? TJPF_CMYK : TJPF_BGR);
+    const int format =
+        kind == JpegKind::Grey ? TJPF_GRAY : (kind == JpegKind::Cmyk ? TJPF_CMYK : TJPF_BGR);
     const int sampling = kind == JpegKind::Grey ? TJSAMP_GRAY : subsampling;
     tjhandle encoder = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
     ByteString jpeg;
-    if (tjCompress2(encoder, pixels.data(), width, 0, height, format, &out, &size, sampling, quality,
-                    flags) == 0)
+    if (tjCompress2(encoder, pixels.data(), width, 0, height, format, &out, &size, sampling,
+                    quality, flags) == 0)
         jpeg.assign(reinterpret_cast<const char*>(out), size);
     tjFree(out);
     tjDestroy(encoder);
@@ -55,7 +56,8 @@ inline ByteString makeJpeg(int width, int height, const std::function<ColorRef(i
 
 inline ByteString makeSolidJpeg(int width, int height, ColorRef colour,
                                 JpegKind kind = JpegKind::Colour) {
-    return makeJpeg(width, height, [colour](int, int) { return colour; }, kind);
+    return makeJpeg(
+        width, height, [colour](int, int) { return colour; }, kind);
 }
 
 // Writes a new size into the first frame header, as a hostile sender would.
@@ -76,7 +78,8 @@ inline ByteString withFrameSize(ByteString jpeg, int width, int height) {
 // The offset of the first byte of entropy-coded data (after the scan header).
 inline std::size_t scanDataOffset(const ByteString& jpeg) {
     for (std::size_t i = 0; i + 3 < jpeg.size(); ++i) {
-        if (static_cast<unsigned char>(jpeg[i]) == 0xFF && static_cast<unsigned char>(jpeg[i + 1]) == 0xDA) {
+        if (static_cast<unsigned char>(jpeg[i]) == 0xFF &&
+            static_cast<unsigned char>(jpeg[i + 1]) == 0xDA) {
             const std::size_t length = (static_cast<unsigned char>(jpeg[i + 2]) << 8) |
                                        static_cast<unsigned char>(jpeg[i + 3]);
             return i + 2 + length;

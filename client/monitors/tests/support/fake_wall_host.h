@@ -33,12 +33,13 @@ struct FakeSource {
         dataType = 1;
         width = w;
         height = h;
-        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), storedPixel(colour));
+        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
+                      storedPixel(colour));
         frameID = id;
     }
     void paint(int x, int y, ColorRef colour) {
-        pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-            storedPixel(colour);
+        pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(x)] = storedPixel(colour);
     }
 };
 
@@ -111,7 +112,9 @@ public:
         data = s.data;
         frameID = s.frameID;
     }
-    std::uint8_t GetPlaybackMode(std::int16_t n) const override { return sources.at(n).playbackMode; }
+    std::uint8_t GetPlaybackMode(std::int16_t n) const override {
+        return sources.at(n).playbackMode;
+    }
     bool GotNewFrame(std::int16_t n) const override { return sources.at(n).newFrame; }
     bool CheckDataType(std::int16_t n, std::uint8_t type) override {
         FakeSource& s = sources.at(n);

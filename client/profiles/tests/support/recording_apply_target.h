@@ -49,7 +49,9 @@ public:
         }
         return out;
     }
-    int count(const std::string& prefix) const { return static_cast<int>(callsStartingWith(prefix).size()); }
+    int count(const std::string& prefix) const {
+        return static_cast<int>(callsStartingWith(prefix).size());
+    }
 
     // --- main window ---
     bool WallBusy() const override { return wallBusy; }
@@ -95,7 +97,9 @@ public:
         log(std::string("singleWindow=") + (on ? "1" : "0"));
     }
     void SetGeneralMonitorIndex(std::int16_t index) override { log("general=" + n(index)); }
-    void SetGeneralMonitorByDoubleClick(bool on) override { log(std::string("generalByDoubleClick=") + (on ? "1" : "0")); }
+    void SetGeneralMonitorByDoubleClick(bool on) override {
+        log(std::string("generalByDoubleClick=") + (on ? "1" : "0"));
+    }
     bool MayPlayBack() const override { return mayPlayBack; }
     ByteString SessionServerAddress() const override { return serverAddress; }
     std::int32_t SessionServerPort() const override { return serverPort; }
@@ -120,7 +124,8 @@ public:
         return slot;
     }
     bool IsPlayerOpen(std::int16_t slot) const override { return openPlayers.count(slot) != 0; }
-    std::int16_t FindReceiverOfSource(std::int16_t src, ByteView address, std::int32_t port) const override {
+    std::int16_t FindReceiverOfSource(std::int16_t src, ByteView address,
+                                      std::int32_t port) const override {
         log("find " + n(src) + " " + std::string(address) + ":" + n(port));
         if (port > 0 && (address != serverAddress || port != serverPort)) return -1;
         const auto it = liveReceivers.find(src);
@@ -135,9 +140,10 @@ public:
     void SetPlayerRect(std::int16_t slot, double l, double t, double w, double h) override {
         log("player " + n(slot) + " rect " + d(l) + "," + d(t) + "," + d(w) + "," + d(h));
     }
-    void InitPlayer(std::int16_t slot, ByteView name, ByteView host, std::int32_t port, bool live) override {
-        log("player " + n(slot) + " init " + std::string(name) + " " + std::string(host) + ":" + n(port) +
-            (live ? " live" : " playback"));
+    void InitPlayer(std::int16_t slot, ByteView name, ByteView host, std::int32_t port,
+                    bool live) override {
+        log("player " + n(slot) + " init " + std::string(name) + " " + std::string(host) + ":" +
+            n(port) + (live ? " live" : " playback"));
         liveMode[slot] = live;
     }
     std::int16_t AddTrack(std::int16_t slot) override {
@@ -157,7 +163,9 @@ public:
         log("player " + n(slot) + " receiver of " + n(pos));
         return static_cast<std::int16_t>(100 * slot + pos);
     }
-    void SetTSLock(std::int16_t slot, std::int16_t lock) override { log("player " + n(slot) + " tslock " + n(lock)); }
+    void SetTSLock(std::int16_t slot, std::int16_t lock) override {
+        log("player " + n(slot) + " tslock " + n(lock));
+    }
     void SetExtendedView(std::int16_t slot, bool on) override {
         log("player " + n(slot) + " extended " + (on ? "1" : "0"));
     }
@@ -176,19 +184,22 @@ public:
     }
 
     // --- tiles ---
-    void SetTileLayout(std::int16_t tile, ByteView name, std::int32_t l, std::int32_t t, std::int32_t w,
-                       std::int32_t h, std::uint8_t type) override {
-        log("tile " + n(tile) + " layout " + std::string(name) + " " + n(l) + "," + n(t) + "," + n(w) + "," +
-            n(h) + " type " + n(type));
+    void SetTileLayout(std::int16_t tile, ByteView name, std::int32_t l, std::int32_t t,
+                       std::int32_t w, std::int32_t h, std::uint8_t type) override {
+        log("tile " + n(tile) + " layout " + std::string(name) + " " + n(l) + "," + n(t) + "," +
+            n(w) + "," + n(h) + " type " + n(type));
     }
-    void SetSwMonitorReceiver(std::int16_t tile, std::int16_t r, bool fromLive, std::int16_t player) override {
+    void SetSwMonitorReceiver(std::int16_t tile, std::int16_t r, bool fromLive,
+                              std::int16_t player) override {
         tileReceiver[tile] = r;
-        log("tile " + n(tile) + " bind " + n(r) + (fromLive ? " fromLive" : "") + " player " + n(player));
+        log("tile " + n(tile) + " bind " + n(r) + (fromLive ? " fromLive" : "") + " player " +
+            n(player));
     }
     void SetTilePlayerIndex(std::int16_t tile, std::int16_t player) override {
         log("tile " + n(tile) + " playerIndex " + n(player));
     }
-    void SetTileSourceRect(std::int16_t tile, std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override {
+    void SetTileSourceRect(std::int16_t tile, std::int32_t l, std::int32_t t, std::int32_t w,
+                           std::int32_t h) override {
         log("tile " + n(tile) + " src " + n(l) + "," + n(t) + "," + n(w) + "," + n(h));
     }
     void SetTileTextAppendMode(std::int16_t tile, std::uint8_t mode) override {
@@ -200,10 +211,13 @@ public:
     }
 
     // --- monitor windows ---
-    void SetMonitorRect(std::int16_t s, std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override {
+    void SetMonitorRect(std::int16_t s, std::int32_t l, std::int32_t t, std::int32_t w,
+                        std::int32_t h) override {
         log("monitor " + n(s) + " rect " + n(l) + "," + n(t) + "," + n(w) + "," + n(h));
     }
-    void InitMonitor(std::int16_t s, ByteView name) override { log("monitor " + n(s) + " init " + std::string(name)); }
+    void InitMonitor(std::int16_t s, ByteView name) override {
+        log("monitor " + n(s) + " init " + std::string(name));
+    }
     void SetMonitorReceiver(std::int16_t s, std::int16_t r) override {
         monitorReceiver[s] = r;
         log("monitor " + n(s) + " receiver " + n(r));
@@ -212,8 +226,11 @@ public:
         log("monitor " + n(s) + " playerIndex " + n(p));
     }
     void ShowMonitor(std::int16_t s) override { log("monitor " + n(s) + " show"); }
-    void SetMonitorType(std::int16_t s, std::uint8_t type) override { log("monitor " + n(s) + " type " + n(type)); }
-    void SetMonitorSrcRect(std::int16_t s, std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override {
+    void SetMonitorType(std::int16_t s, std::uint8_t type) override {
+        log("monitor " + n(s) + " type " + n(type));
+    }
+    void SetMonitorSrcRect(std::int16_t s, std::int32_t l, std::int32_t t, std::int32_t w,
+                           std::int32_t h) override {
         log("monitor " + n(s) + " src " + n(l) + "," + n(t) + "," + n(w) + "," + n(h));
     }
     void SetMonitorLastWidthHeight(std::int16_t s, std::int32_t w, std::int32_t h) override {

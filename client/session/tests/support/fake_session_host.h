@@ -81,7 +81,9 @@ public:
     }
 
     // --- MainSessionHost ---
-    void LogDebug(std::uint8_t level, ByteView text) override { logs.push_back({level, std::string(text)}); }
+    void LogDebug(std::uint8_t level, ByteView text) override {
+        logs.push_back({level, std::string(text)});
+    }
     ByteString ServerAddress() const override { return serverAddress; }
     std::int32_t ServerPort() const override { return serverPort; }
     ByteString UserName() const override { return userName; }
@@ -117,8 +119,12 @@ public:
     std::vector<SessionCorpServer> CorpServers() const override { return corpServers; }
     std::vector<SessionCorpStream> CorpStreams() const override { return corpStreams; }
     void LoadProfileX(std::int16_t n) override { profilesLoaded.push_back(n); }
-    std::int16_t LastReceiver() const override { return static_cast<std::int16_t>(receivers.size() - 1); }
-    void ReleaseReceiver(std::int16_t n) override { receivers.at(static_cast<std::size_t>(n)).free = true; }
+    std::int16_t LastReceiver() const override {
+        return static_cast<std::int16_t>(receivers.size() - 1);
+    }
+    void ReleaseReceiver(std::int16_t n) override {
+        receivers.at(static_cast<std::size_t>(n)).free = true;
+    }
     std::int16_t AcquireReceiver() override {
         for (std::size_t i = 1; i < receivers.size(); ++i) {
             if (receivers[i].free) return static_cast<std::int16_t>(i);
@@ -130,7 +136,12 @@ public:
     void InitReceiver(std::int16_t n, ByteView srcName, std::int16_t srcID, ByteView address,
                       std::int32_t port, ByteView user, const PWHash& digest) override {
         FakeReceiver& r = receivers.at(static_cast<std::size_t>(n));
-        r = FakeReceiver{false, ByteString(srcName), srcID, ByteString(address), port, ByteString(user),
+        r = FakeReceiver{false,
+                         ByteString(srcName),
+                         srcID,
+                         ByteString(address),
+                         port,
+                         ByteString(user),
                          ByteString(digest.digits())};
     }
     bool IsBrowserVisible() const override { return browserVisible; }
@@ -139,16 +150,19 @@ public:
         archiveFiles.clear();
     }
     void AppendArchiveFile(const qmp::FileItem& item) override {
-        archiveFiles.push_back(std::string(item.name) + " " + std::to_string(item.size) + " " +
-                               std::to_string(item.start.dateCode) + "/" + std::to_string(item.start.timeCode) +
-                               " " + std::to_string(item.end.dateCode) + "/" + std::to_string(item.end.timeCode));
+        archiveFiles.push_back(
+            std::string(item.name) + " " + std::to_string(item.size) + " " +
+            std::to_string(item.start.dateCode) + "/" + std::to_string(item.start.timeCode) + " " +
+            std::to_string(item.end.dateCode) + "/" + std::to_string(item.end.timeCode));
     }
     void BrowserShowFiles() override { calls.push_back("BrowserShowFiles"); }
     void BrowserSetArchieveDirs(const std::vector<ByteString>& f) override {
         calls.push_back("BrowserSetArchieveDirs");
         folders = f;
     }
-    void BrowserFileFunctionCompleted() override { calls.push_back("BrowserFileFunctionCompleted"); }
+    void BrowserFileFunctionCompleted() override {
+        calls.push_back("BrowserFileFunctionCompleted");
+    }
     void StopAllTracks() override { calls.push_back("StopAllTracks"); }
     void ShutdownClient() override {
         calls.push_back("ShutdownClient");
