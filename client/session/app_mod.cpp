@@ -26,20 +26,6 @@ void DefaultTo(std::function<std::unique_ptr<T>()>& factory) {
     if (!factory) factory = [] { return std::make_unique<StandIn>(); };
 }
 
-// Destroys a window only after it has left its slot, so that code it runs
-// while going away (a player closing itself, say) finds the slot empty.
-template <typename T>
-void Unload(std::unique_ptr<T>& slot) {
-    std::unique_ptr<T> window = std::move(slot);
-    window.reset();
-}
-
-template <typename T>
-std::int16_t CountOpen(const std::vector<std::unique_ptr<T>>& registry) {
-    return static_cast<std::int16_t>(std::count_if(registry.begin() + 1, registry.end(),
-                                                   [](const auto& w) { return w != nullptr; }));
-}
-
 }  // namespace
 
 AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
@@ -169,10 +155,7 @@ bool AppMod::SaveFilters(const std::filesystem::path& path) const {
 
 // --- monitors ---
 
-MonitorWindow* AppMod::Monitor(std::int16_t n) const {
-    if (n < 1 || n > LastMonitorSlot()) return nullptr;
-    return monitors_[static_cast<std::size_t>(n)].get();
-}
+MonitorWindow* AppMod::Monitor(std::int16_t n) const { return monitors_.at(n); }
 
 bool AppMod::IsMonitorSlotInUse(std::int16_t n) const {
     if (SingleWindowMode()) {
@@ -182,53 +165,32 @@ bool AppMod::IsMonitorSlotInUse(std::int16_t n) const {
     return Monitor(n) != nullptr;
 }
 
+// The monitor numbers run over the wall's tiles in single-window mode and
+// over the window registry otherwise; the counting rules are the registry's.
 std::int16_t AppMod::CountMonitors() const {
     const std::int16_t last = SingleWindowMode() ? wall_.LastTileIndex() : LastMonitorSlot();
-    std::int16_t count = 0;
-    for (std::int16_t n = 1; n <= last; ++n) {
-        if (IsMonitorSlotInUse(n)) ++count;
-    }
-    return count;
+    return slot_rules::CountThrough(last, [this](std::int16_t n) { return IsMonitorSlotInUse(n); });
 }
 
 std::int16_t AppMod::MonitorOrdinal(std::int16_t n) const {
     const std::int16_t last = SingleWindowMode() ? wall_.LastTileIndex() : LastMonitorSlot();
-    if (n < 1 || n > last || !IsMonitorSlotInUse(n)) return -1;
-    std::int16_t ordinal = 0;
-    for (std::int16_t i = 1; i <= n; ++i) {
-        if (IsMonitorSlotInUse(i)) ++ordinal;
-    }
-    return ordinal;
+    return slot_rules::Ordinal(n, last, [this](std::int16_t i) { return IsMonitorSlotInUse(i); });
 }
 
 std::int16_t AppMod::MonitorIndexAtOrdinal(std::int16_t k) const {
     const std::int16_t last = SingleWindowMode() ? wall_.LastTileIndex() : LastMonitorSlot();
-    if (k < 1 || k > last) return -1;
-    std::int16_t count = 0;
-    for (std::int16_t i = 1; i <= last; ++i) {
-        if (IsMonitorSlotInUse(i) && ++count == k) return i;
-    }
-    return -1;
+    return slot_rules::IndexAtOrdinal(k, last,
+                                      [this](std::int16_t i) { return IsMonitorSlotInUse(i); });
 }
 
 std::int16_t AppMod::FirstFreeMonitorSlot() const {
     const std::int16_t last = SingleWindowMode() ? wall_.LastTileIndex() : LastMonitorSlot();
-    for (std::int16_t n = 1; n <= last; ++n) {
-        if (!IsMonitorSlotInUse(n)) return n;
-    }
-    return -1;
+    return slot_rules::FirstFree(last, [this](std::int16_t n) { return IsMonitorSlotInUse(n); });
 }
 
 std::int16_t AppMod::CreateMonitor() {
+    if (!SingleWindowMode()) return monitors_.Add(factories_.monitor());
     std::int16_t i = FirstFreeMonitorSlot();
-    if (!SingleWindowMode()) {
-        if (i == -1) {
-            monitors_.emplace_back();
-            i = LastMonitorSlot();
-        }
-        monitors_[static_cast<std::size_t>(i)] = factories_.monitor();
-        return i;
-    }
     if (i == -1) {
         i = wall_.AppendTile();
         if (i == -1) return -1;
@@ -250,7 +212,7 @@ std::int16_t AppMod::CreateMonitor() {
 
 void AppMod::closeMonitorWindow(std::int16_t n) {
     if (Monitor(n) == nullptr) return;
-    Unload(monitors_[static_cast<std::size_t>(n)]);
+    monitors_.Remove(n);
     if (IsToolVisible(ToolWindowKind::MonitorTool)) MonitorTool().Switch(1);
 }
 
@@ -337,59 +299,36 @@ void AppMod::SetReceiverMonitorsVolume(std::int16_t receiver, std::int16_t volum
 
 // --- players ---
 
-PlayerWindow* AppMod::Player(std::int16_t n) const {
-    if (n < 1 || n > LastPlayerSlot()) return nullptr;
-    return players_[static_cast<std::size_t>(n)].get();
-}
+PlayerWindow* AppMod::Player(std::int16_t n) const { return players_.at(n); }
 
-std::int16_t AppMod::CountPlayers() const { return CountOpen(players_); }
+std::int16_t AppMod::CountPlayers() const { return players_.Count(); }
 
-bool AppMod::IsPlayerSlotInUse(std::int16_t n) const { return Player(n) != nullptr; }
+bool AppMod::IsPlayerSlotInUse(std::int16_t n) const { return players_.IsOccupied(n); }
 
-std::int16_t AppMod::PlayerOrdinal(std::int16_t n) const {
-    if (!IsPlayerSlotInUse(n)) return -1;
-    std::int16_t ordinal = 0;
-    for (std::int16_t i = 1; i <= n; ++i) {
-        if (IsPlayerSlotInUse(i)) ++ordinal;
-    }
-    return ordinal;
-}
+std::int16_t AppMod::PlayerOrdinal(std::int16_t n) const { return players_.Ordinal(n); }
 
 std::int16_t AppMod::PlayerIndexAtOrdinal(std::int16_t k) const {
-    if (k < 1 || k > LastPlayerSlot()) return -1;
-    std::int16_t count = 0;
-    for (std::int16_t i = 1; i <= LastPlayerSlot(); ++i) {
-        if (IsPlayerSlotInUse(i) && ++count == k) return i;
-    }
-    return -1;
+    return players_.IndexAtOrdinal(k);
 }
 
-std::int16_t AppMod::FirstFreePlayerSlot() const {
-    for (std::int16_t n = 1; n <= LastPlayerSlot(); ++n) {
-        if (!IsPlayerSlotInUse(n)) return n;
-    }
-    return -1;
-}
+std::int16_t AppMod::FirstFreePlayerSlot() const { return players_.FirstFree(); }
 
-std::int16_t AppMod::CreatePlayer() {
-    std::int16_t i = FirstFreePlayerSlot();
-    if (i == -1) {
-        players_.emplace_back();
-        i = LastPlayerSlot();
-    }
-    players_[static_cast<std::size_t>(i)] = factories_.player();
-    return i;
-}
+std::int16_t AppMod::CreatePlayer() { return players_.Add(factories_.player()); }
 
 void AppMod::ClosePlayer(std::int16_t n) {
-    if (textSearch_ && textSearch_->IsVisible() && textSearch_->GetTargetPlayer() == n) {
-        textSearch_->SetVisible(false);
+    TextSearchWindow* textSearch = existing<TextSearchWindow>(ToolWindowKind::TextSearch);
+    if (textSearch && textSearch->IsVisible() && textSearch->GetTargetPlayer() == n) {
+        textSearch->SetVisible(false);
     }
     PlayerWindow* player = Player(n);
     if (player == nullptr) return;
-    std::unique_ptr<PlayerWindow> window = std::move(players_[static_cast<std::size_t>(n)]);
-    window->ReleaseMyReceivers();
-    window.reset();
+    {
+        // The slot is empty before the player lets its receivers go, and the
+        // player lives until it has done so.
+        SlotRegistry<PlayerWindow>::HandlerScope scope(players_);
+        players_.Remove(n);
+        player->ReleaseMyReceivers();
+    }
     if (IsToolVisible(ToolWindowKind::PlayerTool)) PlayerTool().Switch(1);
 }
 
@@ -459,52 +398,43 @@ std::int16_t AppMod::FindReceiverOfSource(std::int16_t srcID, ByteView address,
 // --- tool windows ---
 
 template <typename T>
-T& AppMod::ensure(std::unique_ptr<T>& slot, const std::function<std::unique_ptr<T>()>& make) {
-    if (!slot) {
-        slot = make();
-        slot->SetVisible(false);
-    }
-    return *slot;
+T& AppMod::ensure(ToolWindowKind kind, const std::function<std::unique_ptr<T>()>& make) {
+    if (T* window = existing<T>(kind)) return *window;
+    std::unique_ptr<T> made = make();
+    T& window = *made;
+    tools_.Put(toolSlot(kind), std::move(made));
+    window.SetVisible(false);
+    return window;
 }
 
-BrowserWindow& AppMod::Browser() { return ensure(browser_, factories_.browser); }
-FiltersWindow& AppMod::Filters() { return ensure(filters_, factories_.filters); }
-PlayerToolWindow& AppMod::PlayerTool() { return ensure(playerTool_, factories_.playerTool); }
-TextCountWindow& AppMod::TextCount() { return ensure(textCount_, factories_.textCount); }
-TextSearchWindow& AppMod::TextSearch() { return ensure(textSearch_, factories_.textSearch); }
-MonitorToolWindow& AppMod::MonitorTool() { return ensure(monitorTool_, factories_.monitorTool); }
+BrowserWindow& AppMod::Browser() { return ensure(ToolWindowKind::Browser, factories_.browser); }
+FiltersWindow& AppMod::Filters() { return ensure(ToolWindowKind::Filters, factories_.filters); }
+PlayerToolWindow& AppMod::PlayerTool() {
+    return ensure(ToolWindowKind::PlayerTool, factories_.playerTool);
+}
+TextCountWindow& AppMod::TextCount() {
+    return ensure(ToolWindowKind::TextCount, factories_.textCount);
+}
+TextSearchWindow& AppMod::TextSearch() {
+    return ensure(ToolWindowKind::TextSearch, factories_.textSearch);
+}
+MonitorToolWindow& AppMod::MonitorTool() {
+    return ensure(ToolWindowKind::MonitorTool, factories_.monitorTool);
+}
 SettingsToolWindow& AppMod::SettingsTool() {
-    return ensure(settingsTool_, factories_.settingsTool);
+    return ensure(ToolWindowKind::SettingsTool, factories_.settingsTool);
 }
-ClientWindow& AppMod::MessageForm() { return ensure(messageForm_, factories_.messageForm); }
-CorpViewsWindow& AppMod::CorpViews() { return ensure(corpViews_, factories_.corpViews); }
-ClientWindow& AppMod::LoginForm() { return ensure(loginForm_, factories_.loginForm); }
+ClientWindow& AppMod::MessageForm() {
+    return ensure(ToolWindowKind::MessageForm, factories_.messageForm);
+}
+CorpViewsWindow& AppMod::CorpViews() {
+    return ensure(ToolWindowKind::CorpViews, factories_.corpViews);
+}
+ClientWindow& AppMod::LoginForm() {
+    return ensure(ToolWindowKind::LoginForm, factories_.loginForm);
+}
 
-ClientWindow* AppMod::ExistingTool(ToolWindowKind kind) const {
-    switch (kind) {
-        case ToolWindowKind::Browser:
-            return browser_.get();
-        case ToolWindowKind::Filters:
-            return filters_.get();
-        case ToolWindowKind::MonitorTool:
-            return monitorTool_.get();
-        case ToolWindowKind::PlayerTool:
-            return playerTool_.get();
-        case ToolWindowKind::SettingsTool:
-            return settingsTool_.get();
-        case ToolWindowKind::TextCount:
-            return textCount_.get();
-        case ToolWindowKind::TextSearch:
-            return textSearch_.get();
-        case ToolWindowKind::MessageForm:
-            return messageForm_.get();
-        case ToolWindowKind::CorpViews:
-            return corpViews_.get();
-        case ToolWindowKind::LoginForm:
-            return loginForm_.get();
-    }
-    return nullptr;
-}
+ClientWindow* AppMod::ExistingTool(ToolWindowKind kind) const { return tools_.at(toolSlot(kind)); }
 
 bool AppMod::IsToolVisible(ToolWindowKind kind) const {
     const ClientWindow* window = ExistingTool(kind);
@@ -512,16 +442,13 @@ bool AppMod::IsToolVisible(ToolWindowKind kind) const {
 }
 
 void AppMod::UnloadAllForms() {
-    Unload(filters_);
-    Unload(textCount_);
-    Unload(textSearch_);
-    Unload(settingsTool_);
-    Unload(playerTool_);
-    Unload(monitorTool_);
-    Unload(browser_);
-    Unload(messageForm_);
-    Unload(corpViews_);
-    Unload(loginForm_);
+    for (ToolWindowKind kind :
+         {ToolWindowKind::Filters, ToolWindowKind::TextCount, ToolWindowKind::TextSearch,
+          ToolWindowKind::SettingsTool, ToolWindowKind::PlayerTool, ToolWindowKind::MonitorTool,
+          ToolWindowKind::Browser, ToolWindowKind::MessageForm, ToolWindowKind::CorpViews,
+          ToolWindowKind::LoginForm}) {
+        tools_.Remove(toolSlot(kind));
+    }
 }
 
 ToolWindowMask AppMod::HideToolWindows() {
@@ -598,12 +525,12 @@ void AppMod::HandleWindowKey(KeyPress key, FocusStage stageAfter, std::int16_t o
 FocusView AppMod::CurrentFocusView() const {
     FocusView view;
     view.singleWindowMode = SingleWindowMode();
-    view.monitorVisible.assign(monitors_.size(), false);
+    view.monitorVisible.assign(static_cast<std::size_t>(LastMonitorSlot()) + 1, false);
     for (std::int16_t n = 1; n <= LastMonitorSlot(); ++n) {
         const MonitorWindow* window = Monitor(n);
         view.monitorVisible[static_cast<std::size_t>(n)] = window != nullptr && window->IsVisible();
     }
-    view.playerVisible.assign(players_.size(), false);
+    view.playerVisible.assign(static_cast<std::size_t>(LastPlayerSlot()) + 1, false);
     for (std::int16_t n = 1; n <= LastPlayerSlot(); ++n) {
         const PlayerWindow* player = Player(n);
         view.playerVisible[static_cast<std::size_t>(n)] = player != nullptr && player->IsVisible();

@@ -10,6 +10,7 @@
 #include "base/byte_string.h"
 #include "client/foundation/core/protocol_values.h"
 #include "client/foundation/core/settings_store.h"
+#include "client/foundation/core/slot_registry.h"
 #include "client/monitors/sw_monitor_lib.h"
 #include "client/session/client_settings.h"
 #include "client/session/client_windows.h"
@@ -58,9 +59,11 @@ struct ClientWindowFactories {
 // reads and changes it on the user-interface thread.
 //
 // Registries and lists are indexed from 1 with element 0 empty; -1 means
-// none for monitor, player and receiver indexes. Windows and tiles are held
-// by pointer, so one stays valid while events are pumped and the registry
-// grows; closing one destroys it only after it has left its slot.
+// none for monitor, player and receiver indexes. Monitor and player windows,
+// receiver controls and tool windows live in SlotRegistry objects: one stays
+// valid while events are pumped and the registry grows, and closing one
+// empties its slot at once but destroys it only when no handler of the
+// registry is on the stack (see MonitorHandler, PlayerHandler).
 class AppMod : public WallHost {
 public:
     explicit AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows = {},
@@ -144,7 +147,7 @@ public:
     const SWMonitorLib& wall() const { return wall_; }
     // Monitor window in slot n (window mode), or null.
     MonitorWindow* Monitor(std::int16_t n) const;
-    std::int16_t LastMonitorSlot() const { return static_cast<std::int16_t>(monitors_.size() - 1); }
+    std::int16_t LastMonitorSlot() const { return monitors_.LastIndex(); }
     std::int16_t CountMonitors() const;
     std::int16_t MonitorOrdinal(std::int16_t n) const;
     std::int16_t MonitorIndexAtOrdinal(std::int16_t k) const;
@@ -156,11 +159,16 @@ public:
     void SetMonitorsVisible(bool visible);
     void UncheckAllMonitors();
     std::int16_t FindMonitorOfReceiver(std::int16_t receiver) const;
+    // Held by a monitor window's handler while it runs: a window closed
+    // meanwhile (itself included) is destroyed when the handler returns.
+    [[nodiscard]] SlotRegistry<MonitorWindow>::HandlerScope MonitorHandler() {
+        return SlotRegistry<MonitorWindow>::HandlerScope(monitors_);
+    }
     void SetReceiverMonitorsVolume(std::int16_t receiver, std::int16_t volume);
 
     // --- players ---
     PlayerWindow* Player(std::int16_t n) const;
-    std::int16_t LastPlayerSlot() const { return static_cast<std::int16_t>(players_.size() - 1); }
+    std::int16_t LastPlayerSlot() const { return players_.LastIndex(); }
     std::int16_t CountPlayers() const;
     std::int16_t PlayerOrdinal(std::int16_t n) const;
     std::int16_t PlayerIndexAtOrdinal(std::int16_t k) const;
@@ -172,6 +180,11 @@ public:
     void SetPlayersVisible(bool visible);
     bool IsReceiverOwnedByPlayer(std::int16_t receiver) const;
     std::int16_t FindPlayerOfReceiver(std::int16_t receiver) const override;
+    // Held by a player window's handler while it runs: a player closed
+    // meanwhile (itself included) is destroyed when the handler returns.
+    [[nodiscard]] SlotRegistry<PlayerWindow>::HandlerScope PlayerHandler() {
+        return SlotRegistry<PlayerWindow>::HandlerScope(players_);
+    }
 
     // --- receiver pool ---
     ReceiverPool& receivers() { return pool_; }
@@ -248,8 +261,16 @@ public:
                               float y1, float x2, float y2);
 
 private:
+    // Tool window slots: kind + 1, each holding the type of its kind.
+    static std::int16_t toolSlot(ToolWindowKind kind) {
+        return static_cast<std::int16_t>(static_cast<int>(kind) + 1);
+    }
     template <typename T>
-    T& ensure(std::unique_ptr<T>& slot, const std::function<std::unique_ptr<T>()>& make);
+    T& ensure(ToolWindowKind kind, const std::function<std::unique_ptr<T>()>& make);
+    template <typename T>
+    T* existing(ToolWindowKind kind) const {
+        return static_cast<T*>(tools_.at(toolSlot(kind)));
+    }
     void logDebug(std::uint8_t level, ByteView text) const;
     void closeMonitorWindow(std::int16_t n);
     void closeTile(std::int16_t n);
@@ -264,22 +285,10 @@ private:
 
     bool singleWindowMode_ = true;
     SWMonitorLib wall_;
-    std::vector<std::unique_ptr<MonitorWindow>> monitors_ =
-        std::vector<std::unique_ptr<MonitorWindow>>(1);
-    std::vector<std::unique_ptr<PlayerWindow>> players_ =
-        std::vector<std::unique_ptr<PlayerWindow>>(1);
+    SlotRegistry<MonitorWindow> monitors_;
+    SlotRegistry<PlayerWindow> players_;
     ReceiverPool pool_;
-
-    std::unique_ptr<BrowserWindow> browser_;
-    std::unique_ptr<FiltersWindow> filters_;
-    std::unique_ptr<PlayerToolWindow> playerTool_;
-    std::unique_ptr<TextCountWindow> textCount_;
-    std::unique_ptr<TextSearchWindow> textSearch_;
-    std::unique_ptr<MonitorToolWindow> monitorTool_;
-    std::unique_ptr<SettingsToolWindow> settingsTool_;
-    std::unique_ptr<ClientWindow> messageForm_;
-    std::unique_ptr<CorpViewsWindow> corpViews_;
-    std::unique_ptr<ClientWindow> loginForm_;
+    SlotRegistry<ClientWindow> tools_;
 };
 
 }  // namespace ostrel

@@ -2,24 +2,16 @@
 
 namespace ostrel {
 
-ReceiverPool::ReceiverPool(ReceiverFactory factory) : factory_(std::move(factory)), controls_(1) {}
+ReceiverPool::ReceiverPool(ReceiverFactory factory) : factory_(std::move(factory)) {}
 
-PooledReceiver* ReceiverPool::at(std::int16_t n) const {
-    if (n < 1 || n > LastIndex()) return nullptr;
-    return controls_[static_cast<std::size_t>(n)].get();
-}
+PooledReceiver* ReceiverPool::at(std::int16_t n) const { return controls_.at(n); }
 
 bool ReceiverPool::IsInUse(std::int16_t n) const {
     const PooledReceiver* r = at(n);
     return r != nullptr && !r->IsFree();
 }
 
-std::int16_t ReceiverPool::FindFree() const {
-    for (std::int16_t n = 1; n <= LastIndex(); ++n) {
-        if (controls_[static_cast<std::size_t>(n)]->IsFree()) return n;
-    }
-    return -1;
-}
+std::int16_t ReceiverPool::FindFree() const { return slot_rules::FirstFree(LastIndex(), inUse()); }
 
 std::int16_t ReceiverPool::Acquire() {
     const std::int16_t free = FindFree();
@@ -27,8 +19,7 @@ std::int16_t ReceiverPool::Acquire() {
     if (LastIndex() >= kMaxReceivers || !factory_) return -1;
     std::unique_ptr<PooledReceiver> control = factory_();
     if (!control) return -1;
-    controls_.push_back(std::move(control));
-    return LastIndex();
+    return controls_.Append(std::move(control));
 }
 
 void ReceiverPool::Free(std::int16_t n) {
@@ -41,21 +32,15 @@ void ReceiverPool::ReleaseAll() {
 }
 
 std::int16_t ReceiverPool::Ordinal(std::int16_t n) const {
+    // Unlike a window's, a receiver's ordinal counts up to n whether or not
+    // n itself is in use.
     if (n < 1 || n > LastIndex()) return -1;
-    std::int16_t count = 0;
-    for (std::int16_t i = 1; i <= n; ++i) {
-        if (IsInUse(i)) ++count;
-    }
+    const std::int16_t count = slot_rules::CountThrough(n, inUse());
     return count == 0 ? -1 : count;
 }
 
 std::int16_t ReceiverPool::IndexAtOrdinal(std::int16_t k) const {
-    if (k < 1 || k > LastIndex()) return -1;
-    std::int16_t count = 0;
-    for (std::int16_t i = 1; i <= LastIndex(); ++i) {
-        if (IsInUse(i) && ++count == k) return i;
-    }
-    return -1;
+    return slot_rules::IndexAtOrdinal(k, LastIndex(), inUse());
 }
 
 }  // namespace ostrel

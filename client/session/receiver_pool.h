@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
+#include "client/foundation/core/slot_registry.h"
 #include "client/session/pooled_receiver.h"
 
 namespace ostrel {
@@ -12,8 +12,8 @@ namespace ostrel {
 // never serves a source). A receiver is free while its IsFree is true. New
 // controls are loaded on demand at the next index and never unloaded, so the
 // pool only grows, up to kMaxReceivers; releasing gives controls back free.
-// Controls are held by pointer, so a control stays where it is while the pool
-// grows. Indexes are 16-bit; -1 means none.
+// Controls live in a SlotRegistry, so a control stays where it is while the
+// pool grows. Indexes are 16-bit; -1 means none.
 class ReceiverPool {
 public:
     // Far more streams and tracks than a screen can show; a stream list or a
@@ -24,7 +24,7 @@ public:
     explicit ReceiverPool(ReceiverFactory factory);
 
     // The last index loaded (0 when empty).
-    std::int16_t LastIndex() const { return static_cast<std::int16_t>(controls_.size() - 1); }
+    std::int16_t LastIndex() const { return controls_.LastIndex(); }
     // Receiver n, or null outside 1..LastIndex.
     PooledReceiver* at(std::int16_t n) const;
 
@@ -49,8 +49,12 @@ public:
     std::int16_t IndexAtOrdinal(std::int16_t k) const;
 
 private:
+    auto inUse() const {
+        return [this](std::int16_t n) { return IsInUse(n); };
+    }
+
     ReceiverFactory factory_;
-    std::vector<std::unique_ptr<PooledReceiver>> controls_;
+    SlotRegistry<PooledReceiver> controls_;
 };
 
 }  // namespace ostrel
