@@ -23,10 +23,10 @@
 #include <sstream>
 #include <string>
 
-#include "client/monitors/app_mod_wall_host.h"
 #include "client/monitors/tests/support/fake_wall_host.h"
 #include "client/monitors/wall_refresh.h"
 #include "client/session/app_mod.h"
+#include "client/session/app_mod_wall_host.h"
 #include "client/session/ostrel_rec_receiver.h"
 
 namespace ostrel {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "client/session/g711_codec.h"
+#include "client/playback/g711_codec.h"
 
 namespace ostrel {
 

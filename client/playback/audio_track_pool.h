@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "client/playback/audio_output.h"
 #include "client/playback/dx_audio_track.h"
 #include "client/playback/sound_ring.h"
-#include "client/session/playback_services.h"
 
 namespace ostrel {
 

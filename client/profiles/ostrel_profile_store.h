@@ -16,7 +16,7 @@
 #include "client/profiles/profile_applier.h"
 #include "client/profiles/profile_file.h"
 #include "client/profiles/profile_records.h"
-#include "client/session/profile_services.h"
+#include "client/profiles/profile_store.h"
 
 namespace ostrel {
 

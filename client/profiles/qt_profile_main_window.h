@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/profiles/app_mod_profile_target.h"
 #include "client/profiles/profile_apply_target.h"
+#include "client/profiles/profile_window_controls.h"
 
 class QAction;
 class QMenu;

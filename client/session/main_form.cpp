@@ -15,11 +15,11 @@
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/message_form.h"
 #include "client/foundation/ui/mouse_wheel.h"
-#include "client/monitors/app_mod_wall_host.h"
 #include "client/monitors/wall_widget.h"
 #include "client/playback/audio_track_pool.h"
-#include "client/profiles/app_mod_profile_target.h"
 #include "client/profiles/ostrel_profile_store.h"
+#include "client/session/app_mod_profile_target.h"
+#include "client/session/app_mod_wall_host.h"
 #include "client/session/ostrel_rec_receiver.h"
 #include "receiver/protocol/messages.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "client/playback/audio_output.h"
 #include "client/session/client_windows.h"
 
 namespace ostrel {
@@ -37,23 +38,6 @@ public:
     virtual void SetPlayerDateTime(double date, double seconds) = 0;
     // Gives back every receiver the window borrowed and empties its list.
     virtual void ReleaseMyReceivers() = 0;
-};
-
-// Sound output, one track per receiver index.
-class AudioOutput {
-public:
-    virtual ~AudioOutput() = default;
-    // Whether sound output could be started.
-    virtual bool Available() const = 0;
-    // Queues samples (in playing order) on the track of receiver n (created on first use) at
-    // the volume (hundredths of a decibel, -10000..0; above 0 keeps the
-    // track's volume). Empty samples still move queued sound on.
-    virtual void PlayTrackPcm(std::int32_t receiver, const std::vector<std::int16_t>& samples,
-                              std::int32_t volume) = 0;
-    // Stops every track (play position and backlog reset).
-    virtual void StopAllTracks() = 0;
-    // Frees every track, at quit.
-    virtual void ReleaseAllTracks() = 0;
 };
 
 }  // namespace ostrel

@@ -4,11 +4,11 @@
 // wall's tiles, the receiver pool, the player and monitor windows, and the
 // main window's part behind a small interface of its own.
 //
-// Player and monitor windows take part through the interfaces below. A
-// window that does not offer them (the stand-ins of the client state) is
-// driven through what every window has: a player gets its tracks through
-// LoadTracks at its reload and answers "live, no receivers"; a monitor
-// window is only shown.
+// Player and monitor windows take part through the interfaces of
+// profile_window_controls.h. A window that does not offer them (the
+// stand-ins of the client state) is driven through what every window has: a player gets its tracks
+// through LoadTracks at its reload and answers "live, no receivers"; a monitor window is only
+// shown.
 
 #include <cstdint>
 #include <map>
@@ -16,69 +16,11 @@
 
 #include "base/byte_string.h"
 #include "client/profiles/profile_apply_target.h"
+#include "client/profiles/profile_window_controls.h"
 
 namespace ostrel {
 
 class AppMod;
-
-// What a player window offers a profile beyond the client state's view of it.
-class ProfilePlayerControl {
-public:
-    virtual ~ProfilePlayerControl() = default;
-    // Position and size in twips.
-    virtual void SetWindowRect(double left, double top, double width, double height) = 0;
-    virtual std::int16_t AddTrack() = 0;
-    virtual void SetTrackAsSrc(std::int16_t position, std::int16_t sourceId) = 0;
-    virtual void SetTrackAsFile(std::int16_t position, ByteView path) = 0;
-    virtual void Reload(bool closeMonitors) = 0;
-    // The receiver of a track position; -1 none.
-    virtual std::int16_t GetReceiver(std::int16_t position) const = 0;
-    virtual void SetTSLock(std::int16_t lock) = 0;
-    virtual void SetExtendedView(bool on) = 0;
-    virtual bool GetLiveMode() const = 0;
-};
-
-// What a monitor window offers a profile.
-class ProfileMonitorControl {
-public:
-    virtual ~ProfileMonitorControl() = default;
-    // Position and size in twips.
-    virtual void SetWindowRect(std::int32_t left, std::int32_t top, std::int32_t width,
-                               std::int32_t height) = 0;
-    virtual void InitMonitor(std::int16_t index, ByteView name) = 0;
-    virtual void SetReceiver(std::int16_t receiver) = 0;
-    virtual void SetPlayerIndex(std::int16_t player) = 0;
-    virtual void SetMonitorType(std::uint8_t type) = 0;
-    virtual void SetSrcRect(std::int32_t left, std::int32_t top, std::int32_t width,
-                            std::int32_t height) = 0;
-    virtual void SetLastWidthHeight(std::int32_t width, std::int32_t height) = 0;
-    virtual void SetTextAppendMode(std::uint8_t mode) = 0;
-};
-
-// The main window's part of applying a profile.
-class ProfileMainWindow {
-public:
-    virtual ~ProfileMainWindow() = default;
-    virtual bool WallBusy() const = 0;
-    virtual void UpdateToolBar() = 0;
-    // Twips.
-    virtual std::int32_t Left() const = 0;
-    virtual std::int32_t Top() const = 0;
-    virtual void SetLeft(std::int32_t twips) = 0;
-    virtual void SetTop(std::int32_t twips) = 0;
-    virtual void SetWidth(std::int32_t twips) = 0;
-    virtual void SetHeight(std::int32_t twips) = 0;
-    virtual std::int32_t ScreenWidthTwips() const = 0;
-    virtual std::int32_t ScreenHeightTwips() const = 0;
-    virtual void PumpEvents() = 0;
-    virtual void ClearSWMonitors() = 0;
-    virtual void TakeFocus() = 0;
-    virtual void ShowProfileSelection(std::int16_t previous, std::int16_t current,
-                                      bool pasteEnabled) = 0;
-    // The corporate views window's selected view dropped; nothing when the
-    // window was never opened.
-    virtual void ClearCorpViewSelection() = 0;
-};
 
 class AppModProfileTarget : public ProfileApplyTarget {
 public:

@@ -1,4 +1,4 @@
-#include "client/monitors/app_mod_wall_host.h"
+#include "client/session/app_mod_wall_host.h"
 
 #include "client/session/app_mod.h"
 

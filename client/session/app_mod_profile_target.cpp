@@ -1,4 +1,4 @@
-#include "client/profiles/app_mod_profile_target.h"
+#include "client/session/app_mod_profile_target.h"
 
 #include "client/monitors/sw_monitor.h"
 #include "client/monitors/sw_monitor_lib.h"

@@ -18,10 +18,10 @@
 
 #include "client/foundation/tests/support/bundled_server.h"
 #include "client/foundation/tests/support/qt_application.h"
-#include "client/monitors/app_mod_wall_host.h"
 #include "client/monitors/wall_refresh.h"
 #include "client/playback/audio_track_pool.h"
 #include "client/session/app_mod.h"
+#include "client/session/app_mod_wall_host.h"
 #include "client/session/ostrel_rec_receiver.h"
 
 namespace ostrel {

@@ -1,4 +1,4 @@
-#include "client/session/g711_codec.h"
+#include "client/playback/g711_codec.h"
 
 namespace ostrel::G711Codec {
 

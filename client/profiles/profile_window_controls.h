@@ -1,0 +1,72 @@
+#pragma once
+
+// What the windows offer when a profile is applied: a player or monitor
+// window beyond the client state's view of it, and the main window's part.
+// The program's windows implement them; the profiles see only these.
+
+#include <cstdint>
+
+#include "base/byte_string.h"
+
+namespace ostrel {
+
+// What a player window offers a profile beyond the client state's view of it.
+class ProfilePlayerControl {
+public:
+    virtual ~ProfilePlayerControl() = default;
+    // Position and size in twips.
+    virtual void SetWindowRect(double left, double top, double width, double height) = 0;
+    virtual std::int16_t AddTrack() = 0;
+    virtual void SetTrackAsSrc(std::int16_t position, std::int16_t sourceId) = 0;
+    virtual void SetTrackAsFile(std::int16_t position, ByteView path) = 0;
+    virtual void Reload(bool closeMonitors) = 0;
+    // The receiver of a track position; -1 none.
+    virtual std::int16_t GetReceiver(std::int16_t position) const = 0;
+    virtual void SetTSLock(std::int16_t lock) = 0;
+    virtual void SetExtendedView(bool on) = 0;
+    virtual bool GetLiveMode() const = 0;
+};
+
+// What a monitor window offers a profile.
+class ProfileMonitorControl {
+public:
+    virtual ~ProfileMonitorControl() = default;
+    // Position and size in twips.
+    virtual void SetWindowRect(std::int32_t left, std::int32_t top, std::int32_t width,
+                               std::int32_t height) = 0;
+    virtual void InitMonitor(std::int16_t index, ByteView name) = 0;
+    virtual void SetReceiver(std::int16_t receiver) = 0;
+    virtual void SetPlayerIndex(std::int16_t player) = 0;
+    virtual void SetMonitorType(std::uint8_t type) = 0;
+    virtual void SetSrcRect(std::int32_t left, std::int32_t top, std::int32_t width,
+                            std::int32_t height) = 0;
+    virtual void SetLastWidthHeight(std::int32_t width, std::int32_t height) = 0;
+    virtual void SetTextAppendMode(std::uint8_t mode) = 0;
+};
+
+// The main window's part of applying a profile.
+class ProfileMainWindow {
+public:
+    virtual ~ProfileMainWindow() = default;
+    virtual bool WallBusy() const = 0;
+    virtual void UpdateToolBar() = 0;
+    // Twips.
+    virtual std::int32_t Left() const = 0;
+    virtual std::int32_t Top() const = 0;
+    virtual void SetLeft(std::int32_t twips) = 0;
+    virtual void SetTop(std::int32_t twips) = 0;
+    virtual void SetWidth(std::int32_t twips) = 0;
+    virtual void SetHeight(std::int32_t twips) = 0;
+    virtual std::int32_t ScreenWidthTwips() const = 0;
+    virtual std::int32_t ScreenHeightTwips() const = 0;
+    virtual void PumpEvents() = 0;
+    virtual void ClearSWMonitors() = 0;
+    virtual void TakeFocus() = 0;
+    virtual void ShowProfileSelection(std::int16_t previous, std::int16_t current,
+                                      bool pasteEnabled) = 0;
+    // The corporate views window's selected view dropped; nothing when the
+    // window was never opened.
+    virtual void ClearCorpViewSelection() = 0;
+};
+
+}  // namespace ostrel
