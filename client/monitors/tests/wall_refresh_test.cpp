@@ -519,6 +519,20 @@ TEST_F(ReducedPicture, AZoomedTileKeepsShowingTheSameArea) {
     }
 }
 
+TEST_F(ReducedPicture, AFixedTileCropsTheFullSizePictureAroundItsCentre) {
+    quarters(4, 1);
+    TSWMonitor& t = stretchedTile();
+    t.MonitorType = kFixed;
+    refresh.MonitorTimer_Timer();
+    const std::vector<std::int32_t> crop{860, 465, 200, 150};
+    EXPECT_EQ(source(t), crop);
+    EXPECT_EQ(shownQuarters(), kAllQuarters);
+    quarters(1, 2);
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(source(t), crop);
+    EXPECT_EQ(shownQuarters(), kAllQuarters);
+}
+
 // A stretched 1080p tile decoded at 1/4: a zoom and a selection made on it
 // outlive every change of the decode scale, and the tile still knows the
 // picture as 1920 x 1080 (1:1 and the automatic size give 1922 x 1082).
