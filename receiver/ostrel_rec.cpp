@@ -140,6 +140,8 @@ PictureView OstrelRec::GetImage() {
     view.stride = plane.rowStep;
     view.width = plane.width;
     view.height = plane.height;
+    view.fullWidth = pictureFullWidth_;
+    view.fullHeight = pictureFullHeight_;
     return view;
 }
 

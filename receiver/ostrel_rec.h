@@ -21,11 +21,19 @@ class QmPFieldMap;
 // A read-only loan of the newest decoded picture: 32-bit B, G, R, 0xFF pixels,
 // top row first. Valid until the control decodes its next picture (at the
 // next poll that finds a newer frame); the caller only copies from it.
+//
+// The bits may be a reduced decode (see SetDecodeSizeHint): width x height
+// is the surface the bits hold, fullWidth x fullHeight the picture's own
+// size from its JPEG header. Everything above the control (tiles, source
+// rectangles, selections, profiles) speaks full-size pixels and scales into
+// the surface only to read the bits.
 struct PictureView {
     const std::uint8_t* bits = nullptr;  // top row; null while there is no picture
     std::int64_t stride = 0;             // bytes from one row to the next
-    std::int32_t width = 0;
+    std::int32_t width = 0;              // the surface
     std::int32_t height = 0;
+    std::int32_t fullWidth = 0;  // the picture at full size (0 while there is none)
+    std::int32_t fullHeight = 0;
     std::int32_t frameID = -1;  // the frame counter
 };
 
@@ -94,7 +102,8 @@ public:
     // InitReceiver) means full size. Takes effect at the next poll; a
     // picture already decoded at another reduction is decoded again from
     // its kept bytes. Whoever sets a hint speaks for every poller of the
-    // control: the picture's size (GetImage) follows it.
+    // control: the surface GetImage lends follows it, the picture's full
+    // size it reports beside it does not.
     void SetDecodeSizeHint(std::int32_t maxWidth, std::int32_t maxHeight);
     std::int32_t decodeHintWidth() const { return hintWidth_; }
     std::int32_t decodeHintHeight() const { return hintHeight_; }
@@ -123,6 +132,9 @@ public:
     BufferUse bufferUse() const;
     // The reduction of the current picture (1, 2, 4 or 8; 0 before the first).
     int decodeScale() const { return pictureScale_; }
+    // The current picture's full size, whatever its reduction (0 before the first).
+    std::int32_t pictureFullWidth() const { return pictureFullWidth_; }
+    std::int32_t pictureFullHeight() const { return pictureFullHeight_; }
 
 private:
     // lifecycle and session (receiver_session.cpp)
@@ -227,6 +239,9 @@ private:
     // The full size of the picture in waitingPicture_, once read (0 before).
     std::int32_t waitingWidth_ = 0;
     std::int32_t waitingHeight_ = 0;
+    // The full size of the picture in picture_ (0 before the first).
+    std::int32_t pictureFullWidth_ = 0;
+    std::int32_t pictureFullHeight_ = 0;
 
     // Scratch space for socket reads, kept between reads.
     ByteString readScratch_;

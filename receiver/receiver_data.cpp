@@ -181,6 +181,15 @@ bool OstrelRec::decodeAtScale(int scale) {
         return false;
     }
     pictureScale_ = scale;
+    if (waitingWidth_ == 0) {
+        // Decoded at full size without reading the header first.
+        waitingWidth_ = picture_->dib_width();
+        waitingHeight_ = picture_->dib_height();
+    }
+    // Reported beside the (maybe reduced) surface, so that nobody above the
+    // control sees the reduction in its coordinates.
+    pictureFullWidth_ = waitingWidth_;
+    pictureFullHeight_ = waitingHeight_;
     return true;
 }
 
@@ -210,14 +219,7 @@ void OstrelRec::decodeWaitingPicture() {
         }
     }
     pictureBytesKept_ = decodeAtScale(scale);
-    if (pictureBytesKept_) {
-        if (waitingWidth_ == 0) {
-            // Decoded at full size without reading the header first.
-            waitingWidth_ = picture_->dib_width();
-            waitingHeight_ = picture_->dib_height();
-        }
-        return;
-    }
+    if (pictureBytesKept_) return;
     // A newer frame of another type may have come since; it keeps its type.
     if (waitingIsCurrent_) dataType_ = StreamDataType::DecodeError;
     debug(10, "JPG Decode Failed");

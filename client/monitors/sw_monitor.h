@@ -9,7 +9,10 @@
 //
 // Coordinates are pixels: Left and Top relative to the main window's client
 // area, everything drawn on MonBitmap relative to the tile's top-left corner.
-// Colours are 0x00BBGGRR.
+// Picture coordinates (SrcImageWidth/Height, the source rectangle, and
+// whatever is derived from them) are pixels of the picture at its full size,
+// also while the receiver decodes it reduced: only the drawing scales them
+// into the decoded surface. Colours are 0x00BBGGRR.
 
 #include <cstdint>
 
@@ -71,9 +74,11 @@ public:
     std::uint8_t MonitorType = 0;    // TileSizeMode
     std::uint8_t DataType = 0;       // the receiver's data type last shown
     bool Checked = false;            // picked with Ctrl+click for a joint Player
-    std::int32_t SrcImageWidth = 0;  // the picture's size when the rectangles were computed
+    // The picture's full size when the rectangles were computed (never the
+    // size of a reduced decode).
+    std::int32_t SrcImageWidth = 0;
     std::int32_t SrcImageHeight = 0;
-    std::int32_t SrcLeft = 0;  // source rectangle in the picture;
+    std::int32_t SrcLeft = 0;  // source rectangle in full-size picture pixels;
     std::int32_t SrcTop = 0;   // a width or height of 0 or less means unset
     std::int32_t SrcWidth = 0;
     std::int32_t SrcHeight = 0;

@@ -28,7 +28,8 @@ public:
     // Polling also keeps the connection alive (and may let events run).
     virtual std::uint8_t GetDataType(std::int16_t n) = 0;
     virtual std::uint8_t DataStatus(std::int16_t n) const = 0;
-    // The decoded picture, lent until the control's next poll.
+    // The decoded picture, lent until the control's next poll; its surface
+    // may be reduced, its full size comes beside it.
     virtual PictureView GetImage(std::int16_t n) = 0;
     virtual void GetData(std::int16_t n, ByteString& data, std::int32_t& frameID) const = 0;
     virtual std::uint8_t GetPlaybackMode(std::int16_t n) const = 0;
@@ -36,9 +37,9 @@ public:
     // Keeps the connection alive only when the newest frame is of that type.
     virtual bool CheckDataType(std::int16_t n, std::uint8_t type) = 0;
     virtual void ClearNewFrameFlag(std::int16_t n) = 0;
-    // The smallest picture the wall needs of receiver n (0, 0 = full size);
-    // the control may then decode its pictures smaller. Controls that cannot
-    // (test doubles) ignore it.
+    // The smallest picture the wall needs of receiver n, in full-size
+    // pixels (0, 0 = full size); the control may then decode its pictures
+    // smaller. Controls that cannot (test doubles) ignore it.
     virtual void SetDecodeSizeHint(std::int16_t n, std::int32_t maxWidth, std::int32_t maxHeight) {
         (void)n;
         (void)maxWidth;

@@ -97,6 +97,8 @@ namespace {
 // The picture size at which the tile's source rectangle covers at least as
 // many pixels as the tile shows it on; none when the tile shows the picture
 // 1:1 or has not seen one yet (its rectangle may not belong to any size).
+// Rectangle and picture size are full-size pixels, so the need does not move
+// when the control changes its reduction.
 std::optional<std::pair<std::int32_t, std::int32_t>> neededPictureSize(const TSWMonitor& t) {
     if (static_cast<TileSizeMode>(t.MonitorType) != TileSizeMode::Stretched ||
         t.DataType != kTileDataPicture || t.SrcImageWidth <= 0 || t.SrcImageHeight <= 0) {

@@ -143,8 +143,10 @@ void WallRenderer::renderPicture(std::int16_t tile, TSWMonitor& t, std::int16_t 
     if (!t.RefreshNeeded && t.DataType == dt && t.LastFrameID == frameID) return;
     drawn = true;
 
-    const std::int32_t w = picture.width;
-    const std::int32_t h = picture.height;
+    // The tile speaks the picture's full size; the lent surface may be a
+    // reduced decode of it, which only the drawing below knows about.
+    const std::int32_t w = picture.fullWidth > 0 ? picture.fullWidth : picture.width;
+    const std::int32_t h = picture.fullHeight > 0 ? picture.fullHeight : picture.height;
     if (t.DataType != kTypePicture) {
         t.DataType = kTypePicture;
         t.SrcImageWidth = w;
@@ -152,9 +154,11 @@ void WallRenderer::renderPicture(std::int16_t tile, TSWMonitor& t, std::int16_t 
         t.Resize();
     }
     if (w != t.SrcImageWidth || h != t.SrcImageHeight) {
+        // The source changed its picture size (a new decode reduction of the
+        // same picture is not a change): a selection on the old size is dropped.
         t.SrcImageWidth = w;
         t.SrcImageHeight = h;
-        wall_.ClearPointerMode();  // a selection on the old picture size is dropped
+        wall_.ClearPointerMode();
         t.Resize();
     }
 
@@ -165,28 +169,40 @@ void WallRenderer::renderPicture(std::int16_t tile, TSWMonitor& t, std::int16_t 
     t.MonBitmap.setPenColor(TileColour::kBorder);
 
     // The loan is read only; the context only ever copies from it.
+    const bool hasBits = picture.bits != nullptr;
     const PixelPlane plane{const_cast<std::uint8_t*>(picture.bits),
-                           static_cast<std::ptrdiff_t>(picture.stride),
-                           picture.bits != nullptr ? w : 0, picture.bits != nullptr ? h : 0, 4};
+                           static_cast<std::ptrdiff_t>(picture.stride), hasBits ? picture.width : 0,
+                           hasBits ? picture.height : 0, 4};
+    const bool reduced = hasBits && (plane.width != w || plane.height != h);
     const DrawContext source(plane);
     DrawContext& target = *t.MonBitmap.HDC();
+    // A part of the picture in full-size pixels onto the tile: copied 1:1
+    // from a full-size surface, scaled into a reduced one.
+    const auto draw = [&](int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
+        if (reduced) {
+            stretchBltFromReduced(target, dx, dy, dw, dh, source, w, h, sx, sy, sw, sh);
+        } else if (dw == sw && dh == sh) {
+            bitBlt(target, dx, dy, dw, dh, source, sx, sy);
+        } else {
+            stretchBlt(target, dx, dy, dw, dh, source, sx, sy, sw, sh);
+        }
+    };
     const int W = t.MonBitmap.Width();
     const int H = t.MonBitmap.Height();
     switch (static_cast<TileSizeMode>(t.MonitorType)) {
         case TileSizeMode::Automatic:
             t.MonBitmap.DrawRectangle(0, 0, W, H);
-            bitBlt(target, 1, 1, t.DstWidth, t.DstHeight, source, 0, 0);
+            draw(1, 1, t.DstWidth, t.DstHeight, 0, 0, t.DstWidth, t.DstHeight);
             break;
         case TileSizeMode::Fixed:
             t.MonBitmap.DrawRectangle(0, 0, W, H);
-            bitBlt(target, t.DstLeft, t.DstTop, t.DstWidth, t.DstHeight, source, t.SrcLeft,
-                   t.SrcTop);
+            draw(t.DstLeft, t.DstTop, t.DstWidth, t.DstHeight, t.SrcLeft, t.SrcTop, t.DstWidth,
+                 t.DstHeight);
             break;
         case TileSizeMode::Stretched:
             t.MonBitmap.DrawRectangle(0, 0, W, H);
             target.setStretchBltMode(StretchMode::ColorOnColor);
-            stretchBlt(target, 1, 1, t.DstWidth, t.DstHeight, source, t.SrcLeft, t.SrcTop,
-                       t.SrcWidth, t.SrcHeight);
+            draw(1, 1, t.DstWidth, t.DstHeight, t.SrcLeft, t.SrcTop, t.SrcWidth, t.SrcHeight);
             break;
         default:
             break;

@@ -60,7 +60,8 @@ struct ProfileMonitorRecord {
     ByteString Name;
     std::uint8_t MonitorType = 0;  // 0 automatic, 1 fixed, 2 stretched
     std::uint8_t Player = 0;       // 1-based into the profile's players; 0 none
-    // Pixels of the source picture; a width of -1 means the whole picture.
+    // Pixels of the source picture at its full size (whatever size the
+    // receiver decodes it at); a width of -1 means the whole picture.
     std::int32_t SrcLeft = 0;
     std::int32_t SrcTop = 0;
     std::int32_t SrcWidth = 0;

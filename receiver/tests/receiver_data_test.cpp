@@ -94,6 +94,11 @@ TEST_P(ReceiverDecodeHint, DecodesAtTheLargestReductionStillAtLeastTheHint) {
     EXPECT_EQ(rec->decodeScale(), c.scale);
     EXPECT_EQ(view.width, c.outWidth);
     EXPECT_EQ(view.height, c.outHeight);
+    // The picture's own size comes beside the reduced surface.
+    EXPECT_EQ(view.fullWidth, c.width);
+    EXPECT_EQ(view.fullHeight, c.height);
+    EXPECT_EQ(rec->pictureFullWidth(), c.width);
+    EXPECT_EQ(rec->pictureFullHeight(), c.height);
     ASSERT_NE(view.bits, nullptr);
     EXPECT_GE(view.stride, std::int64_t{c.outWidth} * 4);
     EXPECT_EQ(rec->decodeCount(), 1);
@@ -119,6 +124,8 @@ TEST_F(ReceiverData, ChangedHintDecodesTheKeptPictureAgainAtTheNextPoll) {
     EXPECT_EQ(rec->decodeCount(), 1);  // nothing until somebody polls
     PictureView view = rec->GetImage();
     EXPECT_EQ(view.width, 160);
+    EXPECT_EQ(view.fullWidth, 640);
+    EXPECT_EQ(view.fullHeight, 480);
     EXPECT_EQ(view.frameID, 1);
     EXPECT_EQ(rec->decodeCount(), 2);
     rec->GetDataType();
@@ -130,6 +137,8 @@ TEST_F(ReceiverData, ChangedHintDecodesTheKeptPictureAgainAtTheNextPoll) {
     view = rec->GetImage();
     EXPECT_EQ(view.width, 640);
     EXPECT_EQ(view.height, 480);
+    EXPECT_EQ(view.fullWidth, 640);
+    EXPECT_EQ(view.fullHeight, 480);
     EXPECT_EQ(rec->decodeCount(), 3);
     // A hint that gives the same reduction decodes nothing again.
     rec->SetDecodeSizeHint(400, 300);
@@ -143,13 +152,16 @@ TEST_F(ReceiverData, HintedPicturesFollowTheSourceAndKeepTheLastGoodOneOnFailure
     EXPECT_EQ(rec->GetImage().width, 160);
     deliver(imageFrame(makeJpeg(320, 240), 2));  // the source changed its size
     EXPECT_EQ(rec->GetImage().width, 160);
+    EXPECT_EQ(rec->GetImage().fullWidth, 320);
     EXPECT_EQ(rec->decodeScale(), 2);
 
     ByteString broken = makeJpeg(640, 480);
     broken.resize(broken.size() / 2);
     deliver(imageFrame(broken, 3));
     EXPECT_EQ(rec->GetDataType(), 5);
-    EXPECT_EQ(rec->GetImage().width, 160);  // the last good picture stays
+    EXPECT_EQ(rec->GetImage().width, 160);      // the last good picture stays
+    EXPECT_EQ(rec->GetImage().fullWidth, 320);  // with its own full size
+    EXPECT_EQ(rec->GetImage().fullHeight, 240);
     // Its bytes are gone: a new hint leaves it as it is.
     rec->SetDecodeSizeHint(0, 0);
     EXPECT_EQ(rec->GetImage().width, 160);

@@ -524,4 +524,13 @@ bool stretchBlt(DrawContext& dst, int x, int y, int w, int h, const DrawContext&
     return true;
 }
 
+bool stretchBltFromReduced(DrawContext& dst, int x, int y, int w, int h, const DrawContext& src,
+                           int fullWidth, int fullHeight, int sx, int sy, int sw, int sh,
+                           RasterOp rop) {
+    if (dst.target().empty() || src.target().empty()) return false;
+    stretchPixelsFromReduced(dst.target(), x, y, w, h, src.target(), fullWidth, fullHeight, sx, sy,
+                             sw, sh, rop);
+    return true;
+}
+
 }  // namespace ostrel

@@ -186,5 +186,11 @@ bool bitBlt(DrawContext& dst, int x, int y, int w, int h, const DrawContext& src
 // which is what the client asks for (COLORONCOLOR).
 bool stretchBlt(DrawContext& dst, int x, int y, int w, int h, const DrawContext& src, int sx,
                 int sy, int sw, int sh, RasterOp rop = RasterOp::SrcCopy);
+// StretchBlt from a source that holds a picture of fullWidth x fullHeight
+// pixels reduced (a JPEG decoded smaller): the source rectangle is in
+// full-size pixels and is scaled into the source's own (stretchPixelsFromReduced).
+bool stretchBltFromReduced(DrawContext& dst, int x, int y, int w, int h, const DrawContext& src,
+                           int fullWidth, int fullHeight, int sx, int sy, int sw, int sh,
+                           RasterOp rop = RasterOp::SrcCopy);
 
 }  // namespace ostrel

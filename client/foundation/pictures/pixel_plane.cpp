@@ -85,20 +85,88 @@ Span normalise(int origin, int extent) {
     return {origin, extent, false};
 }
 
+// The plane pixel that covers pixel `at` of a picture fullSize long kept
+// planeSize long. A JPEG reduced by 1/s keeps ceil(fullSize / s) pixels, each
+// covering s pixels of the full picture; a plane of any other size is taken
+// as the picture scaled in proportion.
+struct ReducedAxis {
+    std::int64_t full;
+    std::int64_t plane;
+    std::int64_t step = 0;  // s when the plane is a JPEG reduction, else 0
+    ReducedAxis(int fullSize, int planeSize) : full(fullSize), plane(planeSize) {
+        if (plane <= 0 || full <= plane) return;
+        const std::int64_t s = (full + plane - 1) / plane;
+        if ((full + s - 1) / s == plane) step = s;
+    }
+    int operator()(std::int64_t at) const {
+        if (full == plane) return static_cast<int>(at);
+        return static_cast<int>(step > 0 ? at / step : at * plane / full);
+    }
+};
+
 // For every destination index, the source index under its centre (or -1
-// when that source lies off the source plane).
-std::vector<int> sampleMap(Span dst, Span src, int srcSize) {
+// when that source lies off the source plane). The source span is in the
+// pixels of a picture fullSize long that the plane holds at planeSize (the
+// same unless the picture was decoded reduced): a full-size index maps to
+// the plane pixel that covers it.
+std::vector<int> sampleMap(Span dst, Span src, int planeSize, int fullSize) {
     std::vector<int> map(static_cast<std::size_t>(dst.length));
     const bool mirrored = dst.reversed != src.reversed;
+    const ReducedAxis toPlane(fullSize, planeSize);
     const std::int64_t num = src.length;
     const std::int64_t den = dst.length;
     for (int i = 0; i < dst.length; ++i) {
         int k = static_cast<int>(((2 * std::int64_t{i} + 1) * num) / (2 * den));
         if (mirrored) k = src.length - 1 - k;
-        const int at = src.start + k;
-        map[static_cast<std::size_t>(i)] = at >= 0 && at < srcSize ? at : -1;
+        const std::int64_t at = std::int64_t{src.start} + k;
+        map[static_cast<std::size_t>(i)] = at >= 0 && at < fullSize ? toPlane(at) : -1;
     }
     return map;
+}
+
+void stretchMapped(const PixelPlane& dst, int dx, int dy, int dw, int dh, const PixelPlane& src,
+                   int fullWidth, int fullHeight, int sx, int sy, int sw, int sh, RasterOp rop) {
+    if (dst.empty() || src.empty() || dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
+    const Span dX = normalise(dx, dw), dY = normalise(dy, dh);
+    const Span sX = normalise(sx, sw), sY = normalise(sy, sh);
+    if (fullWidth == src.width && fullHeight == src.height && !dX.reversed && !dY.reversed &&
+        !sX.reversed && !sY.reversed && dw == sw && dh == sh) {
+        copyPixels(dst, dx, dy, dw, dh, src, sx, sy, rop);
+        return;
+    }
+    // Only the destination columns and rows on the plane are worked out.
+    const int x0 = std::max(dX.start, 0), x1 = std::min(dX.start + dX.length, dst.width);
+    const int y0 = std::max(dY.start, 0), y1 = std::min(dY.start + dY.length, dst.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    std::vector<int> columns = sampleMap(dX, sX, src.width, fullWidth);
+    const std::vector<int> rows = sampleMap(dY, sY, src.height, fullHeight);
+    // Columns whose source lies off the source plane sit at the ends of the
+    // map (it runs one way): narrow the range to the ones that copy.
+    int c0 = x0, c1 = x1;
+    while (c0 < c1 && columns[static_cast<std::size_t>(c0 - dX.start)] < 0) ++c0;
+    while (c1 > c0 && columns[static_cast<std::size_t>(c1 - 1 - dX.start)] < 0) --c1;
+    if (c0 >= c1) return;
+    const int dbpp = dst.bytesPerPixel, sbpp = src.bytesPerPixel;
+    const bool fast = rop == RasterOp::SrcCopy && dbpp == 4 && sbpp == 4;
+    const int* map = columns.data() + (c0 - dX.start);
+    const int n = c1 - c0;
+    for (int y = y0; y < y1; ++y) {
+        const int sy1 = rows[static_cast<std::size_t>(y - dY.start)];
+        if (sy1 < 0) continue;
+        const std::uint8_t* srow = src.row(sy1);
+        std::uint8_t* drow = dst.row(y);
+        if (fast) {
+            auto* d = reinterpret_cast<std::uint32_t*>(drow) + c0;
+            const auto* s = reinterpret_cast<const std::uint32_t*>(srow);
+            for (int i = 0; i < n; ++i) d[i] = s[map[i]];
+            continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            std::uint8_t* d = drow + (c0 + i) * dbpp;
+            const std::uint32_t s = loadPixel(srow + map[i] * sbpp, sbpp);
+            storePixel(d, dbpp, rop == RasterOp::SrcCopy ? s : combine(loadPixel(d, dbpp), s, rop));
+        }
+    }
 }
 
 }  // namespace
@@ -144,46 +212,18 @@ void copyPixels(const PixelPlane& dst, int dx, int dy, int w, int h, const Pixel
 
 void stretchPixels(const PixelPlane& dst, int dx, int dy, int dw, int dh, const PixelPlane& src,
                    int sx, int sy, int sw, int sh, RasterOp rop) {
-    if (dst.empty() || src.empty() || dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
-    const Span dX = normalise(dx, dw), dY = normalise(dy, dh);
-    const Span sX = normalise(sx, sw), sY = normalise(sy, sh);
-    if (!dX.reversed && !dY.reversed && !sX.reversed && !sY.reversed && dw == sw && dh == sh) {
-        copyPixels(dst, dx, dy, dw, dh, src, sx, sy, rop);
-        return;
+    stretchMapped(dst, dx, dy, dw, dh, src, src.width, src.height, sx, sy, sw, sh, rop);
+}
+
+void stretchPixelsFromReduced(const PixelPlane& dst, int dx, int dy, int dw, int dh,
+                              const PixelPlane& src, int fullWidth, int fullHeight, int sx, int sy,
+                              int sw, int sh, RasterOp rop) {
+    // A full size smaller than the plane or unknown: the plane is the picture.
+    if (fullWidth < src.width || fullHeight < src.height) {
+        fullWidth = src.width;
+        fullHeight = src.height;
     }
-    // Only the destination columns and rows on the plane are worked out.
-    const int x0 = std::max(dX.start, 0), x1 = std::min(dX.start + dX.length, dst.width);
-    const int y0 = std::max(dY.start, 0), y1 = std::min(dY.start + dY.length, dst.height);
-    if (x0 >= x1 || y0 >= y1) return;
-    std::vector<int> columns = sampleMap(dX, sX, src.width);
-    const std::vector<int> rows = sampleMap(dY, sY, src.height);
-    // Columns whose source lies off the source plane sit at the ends of the
-    // map (it runs one way): narrow the range to the ones that copy.
-    int c0 = x0, c1 = x1;
-    while (c0 < c1 && columns[static_cast<std::size_t>(c0 - dX.start)] < 0) ++c0;
-    while (c1 > c0 && columns[static_cast<std::size_t>(c1 - 1 - dX.start)] < 0) --c1;
-    if (c0 >= c1) return;
-    const int dbpp = dst.bytesPerPixel, sbpp = src.bytesPerPixel;
-    const bool fast = rop == RasterOp::SrcCopy && dbpp == 4 && sbpp == 4;
-    const int* map = columns.data() + (c0 - dX.start);
-    const int n = c1 - c0;
-    for (int y = y0; y < y1; ++y) {
-        const int sy1 = rows[static_cast<std::size_t>(y - dY.start)];
-        if (sy1 < 0) continue;
-        const std::uint8_t* srow = src.row(sy1);
-        std::uint8_t* drow = dst.row(y);
-        if (fast) {
-            auto* d = reinterpret_cast<std::uint32_t*>(drow) + c0;
-            const auto* s = reinterpret_cast<const std::uint32_t*>(srow);
-            for (int i = 0; i < n; ++i) d[i] = s[map[i]];
-            continue;
-        }
-        for (int i = 0; i < n; ++i) {
-            std::uint8_t* d = drow + (c0 + i) * dbpp;
-            const std::uint32_t s = loadPixel(srow + map[i] * sbpp, sbpp);
-            storePixel(d, dbpp, rop == RasterOp::SrcCopy ? s : combine(loadPixel(d, dbpp), s, rop));
-        }
-    }
+    stretchMapped(dst, dx, dy, dw, dh, src, fullWidth, fullHeight, sx, sy, sw, sh, rop);
 }
 
 }  // namespace ostrel

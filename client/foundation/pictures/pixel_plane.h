@@ -71,4 +71,14 @@ void copyPixels(const PixelPlane& dst, int dx, int dy, int w, int h, const Pixel
 void stretchPixels(const PixelPlane& dst, int dx, int dy, int dw, int dh, const PixelPlane& src,
                    int sx, int sy, int sw, int sh, RasterOp rop);
 
+// StretchPixels from a plane that holds a picture of fullWidth x fullHeight
+// pixels at a reduced size (a JPEG decoded at 1/2, 1/4 or 1/8): the source
+// rectangle is in the full picture's pixels, and each destination pixel
+// takes the plane pixel that covers the full-size pixel under its centre, so
+// the area shown does not move with the reduction. A full size smaller than
+// the plane counts as the plane's own.
+void stretchPixelsFromReduced(const PixelPlane& dst, int dx, int dy, int dw, int dh,
+                              const PixelPlane& src, int fullWidth, int fullHeight, int sx, int sy,
+                              int sw, int sh, RasterOp rop);
+
 }  // namespace ostrel

@@ -324,6 +324,49 @@ TEST(SurfaceCopy, StretchPicksTheNearestPixel) {
     EXPECT_EQ(small.GetPixelColor(1, 0), kGreen);
 }
 
+// A picture kept reduced: the source rectangle is in full-size pixels and
+// each destination pixel shows the reduced pixel that covers the full-size
+// pixel under its centre.
+struct ReducedStretchCase {
+    const char* name;
+    int fullWidth;  // the picture the 4-pixel plane holds
+    int sx, sw;     // the source, in full-size pixels
+    std::vector<ColorRef> shown;
+};
+
+class SurfaceReducedStretch : public ::testing::TestWithParam<ReducedStretchCase> {};
+
+TEST_P(SurfaceReducedStretch, ShowsTheSameAreaAsTheFullPicture) {
+    const ReducedStretchCase& c = GetParam();
+    TBitmap src, dst;
+    src.InitBitmap(4, 1, 24);
+    const ColorRef colours[] = {kRed, kGreen, kBlue, kWhite};
+    for (int x = 0; x < 4; ++x) src.SetPixelColor(x, 0, colours[x]);
+    const int n = static_cast<int>(c.shown.size());
+    dst.InitBitmap(n, 1, 24);
+    paintAll(dst, kBlack);
+    ASSERT_TRUE(stretchBltFromReduced(*dst.HDC(), 0, 0, n, 1, *src.HDC(), c.fullWidth, 1, c.sx, 0,
+                                      c.sw, 1));
+    std::vector<ColorRef> got;
+    for (int x = 0; x < n; ++x) got.push_back(dst.GetPixelColor(x, 0));
+    EXPECT_EQ(got, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, SurfaceReducedStretch,
+    ::testing::Values(ReducedStretchCase{"Whole", 16, 0, 16, {kRed, kGreen, kBlue, kWhite}},
+                      ReducedStretchCase{"RightHalf", 16, 8, 8, {kBlue, kWhite}},
+                      ReducedStretchCase{"InsideOnePixel", 16, 5, 2, {kGreen, kGreen}},
+                      ReducedStretchCase{"Enlarged", 16, 6, 4, {kGreen, kGreen, kBlue, kBlue}},
+                      ReducedStretchCase{"Mirrored", 16, 15, -8, {kWhite, kBlue}},
+                      // A 14-pixel picture at a quarter keeps 4 pixels of 4 full ones each.
+                      ReducedStretchCase{"OddSize", 14, 11, 3, {kBlue, kWhite, kWhite}},
+                      // Past the picture's edge nothing is drawn.
+                      ReducedStretchCase{"PastTheEdge", 16, 14, 4, {kWhite, kBlack}},
+                      // An unknown full size: the plane is the picture.
+                      ReducedStretchCase{"NoFullSize", 0, 1, 2, {kGreen, kBlue}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SurfaceImage, QImageViewSharesThePixels) {
     TBitmap bmp;
     bmp.InitBitmap(10, 6, 24);

@@ -430,8 +430,9 @@ TEST_F(Refresh, FullSizeComesBackWhenNoStretchedTileShowsTheReceiver) {
     EXPECT_EQ(host.hints[1], (Hint{0, 0}));
 }
 
-// When the control hands out a smaller decode of the same picture, a
-// stretched tile still shows the same area of it.
+// When the control hands out a smaller decode of the same picture, nothing
+// above it notices: the tile keeps the picture's full size, its source
+// rectangle and the user's selection, and shows the same area of it.
 class ReducedPicture : public Refresh {
 protected:
     static constexpr ColorRef kTopLeft = 0x0000FF;
@@ -439,12 +440,12 @@ protected:
     static constexpr ColorRef kBottomLeft = 0xFF0000;
     static constexpr ColorRef kBottomRight = 0xFFFF00;
 
-    // A picture in four coloured quarters, as decoded at 1/scale.
+    // A 1920 x 1080 picture in four coloured quarters, as decoded at 1/scale.
     void quarters(int scale, std::int32_t frameID) {
         FakeSource& s = host.source(1);
-        const int w = 1920 / scale;
-        const int h = 1080 / scale;
-        s.setPicture(w, h, kTopLeft, frameID);
+        s.setReducedPicture(1920, 1080, scale, kTopLeft, frameID);
+        const int w = s.width;
+        const int h = s.height;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 if (x >= w / 2 || y >= h / 2) {
@@ -454,35 +455,43 @@ protected:
         }
     }
     TSWMonitor& stretchedTile() {
-        TSWMonitor& t = *wall.Tile(addTile(10, 10, 202, 152, 1));
+        tile = addTile(10, 10, 202, 152, 1);
+        TSWMonitor& t = *wall.Tile(tile);
         t.MonitorType = kStretched;
         return t;
     }
+    std::vector<std::int32_t> source(const TSWMonitor& t) const {
+        return {t.SrcLeft, t.SrcTop, t.SrcWidth, t.SrcHeight};
+    }
+    std::vector<std::int32_t> pictureSize(const TSWMonitor& t) const {
+        return {t.SrcImageWidth, t.SrcImageHeight};
+    }
+    // The middle of each quarter of the tile.
+    std::vector<ColorRef> shownQuarters() const {
+        return {at(61, 48), at(161, 48), at(61, 123), at(161, 123)};
+    }
+
+    std::int16_t tile = -1;
+    const std::vector<ColorRef> kAllQuarters{kTopLeft, kTopRight, kBottomLeft, kBottomRight};
+    const std::vector<std::int32_t> kFullSize{1920, 1080};
 };
 
 TEST_F(ReducedPicture, AWholePictureTileKeepsShowingTheWholePicture) {
     quarters(1, 1);
     TSWMonitor& t = stretchedTile();
     refresh.MonitorTimer_Timer();
-    const auto shown = [&] {
-        return std::vector<ColorRef>{at(61, 48), at(161, 48), at(61, 123), at(161, 123)};
-    };
-    const std::vector<ColorRef> expected{kTopLeft, kTopRight, kBottomLeft, kBottomRight};
-    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(shownQuarters(), kAllQuarters);
 
     quarters(4, 2);
     refresh.MonitorTimer_Timer();
-    EXPECT_EQ(t.SrcImageWidth, 480);
-    EXPECT_EQ(t.SrcImageHeight, 270);
-    EXPECT_EQ((std::vector<std::int32_t>{t.SrcLeft, t.SrcTop, t.SrcWidth, t.SrcHeight}),
-              (std::vector<std::int32_t>{0, 0, 480, 270}));
-    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(pictureSize(t), kFullSize);
+    EXPECT_EQ(source(t), (std::vector<std::int32_t>{0, 0, 1920, 1080}));
+    EXPECT_EQ(shownQuarters(), kAllQuarters);
 
     quarters(1, 3);  // and back to full size
     refresh.MonitorTimer_Timer();
-    EXPECT_EQ((std::vector<std::int32_t>{t.SrcLeft, t.SrcTop, t.SrcWidth, t.SrcHeight}),
-              (std::vector<std::int32_t>{0, 0, 1920, 1080}));
-    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(source(t), (std::vector<std::int32_t>{0, 0, 1920, 1080}));
+    EXPECT_EQ(shownQuarters(), kAllQuarters);
 }
 
 TEST_F(ReducedPicture, AZoomedTileKeepsShowingTheSameArea) {
@@ -502,11 +511,90 @@ TEST_F(ReducedPicture, AZoomedTileKeepsShowingTheSameArea) {
     const std::vector<ColorRef> expected(4, kBottomRight);
     EXPECT_EQ(shown(), expected);
 
-    quarters(4, 2);
+    for (const int scale : {4, 8, 2}) {
+        quarters(scale, 1 + scale);
+        refresh.MonitorTimer_Timer();
+        EXPECT_EQ(source(t), (std::vector<std::int32_t>{961, 541, 958, 538})) << scale;
+        EXPECT_EQ(shown(), expected) << scale;
+    }
+}
+
+TEST_F(ReducedPicture, AFixedTileCropsTheFullSizePictureAroundItsCentre) {
+    quarters(4, 1);
+    TSWMonitor& t = stretchedTile();
+    t.MonitorType = kFixed;
     refresh.MonitorTimer_Timer();
-    EXPECT_EQ((std::vector<std::int32_t>{t.SrcLeft, t.SrcTop, t.SrcWidth, t.SrcHeight}),
-              (std::vector<std::int32_t>{240, 135, 239, 134}));
-    EXPECT_EQ(shown(), expected);
+    const std::vector<std::int32_t> crop{860, 465, 200, 150};
+    EXPECT_EQ(source(t), crop);
+    EXPECT_EQ(shownQuarters(), kAllQuarters);
+    quarters(1, 2);
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(source(t), crop);
+    EXPECT_EQ(shownQuarters(), kAllQuarters);
+}
+
+// A stretched 1080p tile decoded at 1/4: a zoom and a selection made on it
+// outlive every change of the decode scale, and the tile still knows the
+// picture as 1920 x 1080 (1:1 and the automatic size give 1922 x 1082).
+TEST_F(ReducedPicture, AScaleChangeKeepsTheSelectionAndTheSourceRectangle) {
+    quarters(4, 1);
+    TSWMonitor& t = stretchedTile();
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(pictureSize(t), kFullSize);
+    EXPECT_EQ(source(t), (std::vector<std::int32_t>{0, 0, 1920, 1080}));
+
+    // Zoomed on the middle of the picture: each quarter of the tile shows
+    // the inner corner of a quarter of the picture; a selection is made.
+    t.SrcLeft = 480;
+    t.SrcTop = 270;
+    t.SrcWidth = 960;
+    t.SrcHeight = 540;
+    t.RefreshNeeded = true;
+    wall.ActiveMonitorIndex = tile;
+    wall.PointerMode = static_cast<std::uint8_t>(WallPointerMode::SelectionMade);
+    refresh.MonitorTimer_Timer();
+    const std::vector<std::int32_t> zoom{480, 270, 960, 540};
+    EXPECT_EQ(shownQuarters(), kAllQuarters);
+    // The hint speaks full-size pixels: twice what the tile shows of the zoom.
+    const std::pair<std::int32_t, std::int32_t> hint{400, 300};
+    EXPECT_EQ(host.hints[1], hint);
+
+    std::int32_t frame = 1;
+    for (const int scale : {2, 8, 1, 4}) {
+        quarters(scale, ++frame);
+        refresh.MonitorTimer_Timer();
+        EXPECT_EQ(wall.PointerMode, static_cast<std::uint8_t>(WallPointerMode::SelectionMade))
+            << scale;
+        EXPECT_EQ(wall.ActiveMonitorIndex, tile) << scale;
+        EXPECT_EQ(pictureSize(t), kFullSize) << scale;
+        EXPECT_EQ(source(t), zoom) << scale;
+        EXPECT_EQ(host.hints[1], hint) << scale;
+        EXPECT_EQ(shownQuarters(), kAllQuarters) << scale;
+    }
+
+    // 1:1 of the whole picture sizes the tile from its source rectangle.
+    t.SrcLeft = 0;
+    t.SrcTop = 0;
+    t.SrcWidth = t.SrcImageWidth;
+    t.SrcHeight = t.SrcImageHeight;
+    EXPECT_EQ((std::vector<std::int32_t>{t.SrcWidth + 2, t.SrcHeight + 2}),
+              (std::vector<std::int32_t>{1922, 1082}));
+    // The automatic size mode takes the full picture's size, and draws it
+    // from the reduced decode.
+    t.MonitorType = kAutomatic;
+    t.Resize();
+    quarters(4, ++frame);
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ((std::vector<std::int32_t>{t.Width, t.Height}),
+              (std::vector<std::int32_t>{1922, 1082}));
+    EXPECT_EQ((std::vector<std::int32_t>{t.MonBitmap.Width(), t.MonBitmap.Height()}),
+              (std::vector<std::int32_t>{1922, 1082}));
+    EXPECT_EQ((std::vector<ColorRef>{t.MonBitmap.GetPixelColor(1 + 400, 1 + 300),
+                                     t.MonBitmap.GetPixelColor(1 + 1500, 1 + 300),
+                                     t.MonBitmap.GetPixelColor(1 + 400, 1 + 800),
+                                     t.MonBitmap.GetPixelColor(1 + 1500, 1 + 800)}),
+              kAllQuarters);
+    EXPECT_EQ(wall.PointerMode, static_cast<std::uint8_t>(WallPointerMode::SelectionMade));
 }
 
 TEST(WallWidgetPaint, TheWindowShowsTheBackBufferAfterATick) {

@@ -152,27 +152,30 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
 
     // The stretched camera tile shows the picture smaller than the source
     // sends it: its control decodes at a reduction that still covers the
-    // tile, and the tile shows the whole of the smaller picture.
+    // tile, while the tile keeps the picture's full size and shows the
+    // whole of it.
     OstrelRec* camera = app.Receiver(receivers[0])->control();
     ASSERT_NE(camera, nullptr);
     const TSWMonitor& cameraTile = *wall.Tile(1);
-    // A new hint re-decodes the kept picture at once, but the tile takes the
-    // new size with the next frame it draws.
+    // A new hint re-decodes the kept picture at the next poll.
     QElapsedTimer settle;
     settle.start();
-    while (cameraTile.SrcImageWidth != camera->GetImage().width && settle.elapsed() < 20000) {
+    while (camera->decodeScale() <= 1 && settle.elapsed() < 20000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
         refresh.MonitorTimer_Timer();
     }
+    refresh.MonitorTimer_Timer();
     EXPECT_GT(camera->decodeScale(), 1);
-    EXPECT_EQ(cameraTile.SrcImageWidth, camera->GetImage().width);
-    EXPECT_GE(cameraTile.SrcImageWidth, kTileWidth - 2);
-    EXPECT_GE(cameraTile.SrcImageHeight, kTileHeight - 2);
-    EXPECT_EQ(
-        (std::vector<std::int32_t>{cameraTile.SrcLeft, cameraTile.SrcTop, cameraTile.SrcWidth,
-                                   cameraTile.SrcHeight}),
-        (std::vector<std::int32_t>{0, 0, cameraTile.SrcImageWidth, cameraTile.SrcImageHeight}));
+    const PictureView view = camera->GetImage();
+    EXPECT_LT(view.width, view.fullWidth);
+    EXPECT_GE(view.width, kTileWidth - 2);
+    EXPECT_GE(view.height, kTileHeight - 2);
+    EXPECT_EQ((std::vector<std::int32_t>{cameraTile.SrcImageWidth, cameraTile.SrcImageHeight}),
+              (std::vector<std::int32_t>{view.fullWidth, view.fullHeight}));
+    EXPECT_EQ((std::vector<std::int32_t>{cameraTile.SrcLeft, cameraTile.SrcTop, cameraTile.SrcWidth,
+                                         cameraTile.SrcHeight}),
+              (std::vector<std::int32_t>{0, 0, view.fullWidth, view.fullHeight}));
 
     // Sound reached its own track only: picture and text receivers have none.
     if (app.AudioAvailable) {

@@ -26,6 +26,11 @@ struct FakeSource {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<std::uint32_t> pixels;
+    // The picture's full size when the pixels are a reduced decode of it, as
+    // the receiver control reports it beside the surface (0: the pixels are
+    // the picture at full size).
+    std::int32_t fullWidth = 0;
+    std::int32_t fullHeight = 0;
     int dataTypePolls = 0;
     int checkPolls = 0;
 
@@ -33,9 +38,18 @@ struct FakeSource {
         dataType = 1;
         width = w;
         height = h;
+        fullWidth = 0;
+        fullHeight = 0;
         pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
                       storedPixel(colour));
         frameID = id;
+    }
+    // A w x h picture decoded at 1/scale, as the control's JPEG reduction
+    // gives it (sides rounded up).
+    void setReducedPicture(int w, int h, int scale, ColorRef colour, std::int32_t id) {
+        setPicture((w + scale - 1) / scale, (h + scale - 1) / scale, colour, id);
+        fullWidth = w;
+        fullHeight = h;
     }
     void paint(int x, int y, ColorRef colour) {
         pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
@@ -104,6 +118,8 @@ public:
         v.stride = static_cast<std::int64_t>(s.width) * 4;
         v.width = s.width;
         v.height = s.height;
+        v.fullWidth = s.fullWidth > 0 ? s.fullWidth : s.width;
+        v.fullHeight = s.fullHeight > 0 ? s.fullHeight : s.height;
         v.frameID = s.frameID;
         return v;
     }
