@@ -50,7 +50,7 @@ struct OstrelRecEvents {
 // The connection itself (receive buffer, frame cutting, sending, handshake
 // steps) runs on the shared session road, QmpSession; the control keeps its
 // states, texts and time-out actions.
-class OstrelRec : private QmpSessionOwner {
+class OstrelRec final : private QmpSessionOwner {
 public:
     // With the real socket, timer, clock and event pump.
     OstrelRec();

@@ -50,7 +50,7 @@ constexpr int sessionStateNumber(SessionState s) { return static_cast<int>(s); }
 // What a wall refresh parked to run when its tick ends.
 enum class PendingAction : std::uint8_t { None = 0, CloseMainWindow = 1, Logoff = 2 };
 
-class MainSession : private QmpSessionOwner {
+class MainSession final : private QmpSessionOwner {
 public:
     // The received bytes a session keeps before it gives up on the server:
     // the receiver control's buffer maximum.

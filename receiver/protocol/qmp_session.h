@@ -23,14 +23,19 @@
 // broken stream does, and what each message means.
 //
 // Use:
-//   class MySession : private QmpSessionOwner {
-//       QmpSession road_{std::move(platform), *this, QmpSessionPolicy{}};
+//   class MySession final : private QmpSessionOwner {
+//   public:
+//       explicit MySession(SessionPlatform p) : road_(std::move(p), *this, QmpSessionPolicy{}) {}
+//   private:
 //       void sessionConnected() override { road_.SendSessionRequest(); }
 //       void sessionMessage(const QmPFieldMap& f, std::optional<qmp::MessageCode> c) override {
-//           if (c == qmp::MessageCode::SessionResponse) { ... parseMessage<...>(f) ... }
+//           if (c == qmp::MessageCode::SessionResponse)
+//               road_.TakeSessionResponse(qmp::parseMessage<qmp::SessionResponse>(f));
 //       }
-//       ...
+//       ... the other owner calls ...
+//       QmpSession road_;
 //   };
+// (An owner is best `final`: the interface has no virtual destructor.)
 //
 // Every owner callback may pump events, re-enter the road (send, clear the
 // buffer, close the socket) or destroy the owner; the road notices the last
