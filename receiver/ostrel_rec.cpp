@@ -9,14 +9,8 @@ using namespace ReceiverLimits;
 OstrelRec::OstrelRec() : OstrelRec(makeQtSessionPlatform()) {}
 
 OstrelRec::OstrelRec(SessionPlatform platform)
-    : platform_(std::move(platform)), receiveBuffer_(kReceiveBufferInitial, kReceiveBufferMax) {
-    platform_.timer->setOnTick([this] { onTimerTick(); });
-    platform_.socket->setEvents({
-        [this] { onSocketConnected(); },
-        [this] { onDataArrival(); },
-        [this] { onSocketClosed(); },
-        [this](int number, const std::string& description) { onSocketError(number, description); },
-    });
+    : road_(std::move(platform), *this,
+            QmpSessionPolicy{QmpReadMode::FrameSized, kReceiveBufferInitial, kReceiveBufferMax}) {
     ResetReceiver();
 }
 
@@ -25,10 +19,10 @@ OstrelRec::~OstrelRec() {
     *alive_ = false;
     // Nothing of ours can run any more: the socket is closed, the timer off
     // and the events gone.
-    platform_.timer->setOnTick(nullptr);
-    platform_.socket->setEvents({});
+    road_.timer().setOnTick(nullptr);
+    road_.socket().setEvents({});
     events_ = {};
-    platform_.pump->processPending();
+    road_.pumpEvents();
 }
 
 void OstrelRec::InitReceiver(ByteView SrcName, std::int16_t SrcID, ByteView Address,
@@ -47,7 +41,7 @@ void OstrelRec::InitReceiver(ByteView SrcName, std::int16_t SrcID, ByteView Addr
     disableTimer();
     closeSocket();
     const auto alive = alive_;
-    platform_.pump->processPending();
+    road_.pumpEvents();
     if (!*alive) return;
     debug(6, "Initialized.");
     userName_ = ByteString(UserName);
@@ -84,7 +78,7 @@ void OstrelRec::ResetReceiver() {
     closeSocket();
     address_.clear();
     port_ = 0;
-    receiveBuffer_.clear();
+    road_.clearBuffer();
     srcName_.clear();
     srcID_ = -1;
     data_.clear();
@@ -100,7 +94,7 @@ void OstrelRec::ResetReceiver() {
 }
 
 void OstrelRec::Connect() {
-    keepAliveTime_ = platform_.clock->now();
+    keepAliveTime_ = road_.clock().now();
     ConnectToSource();
 }
 
@@ -112,7 +106,7 @@ void OstrelRec::GetData(ByteString& Data, std::int32_t& frameID) const {
 std::uint8_t OstrelRec::GetDataType() {
     decodeWaitingPicture();
     const bool firstPoll = !keepAliveTime_.has_value();
-    keepAliveTime_ = platform_.clock->now();
+    keepAliveTime_ = road_.clock().now();
     if (firstPoll) ConnectToSource();
     return static_cast<std::uint8_t>(dataType_);
 }
@@ -155,7 +149,7 @@ std::uint8_t OstrelRec::DataStatus() const {
         reRequestPending_ != 0) {
         return 2;
     }
-    return receiveBuffer_.isEmpty() ? 0 : 1;
+    return road_.bufferEmpty() ? 0 : 1;
 }
 
 void OstrelRec::GetCurrentFrameDateTime(double& FrameDate, double& FrameTime) const {
@@ -165,8 +159,8 @@ void OstrelRec::GetCurrentFrameDateTime(double& FrameDate, double& FrameTime) co
 
 OstrelRec::BufferUse OstrelRec::bufferUse() const {
     BufferUse use;
-    use.receiveBuffer = receiveBuffer_.getBufferSize();
-    use.readScratch = static_cast<std::int64_t>(readScratch_.capacity());
+    use.receiveBuffer = road_.bufferStorage();
+    use.readScratch = road_.readScratchStorage();
     use.waitingPicture = static_cast<std::int64_t>(waitingPicture_.capacity());
     if (picture_) use.picture = picture_->BytesPerScanLine() * picture_->dib_height();
     return use;
@@ -193,6 +187,6 @@ void OstrelRec::error(ReceiverErrorCode code, const ByteString& text) {
     if (events_.errorEvent) events_.errorEvent(static_cast<std::int32_t>(code), text);
 }
 
-double OstrelRec::clockSeconds() const { return toSeconds(platform_.clock->now()); }
+double OstrelRec::clockSeconds() const { return toSeconds(road_.clock().now()); }
 
 }  // namespace ostrel

@@ -7,16 +7,15 @@
 #include <string>
 
 #include "base/byte_string.h"
-#include "base/linear_data_buffer.h"
 #include "base/memory_chunk_ptr.h"
 #include "client/foundation/core/protocol_values.h"
 #include "platform/session_platform.h"
+#include "receiver/protocol/qmp_session.h"
 #include "receiver/receiver_types.h"
 
 namespace ostrel {
 
 class cDIBSection;
-class QmPFieldMap;
 
 // A read-only loan of the newest decoded picture: 32-bit B, G, R, 0xFF pixels,
 // top row first. Valid until the control decodes its next picture (at the
@@ -55,7 +54,11 @@ struct OstrelRecEvents {
 // image type), at most once per frame. A control whose monitor is not shown
 // therefore costs no decoding, and a wall that refreshes slower than the
 // source's frame rate decodes only the frames it shows.
-class OstrelRec {
+//
+// The connection itself (receive buffer, frame cutting, sending, handshake
+// steps) runs on the shared session road, QmpSession; the control keeps its
+// states, texts and time-out actions.
+class OstrelRec final : private QmpSessionOwner {
 public:
     // With the real socket, timer, clock and event pump.
     OstrelRec();
@@ -145,27 +148,28 @@ private:
     void SendSessionRequest();
     void SendLoginRequest();
     void SendDataRequest();
-    bool SendData(const ByteString& message, std::chrono::milliseconds timeout);
-    void ProcessSessionResponse(const QmPFieldMap& fields);
-    void ProcessLoginResponse(const QmPFieldMap& fields);
-    void onTimerTick();
-    void onSocketConnected();
-    void onSocketClosed();
-    void onSocketError(int number, const std::string& description);
+    void ProcessSessionResponse(const qmp::SessionResponse& answer);
+    void ProcessLoginResponse(const qmp::LoginResponse& answer);
     void brokenStream(const char* why);
     void armTimer(std::chrono::milliseconds interval);
     void disableTimer();
     void closeSocket();
 
+    // the session road's calls (receiver_session.cpp, receiver_data.cpp)
+    int ownerStateNumber() const override { return static_cast<int>(state_); }
+    void sessionConnected() override;
+    void sessionClosed() override;
+    void sessionSocketError(int number, const std::string& description) override;
+    void sessionTimeout() override;
+    void sessionSendRefused(SocketState state) override;
+    void sessionDataArriving() override;
+    void sessionMessage(const QmPFieldMap& fields, std::optional<qmp::MessageCode> code) override;
+    void sessionBrokenStream(QmpBrokenStream why) override;
+    void sessionPassEnded() override;
+    void sessionWrongState(const ByteString& line) override;
+
     // data handling (receiver_data.cpp)
-    void onDataArrival();
-    void ProcessIncoming();
-    void hintNextRead();
-    // Bytes still missing of the frame at the front of the receive buffer
-    // (0 when its header is not complete or the frame is).
-    std::size_t restOfFrame() const;
-    std::size_t readLimit() const;
-    void ProcessDataResponse(const QmPFieldMap& fields);
+    void ProcessDataResponse(const qmp::DataResponse& answer);
     void ProcessFrameRepeat();
     void takeText(ByteView text, std::int32_t frameID, StreamDataType previousType);
     void countFrameForRate();
@@ -177,12 +181,11 @@ private:
     // events
     void debug(std::uint8_t level, const ByteString& text);
     void error(ReceiverErrorCode code, const ByteString& text);
-    bool wrongState(const char* handler, bool stateOk);
 
     double clockSeconds() const;
     bool keepAliveExpired() const;
 
-    SessionPlatform platform_;
+    QmpSession road_;
     OstrelRecEvents events_;
 
     ReceiverState state_ = ReceiverState::Uninitialised;
@@ -192,7 +195,6 @@ private:
     std::int32_t port_ = 0;
     ByteString userName_;
     PWHash pwHash_;
-    ByteString sessionID_;
     ByteString data_;
     std::int32_t frameCounter_ = 0;
     StreamDataType dataType_ = StreamDataType::None;
@@ -204,8 +206,6 @@ private:
     double fps_ = 0;
     // Monotonic time of the last poll; none = connect at the next poll.
     std::optional<MonotonicClock::Duration> keepAliveTime_;
-    LinearDataBuffer receiveBuffer_;
-    std::uint8_t receiveBusy_ = 0;
     std::uint8_t reRequestPending_ = 0;
     bool autoReconnect_ = true;
     bool autoDisconnect_ = true;
@@ -217,8 +217,8 @@ private:
     ByteString lastTextChunk_;
     bool newFrameFlag_ = false;
 
-    // The last picture of the running parse pass: a view into receiveBuffer_,
-    // valid until the next append.
+    // The last picture of the running parse pass: a view into the road's
+    // receive buffer, valid until the pass ends.
     MemoryChunkPtr pendingPicture_;
     bool hasPendingPicture_ = false;
     // The newest picture not yet decoded, copied out of the receive buffer at
@@ -243,8 +243,6 @@ private:
     std::int32_t pictureFullWidth_ = 0;
     std::int32_t pictureFullHeight_ = 0;
 
-    // Scratch space for socket reads, kept between reads.
-    ByteString readScratch_;
     // Set while the object is being destroyed; lets re-entrant calls out.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

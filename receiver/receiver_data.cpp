@@ -1,15 +1,12 @@
-// The receiver's data path: socket bytes into the receive buffer without
-// re-entering itself, whole messages cut off and dispatched, and what the
-// control keeps of each frame.
+// The receiver's data path: the messages the session road cuts off its
+// receive buffer, and what the control keeps of each frame.
 
 #include <algorithm>
 #include <string>
 
-#include "base/little_endian.h"
 #include "client/foundation/core/protocol_values.h"
 #include "client/foundation/pictures/cdib_section.h"
 #include "receiver/ostrel_rec.h"
-#include "receiver/protocol/frame_parser.h"
 #include "receiver/protocol/message_catalogue.h"
 #include "receiver/protocol/protocol_timeouts.h"
 #include "receiver/protocol/qmp_frame.h"
@@ -20,130 +17,49 @@ using namespace ReceiverLimits;
 
 namespace {
 
-constexpr std::uint8_t kMoreDataWaiting = 2;
-// Socket reads beyond the frame under way take at most this much.
-constexpr std::size_t kReadChunk = 64 * 1024;
 const ByteString kLineEnd = "\r\n";
 
 std::int32_t nextFrameCounter(std::int32_t n) { return n >= kMaxFrameCounter ? 0 : n + 1; }
 
 }  // namespace
 
-void OstrelRec::onDataArrival() {
+void OstrelRec::sessionDataArriving() {
     if (reRequestPending_ == 0 &&
         static_cast<int>(state_) >= static_cast<int>(ReceiverState::DataRequested)) {
         SetState(ReceiverState::DataArriving);
     }
-    if (receiveBusy_ != 0) {
-        // The running pass fetches these bytes when it comes back here.
-        receiveBusy_ = 1 | kMoreDataWaiting;
-        return;
-    }
-    const auto alive = alive_;
-    for (;;) {
-        receiveBusy_ = 1;
-        const std::size_t available = platform_.socket->bytesAvailable();
-        if (available == 0) break;
-        // Never read more than the buffer can take: a frame that fits is
-        // always parsed before the bytes behind it need room.
-        const std::size_t room = static_cast<std::size_t>(receiveBuffer_.getMaxBufferSize() -
-                                                          receiveBuffer_.getDataLen());
-        // Nor more than the frame under way needs (or a small chunk): a
-        // client that fell behind finds many frames waiting, and taking them
-        // in one read would grow the buffers to all of them for good.
-        const std::size_t want = std::min({available, room, readLimit()});
-        readScratch_.resize(want);
-        const std::size_t got = want > 0 ? platform_.socket->read(readScratch_.data(), want) : 0;
-        if (got == 0 ||
-            receiveBuffer_.Append(readScratch_.data(), static_cast<std::int32_t>(got)) ==
-                AppendResult::Refused) {
-            PausedConnect();
+}
+
+void OstrelRec::sessionMessage(const QmPFieldMap& fields, std::optional<qmp::MessageCode> code) {
+    reRequestPending_ = 0;
+    if (!code) return;
+    switch (*code) {
+        case qmp::MessageCode::SessionResponse:
+            ProcessSessionResponse(qmp::parseMessage<qmp::SessionResponse>(fields));
             break;
-        }
-        ProcessIncoming();
-        if (!*alive) return;
-        if ((receiveBusy_ & kMoreDataWaiting) == 0 && platform_.socket->bytesAvailable() == 0)
+        case qmp::MessageCode::LoginResponse:
+            ProcessLoginResponse(qmp::parseMessage<qmp::LoginResponse>(fields));
+            break;
+        case qmp::MessageCode::DataResponse:
+            dropPendingPicture();
+            ProcessDataResponse(qmp::parseMessage<qmp::DataResponse>(fields));
+            break;
+        case qmp::MessageCode::FrameRepeat:
+            ProcessFrameRepeat();
+            break;
+        default:
             break;
     }
-    receiveBusy_ = 0;
-    hintNextRead();
 }
 
-std::size_t OstrelRec::restOfFrame() const {
-    const std::int32_t have = receiveBuffer_.getDataLen();
-    if (have < kQmPHeaderSize) return 0;
-    const std::uint8_t* header = receiveBuffer_.getDataStartPtr();
-    const auto payload = loadLittleEndian<std::int32_t>(header + 1);
-    const std::int64_t whole = std::int64_t{payload} + kQmPHeaderSize + 1;
-    if (header[0] != kQmPProtocolVersion || payload < 0 || whole <= have) return 0;
-    return static_cast<std::size_t>(whole - have);
-}
-
-std::size_t OstrelRec::readLimit() const { return std::max(restOfFrame(), kReadChunk); }
-
-void OstrelRec::hintNextRead() {
-    // A picture of a few hundred kilobytes comes in many network segments;
-    // with its length known from the frame header, ask to be woken once the
-    // rest is there instead of once per segment.
-    std::size_t rest = 1;
-    if (platform_.socket->state() == SocketState::Connected)
-        rest = std::max<std::size_t>(restOfFrame(), 1);
-    platform_.socket->setReceiveLowWatermark(rest);
-}
-
-void OstrelRec::ProcessIncoming() {
-    if (receiveBuffer_.isEmpty()) return;
-    QmPManagerLDB parser;
+void OstrelRec::sessionPassEnded() {
+    if (!hasPendingPicture_) return;
+    // The receive buffer moves on; keep a copy of the newest picture and
+    // decode it only when somebody looks.
+    waitingPicture_.assign(pendingPicture_.asView());
+    hasWaitingPicture_ = true;
+    waitingIsCurrent_ = true;
     dropPendingPicture();
-    const auto alive = alive_;
-    while (!receiveBuffer_.isEmpty()) {
-        parser.Reset();
-        const std::int32_t before = receiveBuffer_.getDataLen();
-        const QmPParseResult result = parser.ProcessMessage(receiveBuffer_);
-        if (result == QmPParseResult::QmPParseIncomplete) break;
-        if (isBrokenStream(result)) {
-            brokenStream(result == QmPParseResult::QmPParseBadVersion ? "bad protocol version"
-                                                                      : "impossible frame length");
-            return;
-        }
-        // A bad frame was dropped: go on with the bytes behind it. (The field
-        // views stay readable after a drop until the next append: the buffer
-        // only moves its start.)
-        if (result != QmPParseResult::QmPParseOk) {
-            if (receiveBuffer_.getDataLen() >= before) break;  // nothing dropped: wait
-            continue;
-        }
-        const QmPFieldMap& fields = parser.fields();
-        reRequestPending_ = 0;
-        const auto code = qmp::messageCodeFromDigits(fields.bytes(1));
-        if (!code) continue;
-        switch (*code) {
-            case qmp::MessageCode::SessionResponse:
-                ProcessSessionResponse(fields);
-                break;
-            case qmp::MessageCode::LoginResponse:
-                ProcessLoginResponse(fields);
-                break;
-            case qmp::MessageCode::DataResponse:
-                dropPendingPicture();
-                ProcessDataResponse(fields);
-                break;
-            case qmp::MessageCode::FrameRepeat:
-                ProcessFrameRepeat();
-                break;
-            default:
-                break;
-        }
-        if (!*alive) return;
-    }
-    if (hasPendingPicture_) {
-        // The receive buffer moves on; keep a copy of the newest picture and
-        // decode it only when somebody looks.
-        waitingPicture_.assign(pendingPicture_.asView());
-        hasWaitingPicture_ = true;
-        waitingIsCurrent_ = true;
-        dropPendingPicture();
-    }
 }
 
 void OstrelRec::dropPendingPicture() {
@@ -235,17 +151,18 @@ void OstrelRec::countFrameForRate() {
     fpsCount_ = 0;
 }
 
-void OstrelRec::ProcessDataResponse(const QmPFieldMap& fields) {
-    if (wrongState("ProcessDataResponse",
-                   static_cast<int>(state_) >= static_cast<int>(ReceiverState::DataRequested))) {
+void OstrelRec::ProcessDataResponse(const qmp::DataResponse& answer) {
+    if (road_.wrongState(
+            "ProcessDataResponse",
+            static_cast<int>(state_) >= static_cast<int>(ReceiverState::DataRequested))) {
         return;
     }
     armTimer(qmp::kDataTimeout);
     waitingIsCurrent_ = false;
 
-    const std::int32_t frameID = fields.exactLong(3).value_or(-1);
+    const std::int32_t frameID = answer.frameId;
     const StreamDataType previousType = dataType_;
-    dataType_ = static_cast<StreamDataType>(fields.exactByte(4).value_or(0));
+    dataType_ = static_cast<StreamDataType>(answer.dataType);
 
     const bool sameAudioAgain = previousType == StreamDataType::Audio &&
                                 dataType_ == StreamDataType::Audio && frameID == lastTextFrameID_;
@@ -255,16 +172,16 @@ void OstrelRec::ProcessDataResponse(const QmPFieldMap& fields) {
         countFrameForRate();
     }
 
-    motionPerc_ = fields.exactByte(6).value_or(0);
+    motionPerc_ = answer.motionPercent;
 
     frameDate_ = -2;
     frameTime_ = -2;
-    if (const auto codes = DateTimePairFromBinary(fields.bytes(18))) {
+    if (const auto& codes = answer.frameDateTime) {
         frameDate_ = OstrelLibNew::YmdToDate(codes->dateCode);
         frameTime_ = OstrelLibNew::HmsCodeToSeconds(codes->timeCode);
     }
 
-    const auto frameData = fields.optionalBytes(2);
+    const auto& frameData = answer.frameData;
     if (!frameData) return;
     switch (dataType_) {
         case StreamDataType::Image:
@@ -333,8 +250,9 @@ void OstrelRec::takeText(ByteView frameText, std::int32_t frameID, StreamDataTyp
 }
 
 void OstrelRec::ProcessFrameRepeat() {
-    if (wrongState("ProcessFrameRepeat",
-                   static_cast<int>(state_) >= static_cast<int>(ReceiverState::DataRequested))) {
+    if (road_.wrongState(
+            "ProcessFrameRepeat",
+            static_cast<int>(state_) >= static_cast<int>(ReceiverState::DataRequested))) {
         return;
     }
     reRequestPending_ = 0;

@@ -1,14 +1,14 @@
-// The receiver's session: handshake, requests, the one time-out timer, the
-// pause-and-reconnect rule, the automatic disconnect of a control nobody
-// polls, and the socket's connect, close and error events.
+// The receiver's session on the shared road: its handshake states, requests,
+// time-out actions, the pause-and-reconnect rule, the automatic disconnect of
+// a control nobody polls, and what the socket's connect, close and error
+// events do.
 
 #include <string>
 
 #include "client/foundation/core/field_codec.h"
 #include "receiver/ostrel_rec.h"
-#include "receiver/protocol/message_catalogue.h"
+#include "receiver/protocol/messages.h"
 #include "receiver/protocol/protocol_timeouts.h"
-#include "receiver/protocol/qmp_frame.h"
 
 namespace ostrel {
 
@@ -35,11 +35,11 @@ void OstrelRec::SetState(ReceiverState newState, bool force) {
     if (events_.stateChange) events_.stateChange(static_cast<std::int16_t>(newState));
 }
 
-void OstrelRec::armTimer(std::chrono::milliseconds interval) { platform_.timer->arm(interval); }
+void OstrelRec::armTimer(std::chrono::milliseconds interval) { road_.timer().arm(interval); }
 
-void OstrelRec::disableTimer() { platform_.timer->setEnabled(false); }
+void OstrelRec::disableTimer() { road_.timer().setEnabled(false); }
 
-void OstrelRec::closeSocket() { platform_.socket->close(); }
+void OstrelRec::closeSocket() { road_.socket().close(); }
 
 void OstrelRec::ConnectToSource() {
     if (state_ == ReceiverState::Uninitialised) return;
@@ -48,22 +48,22 @@ void OstrelRec::ConnectToSource() {
     modeChanged_ = true;
     dropPendingPicture();
     waitingIsCurrent_ = false;
-    receiveBuffer_.clear();
+    road_.clearBuffer();
     debug(1, "Connecting to the source.");
     SetState(ReceiverState::Connecting);
 
     closeSocket();
     const auto alive = alive_;
-    const auto closeBegan = platform_.clock->now();
-    while (platform_.socket->state() != SocketState::Closed &&
-           platform_.clock->now() - closeBegan <= kCloseWait) {
-        platform_.pump->processPending();
+    const auto closeBegan = road_.clock().now();
+    while (road_.socket().state() != SocketState::Closed &&
+           road_.clock().now() - closeBegan <= kCloseWait) {
+        road_.pumpEvents();
         if (!*alive) return;
     }
     // Something that ran meanwhile may have released or re-pointed us.
     if (state_ != ReceiverState::Connecting) return;
-    if (platform_.socket->state() == SocketState::Closed) {
-        platform_.socket->connectToHost(std::string(address_), port_);
+    if (road_.socket().state() == SocketState::Closed) {
+        road_.socket().connectToHost(std::string(address_), port_);
     }
     armTimer(kReconnectPause);
 }
@@ -71,89 +71,67 @@ void OstrelRec::ConnectToSource() {
 void OstrelRec::PausedConnect() {
     SetState(ReceiverState::Paused);
     closeSocket();
-    receiveBuffer_.clear();
+    road_.clearBuffer();
     dropPendingPicture();
     armTimer(kReconnectPause);
 }
 
-bool OstrelRec::SendData(const ByteString& message, std::chrono::milliseconds timeout) {
-    const SocketState s = platform_.socket->state();
-    if (s != SocketState::Connected || !platform_.socket->send(message)) {
-        const int sn = socketStateNumber(s);
-        debug(10, withNumber("Unexpected WinSock1.State=", sn) + " at SendData().");
-        if (autoReconnect_) PausedConnect();
-        error(ReceiverErrorCode::SendNotConnected,
-              withNumber("WinSock1.State=", sn) + " at SendData().");
-        return false;
-    }
-    disableTimer();
-    platform_.timer->setInterval(timeout);
-    if (timeout.count() > 0) platform_.timer->setEnabled(true);
-    return true;
+void OstrelRec::sessionSendRefused(SocketState s) {
+    const int sn = socketStateNumber(s);
+    debug(10, withNumber("Unexpected WinSock1.State=", sn) + " at SendData().");
+    if (autoReconnect_) PausedConnect();
+    error(ReceiverErrorCode::SendNotConnected,
+          withNumber("WinSock1.State=", sn) + " at SendData().");
 }
 
 void OstrelRec::SendSessionRequest() {
     debug(3, "Sending session request.");
     SetState(ReceiverState::SessionRequested);
-    QmPFrameWriter w;
-    w.addField(1, qmp::messageCodeDigits(qmp::MessageCode::SessionRequest));
-    SendData(w.frame(), qmp::kHandshakeTimeout);
+    road_.SendSessionRequest();
 }
 
 void OstrelRec::SendLoginRequest() {
     SetState(ReceiverState::LoginRequested);
-    QmPFrameWriter w;
-    w.addField(1, qmp::messageCodeDigits(qmp::MessageCode::LoginRequest));
-    w.addField(2, userName_);
-    w.addField(3, LoginDigest(sessionID_, pwHash_));
-    SendData(w.frame(), qmp::kHandshakeTimeout);
+    road_.SendLoginRequest(userName_, pwHash_);
 }
 
 void OstrelRec::SendDataRequest() {
     debug(3, "Sending data request.");
     SetState(ReceiverState::DataRequested);
-    QmPFrameWriter w;
-    w.addField(1, qmp::messageCodeDigits(qmp::MessageCode::DataRequest));
-    w.addInteger(5, srcID_);
-    SendData(w.frame(), qmp::kDataTimeout);
+    road_.Send(qmp::DataRequest{srcID_}, qmp::kDataTimeout);
     // The frame-rate window starts with the request.
     fpsStart_ = clockSeconds();
     fpsCount_ = 0;
     fps_ = 0;
 }
 
-bool OstrelRec::wrongState(const char* handler, bool stateOk) {
-    if (stateOk) return false;
-    const ByteString text =
-        withNumber((ByteString(handler) + " at wrong State=").c_str(), stateNumber(state_));
-    debug(10, text);
-    error(ReceiverErrorCode::WrongState, text);
-    return true;
+void OstrelRec::sessionWrongState(const ByteString& line) {
+    debug(10, line);
+    error(ReceiverErrorCode::WrongState, line);
 }
 
-void OstrelRec::ProcessSessionResponse(const QmPFieldMap& fields) {
-    if (wrongState("ProcessSessionResponse", state_ == ReceiverState::SessionRequested)) return;
+void OstrelRec::ProcessSessionResponse(const qmp::SessionResponse& answer) {
+    if (road_.wrongState("ProcessSessionResponse", state_ == ReceiverState::SessionRequested))
+        return;
     debug(3, "SessionResponse received.");
-    const ByteView id = fields.bytes(2);
-    if (id.empty()) {
+    if (!road_.TakeSessionResponse(answer)) {
         debug(10, "Invalid SessionID received.");
         error(ReceiverErrorCode::InvalidAnswer, "Invalid SessionID received.");
         return;
     }
-    sessionID_ = ByteString(id);
     SendLoginRequest();
 }
 
-void OstrelRec::ProcessLoginResponse(const QmPFieldMap& fields) {
-    if (wrongState("ProcessLoginResponse", state_ == ReceiverState::LoginRequested)) return;
+void OstrelRec::ProcessLoginResponse(const qmp::LoginResponse& answer) {
+    if (road_.wrongState("ProcessLoginResponse", state_ == ReceiverState::LoginRequested)) return;
     debug(3, "LoginResponse received.");
-    const auto status = fields.exactByte(4);
-    if (!status) {
+    const QmpLoginAnswer status = QmpSession::loginAnswer(answer);
+    if (status == QmpLoginAnswer::Invalid) {
         debug(10, "Invalid LoginResponse received.");
         error(ReceiverErrorCode::InvalidAnswer, "Invalid LoginResponse received.");
         return;
     }
-    if (*status != 1) {
+    if (status == QmpLoginAnswer::Rejected) {
         // The login's own time-out then pauses and tries again.
         debug(10, "Login rejected.");
         error(ReceiverErrorCode::LoginRejected, "Invalid login.");
@@ -164,7 +142,7 @@ void OstrelRec::ProcessLoginResponse(const QmPFieldMap& fields) {
 }
 
 bool OstrelRec::keepAliveExpired() const {
-    return platform_.clock->now() - *keepAliveTime_ > kKeepAliveLimit;
+    return road_.clock().now() - *keepAliveTime_ > kKeepAliveLimit;
 }
 
 void OstrelRec::AutoDisconnectCheck() {
@@ -177,11 +155,11 @@ void OstrelRec::AutoDisconnectCheck() {
     keepAliveTime_.reset();
     disableTimer();
     SetState(ReceiverState::Idle);
-    receiveBuffer_.clear();
+    road_.clearBuffer();
     closeSocket();
 }
 
-void OstrelRec::onTimerTick() {
+void OstrelRec::sessionTimeout() {
     // The timer has checked its enabled flag and disabled itself.
     const int n = stateNumber(state_);
     switch (state_) {
@@ -219,26 +197,25 @@ void OstrelRec::onTimerTick() {
     error(ReceiverErrorCode::StateTimeout, withNumber("Timeout at State=", n));
 }
 
-void OstrelRec::onSocketConnected() {
+void OstrelRec::sessionConnected() {
     debug(1, "Connected.");
     const auto alive = alive_;
-    platform_.pump->processPending();
+    road_.pumpEvents();
     if (!*alive) return;
     // Released, re-initialised or paused while the events ran.
-    if (state_ != ReceiverState::Connecting ||
-        platform_.socket->state() != SocketState::Connected) {
+    if (state_ != ReceiverState::Connecting || road_.socket().state() != SocketState::Connected) {
         return;
     }
     SendSessionRequest();
 }
 
-void OstrelRec::onSocketClosed() {
+void OstrelRec::sessionClosed() {
     debug(5, withNumber("WinSock.Close at State=", stateNumber(state_)));
     if (autoReconnect_ && state_ != ReceiverState::Uninitialised) PausedConnect();
     error(ReceiverErrorCode::ClosedByHost, "Socket closed by host.");
 }
 
-void OstrelRec::onSocketError(int number, const std::string& description) {
+void OstrelRec::sessionSocketError(int number, const std::string& description) {
     debug(10, withNumber("WinSock.Error: Number=", number) + ", Description=" + description +
                   withNumber(", State=", stateNumber(state_)));
     if (autoReconnect_ && state_ != ReceiverState::Uninitialised) PausedConnect();
@@ -257,12 +234,21 @@ void OstrelRec::brokenStream(const char* why) {
     if (state_ != ReceiverState::Uninitialised) {
         PausedConnect();
     } else {
-        receiveBuffer_.clear();
+        road_.clearBuffer();
         dropPendingPicture();
         closeSocket();
     }
     error(ReceiverErrorCode::SocketError,
           std::to_string(kBrokenStreamErrorNumber) + " - " + description);
+}
+
+void OstrelRec::sessionBrokenStream(QmpBrokenStream why) {
+    // A buffer that can take nothing more pauses quietly, like a failed read.
+    if (why == QmpBrokenStream::BufferFull) {
+        PausedConnect();
+        return;
+    }
+    brokenStream(brokenStreamText(why));
 }
 
 }  // namespace ostrel

@@ -12,6 +12,9 @@
 // A failed step logs off back to 200 with a message for the login dialog.
 // Every "let pending window messages run" goes through the event pump, so
 // socket events, timer ticks and user commands can run inside those steps.
+// The connection (receive buffer, frame cutting, sending, handshake steps)
+// runs on the shared session road, QmpSession; the session keeps its states,
+// log lines and time-out actions.
 
 #include <chrono>
 #include <cstdint>
@@ -23,10 +26,9 @@
 #include "client/session/main_session_host.h"
 #include "platform/session_platform.h"
 #include "receiver/protocol/qmp_frame.h"
+#include "receiver/protocol/qmp_session.h"
 
 namespace ostrel {
-
-class QmPFieldMap;
 
 enum class SessionState : std::int16_t {
     SessionStartUp = 100,
@@ -48,7 +50,7 @@ constexpr int sessionStateNumber(SessionState s) { return static_cast<int>(s); }
 // What a wall refresh parked to run when its tick ends.
 enum class PendingAction : std::uint8_t { None = 0, CloseMainWindow = 1, Logoff = 2 };
 
-class MainSession {
+class MainSession final : private QmpSessionOwner {
 public:
     // The received bytes a session keeps before it gives up on the server:
     // the receiver control's buffer maximum.
@@ -96,10 +98,10 @@ public:
 
     // --- for the main window and tests ---
     SessionState State() const { return state_; }
-    const ByteString& SessionID() const { return sessionId_; }
-    std::size_t ReceiveBufferSize() const { return receiveBuffer_.size(); }
-    TcpClient& socket() { return *platform_.socket; }
-    OneShotTimer& timer() { return *platform_.timer; }
+    const ByteString& SessionID() const { return road_.sessionId(); }
+    std::size_t ReceiveBufferSize() const { return road_.bufferedBytes(); }
+    TcpClient& socket() { return road_.socket(); }
+    OneShotTimer& timer() { return road_.timer(); }
 
     // The texts the session shows in the login dialog.
     static std::u16string ConnectionErrorText();  // texts 150 and 152
@@ -109,30 +111,32 @@ public:
 private:
     // handshake and plumbing (main_session.cpp)
     void ConnectToServer();
-    bool SendData(const ByteString& data, std::chrono::milliseconds timeout);
     void ScheduleLogoff();
     void SendSessionRequest();
     void SendLoginRequest();
-    void ProcessInput();
-    void Dispatch(const QmPFieldMap& fields);
-    void ProcessSessionResponse(const QmPFieldMap& fields);
-    void ProcessLoginResponse(const QmPFieldMap& fields);
+    void ProcessSessionResponse(const qmp::SessionResponse& answer);
+    void ProcessLoginResponse(const qmp::LoginResponse& answer);
     void RejectLogin();
-    void OnConnected();
-    void OnDataArrival();
-    void OnClosed();
-    void OnError(int number, const std::string& description);
-    void OnTimeoutTick();
-    void BrokenStream(ByteView why);
     void Log(std::uint8_t level, ByteView text);
     void LogTimeout();
     void Pump();
-    void ClearReceiveBuffer();
     void StartUpTick();
+
+    // the session road's calls (main_session.cpp)
+    int ownerStateNumber() const override { return sessionStateNumber(state_); }
+    void sessionConnected() override;
+    void sessionClosed() override;
+    void sessionSocketError(int number, const std::string& description) override;
+    void sessionTimeout() override;
+    void sessionSendRefused(SocketState socketState) override;
+    void sessionMessage(const QmPFieldMap& fields, std::optional<qmp::MessageCode> code) override;
+    void sessionParseResult(QmPParseResult result) override;
+    void sessionBrokenStream(QmpBrokenStream why) override;
+    void sessionWrongState(const ByteString& line) override;
 
     // stream list and archive (main_session_streams.cpp)
     void SendStreamNGNInfoRequest();
-    void ProcessStreamNGNInfoResponse(const QmPFieldMap& fields);
+    void ProcessStreamNGNInfoResponse(const qmp::StreamNGNInfoResponse& answer);
     // False when a log-off or quit ran in one of its pumps.
     bool StartReceivers(bool corporate, const std::vector<StreamInfoRecord>& streams);
     void ProcessEngineFilesResponse(const QmPFieldMap& fields);
@@ -140,17 +144,10 @@ private:
     void ProcessFileFunctionResponse(const QmPFieldMap& fields);
     void ShowFileFunctionResult(std::uint8_t result, ByteView message);
     void ArchiveRequestTimedOut();
-    void WrongState(const char* handler);
 
-    SessionPlatform platform_;
+    QmpSession road_;
     MainSessionHost& host_;
     SessionState state_ = SessionState::SessionStartUp;
-    ByteString receiveBuffer_;
-    ByteString sessionId_;
-    // Bumped whenever the buffer is emptied, so a parse pass notices that a
-    // handler started over underneath it.
-    std::uint64_t bufferGeneration_ = 0;
-    std::uint8_t receiveBusy_ = 0;
     // Set once the quit has run: nothing of the session acts any more.
     bool quitting_ = false;
     bool wallBusy_ = false;

@@ -20,62 +20,52 @@ std::u16string decimalText(long long value) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-constexpr QmPFieldId kListBase = 100;
-
 }  // namespace
-
-void MainSession::WrongState(const char* handler) {
-    Log(10, ByteString(handler) + " at wrong State=" + decimal(sessionStateNumber(state_)));
-}
 
 // --- the stream list ---------------------------------------------------------------
 
 void MainSession::SendStreamNGNInfoRequest() {
     state_ = SessionState::SessionStreamsRequested;
-    SendData(qmp::buildMessage(qmp::StreamNGNInfoRequest{}), qmp::kSimpleRequestTimeout);
+    road_.Send(qmp::StreamNGNInfoRequest{}, qmp::kSimpleRequestTimeout);
 }
 
-void MainSession::ProcessStreamNGNInfoResponse(const QmPFieldMap& fields) {
-    if (state_ != SessionState::SessionStreamsRequested && state_ != SessionState::SessionReady) {
-        return WrongState("ProcessStreamNGNInfoResponse");
+void MainSession::ProcessStreamNGNInfoResponse(const qmp::StreamNGNInfoResponse& answer) {
+    if (road_.wrongState("ProcessStreamNGNInfoResponse",
+                         state_ == SessionState::SessionStreamsRequested ||
+                             state_ == SessionState::SessionReady)) {
+        return;
     }
-    platform_.timer->setEnabled(false);
+    road_.timer().setEnabled(false);
     Log(3, "StreamNGNInfoResponse received.");
 
     std::vector<StreamInfoRecord> streams(1);
-    const std::int16_t count = fields.exactInteger(5).value_or(0);
+    const std::int16_t count = answer.streamCount;
     if (count < 0) {
         host_.SetStreams(streams);
         if (state_ == SessionState::SessionStreamsRequested) {
             // Nothing more will come for this request: end the session
             // instead of waiting for ever with no receivers.
             Log(10, "Invalid stream count=" + decimal(count));
-            platform_.socket->close();
+            road_.socket().close();
             Pump();
             DoLogoff(ConnectionErrorText());
         }
         return;
     }
-    const std::size_t n =
-        std::min<std::size_t>(static_cast<std::size_t>(count), qmp::maxListEntries(kListBase));
-    for (std::size_t i = 1; i <= n; ++i) {
-        const ByteView* record = fields.find(static_cast<QmPFieldId>(kListBase - 1 + i));
-        if (record == nullptr) {
-            // A count beyond the records sent would give sources that do not
-            // exist, each taking a receiver.
-            Log(10, "Stream list holds " + decimal(static_cast<long long>(i) - 1) + " of " +
-                        decimal(count) + " streams.");
-            break;
-        }
-        StreamInfoRecord entry;
-        OstrelLibNew::StreamInfoFromBinary(*record, entry);
-        streams.push_back(std::move(entry));
+    const std::size_t present = std::min(answer.streamsPresent, answer.streams.size());
+    streams.insert(streams.end(), answer.streams.begin(),
+                   answer.streams.begin() + static_cast<std::ptrdiff_t>(present));
+    if (present < answer.streams.size()) {
+        // A count beyond the records sent would give sources that do not
+        // exist, each taking a receiver.
+        Log(10, "Stream list holds " + decimal(static_cast<long long>(present)) + " of " +
+                    decimal(count) + " streams.");
     }
     host_.SetStreams(streams);
 
     bool corporate = false;
-    const ByteView* corpConfig = fields.find(20);
-    if (corpConfig != nullptr && !corpConfig->empty() && host_.CorpConfEnabled()) {
+    const std::optional<ByteView>& corpConfig = answer.corpConfig;
+    if (corpConfig && !corpConfig->empty() && host_.CorpConfEnabled()) {
         corporate = host_.ParseCorpConfig(*corpConfig) == 0;
     } else {
         host_.ClearCorpConfig();
@@ -136,7 +126,7 @@ void MainSession::SendsStreamNGNInfo(const std::vector<StreamInfoRecord>& stream
     if (state_ != SessionState::SessionReady) return;
     qmp::StreamNGNInfoResponse message;
     if (streams.size() > 1) message.streams.assign(streams.begin() + 1, streams.end());
-    SendData(qmp::buildMessage(message), qmp::kNoTimeout);
+    road_.Send(message, qmp::kNoTimeout);
 }
 
 // --- the archive browser's requests --------------------------------------------------
@@ -144,38 +134,38 @@ void MainSession::SendsStreamNGNInfo(const std::vector<StreamInfoRecord>& stream
 void MainSession::BrowserSrcFileRequest(std::int16_t source, bool flag) {
     if (state_ != SessionState::SessionReady) return;
     state_ = SessionState::SessionSourceFilesRequested;
-    SendData(qmp::buildMessage(qmp::SrcFileRequest{flag, source}), qmp::kSimpleRequestTimeout);
+    road_.Send(qmp::SrcFileRequest{flag, source}, qmp::kSimpleRequestTimeout);
 }
 
 void MainSession::BrowserArchStructure() {
     if (state_ != SessionState::SessionReady) return;
     state_ = SessionState::SessionArchiveStructureRequested;
-    SendData(qmp::buildMessage(qmp::ArchieveStructureRequest{}), qmp::kSimpleRequestTimeout);
+    road_.Send(qmp::ArchieveStructureRequest{}, qmp::kSimpleRequestTimeout);
 }
 
 void MainSession::BrowserArchFileRequest(ByteView folder) {
     if (state_ != SessionState::SessionReady) return;
     state_ = SessionState::SessionArchiveFilesRequested;
     const ByteString copy(folder);  // the caller's text may go away in the send
-    SendData(qmp::buildMessage(qmp::ArchFileRequest{copy}), qmp::kSimpleRequestTimeout);
+    road_.Send(qmp::ArchFileRequest{copy}, qmp::kSimpleRequestTimeout);
 }
 
 void MainSession::BrowserFileFunction(ByteView fileName, std::uint8_t function) {
     if (state_ != SessionState::SessionReady) return;
     state_ = SessionState::SessionFileFunctionRequested;
     const ByteString copy(fileName);
-    SendData(qmp::buildMessage(qmp::FileFunctionRequest{copy, function}),
-             qmp::kSimpleRequestTimeout);
+    road_.Send(qmp::FileFunctionRequest{copy, function}, qmp::kSimpleRequestTimeout);
 }
 
 // --- the archive answers --------------------------------------------------------------
 
 void MainSession::ProcessEngineFilesResponse(const QmPFieldMap& fields) {
-    if (state_ != SessionState::SessionSourceFilesRequested &&
-        state_ != SessionState::SessionArchiveFilesRequested) {
-        return WrongState("ProcessEngineFilesResponse");
+    if (road_.wrongState("ProcessEngineFilesResponse",
+                         state_ == SessionState::SessionSourceFilesRequested ||
+                             state_ == SessionState::SessionArchiveFilesRequested)) {
+        return;
     }
-    platform_.timer->setEnabled(false);
+    road_.timer().setEnabled(false);
     Log(3, "EngineFilesResponse received.");
     state_ = SessionState::SessionReady;
     if (!host_.IsBrowserVisible()) return;
@@ -187,10 +177,11 @@ void MainSession::ProcessEngineFilesResponse(const QmPFieldMap& fields) {
 }
 
 void MainSession::ProcessArchieveStructureResponse(const QmPFieldMap& fields) {
-    if (state_ != SessionState::SessionArchiveStructureRequested) {
-        return WrongState("ProcessArchieveStructureResponse");
+    if (road_.wrongState("ProcessArchieveStructureResponse",
+                         state_ == SessionState::SessionArchiveStructureRequested)) {
+        return;
     }
-    platform_.timer->setEnabled(false);
+    road_.timer().setEnabled(false);
     Log(3, "ProcessArchieveStructureResponse.");
     state_ = SessionState::SessionReady;
     if (!host_.IsBrowserVisible()) return;
@@ -209,10 +200,11 @@ void MainSession::ShowFileFunctionResult(std::uint8_t result, ByteView message) 
 }
 
 void MainSession::ProcessFileFunctionResponse(const QmPFieldMap& fields) {
-    if (state_ != SessionState::SessionFileFunctionRequested) {
-        return WrongState("ProcessFileFunctionResponse");
+    if (road_.wrongState("ProcessFileFunctionResponse",
+                         state_ == SessionState::SessionFileFunctionRequested)) {
+        return;
     }
-    platform_.timer->setEnabled(false);
+    road_.timer().setEnabled(false);
     Log(3, "FileFunctionResponse received.");
     state_ = SessionState::SessionReady;
     if (!host_.IsBrowserVisible()) return;
@@ -226,7 +218,7 @@ void MainSession::ProcessFileFunctionResponse(const QmPFieldMap& fields) {
 void MainSession::ArchiveRequestTimedOut() {
     const SessionState request = state_;
     LogTimeout();
-    platform_.timer->setEnabled(false);
+    road_.timer().setEnabled(false);
     state_ = SessionState::SessionReady;
     switch (request) {
         case SessionState::SessionSourceFilesRequested:

@@ -93,8 +93,12 @@ void readFields(const QmPFieldMap& f, StreamNGNInfoResponse& m) {
     m.streamCount = f.exactInteger(5).value_or(0);
     const std::size_t n = readableEntries(100, m.streamCount);
     m.streams.assign(n, StreamInfoRecord{});
-    for (std::size_t i = 0; i < n; ++i)
-        OstrelLibNew::StreamInfoFromBinary(f.bytes(listFieldId(100, i)), m.streams[i]);
+    m.streamsPresent = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const ByteView* record = f.find(listFieldId(100, i));
+        if (record == nullptr && m.streamsPresent == n) m.streamsPresent = i;
+        OstrelLibNew::StreamInfoFromBinary(record != nullptr ? *record : ByteView{}, m.streams[i]);
+    }
     m.corpConfig = f.optionalBytes(20);
 }
 

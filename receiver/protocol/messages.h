@@ -87,12 +87,15 @@ struct StreamNGNInfoRequest {
 //   100 .. 99+n    one StreamInfoRecord each (wire form in protocol_values.h)
 //   20             CorpConfig   the corporate configuration, when sent
 // Built from streams.size(); a record field shorter than the record's fixed
-// part reads as a default record.
+// part reads as a default record, and so does an absent one.
 struct StreamNGNInfoResponse {
     static constexpr MessageCode kCode = MessageCode::StreamNGNInfoResponse;
     std::int16_t streamCount = 0;  // as read; the builder writes streams.size()
     std::vector<StreamInfoRecord> streams;
     std::optional<ByteView> corpConfig;
+    // Read: how many of the first records were sent at all. A count beyond
+    // them names streams that do not exist; not written by the builder.
+    std::size_t streamsPresent = 0;
 };
 
 // 0003 C>S

@@ -266,6 +266,36 @@ TEST(Messages, DataResponseDefaultsForMissingOrOddFields) {
     EXPECT_FALSE(m.frameDateTime);
 }
 
+// The stream list tells how many of its first records were sent: a count
+// beyond them (or a gap) must not turn into streams that do not exist.
+TEST(Messages, StreamListCountsTheLeadingRecordsSent) {
+    struct Case {
+        std::int16_t count;
+        std::vector<QmPFieldId> recordIds;
+        std::size_t entries;
+        std::size_t present;
+    };
+    const StreamInfoRecord record = sample<StreamNGNInfoResponse>().streams[0];
+    const ByteString bytes = OstrelLibNew::StreamInfoToBinary(record);
+    for (const Case& c :
+         {Case{2, {100, 101}, 2, 2}, Case{3, {100, 101}, 3, 2}, Case{3, {100, 102}, 3, 1},
+          Case{2, {}, 2, 0}, Case{0, {100}, 0, 0}, Case{-1, {100}, 0, 0}}) {
+        SCOPED_TRACE(c.count);
+        QmPFrameWriter w;
+        w.addField(1, "0002");
+        w.addInteger(5, c.count);
+        for (QmPFieldId id : c.recordIds) w.addField(id, bytes);
+        const ByteString frame = w.frame();
+        const auto m = parseMessage<StreamNGNInfoResponse>(parsed(frame));
+        EXPECT_EQ(m.streamCount, c.count);
+        EXPECT_EQ(m.streams.size(), c.entries);
+        EXPECT_EQ(m.streamsPresent, c.present);
+        if (c.present > 0) {
+            EXPECT_EQ(m.streams[0].StreamName, "Kassa 1");
+        }
+    }
+}
+
 TEST(Messages, FrameRequestWithoutStepHasNoField4) {
     FrameRequest m = sample<FrameRequest>();
     m.speed = 0;

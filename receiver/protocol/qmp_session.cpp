@@ -1,0 +1,212 @@
+#include "receiver/protocol/qmp_session.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/little_endian.h"
+#include "receiver/protocol/frame_parser.h"
+#include "receiver/protocol/protocol_timeouts.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr std::uint8_t kPassRunning = 1;
+constexpr std::uint8_t kMoreDataWaiting = 2;
+// Frame-sized reads beyond the frame under way take at most this much.
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+}  // namespace
+
+const char* brokenStreamText(QmpBrokenStream why) {
+    switch (why) {
+        case QmpBrokenStream::BadVersion:
+            return "bad protocol version";
+        case QmpBrokenStream::ImpossibleLength:
+            return "impossible frame length";
+        case QmpBrokenStream::BufferFull:
+            return "receive buffer full";
+    }
+    return "";
+}
+
+QmpSession::QmpSession(SessionPlatform platform, QmpSessionOwner& owner, QmpSessionPolicy policy)
+    : platform_(std::move(platform)),
+      owner_(owner),
+      policy_(policy),
+      buffer_(std::min(policy.initialBuffer, policy.bufferCap), policy.bufferCap) {
+    platform_.timer->setOnTick([this] { owner_.sessionTimeout(); });
+    platform_.socket->setEvents(TcpClient::Events{
+        [this] { owner_.sessionConnected(); },
+        [this] { onDataArrival(); },
+        [this] { owner_.sessionClosed(); },
+        [this](int number, const std::string& description) {
+            owner_.sessionSocketError(number, description);
+        },
+    });
+}
+
+QmpSession::~QmpSession() {
+    *alive_ = false;
+    platform_.timer->setEnabled(false);
+    platform_.timer->setOnTick(nullptr);
+    platform_.socket->setEvents({});
+}
+
+void QmpSession::pumpEvents() {
+    if (platform_.pump != nullptr) platform_.pump->processPending();
+}
+
+// --- sending ---------------------------------------------------------------------
+
+bool QmpSession::SendData(ByteView frame, std::chrono::milliseconds timeout) {
+    TcpClient& s = *platform_.socket;
+    const SocketState state = s.state();
+    if (state != SocketState::Connected || !s.send(frame)) {
+        owner_.sessionSendRefused(state);
+        return false;
+    }
+    OneShotTimer& t = *platform_.timer;
+    t.setEnabled(false);
+    t.setInterval(timeout);
+    if (timeout.count() > 0) t.setEnabled(true);
+    return true;
+}
+
+bool QmpSession::SendSessionRequest() {
+    return Send(qmp::SessionRequest{}, qmp::kHandshakeTimeout);
+}
+
+bool QmpSession::TakeSessionResponse(const qmp::SessionResponse& answer) {
+    if (answer.sessionId.empty()) return false;
+    sessionId_ = ByteString(answer.sessionId);
+    return true;
+}
+
+bool QmpSession::SendLoginRequest(ByteView userName, const PWHash& passwordHash) {
+    const ByteString digest = LoginDigest(sessionId_, passwordHash);
+    return Send(qmp::LoginRequest{userName, digest}, qmp::kHandshakeTimeout);
+}
+
+QmpLoginAnswer QmpSession::loginAnswer(const qmp::LoginResponse& answer) {
+    if (!answer.loginStatus) return QmpLoginAnswer::Invalid;
+    return answer.accepted() ? QmpLoginAnswer::Accepted : QmpLoginAnswer::Rejected;
+}
+
+bool QmpSession::wrongState(const char* handler, bool stateOk) {
+    if (stateOk) return false;
+    owner_.sessionWrongState(ByteString(handler) +
+                             " at wrong State=" + std::to_string(owner_.ownerStateNumber()));
+    return true;
+}
+
+// --- receiving -------------------------------------------------------------------
+
+void QmpSession::broken(QmpBrokenStream why) {
+    buffer_.clear();
+    owner_.sessionBrokenStream(why);
+}
+
+void QmpSession::onDataArrival() {
+    const auto alive = alive_;
+    owner_.sessionDataArriving();
+    if (!*alive) return;
+    if (busy_ != 0) {
+        // The running pass fetches these bytes when its handler returns; read
+        // now, they could move the buffer under the handler's field views.
+        busy_ = kPassRunning | kMoreDataWaiting;
+        return;
+    }
+    for (;;) {
+        busy_ = kPassRunning;
+        TcpClient& s = *platform_.socket;
+        const std::size_t available = s.bytesAvailable();
+        if (available == 0) break;
+        const auto room =
+            static_cast<std::size_t>(buffer_.getMaxBufferSize() - buffer_.getDataLen());
+        std::size_t want = available;
+        if (policy_.readMode == QmpReadMode::FrameSized) {
+            // Never more than the buffer can take (a frame that fits is always
+            // parsed before the bytes behind it need room), nor more than the
+            // frame under way needs.
+            want = std::min({available, room, std::max(restOfFrame(), kReadChunk)});
+        }
+        if (want == 0 || want > room) {
+            broken(QmpBrokenStream::BufferFull);
+            if (!*alive) return;
+            break;
+        }
+        readScratch_.resize(want);
+        const std::size_t got = s.read(readScratch_.data(), want);
+        if (got == 0) break;
+        if (buffer_.Append(readScratch_.data(), static_cast<std::int32_t>(got)) ==
+            AppendResult::Refused) {
+            broken(QmpBrokenStream::BufferFull);
+            if (!*alive) return;
+            break;
+        }
+        const bool goesOn = processBuffer();
+        if (!*alive) return;
+        if (!goesOn) break;
+        if ((busy_ & kMoreDataWaiting) == 0 && platform_.socket->bytesAvailable() == 0) break;
+    }
+    busy_ = 0;
+    if (policy_.readMode == QmpReadMode::FrameSized) hintNextRead();
+}
+
+bool QmpSession::processBuffer() {
+    if (buffer_.isEmpty()) return true;
+    const auto alive = alive_;
+    QmPManagerLDB parser;
+    while (!buffer_.isEmpty()) {
+        parser.Reset();
+        const std::int32_t before = buffer_.getDataLen();
+        const QmPParseResult result = parser.ProcessMessage(buffer_);
+        if (result != QmPParseResult::QmPParseOk) {
+            owner_.sessionParseResult(result);
+            if (!*alive) return false;
+        }
+        if (result == QmPParseResult::QmPParseIncomplete) break;
+        if (isBrokenStream(result)) {
+            broken(result == QmPParseResult::QmPParseBadVersion
+                       ? QmpBrokenStream::BadVersion
+                       : QmpBrokenStream::ImpossibleLength);
+            return false;
+        }
+        if (result != QmPParseResult::QmPParseOk) {
+            // A bad frame was dropped: go on with the bytes behind it.
+            if (buffer_.getDataLen() >= before) break;  // nothing dropped: wait
+            continue;
+        }
+        // The views stay readable after the frame is dropped, until the next
+        // append: the buffer only moved its start, and nothing is appended
+        // while the pass runs.
+        const QmPFieldMap& fields = parser.fields();
+        owner_.sessionMessage(fields, qmp::messageCodeOf(fields));
+        if (!*alive) return false;
+    }
+    owner_.sessionPassEnded();
+    return *alive;
+}
+
+std::size_t QmpSession::restOfFrame() const {
+    const std::int32_t have = buffer_.getDataLen();
+    if (have < kQmPHeaderSize) return 0;
+    const std::uint8_t* header = buffer_.getDataStartPtr();
+    const auto payload = loadLittleEndian<std::int32_t>(header + 1);
+    const std::int64_t whole = std::int64_t{payload} + kQmPHeaderSize + 1;
+    if (header[0] != kQmPProtocolVersion || payload < 0 || whole <= have) return 0;
+    return static_cast<std::size_t>(whole - have);
+}
+
+void QmpSession::hintNextRead() {
+    // A picture of a few hundred kilobytes comes in many network segments;
+    // with its length known from the frame header, ask to be woken once the
+    // rest is there instead of once per segment.
+    std::size_t rest = 1;
+    if (platform_.socket->state() == SocketState::Connected)
+        rest = std::max<std::size_t>(restOfFrame(), 1);
+    platform_.socket->setReceiveLowWatermark(rest);
+}
+
+}  // namespace ostrel

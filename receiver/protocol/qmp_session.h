@@ -1,0 +1,215 @@
+#pragma once
+
+// QmpSession: the one road every session owner drives its server connection
+// along (the main window's session, the receiver control, and the sessions
+// still to come). It owns what each of them would otherwise write again:
+//
+//   - the socket and the one time-out timer, through SessionPlatform;
+//   - the receive buffer with its cap (10 MB unless the policy says less);
+//   - cutting whole frames off that buffer with the frame parser, a dropped
+//     (bad) frame skipped with the pass going on, a broken stream (bad version
+//     byte, impossible length, a full buffer) reported once with the buffer
+//     emptied;
+//   - the re-entrancy rule: bytes that arrive while a handler of the running
+//     pass pumps events stay on the socket and are taken by that pass when
+//     the handler returns, so the field views a handler holds never move;
+//   - finding each frame's code in the catalogue and handing the frame on;
+//   - SendData with a time-out, and the handshake steps (SessionRequest,
+//     LoginRequest with LoginDigest, the LoginResponse status) through the
+//     typed builders and parsers of messages.h.
+//
+// What differs between owners stays with them, behind QmpSessionOwner: their
+// state numbers, log texts and levels, what a time-out, a close, an error or a
+// broken stream does, and what each message means.
+//
+// Use:
+//   class MySession final : private QmpSessionOwner {
+//   public:
+//       explicit MySession(SessionPlatform p) : road_(std::move(p), *this, QmpSessionPolicy{}) {}
+//   private:
+//       void sessionConnected() override { road_.SendSessionRequest(); }
+//       void sessionMessage(const QmPFieldMap& f, std::optional<qmp::MessageCode> c) override {
+//           if (c == qmp::MessageCode::SessionResponse)
+//               road_.TakeSessionResponse(qmp::parseMessage<qmp::SessionResponse>(f));
+//       }
+//       ... the other owner calls ...
+//       QmpSession road_;
+//   };
+// (An owner is best `final`: the interface has no virtual destructor.)
+//
+// Every owner callback may pump events, re-enter the road (send, clear the
+// buffer, close the socket) or destroy the owner; the road notices the last
+// and touches nothing of itself afterwards.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/byte_string.h"
+#include "base/linear_data_buffer.h"
+#include "client/foundation/core/protocol_values.h"
+#include "platform/session_platform.h"
+#include "receiver/protocol/message_catalogue.h"
+#include "receiver/protocol/messages.h"
+#include "receiver/protocol/qmp_frame.h"
+
+namespace ostrel {
+
+// Why nothing more can be read from a connection.
+enum class QmpBrokenStream : std::uint8_t {
+    BadVersion,        // a frame header with another protocol version
+    ImpossibleLength,  // a negative length, or a frame larger than the buffer can hold
+    BufferFull,        // the received bytes would take the buffer past its cap
+};
+
+// "bad protocol version", "impossible frame length", "receive buffer full".
+const char* brokenStreamText(QmpBrokenStream why);
+
+// How the road reads the socket.
+enum class QmpReadMode : std::uint8_t {
+    // Everything waiting, in one read. Bytes that would take the buffer past
+    // its cap are a broken stream (BufferFull).
+    Whole,
+    // At most what the buffer can still take and what the frame under way
+    // still needs (or 64 KB), so a reader that fell behind does not grow its
+    // buffers to all waiting frames for good; the socket is asked to wake the
+    // owner only once the rest of a large frame is there. A buffer that can
+    // take nothing more is a broken stream (BufferFull).
+    FrameSized,
+};
+
+struct QmpSessionPolicy {
+    QmpReadMode readMode = QmpReadMode::Whole;
+    std::int32_t initialBuffer = 1024;
+    std::int32_t bufferCap = static_cast<std::int32_t>(kDefaultMaxFrameSize);
+};
+
+// What the owner of a session decides. All calls come synchronously from
+// inside socket events, the timer tick or a receive pass.
+class QmpSessionOwner {
+public:
+    // The number the owner's log lines print as "State=".
+    virtual int ownerStateNumber() const = 0;
+
+    // Socket events and the time-out tick (the timer has already disabled
+    // itself, so the owner may re-arm it).
+    virtual void sessionConnected() = 0;
+    virtual void sessionClosed() = 0;
+    virtual void sessionSocketError(int number, const std::string& description) = 0;
+    virtual void sessionTimeout() = 0;
+
+    // SendData refused a frame: the socket (in `state` when the send began)
+    // was not connected or did not take it. Nothing was sent and the timer is
+    // as it was; the owner does what its failed send does.
+    virtual void sessionSendRefused(SocketState state) = 0;
+
+    // Bytes arrived; called before they are read, also while a pass runs.
+    virtual void sessionDataArriving() {}
+    // One whole frame. `code` is empty when field 1 names no catalogued code.
+    // The field views point into the receive buffer and stay readable until
+    // the pass ends.
+    virtual void sessionMessage(const QmPFieldMap& fields,
+                                std::optional<qmp::MessageCode> code) = 0;
+    // Every parse result but QmPParseOk, before it is acted on (a dropped
+    // frame, the incomplete frame a pass stops at, a broken stream).
+    virtual void sessionParseResult(QmPParseResult result) { (void)result; }
+    // Nothing more can be read. The buffer is already empty; the socket is
+    // the owner's to close.
+    virtual void sessionBrokenStream(QmpBrokenStream why) = 0;
+    // A pass over the buffer ended with every whole frame handed on (not
+    // called after a broken stream).
+    virtual void sessionPassEnded() {}
+    // "<handler> at wrong State=<n>": a message that came in a state that
+    // does not take it (see QmpSession::wrongState).
+    virtual void sessionWrongState(const ByteString& line) = 0;
+
+protected:
+    ~QmpSessionOwner() = default;
+};
+
+// How a LoginResponse answered.
+enum class QmpLoginAnswer : std::uint8_t {
+    Invalid,   // no status, or one that is not exactly one byte
+    Rejected,  // a status other than 1
+    Accepted,
+};
+
+class QmpSession {
+public:
+    // Takes the socket and timer and connects their events to `owner`, which
+    // must outlive the road (it usually holds it as a member).
+    QmpSession(SessionPlatform platform, QmpSessionOwner& owner, QmpSessionPolicy policy);
+    // Disconnects the events and disables the timer; the socket is left as
+    // the owner left it.
+    ~QmpSession();
+    QmpSession(const QmpSession&) = delete;
+    QmpSession& operator=(const QmpSession&) = delete;
+
+    TcpClient& socket() { return *platform_.socket; }
+    const TcpClient& socket() const { return *platform_.socket; }
+    OneShotTimer& timer() { return *platform_.timer; }
+    MonotonicClock& clock() const { return *platform_.clock; }
+    // "Let pending messages run" (nothing without a pump).
+    void pumpEvents();
+
+    // --- sending ---
+    // Sends one frame and re-arms the time-out timer with `timeout`; a
+    // time-out of 0 leaves the timer off. Unless the socket is connected and
+    // takes the bytes: false, nothing sent, the timer untouched, and the
+    // owner told (sessionSendRefused).
+    bool SendData(ByteView frame, std::chrono::milliseconds timeout);
+    template <typename M>
+    bool Send(const M& message, std::chrono::milliseconds timeout) {
+        return SendData(qmp::buildMessage(message), timeout);
+    }
+
+    // --- the handshake ---
+    // SessionRequest with the handshake time-out.
+    bool SendSessionRequest();
+    // Keeps the session id of an answer; false (nothing kept) when it is empty.
+    bool TakeSessionResponse(const qmp::SessionResponse& answer);
+    const ByteString& sessionId() const { return sessionId_; }
+    // LoginRequest for the kept session id, with the handshake time-out.
+    bool SendLoginRequest(ByteView userName, const PWHash& passwordHash);
+    static QmpLoginAnswer loginAnswer(const qmp::LoginResponse& answer);
+
+    // --- state checks ---
+    // True when the state is wrong: the owner then gets the line
+    // "<handler> at wrong State=<n>" and the message is ignored.
+    bool wrongState(const char* handler, bool stateOk);
+
+    // --- the receive buffer ---
+    void clearBuffer() { buffer_.clear(); }
+    bool bufferEmpty() const { return buffer_.isEmpty(); }
+    std::size_t bufferedBytes() const { return static_cast<std::size_t>(buffer_.getDataLen()); }
+    // Storage of the buffer and of the socket read space, in bytes.
+    std::int64_t bufferStorage() const { return buffer_.getBufferSize(); }
+    std::int64_t readScratchStorage() const {
+        return static_cast<std::int64_t>(readScratch_.capacity());
+    }
+
+private:
+    void onDataArrival();
+    // False when the pass stopped at a broken stream or the owner went away.
+    bool processBuffer();
+    void broken(QmpBrokenStream why);
+    // Bytes still missing of the frame at the front of the buffer (0 when
+    // its header is not complete, or the frame is).
+    std::size_t restOfFrame() const;
+    void hintNextRead();
+
+    SessionPlatform platform_;
+    QmpSessionOwner& owner_;
+    QmpSessionPolicy policy_;
+    LinearDataBuffer buffer_;
+    ByteString readScratch_;
+    ByteString sessionId_;
+    // 1 while a receive pass runs; 3 once bytes arrived meanwhile.
+    std::uint8_t busy_ = 0;
+    // False once the road is destroyed: lets a pass whose owner went away out.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace ostrel
