@@ -50,7 +50,7 @@ AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
       profiles_(std::make_unique<EmptyProfileStore>()),
       corporate_(std::make_unique<RefusingCorporateConfig>()),
       pool_(std::move(receiverFactory)) {
-    DefaultTo<BrowserWindow, StandInBrowser>(factories_.browser);
+    DefaultTo<BrowserWindow, ClosedBrowser>(factories_.browser);
     DefaultTo<FiltersWindow, StandInFilters>(factories_.filters);
     DefaultTo<PlayerToolWindow, StandInPlayerTool>(factories_.playerTool);
     DefaultTo<TextCountWindow, StandInTextCount>(factories_.textCount);
@@ -522,6 +522,31 @@ void AppMod::UnloadAllForms() {
     Unload(messageForm_);
     Unload(corpViews_);
     Unload(loginForm_);
+}
+
+void AppMod::UnloadTool(ToolWindowKind kind) {
+    switch (kind) {
+        case ToolWindowKind::Browser:
+            return Unload(browser_);
+        case ToolWindowKind::Filters:
+            return Unload(filters_);
+        case ToolWindowKind::MonitorTool:
+            return Unload(monitorTool_);
+        case ToolWindowKind::PlayerTool:
+            return Unload(playerTool_);
+        case ToolWindowKind::SettingsTool:
+            return Unload(settingsTool_);
+        case ToolWindowKind::TextCount:
+            return Unload(textCount_);
+        case ToolWindowKind::TextSearch:
+            return Unload(textSearch_);
+        case ToolWindowKind::MessageForm:
+            return Unload(messageForm_);
+        case ToolWindowKind::CorpViews:
+            return Unload(corpViews_);
+        case ToolWindowKind::LoginForm:
+            return Unload(loginForm_);
+    }
 }
 
 ToolWindowMask AppMod::HideToolWindows() {

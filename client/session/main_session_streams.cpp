@@ -141,31 +141,32 @@ void MainSession::SendsStreamNGNInfo(const std::vector<StreamInfoRecord>& stream
 
 // --- the archive browser's requests --------------------------------------------------
 
-void MainSession::BrowserSrcFileRequest(std::int16_t source, bool flag) {
-    if (state_ != SessionState::SessionReady) return;
+bool MainSession::BrowserSrcFileRequest(std::int16_t source, bool flag) {
+    if (state_ != SessionState::SessionReady) return false;
     state_ = SessionState::SessionSourceFilesRequested;
-    SendData(qmp::buildMessage(qmp::SrcFileRequest{flag, source}), qmp::kSimpleRequestTimeout);
+    return SendData(qmp::buildMessage(qmp::SrcFileRequest{flag, source}),
+                    qmp::kSimpleRequestTimeout);
 }
 
-void MainSession::BrowserArchStructure() {
-    if (state_ != SessionState::SessionReady) return;
+bool MainSession::BrowserArchStructure() {
+    if (state_ != SessionState::SessionReady) return false;
     state_ = SessionState::SessionArchiveStructureRequested;
-    SendData(qmp::buildMessage(qmp::ArchieveStructureRequest{}), qmp::kSimpleRequestTimeout);
+    return SendData(qmp::buildMessage(qmp::ArchieveStructureRequest{}), qmp::kSimpleRequestTimeout);
 }
 
-void MainSession::BrowserArchFileRequest(ByteView folder) {
-    if (state_ != SessionState::SessionReady) return;
+bool MainSession::BrowserArchFileRequest(ByteView folder) {
+    if (state_ != SessionState::SessionReady) return false;
     state_ = SessionState::SessionArchiveFilesRequested;
     const ByteString copy(folder);  // the caller's text may go away in the send
-    SendData(qmp::buildMessage(qmp::ArchFileRequest{copy}), qmp::kSimpleRequestTimeout);
+    return SendData(qmp::buildMessage(qmp::ArchFileRequest{copy}), qmp::kSimpleRequestTimeout);
 }
 
-void MainSession::BrowserFileFunction(ByteView fileName, std::uint8_t function) {
-    if (state_ != SessionState::SessionReady) return;
+bool MainSession::BrowserFileFunction(ByteView fileName, std::uint8_t function) {
+    if (state_ != SessionState::SessionReady) return false;
     state_ = SessionState::SessionFileFunctionRequested;
     const ByteString copy(fileName);
-    SendData(qmp::buildMessage(qmp::FileFunctionRequest{copy, function}),
-             qmp::kSimpleRequestTimeout);
+    return SendData(qmp::buildMessage(qmp::FileFunctionRequest{copy, function}),
+                    qmp::kSimpleRequestTimeout);
 }
 
 // --- the archive answers --------------------------------------------------------------
