@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -277,6 +278,40 @@ TEST_F(BrowserEndToEndTest, SelectModeHandsTheFileToThePlayerSetup) {
     ASSERT_EQ(tool.files().size(), 1u);
     EXPECT_EQ(tool.files()[0].path, "SRC\\Entrance\\" + chosen.FileName);
     EXPECT_EQ(tool.files()[0].dateCode, chosen.EndDate);
+}
+
+TEST_F(BrowserEndToEndTest, KeysCaptionsCloseButtonAndWindowMode) {
+    auto form = loggedIn("demo:demo");
+    AppMod& app = form->app();
+    app.SetSingleWindowMode(false);
+    form->Arch_Click();
+    Browser* browser = widget(*form);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->isWindow());  // a window of its own outside single-window mode
+    EXPECT_EQ(browser->windowTitle(), "Browser");
+    EXPECT_EQ(browser->actionButton().text(), "Archieve");
+    EXPECT_EQ(browser->closeButton().text(), "Close");
+    ASSERT_TRUE(runUntil([&] { return settled(*browser); }));
+
+    // Keys the browser does not use go to the shared hot keys: Ctrl+D opens
+    // the clean-up mode.
+    QKeyEvent ctrlD(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&browser->fileList(), &ctrlD);
+    EXPECT_EQ(browser->state().Mode, BrowserMode::Delete);
+    EXPECT_EQ(browser->actionButton().text(), "Delete");
+    ASSERT_TRUE(runUntil([&] { return settled(*browser); }));
+
+    app.ReloadAllLanguages(2);
+    EXPECT_EQ(browser->windowTitle(), "Otsija");
+    EXPECT_EQ(browser->actionButton().text(), "Kustuta");
+    app.ReloadAllLanguages(1);
+
+    // Close hides the browser; it stays loaded with its mode.
+    browser->closeButton().click();
+    EXPECT_FALSE(browser->isVisible());
+    EXPECT_FALSE(app.IsToolVisible(ToolWindowKind::Browser));
+    EXPECT_NE(app.ExistingTool(ToolWindowKind::Browser), nullptr);
+    EXPECT_EQ(browser->state().Mode, BrowserMode::Delete);
 }
 
 }  // namespace
