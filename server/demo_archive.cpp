@@ -46,12 +46,24 @@ std::int32_t timeCode(int hour, int minute, int second, int ms) {
     return hour * 10000000 + minute * 100000 + second * 1000 + ms;
 }
 
-std::string fileName(std::int16_t source, std::int32_t date, int hour) {
-    char text[48];
-    std::snprintf(text, sizeof text, "cam%d_%08d_%02d00.avi", static_cast<int>(source),
-                  static_cast<int>(date), hour);
-    return text;
+// Three base-36 digits hold every source number (0..32767 < 36^3).
+std::string base36(std::int16_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    unsigned v = static_cast<unsigned>(value < 0 ? 0 : value);
+    std::string out(3, '0');
+    for (int i = 2; i >= 0; --i, v /= 36) out[static_cast<std::size_t>(i)] = kDigits[v % 36];
+    return out;
 }
+
+// The longer name of a source's last file of today: its short name's stem
+// and a description, so the browser's 12-character column cuts it.
+std::string longFileName(std::int16_t source, std::int32_t date, int hour) {
+    const std::string shortName = DemoArchive::ShortFileName(source, date, hour);
+    return shortName.substr(0, 8) + "_continuous.avi";
+}
+
+constexpr char kSourcePrefix[] = "SRC\\";
+constexpr char kFolderPrefix[] = "ARC\\";
 
 std::string folderName(Ymd month) {
     char text[16];
@@ -65,7 +77,7 @@ std::int32_t sizeFor(std::int16_t source, int hour, std::int32_t date) {
 }
 
 ArchiveFile hourFile(std::int16_t source, std::int32_t date, int hour, std::string folder) {
-    return {fileName(source, date, hour),
+    return {DemoArchive::ShortFileName(source, date, hour),
             sizeFor(source, hour, date),
             {date, timeCode(hour, 0, 0, 0)},
             {date, timeCode(hour, 59, 59, 999)},
@@ -75,16 +87,28 @@ ArchiveFile hourFile(std::int16_t source, std::int32_t date, int hour, std::stri
 
 }  // namespace
 
+std::string DemoArchive::ShortFileName(std::int16_t source, std::int32_t date, int hour) {
+    // Month and day tell the files of the archive's three months apart.
+    const Ymd d = split(date);
+    char text[16];
+    std::snprintf(text, sizeof text, "%X%02d%02d.AVI", static_cast<unsigned>(d.month % 16),
+                  d.day % 100, hour % 100);
+    return base36(source) + text;
+}
+
 DemoArchive::DemoArchive(const std::vector<SourceConfig>& sources, std::int32_t today) {
     const std::int32_t yesterday = dayBefore(today);
     const Ymd lastMonth = monthBefore(split(today));
     const Ymd monthBeforeThat = monthBefore(lastMonth);
     folders_ = {folderName(lastMonth), folderName(monthBeforeThat)};
     for (const SourceConfig& source : sources) {
+        sourceNames_.emplace_back(source.id, source.name);
         for (const std::int32_t day : {yesterday, today}) {
             for (int h = kFirstHour; h < kFirstHour + kHoursPerDay; ++h)
                 files_.push_back(hourFile(source.id, day, h, {}));
         }
+        const int lastHour = kFirstHour + kHoursPerDay - 1;
+        files_.back().name = longFileName(source.id, today, lastHour);
         files_.push_back(
             hourFile(source.id, join({lastMonth.year, lastMonth.month, 3}), 10, folders_[0]));
         files_.push_back(hourFile(source.id, join({monthBeforeThat.year, monthBeforeThat.month, 5}),
@@ -116,7 +140,40 @@ std::vector<ArchiveFile> DemoArchive::folderFiles(const std::string& folder) con
     return out;
 }
 
-FileFunctionOutcome DemoArchive::apply(const std::string& name, std::uint8_t function,
+std::vector<ArchiveFile>::iterator DemoArchive::find(const std::string& path) {
+    const std::size_t cut = path.rfind('\\');
+    if (cut == std::string::npos) {
+        return std::find_if(files_.begin(), files_.end(),
+                            [&](const ArchiveFile& f) { return f.name == path; });
+    }
+    // The file name follows the last backslash; the source or folder name
+    // sits between the prefix and it (and may hold backslashes itself).
+    const std::string name = path.substr(cut + 1);
+    const std::size_t prefixLength = sizeof kSourcePrefix - 1;
+    if (cut < prefixLength) return files_.end();
+    const std::string prefix = path.substr(0, prefixLength);
+    const std::string owner = path.substr(prefixLength, cut - prefixLength);
+    if (prefix == kSourcePrefix) {
+        // Source names need not be unique: any source of that name will do.
+        auto named = [&](std::int16_t source) {
+            return std::any_of(sourceNames_.begin(), sourceNames_.end(),
+                               [&](const std::pair<std::int16_t, std::string>& s) {
+                                   return s.first == source && s.second == owner;
+                               });
+        };
+        return std::find_if(files_.begin(), files_.end(), [&](const ArchiveFile& f) {
+            return f.folder.empty() && f.name == name && named(f.source);
+        });
+    }
+    if (prefix == kFolderPrefix && !owner.empty()) {
+        return std::find_if(files_.begin(), files_.end(), [&](const ArchiveFile& f) {
+            return f.folder == owner && f.name == name;
+        });
+    }
+    return files_.end();
+}
+
+FileFunctionOutcome DemoArchive::apply(const std::string& path, std::uint8_t function,
                                        std::int32_t rights) {
     if (function != kArchiveFunction && function != kDeleteFunction) {
         return {FileFunctionResult::UnknownFunction, "Unknown file function"};
@@ -125,8 +182,7 @@ FileFunctionOutcome DemoArchive::apply(const std::string& name, std::uint8_t fun
     if ((rights & needed) == 0)
         return {FileFunctionResult::NotAllowed, "Not allowed for this user"};
     std::lock_guard lock(mutex_);
-    const auto it = std::find_if(files_.begin(), files_.end(),
-                                 [&](const ArchiveFile& f) { return f.name == name; });
+    const auto it = find(path);
     if (it == files_.end()) return {FileFunctionResult::NotFound, "File not found"};
     if (function == kDeleteFunction) {
         files_.erase(it);

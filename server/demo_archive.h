@@ -5,12 +5,20 @@
 // folders of older files, one per earlier month. Files can be archived
 // (moved into the newest folder) and deleted while the server runs.
 //
-// File names are unique across the archive, so a file function names its
-// file by the name alone.
+// File names are 8.3-style, "SSSMDDHH.AVI": the source number in three
+// base-36 digits, the month in one hex digit, day and hour. They fit the
+// browser's 12-character column and are unique across the archive (a
+// player's file track finds its file by the name); the last file of each
+// source's today carries a longer name, so the browser's cut shows.
+//
+// A file function names its file as the browser sends it:
+// "SRC\<source name>\<file>" for a source's recordings, "ARC\<folder>\<file>"
+// for an archive folder. A bare file name is looked up anywhere.
 
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/foundation/core/protocol_values.h"
@@ -51,15 +59,24 @@ public:
     // The archive of `sources` as of the day `today` (a DateCode).
     DemoArchive(const std::vector<SourceConfig>& sources, std::int32_t today);
 
+    // The name of a source's one-hour file of that day and hour.
+    static std::string ShortFileName(std::int16_t source, std::int32_t date, int hour);
+
     std::vector<std::string> folders() const;
     // The recordings of one source that are not archived yet.
     std::vector<ArchiveFile> sourceFiles(std::int16_t source) const;
     std::vector<ArchiveFile> folderFiles(const std::string& folder) const;
-    // 0 archives the file, 1 deletes it. `rights` is the user's rights word:
-    // archiving needs the archive right (1), deleting the clean-up right (2).
-    FileFunctionOutcome apply(const std::string& name, std::uint8_t function, std::int32_t rights);
+    // 0 archives the file, 1 deletes it. `path` is "SRC\<source name>\<file>",
+    // "ARC\<folder>\<file>" or a bare file name. `rights` is the user's
+    // rights word: archiving needs the archive right (1), deleting the
+    // clean-up right (2).
+    FileFunctionOutcome apply(const std::string& path, std::uint8_t function, std::int32_t rights);
 
 private:
+    // The file the path names, or files_.end().
+    std::vector<ArchiveFile>::iterator find(const std::string& path);
+
+    std::vector<std::pair<std::int16_t, std::string>> sourceNames_;
     mutable std::mutex mutex_;
     std::vector<std::string> folders_;
     std::vector<ArchiveFile> files_;

@@ -36,7 +36,7 @@ AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
       profiles_(std::make_unique<EmptyProfileStore>()),
       corporate_(std::make_unique<RefusingCorporateConfig>()),
       pool_(std::move(receiverFactory)) {
-    DefaultTo<BrowserWindow, StandInBrowser>(factories_.browser);
+    DefaultTo<BrowserWindow, ClosedBrowser>(factories_.browser);
     DefaultTo<FiltersWindow, StandInFilters>(factories_.filters);
     DefaultTo<PlayerToolWindow, StandInPlayerTool>(factories_.playerTool);
     DefaultTo<TextCountWindow, StandInTextCount>(factories_.textCount);
@@ -450,6 +450,8 @@ void AppMod::UnloadAllForms() {
         tools_.Remove(toolSlot(kind));
     }
 }
+
+void AppMod::UnloadTool(ToolWindowKind kind) { tools_.Remove(toolSlot(kind)); }
 
 ToolWindowMask AppMod::HideToolWindows() {
     ToolWindowMask mask = 0;

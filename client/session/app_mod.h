@@ -12,6 +12,7 @@
 #include "client/foundation/core/settings_store.h"
 #include "client/foundation/core/slot_registry.h"
 #include "client/monitors/sw_monitor_lib.h"
+#include "client/playback/archive_file_item.h"
 #include "client/session/client_settings.h"
 #include "client/session/client_windows.h"
 #include "client/session/filter_list.h"
@@ -25,18 +26,9 @@
 
 namespace ostrel {
 
-// One file of the archive browser's list.
-struct ArchiveFileItem {
-    ByteString FileName;
-    std::int32_t StartDate = 0;  // DateCode
-    std::int32_t StartTime = 0;  // TimeCode
-    std::int32_t EndDate = 0;
-    std::int32_t EndTime = 0;
-    std::int32_t FileSize = 0;  // bytes
-};
-
 // How the client state makes the windows it opens. Every member left empty
-// falls back to a stand-in (stand_in_windows.h).
+// falls back to a stand-in (stand_in_windows.h); the browser to one that
+// never shows.
 struct ClientWindowFactories {
     std::function<std::unique_ptr<BrowserWindow>()> browser;
     std::function<std::unique_ptr<FiltersWindow>()> filters;
@@ -223,6 +215,8 @@ public:
     ClientWindow* ExistingTool(ToolWindowKind kind) const;
     bool IsToolVisible(ToolWindowKind kind) const;
     void UnloadAllForms();
+    // One tool window unloaded (its close box); the next use makes a new one.
+    void UnloadTool(ToolWindowKind kind);
     ToolWindowMask HideToolWindows();
     void RestoreToolWindows(ToolWindowMask mask);
 

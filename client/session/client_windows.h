@@ -44,6 +44,9 @@ class PlayerToolWindow : public ClientWindow {
 public:
     // Refills the list of open players, selects that position and shows itself.
     virtual void Switch(std::int16_t position) = 0;
+    // The file the archive browser chose for a file track: its path as the
+    // server names it and its end DateCode.
+    virtual void SetFile(ByteView path, std::int32_t dateCode) = 0;
 };
 
 // The text-count report wizard.

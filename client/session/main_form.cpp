@@ -18,6 +18,7 @@
 #include "client/monitors/wall_widget.h"
 #include "client/playback/audio_track_pool.h"
 #include "client/profiles/ostrel_profile_store.h"
+#include "client/session/app_mod_browser.h"
 #include "client/session/app_mod_profile_target.h"
 #include "client/session/app_mod_wall_host.h"
 #include "client/session/ostrel_rec_receiver.h"
@@ -135,6 +136,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
         return std::make_unique<MessageWindow>(
             MessageForm::create(*this, [this] { return app_ && app_->SingleWindowMode(); }));
     };
+    windows.browser = [this]() { return MakeBrowserWindow(*app_, *this, this); };
     ReceiverFactory receivers =
         options_.receiverFactory ? options_.receiverFactory : DefaultReceiverFactory();
     app_ = std::make_unique<AppMod>(
@@ -172,6 +174,12 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     setCentralWidget(wall_);
 
     mainMenu_ = menuBar()->addMenu(QString());
+    archAction_ = mainMenu_->addAction(QString(), this, [this] { Arch_Click(); });
+    archAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    cleanupAction_ = mainMenu_->addAction(QString(), this, [this] { Cleanup_Click(); });
+    cleanupAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    archAction_->setEnabled(false);
+    cleanupAction_->setEnabled(false);
     logoffAction_ = mainMenu_->addAction(QString(), this, [this] { Logoff_Click(); });
     quitAction_ = mainMenu_->addAction(QString(), this, [this] { Quit_Click(); });
 }
@@ -256,6 +264,8 @@ void MainForm::PlaceMainWindow() {
 void MainForm::LoadLanguage() {
     setWindowTitle(caption(8));
     mainMenu_->setTitle(caption(9));
+    archAction_->setText(caption(20));
+    cleanupAction_->setText(caption(21));
     logoffAction_->setText(caption(14));
     quitAction_->setText(caption(15));
 }
@@ -402,6 +412,24 @@ void MainForm::BrowserSetArchieveDirs(const std::vector<ByteString>& folders) {
 }
 void MainForm::BrowserFileFunctionCompleted() { app_->Browser().FileFunctionCompleted(); }
 
+bool MainForm::BrowserSrcFileRequest(std::int16_t source, bool flag) {
+    return session_->BrowserSrcFileRequest(source, flag);
+}
+bool MainForm::BrowserArchStructure() { return session_->BrowserArchStructure(); }
+bool MainForm::BrowserArchFileRequest(ByteView folder) {
+    return session_->BrowserArchFileRequest(folder);
+}
+bool MainForm::BrowserFileFunction(ByteView path, std::uint8_t function) {
+    return session_->BrowserFileFunction(path, function);
+}
+
+void MainForm::Arch_Click() {
+    if (app_->Rights.Has(UserRight::RightArchive)) app_->Browser().RunBrowser(0);
+}
+void MainForm::Cleanup_Click() {
+    if (app_->Rights.Has(UserRight::RightCleanup)) app_->Browser().RunBrowser(2);
+}
+
 // --- log-off and quit -------------------------------------------------------------------------
 
 void MainForm::StopAllTracks() { app_->StopAllTracks(); }
@@ -454,8 +482,18 @@ void MainForm::TakeFocus() {
     activateWindow();
 }
 
-void MainForm::SetItemEnabled(RightBoundItem, bool) {
-    // The menu items that follow the rights belong to the full menu.
+void MainForm::SetItemEnabled(RightBoundItem item, bool enabled) {
+    // The other items that follow the rights belong to the full menu.
+    switch (item) {
+        case RightBoundItem::Arch:
+            archAction_->setEnabled(enabled);
+            break;
+        case RightBoundItem::Cleanup:
+            cleanupAction_->setEnabled(enabled);
+            break;
+        default:
+            break;
+    }
 }
 
 void MainForm::DoLogoff(ByteView message) { session_->DoLogoff(bytesToText(message)); }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "client/foundation/core/debug_logger.h"
+#include "client/playback/browser_state.h"
 #include "client/session/app_mod.h"
 #include "client/session/command_line.h"
 #include "client/session/login_dialog.h"
@@ -56,7 +57,10 @@ struct MainFormOptions {
     std::function<void()> endProgram;
 };
 
-class MainForm : public QMainWindow, public MainSessionHost, public MainWindowHooks {
+class MainForm : public QMainWindow,
+                 public MainSessionHost,
+                 public MainWindowHooks,
+                 public BrowserRequests {
 public:
     explicit MainForm(MainFormOptions options);
     ~MainForm() override;
@@ -134,6 +138,16 @@ public:
     void ReleaseOutputs() override;
     void EndProgram() override;
 
+    // --- BrowserRequests: the archive browser's requests on the session ---
+    bool BrowserSrcFileRequest(std::int16_t source, bool flag) override;
+    bool BrowserArchStructure() override;
+    bool BrowserArchFileRequest(ByteView folder) override;
+    bool BrowserFileFunction(ByteView path, std::uint8_t function) override;
+
+    // The Archive and Cleanup menu commands: the browser in mode 0 or 2.
+    void Arch_Click();
+    void Cleanup_Click();
+
     // --- MainWindowHooks ---
     void TakeFocus() override;
     void LoadLanguage() override;
@@ -163,6 +177,8 @@ private:
     EventPump* pump_ = nullptr;
     std::optional<AutoLogin> autoLogin_;
     std::filesystem::path profileFilePath_;
+    QAction* archAction_ = nullptr;
+    QAction* cleanupAction_ = nullptr;
     QAction* logoffAction_ = nullptr;
     QAction* quitAction_ = nullptr;
     QMenu* mainMenu_ = nullptr;

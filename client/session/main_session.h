@@ -75,10 +75,11 @@ public:
     void ShowLogin(const std::u16string& message);
 
     // --- the archive browser's requests; sent only in state 500 ---
-    void BrowserSrcFileRequest(std::int16_t source, bool flag);
-    void BrowserArchStructure();
-    void BrowserArchFileRequest(ByteView folder);
-    void BrowserFileFunction(ByteView fileName, std::uint8_t function);
+    // Each returns whether it sent: a request in another state gets no answer.
+    bool BrowserSrcFileRequest(std::int16_t source, bool flag);
+    bool BrowserArchStructure();
+    bool BrowserArchFileRequest(ByteView folder);
+    bool BrowserFileFunction(ByteView fileName, std::uint8_t function);
     // Sends the stream list back in state 500; nothing in the client calls it.
     void SendsStreamNGNInfo(const std::vector<StreamInfoRecord>& streams);
 

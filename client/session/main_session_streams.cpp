@@ -131,30 +131,30 @@ void MainSession::SendsStreamNGNInfo(const std::vector<StreamInfoRecord>& stream
 
 // --- the archive browser's requests --------------------------------------------------
 
-void MainSession::BrowserSrcFileRequest(std::int16_t source, bool flag) {
-    if (state_ != SessionState::SessionReady) return;
+bool MainSession::BrowserSrcFileRequest(std::int16_t source, bool flag) {
+    if (state_ != SessionState::SessionReady) return false;
     state_ = SessionState::SessionSourceFilesRequested;
-    road_.Send(qmp::SrcFileRequest{flag, source}, qmp::kSimpleRequestTimeout);
+    return road_.Send(qmp::SrcFileRequest{flag, source}, qmp::kSimpleRequestTimeout);
 }
 
-void MainSession::BrowserArchStructure() {
-    if (state_ != SessionState::SessionReady) return;
+bool MainSession::BrowserArchStructure() {
+    if (state_ != SessionState::SessionReady) return false;
     state_ = SessionState::SessionArchiveStructureRequested;
-    road_.Send(qmp::ArchieveStructureRequest{}, qmp::kSimpleRequestTimeout);
+    return road_.Send(qmp::ArchieveStructureRequest{}, qmp::kSimpleRequestTimeout);
 }
 
-void MainSession::BrowserArchFileRequest(ByteView folder) {
-    if (state_ != SessionState::SessionReady) return;
+bool MainSession::BrowserArchFileRequest(ByteView folder) {
+    if (state_ != SessionState::SessionReady) return false;
     state_ = SessionState::SessionArchiveFilesRequested;
     const ByteString copy(folder);  // the caller's text may go away in the send
-    road_.Send(qmp::ArchFileRequest{copy}, qmp::kSimpleRequestTimeout);
+    return road_.Send(qmp::ArchFileRequest{copy}, qmp::kSimpleRequestTimeout);
 }
 
-void MainSession::BrowserFileFunction(ByteView fileName, std::uint8_t function) {
-    if (state_ != SessionState::SessionReady) return;
+bool MainSession::BrowserFileFunction(ByteView fileName, std::uint8_t function) {
+    if (state_ != SessionState::SessionReady) return false;
     state_ = SessionState::SessionFileFunctionRequested;
     const ByteString copy(fileName);
-    road_.Send(qmp::FileFunctionRequest{copy, function}, qmp::kSimpleRequestTimeout);
+    return road_.Send(qmp::FileFunctionRequest{copy, function}, qmp::kSimpleRequestTimeout);
 }
 
 // --- the archive answers --------------------------------------------------------------

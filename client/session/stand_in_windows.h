@@ -35,16 +35,18 @@ private:
     int languageLoads_ = 0;
 };
 
-class StandInBrowser : public HiddenWindow<BrowserWindow> {
+// The browser of a client state that has no main window to send its
+// requests (the client state on its own, in tests): it never shows.
+class ClosedBrowser : public BrowserWindow {
 public:
-    void RunBrowser(std::uint8_t mode) override;
+    bool IsVisible() const override { return false; }
+    void SetVisible(bool) override {}
+    void TakeFocus() override {}
+    void LoadLanguage() override {}
+    void RunBrowser(std::uint8_t) override {}
     void ShowFiles() override {}
     void SetArchieveDirs(const std::vector<ByteString>&) override {}
     void FileFunctionCompleted() override {}
-    std::uint8_t mode() const { return mode_; }
-
-private:
-    std::uint8_t mode_ = 0;
 };
 
 class StandInFilters : public HiddenWindow<FiltersWindow> {
@@ -54,7 +56,19 @@ public:
 
 class StandInPlayerTool : public HiddenWindow<PlayerToolWindow> {
 public:
+    struct FileChoice {
+        ByteString path;
+        std::int32_t dateCode = 0;
+    };
     void Switch(std::int16_t) override { SetVisible(true); }
+    // Recorded for the caller to read back; the dialog itself comes later.
+    void SetFile(ByteView path, std::int32_t dateCode) override {
+        files_.push_back({ByteString(path), dateCode});
+    }
+    const std::vector<FileChoice>& files() const { return files_; }
+
+private:
+    std::vector<FileChoice> files_;
 };
 
 class StandInTextCount : public HiddenWindow<TextCountWindow> {

@@ -35,7 +35,7 @@ TEST_F(ArchiveRequests, SourceFilesListTheRecordingsOfThatSource) {
     EXPECT_EQ(list.fileCount, 8);
     ASSERT_EQ(list.files.size(), 8u);
     for (const qmp::FileItem& f : list.files) {
-        EXPECT_EQ(std::string(f.name).rfind("cam1_", 0), 0u);
+        EXPECT_EQ(std::string(f.name).rfind("001", 0), 0u);
         EXPECT_GT(f.size, 0);
         EXPECT_LT(f.start.timeCode, f.end.timeCode);
         EXPECT_EQ(f.start.dateCode, f.end.dateCode);
@@ -67,9 +67,11 @@ TEST_F(ArchiveRequests, ArchivingMovesAFileAndDeletingRemovesIt) {
     ASSERT_TRUE(c->send(qmp::SrcFileRequest{false, 2}));
     const auto before = c->nextWithCode("0016");
     ASSERT_TRUE(before);
-    const ByteString name(names(*before).front());
+    const std::string name = names(*before).front();
 
-    ASSERT_TRUE(c->send(qmp::FileFunctionRequest{name, kArchiveFunction}));
+    // The browser names the file by its source's folder.
+    ASSERT_TRUE(
+        c->send(qmp::FileFunctionRequest{ByteString("SRC\\Till\\" + name), kArchiveFunction}));
     auto done = c->nextWithCode("0022");
     ASSERT_TRUE(done);
     EXPECT_EQ(qmp::parseMessage<qmp::FileFunctionResponse>(done->fieldMap()).result, 0);
@@ -79,11 +81,18 @@ TEST_F(ArchiveRequests, ArchivingMovesAFileAndDeletingRemovesIt) {
     ASSERT_TRUE(after);
     EXPECT_EQ(names(*after).size(), names(*before).size() - 1);
 
-    ASSERT_TRUE(c->send(qmp::FileFunctionRequest{name, kDeleteFunction}));
+    // Archived, it is found in the newest folder.
+    ASSERT_TRUE(c->send(qmp::ArchieveStructureRequest{}));
+    const auto structure = c->nextWithCode("0018");
+    ASSERT_TRUE(structure);
+    const auto folders = qmp::parseMessage<qmp::ArchieveStructureResponse>(structure->fieldMap());
+    ASSERT_FALSE(folders.folders.empty());
+    const ByteString inFolder = "ARC\\" + ByteString(folders.folders[0]) + "\\" + name;
+    ASSERT_TRUE(c->send(qmp::FileFunctionRequest{inFolder, kDeleteFunction}));
     done = c->nextWithCode("0022");
     ASSERT_TRUE(done);
     EXPECT_EQ(qmp::parseMessage<qmp::FileFunctionResponse>(done->fieldMap()).result, 0);
-    ASSERT_TRUE(c->send(qmp::FileFunctionRequest{name, kDeleteFunction}));
+    ASSERT_TRUE(c->send(qmp::FileFunctionRequest{inFolder, kDeleteFunction}));
     done = c->nextWithCode("0022");
     ASSERT_TRUE(done);
     const auto missing = qmp::parseMessage<qmp::FileFunctionResponse>(done->fieldMap());

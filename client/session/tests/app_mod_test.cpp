@@ -10,6 +10,7 @@
 #include "client/foundation/core/data_folder.h"
 #include "client/session/stand_in_windows.h"
 #include "client/session/tests/support/fake_receiver.h"
+#include "client/session/tests/support/recording_browser.h"
 #include "client/session/tests/support/temp_folder.h"
 #include "client/session/whole_file.h"
 
@@ -64,6 +65,7 @@ protected:
     static ClientWindowFactories Factories() {
         ClientWindowFactories f;
         f.player = [] { return std::make_unique<OwningPlayer>(); };
+        f.browser = [] { return std::make_unique<test::RecordingBrowser>(); };
         return f;
     }
 
@@ -367,6 +369,26 @@ TEST_F(AppModTest, UnloadAllFormsTwiceIsHarmless) {
     EXPECT_FALSE(app.Browser().IsVisible());
 }
 
+TEST_F(AppModTest, UnloadingOneToolWindowLeavesTheOthers) {
+    app.Browser().RunBrowser(2);
+    app.Filters().Switch();
+    app.UnloadTool(ToolWindowKind::Browser);
+    EXPECT_EQ(app.ExistingTool(ToolWindowKind::Browser), nullptr);
+    EXPECT_TRUE(app.Filters().IsVisible());
+    app.UnloadTool(ToolWindowKind::Browser);  // twice is harmless
+    // The next use makes a new one, hidden and in its first mode.
+    EXPECT_FALSE(app.Browser().IsVisible());
+    EXPECT_EQ(Tool<test::RecordingBrowser>(app.Browser()).mode(), 0);
+}
+
+TEST_F(AppModTest, TheDefaultBrowserNeverShows) {
+    AppMod bare{
+        [] { return std::make_unique<test::FakeReceiver>(); }, {}, folder.file("Bare.conf")};
+    bare.Rights = UserRights(511);
+    bare.HandleGlobalHotkey('A', kCtrlMask);
+    EXPECT_FALSE(bare.IsToolVisible(ToolWindowKind::Browser));
+}
+
 TEST_F(AppModTest, MinimisingKeepsTheVisibleToolWindowsAsAMask) {
     app.SettingsTool().Switch(1);
     app.TextSearch().InitSearch(-1, 1, 1, "x", 0);
@@ -390,12 +412,12 @@ TEST_F(AppModTest, HotKeysNeedTheRightsOfTheirMenus) {
     EXPECT_EQ(app.ExistingTool(ToolWindowKind::Browser), nullptr);
     app.HandleGlobalHotkey('A', kCtrlMask);
     EXPECT_TRUE(app.Browser().IsVisible());
-    EXPECT_EQ(Tool<StandInBrowser>(app.Browser()).mode(), 0);
+    EXPECT_EQ(Tool<test::RecordingBrowser>(app.Browser()).mode(), 0);
     app.HandleGlobalHotkey('D', kCtrlMask);  // clean-up needs its own right
-    EXPECT_EQ(Tool<StandInBrowser>(app.Browser()).mode(), 0);
+    EXPECT_EQ(Tool<test::RecordingBrowser>(app.Browser()).mode(), 0);
     app.Rights = UserRights(511);
     app.HandleGlobalHotkey('D', kCtrlMask);
-    EXPECT_EQ(Tool<StandInBrowser>(app.Browser()).mode(), 2);
+    EXPECT_EQ(Tool<test::RecordingBrowser>(app.Browser()).mode(), 2);
     app.HandleGlobalHotkey('F', kCtrlMask);
     EXPECT_TRUE(app.Filters().IsVisible());
     app.HandleGlobalHotkey('R', kCtrlMask);

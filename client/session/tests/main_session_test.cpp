@@ -707,6 +707,18 @@ TEST_F(MainSessionTest, AnswersWhileTheBrowserIsHiddenOnlyReturnToReady) {
     EXPECT_TRUE(host.calls.empty());
 }
 
+TEST_F(MainSessionTest, BrowserRequestsSayWhetherTheyWereSent) {
+    EXPECT_FALSE(session.BrowserArchStructure());  // not logged in
+    toReady();
+    EXPECT_TRUE(session.BrowserSrcFileRequest(1, false));
+    // One request at a time: the others are not sent while it is out.
+    EXPECT_FALSE(session.BrowserSrcFileRequest(2, false));
+    EXPECT_FALSE(session.BrowserArchStructure());
+    EXPECT_FALSE(session.BrowserArchFileRequest("2024-03"));
+    EXPECT_FALSE(session.BrowserFileFunction("a.avi", 0));
+    EXPECT_EQ(state(), SessionState::SessionSourceFilesRequested);
+}
+
 // --- log-off and quit -----------------------------------------------------------------------
 
 TEST_F(MainSessionTest, LogoffRunsItsStepsInOrder) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The bundled recording server as its own program (built beside the tests)
-// on a free loopback port with its default configuration; stopped with the
-// object.
+// on a free loopback port with its default configuration or one of the
+// test's own; stopped with the object.
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -24,13 +24,18 @@ public:
     BundledServer& operator=(const BundledServer&) = delete;
     ~BundledServer() { stop(); }
 
+    // The shipped configuration, server/default-config.ini.
+    static std::filesystem::path defaultConfig() {
+        return std::filesystem::path(envOrEmpty("OSTREL_SOURCE_DIR")) / "server" /
+               "default-config.ini";
+    }
+
     // False when the program is not built or does not start listening.
-    bool start() {
+    // `configFile` empty: the shipped configuration.
+    bool start(std::filesystem::path configFile = {}) {
         const std::filesystem::path bin =
             std::filesystem::path(envOrEmpty("OSTREL_BIN_DIR")) / "recording-server";
-        const std::filesystem::path config =
-            std::filesystem::path(envOrEmpty("OSTREL_SOURCE_DIR")) / "server" /
-            "default-config.ini";
+        const std::filesystem::path config = configFile.empty() ? defaultConfig() : configFile;
         if (!std::filesystem::exists(bin) || !std::filesystem::exists(config)) return false;
         process_.setProgram(QString::fromStdString(bin.string()));
         process_.setArguments({"--config", QString::fromStdString(config.string()), "--listen",
