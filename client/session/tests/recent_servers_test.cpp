@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "client/session/tests/support/temp_folder.h"
 #include "client/session/whole_file.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {
