@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/foundation/core/unique_fd.h"
 #include "receiver/protocol/messages.h"
 #include "receiver/protocol/qmp_frame.h"
 #include "server/recording_server.h"
@@ -45,16 +46,13 @@ double threadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-int connectTo(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+UniqueFd connectTo(std::uint16_t port) {
+    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return {};
     return fd;
 }
 
@@ -67,8 +65,9 @@ struct Receiver {
 // Logs in, asks for `source` and counts whole data responses until `stop`.
 void receive(std::uint16_t port, std::int16_t source, Receiver& out, const std::atomic<bool>& stop,
              const std::atomic<bool>& counting) {
-    const int fd = connectTo(port);
-    if (fd < 0) return;
+    const UniqueFd socket = connectTo(port);
+    if (!socket.valid()) return;
+    const int fd = socket.get();
     ByteString buffer;
     auto sendAll = [&](const ByteString& frame) {
         return ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
@@ -111,7 +110,6 @@ void receive(std::uint16_t port, std::int16_t source, Receiver& out, const std::
     sendAll(qmp::buildMessage(qmp::DataRequest{source}));
     while (!stop && nextFrame(fields)) drop(fields);
     out.cpu = threadCpuSeconds() - cpuStart;
-    ::close(fd);
 }
 
 ServerConfig benchConfig(int width, int height, double fps) {

@@ -1,7 +1,7 @@
 include(GoogleTest)
 
-# ostrel_add_tests(<folder> LIBS <libs...>)   (<folder> relative to the source root)
-# One test executable per <folder>/tests/*_test.cpp, so a test file builds and
+#ostrel_add_tests(<folder> LIBS <libs...>)(<folder> relative to the source root)
+#One test executable per < folder> / tests/*_test.cpp, so a test file builds and
 # fails on its own. Tests run without a display or a sound card, and with a
 # data folder of their own so they never touch the user's files.
 function(ostrel_add_tests folder)
@@ -15,6 +15,7 @@ function(ostrel_add_tests folder)
     set(target ${prefix}_${name})
     add_executable(${target} ${src} ${support_sources})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)
+    target_link_libraries(${target} PRIVATE OstrelTestSupport)
     # The environment goes in through the launcher: a list in the ENVIRONMENT
     # property does not survive test discovery. The launcher also gives every
     # test process a data folder of its own (OSTREL2_HOME, OSTREL2_CONFIG).

@@ -14,11 +14,11 @@
 #include <string>
 
 #include "base/linear_data_buffer.h"
+#include "client/foundation/core/unique_fd.h"
 #include "server/fault_script.h"
 #include "server/server_core.h"
 #include "server/server_messages.h"
 #include "server/timing.h"
-#include "server/unique_fd.h"
 
 namespace ostrel::server {
 

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "client/foundation/core/unique_fd.h"
 #include "server/connection.h"
 #include "server/server_core.h"
-#include "server/unique_fd.h"
 
 namespace ostrel::server {
 

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "client/foundation/core/unique_fd.h"
 #include "server/fault_script.h"
 #include "server/server_config.h"
 #include "server/server_core.h"
 #include "server/server_log.h"
-#include "server/unique_fd.h"
 
 namespace ostrel::server {
 

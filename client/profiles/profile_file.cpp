@@ -1,9 +1,5 @@
 #include "client/profiles/profile_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -12,6 +8,7 @@
 #include <system_error>
 
 #include "client/foundation/core/data_folder.h"
+#include "client/foundation/core/file_replacer.h"
 
 namespace ostrel {
 
@@ -325,55 +322,13 @@ void writeProfile(ProfileByteWriter& out, const ProfileRecord& profile) {
     out.i32(profile.WindowHeight);
 }
 
-// Closes the descriptor it holds.
-class OwnedFd {
-public:
-    explicit OwnedFd(int fd) : fd_(fd) {}
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-    ~OwnedFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
 // Writes the bytes to a fresh file beside `file` and renames it over
 // `file`; the old file stays whole until the new one is. 0 or an errno.
 int writeFileReplacing(const std::filesystem::path& file, ByteView bytes) {
-    std::error_code folderError;
-    const std::filesystem::path folder = file.parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, folderError);
-    if (folderError) return folderError.value();
-
-    std::string tempName = file.string() + ".XXXXXX";
-    OwnedFd fd(::mkostemp(tempName.data(), O_CLOEXEC));
-    if (fd.get() < 0) return errno;
-    const auto giveUp = [&](int error) {
-        ::unlink(tempName.c_str());
-        return error;
-    };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return giveUp(errno);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    // The temporary file is private (0600); the profile file is not secret.
-    if (::fchmod(fd.get(), 0644) != 0 || ::fsync(fd.get()) != 0) return giveUp(errno);
-    if (fd.close() != 0) return giveUp(errno);
-    if (::rename(tempName.c_str(), file.c_str()) != 0) return giveUp(errno);
-    return 0;
+    FileReplaceOptions options;
+    options.createFolder = true;
+    options.mode = 0644;
+    return ReplaceFile(file, bytes, options).error;
 }
 
 }  // namespace

@@ -73,9 +73,15 @@ std::int32_t QtProfileMainWindow::ScreenHeightTwips() const {
     return screen != nullptr ? toTwips(screen->geometry().height()) : 0;
 }
 
-void QtProfileMainWindow::PumpEvents() { QCoreApplication::processEvents(); }
+void QtProfileMainWindow::PumpEvents() {
+    if (hooks_.pumpEvents)
+        hooks_.pumpEvents();
+    else
+        QCoreApplication::processEvents();
+}
 
 void QtProfileMainWindow::TakeFocus() {
+    if (hooks_.takeFocus) return hooks_.takeFocus();
     window_.activateWindow();
     window_.setFocus();
 }

@@ -29,6 +29,9 @@ struct QtProfileMainWindowHooks {
     std::function<void(std::int16_t previous, std::int16_t current, bool pasteEnabled)>
         showSelection;
     std::function<void()> clearCorpViewSelection;
+    // Empty: Qt's own event loop is pumped, and the window is activated.
+    std::function<void()> pumpEvents;
+    std::function<void()> takeFocus;
 };
 
 class QtProfileMainWindow : public ProfileMainWindow {

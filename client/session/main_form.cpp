@@ -18,6 +18,7 @@
 #include "client/monitors/wall_widget.h"
 #include "client/playback/audio_track_pool.h"
 #include "client/profiles/ostrel_profile_store.h"
+#include "client/profiles/qt_profile_main_window.h"
 #include "client/session/app_mod_browser.h"
 #include "client/session/app_mod_profile_target.h"
 #include "client/session/app_mod_wall_host.h"
@@ -82,44 +83,6 @@ private:
 
 }  // namespace
 
-// The main window's part of applying a profile.
-class MainFormProfilePart final : public ProfileMainWindow {
-public:
-    explicit MainFormProfilePart(MainForm& form) : form_(form) {}
-    bool WallBusy() const override { return form_.session().WallBusy(); }
-    void UpdateToolBar() override { form_.UpdateToolBar(); }
-    std::int32_t Left() const override { return form_.x() * kTwipsPerPixel; }
-    std::int32_t Top() const override { return form_.y() * kTwipsPerPixel; }
-    void SetLeft(std::int32_t twips) override { form_.move(twips / kTwipsPerPixel, form_.y()); }
-    void SetTop(std::int32_t twips) override { form_.move(form_.x(), twips / kTwipsPerPixel); }
-    void SetWidth(std::int32_t twips) override {
-        form_.resize(twips / kTwipsPerPixel, form_.height());
-    }
-    void SetHeight(std::int32_t twips) override {
-        form_.resize(form_.width(), twips / kTwipsPerPixel);
-    }
-    std::int32_t ScreenWidthTwips() const override { return screenSize().width() * kTwipsPerPixel; }
-    std::int32_t ScreenHeightTwips() const override {
-        return screenSize().height() * kTwipsPerPixel;
-    }
-    void PumpEvents() override { form_.PumpEvents(); }
-    void ClearSWMonitors() override {
-        form_.app().wall().ResetTiles();
-        form_.app().wall().ActiveMonitorIndex = -1;
-    }
-    void TakeFocus() override { form_.TakeFocus(); }
-    void ShowProfileSelection(std::int16_t, std::int16_t, bool) override {}
-    void ClearCorpViewSelection() override {}
-
-private:
-    static constexpr std::int32_t kTwipsPerPixel = 15;
-    static QSize screenSize() {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        return screen != nullptr ? screen->size() : QSize(1024, 768);
-    }
-    MainForm& form_;
-};
-
 MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     SessionPlatform platform =
         options_.sessionPlatform ? options_.sessionPlatform() : makeQtSessionPlatform();
@@ -152,7 +115,18 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
                           [this](const std::u16string& message) { ShowMessage(message); }});
     profileStore_ = store.get();
     app_->setProfileStore(std::move(store));
-    profilePart_ = std::make_unique<MainFormProfilePart>(*this);
+    // Profile positions are twips, converted through the screen's own
+    // resolution.
+    QtProfileMainWindowHooks profileHooks;
+    profileHooks.wallBusy = [this] { return session_->WallBusy(); };
+    profileHooks.updateToolBar = [this] { UpdateToolBar(); };
+    profileHooks.clearSWMonitors = [this] {
+        app_->wall().ResetTiles();
+        app_->wall().ActiveMonitorIndex = -1;
+    };
+    profileHooks.pumpEvents = [this] { PumpEvents(); };
+    profileHooks.takeFocus = [this] { TakeFocus(); };
+    profilePart_ = std::make_unique<QtProfileMainWindow>(*this, std::move(profileHooks));
     profileTarget_ = std::make_unique<AppModProfileTarget>(*app_, *profilePart_);
     profileStore_->AttachApplier(*profileTarget_);
 

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "client/foundation/core/file_replacer.h"
+
 namespace ostrel {
 
 std::optional<ByteString> ReadWholeFile(const std::filesystem::path& path,
@@ -21,27 +23,9 @@ std::optional<ByteString> ReadWholeFile(const std::filesystem::path& path,
 }
 
 bool ReplaceFileContents(const std::filesystem::path& path, ByteView contents) {
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temporary, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    FileReplaceOptions options;
+    options.createFolder = true;
+    return ReplaceFile(path, contents, options).ok();
 }
 
 }  // namespace ostrel

@@ -14,9 +14,10 @@ namespace ostrel {
 std::optional<ByteString> ReadWholeFile(const std::filesystem::path& path,
                                         std::uintmax_t maxBytes = 64u * 1024u * 1024u);
 
-// Writes `contents` to a temporary file beside `path` and renames it over
-// `path`, so a crash leaves either the old file or the new one, never half of
-// one. The folder is created when missing. False when any step fails (the
+// Replaces `path` with `contents` through the one file replacer
+// (ReplaceFile: a unique temporary file beside it, flushed to disk, renamed
+// over it), so a crash leaves either the old file or the new one, never half
+// of one. The folder is created when missing. False when any step fails (the
 // old file is then left as it was).
 bool ReplaceFileContents(const std::filesystem::path& path, ByteView contents);
 

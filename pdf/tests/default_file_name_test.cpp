@@ -6,30 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/tests/support/scoped_env.h"
+
 namespace ostrel {
 namespace {
-
-// Sets or clears an environment variable for one test and restores it after.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(DefaultFileName, FollowsTheDataFolderRules) {
     struct Case {
@@ -48,9 +28,9 @@ TEST(DefaultFileName, FollowsTheDataFolderRules) {
         {nullptr, nullptr, nullptr, "qmpdf.pdf"},
     };
     for (const Case& c : cases) {
-        ScopedEnvironment ostrelHome("OSTREL2_HOME", c.ostrelHome);
-        ScopedEnvironment xdg("XDG_DATA_HOME", c.xdgDataHome);
-        ScopedEnvironment home("HOME", c.home);
+        test::ScopedEnv ostrelHome("OSTREL2_HOME", c.ostrelHome);
+        test::ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
+        test::ScopedEnv home("HOME", c.home);
         EXPECT_EQ(scrivel::defaultPdfFileName(), c.expected);
     }
 }

@@ -7,15 +7,13 @@
 #include <string>
 
 #include "pdf/scriveler.h"
-#include "support/temp_folder.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {
 
 using test::fileExists;
-using test::readWholeFile;
 using test::TempFolder;
-using test::writeWholeFile;
 
 constexpr std::string_view kOldContent = "an older report that must survive";
 
@@ -32,62 +30,62 @@ TEST(EndDoc, MissingFolderReportsPathNotFound) {
     TempFolder folder;
     Scriveler printer;
     ASSERT_TRUE(printer.NewPage().ok());
-    printer.SetFileName(folder.File("no/such/folder/report.pdf"));
+    printer.SetFileName(folder.file("no/such/folder/report.pdf").string());
     EXPECT_EQ(printer.EndDoc(), "76 - Path not found");
     EXPECT_EQ(printer.Page(), 1);
-    EXPECT_TRUE(folderEntries(folder.Path()).empty());
+    EXPECT_TRUE(folderEntries(folder.path().string()).empty());
 }
 
 TEST(EndDoc, FolderThatIsAFileReportsPathNotFound) {
     TempFolder folder;
-    writeWholeFile(folder.File("plain"), "x");
+    test::writeFileBytes(folder.file("plain").string(), "x");
     Scriveler printer;
-    printer.SetFileName(folder.File("plain/report.pdf"));
+    printer.SetFileName(folder.file("plain/report.pdf").string());
     EXPECT_EQ(printer.EndDoc(), "76 - Path not found");
 }
 
 TEST(EndDoc, ReplacesAnExistingFileWhole) {
     TempFolder folder;
-    const std::string target = folder.File("Report.pdf");
-    writeWholeFile(target, std::string(5000, 'x'));
+    const std::string target = folder.file("Report.pdf").string();
+    test::writeFileBytes(target, std::string(5000, 'x'));
     Scriveler printer;
     printer.SetFileName(target);
     ASSERT_EQ(printer.EndDoc(), "");
-    EXPECT_EQ(readWholeFile(target).size(), 793U);
-    EXPECT_EQ(folderEntries(folder.Path()), std::vector<std::string>{"Report.pdf"});
+    EXPECT_EQ(test::readFileBytes(target).size(), 793U);
+    EXPECT_EQ(folderEntries(folder.path().string()), std::vector<std::string>{"Report.pdf"});
 }
 
 TEST(EndDoc, TargetThatIsAFolderIsLeftAlone) {
     TempFolder folder;
-    const std::string target = folder.File("Report.pdf");
+    const std::string target = folder.file("Report.pdf").string();
     std::filesystem::create_directory(target);
-    writeWholeFile(target + "/inside", kOldContent);
+    test::writeFileBytes(target + "/inside", kOldContent);
     Scriveler printer;
     printer.SetFileName(target);
     EXPECT_EQ(printer.EndDoc(), "75 - Path/File access error");
-    EXPECT_EQ(readWholeFile(target + "/inside"), kOldContent);
-    EXPECT_EQ(folderEntries(folder.Path()), std::vector<std::string>{"Report.pdf"});
+    EXPECT_EQ(test::readFileBytes(target + "/inside"), kOldContent);
+    EXPECT_EQ(folderEntries(folder.path().string()), std::vector<std::string>{"Report.pdf"});
 }
 
 TEST(EndDoc, ReadOnlyFolderKeepsTheExistingFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
     TempFolder folder;
-    const std::string target = folder.File("Report.pdf");
-    writeWholeFile(target, kOldContent);
-    std::filesystem::permissions(
-        folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::string target = folder.file("Report.pdf").string();
+    test::writeFileBytes(target, kOldContent);
+    std::filesystem::permissions(folder.path().string(), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_exec);
     Scriveler printer;
     printer.SetFileName(target);
     EXPECT_EQ(printer.EndDoc(), "70 - Permission denied");
-    EXPECT_EQ(readWholeFile(target), kOldContent);
+    EXPECT_EQ(test::readFileBytes(target), kOldContent);
 }
 
 // A file-size limit makes the write itself fail half-way, even for the
 // super-user; the old file must stay and the partial one must go.
 TEST(EndDoc, FailedWriteKeepsTheExistingFileAndLeavesNoTemporaryFile) {
     TempFolder folder;
-    const std::string target = folder.File("Report.pdf");
-    writeWholeFile(target, kOldContent);
+    const std::string target = folder.file("Report.pdf").string();
+    test::writeFileBytes(target, kOldContent);
 
     struct rlimit old {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -108,25 +106,25 @@ TEST(EndDoc, FailedWriteKeepsTheExistingFileAndLeavesNoTemporaryFile) {
 
     EXPECT_EQ(result, "61 - Disk full");
     EXPECT_EQ(printer.Page(), 1);
-    EXPECT_EQ(readWholeFile(target), kOldContent);
-    EXPECT_EQ(folderEntries(folder.Path()), std::vector<std::string>{"Report.pdf"});
+    EXPECT_EQ(test::readFileBytes(target), kOldContent);
+    EXPECT_EQ(folderEntries(folder.path().string()), std::vector<std::string>{"Report.pdf"});
 }
 
 TEST(EndDoc, LongestFileNameTheFolderAllowsCanBeWritten) {
     TempFolder folder;
-    const std::string target = folder.File(std::string(255 - 4, 'r') + ".pdf");
-    writeWholeFile(target, kOldContent);
-    ASSERT_EQ(readWholeFile(target), kOldContent);
+    const std::string target = folder.file(std::string(255 - 4, 'r') + ".pdf").string();
+    test::writeFileBytes(target, kOldContent);
+    ASSERT_EQ(test::readFileBytes(target), kOldContent);
     Scriveler printer;
     printer.SetFileName(target);
     EXPECT_EQ(printer.EndDoc(), "");
-    EXPECT_EQ(readWholeFile(target).size(), 793U);
+    EXPECT_EQ(test::readFileBytes(target).size(), 793U);
 }
 
 TEST(EndDoc, KeepsDrawingAndPositionAfterwards) {
     TempFolder folder;
     Scriveler printer;
-    printer.SetFileName(folder.File("a.pdf"));
+    printer.SetFileName(folder.file("a.pdf").string());
     ASSERT_TRUE(printer.PrintText("one").ok());
     ASSERT_TRUE(printer.NewPage().ok());
     printer.SetCurrentX(5);

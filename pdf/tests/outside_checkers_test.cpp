@@ -3,7 +3,8 @@
 #include <string>
 
 #include "pdf/scriveler.h"
-#include "support/temp_folder.h"
+#include "pdf/tests/support/shell_command.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {
@@ -26,7 +27,7 @@ protected:
         for (const char* tool : {"qpdf", "pdftotext", "pdffonts"}) {
             if (!toolAvailable(tool)) GTEST_SKIP() << tool << " is not installed";
         }
-        path = folder.File("Report with blanks.pdf");
+        path = folder.file("Report with blanks.pdf").string();
         printer.SetFileName(path);
         ASSERT_TRUE(printer.SetPageSize(792, 612).ok());
         ASSERT_TRUE(printer.SetScaleMode(scale_mode::kMillimetres).ok());

@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "pdf/scriveler.h"
-#include "support/temp_folder.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {
 
-using test::readWholeFile;
 using test::TempFolder;
 
 std::string crlfLines(const std::vector<std::string>& lines) {
@@ -28,7 +27,7 @@ std::size_t offsetOfLine(const std::string& file, const std::string& text) {
 TEST(PdfFileWriter, NewObjectWritesTheEmptyDocumentByteForByte) {
     TempFolder folder;
     Scriveler printer;
-    printer.SetFileName(folder.File("empty.pdf"));
+    printer.SetFileName(folder.file("empty.pdf").string());
     ASSERT_EQ(printer.EndDoc(), "");
 
     const std::string expected = crlfLines({"%PDF-1.0",
@@ -105,7 +104,7 @@ TEST(PdfFileWriter, NewObjectWritesTheEmptyDocumentByteForByte) {
                                             "562"}) +
                                  "%%EOF";
 
-    const std::string file = readWholeFile(printer.FileName());
+    const std::string file = test::readFileBytes(printer.FileName());
     EXPECT_EQ(file, expected);
     EXPECT_EQ(file.size(), 793U);
     EXPECT_EQ(std::count(file.begin(), file.end(), '\n') + 1, 73);
@@ -118,16 +117,16 @@ TEST(PdfFileWriter, NewObjectWritesTheEmptyDocumentByteForByte) {
 TEST(PdfFileWriter, SecondEndDocWritesTheSameFileAgain) {
     TempFolder folder;
     Scriveler printer;
-    printer.SetFileName(folder.File("twice.pdf"));
+    printer.SetFileName(folder.file("twice.pdf").string());
     ASSERT_TRUE(printer.PrintText("Hello").ok());
     ASSERT_TRUE(printer.NewPage().ok());
     EXPECT_EQ(printer.Page(), 2);
     ASSERT_EQ(printer.EndDoc(), "");
     EXPECT_EQ(printer.Page(), 1);
-    const std::string first = readWholeFile(printer.FileName());
+    const std::string first = test::readFileBytes(printer.FileName());
     ASSERT_EQ(printer.EndDoc(), "");
     EXPECT_EQ(printer.Page(), 1);
-    EXPECT_EQ(readWholeFile(printer.FileName()), first);
+    EXPECT_EQ(test::readFileBytes(printer.FileName()), first);
 }
 
 // A page in points, so the recorded coordinates are the ones given.
@@ -216,12 +215,12 @@ TEST_F(TextAndLineOutput, ColourMinusOneIsWrittenLikeAnyOtherColour) {
 TEST(PdfFileWriter, EveryPageListsEveryFont) {
     TempFolder folder;
     Scriveler printer;
-    printer.SetFileName(folder.File("fonts.pdf"));
+    printer.SetFileName(folder.file("fonts.pdf").string());
     printer.SetFontName("Courier");  // F2
     ASSERT_TRUE(printer.NewPage().ok());
     printer.SetFontBold(true);  // F3, registered after both pages exist
     ASSERT_EQ(printer.EndDoc(), "");
-    const std::string file = readWholeFile(printer.FileName());
+    const std::string file = test::readFileBytes(printer.FileName());
     const std::string resources =
         "/Resources << /Font << /F1 4 0 R /F2 8 0 R /F3 11 0 R >> /ProcSet 5 0 R\r\n";
     const std::size_t first = file.find(resources);
@@ -235,14 +234,14 @@ TEST(PdfFileWriter, EveryPageListsEveryFont) {
 TEST(PdfFileWriter, CrossReferenceOffsetsPointAtTheirObjects) {
     TempFolder folder;
     Scriveler printer;
-    printer.SetFileName(folder.File("xref.pdf"));
+    printer.SetFileName(folder.file("xref.pdf").string());
     printer.SetFontName("Times-Roman");
     ASSERT_TRUE(printer.PrintText("x").ok());
     ASSERT_TRUE(printer.NewPage().ok());
     printer.SetDrawStyle(1);
     ASSERT_TRUE(printer.DrawLine(0, 0, 1000, 1000).ok());
     ASSERT_EQ(printer.EndDoc(), "");
-    const std::string file = readWholeFile(printer.FileName());
+    const std::string file = test::readFileBytes(printer.FileName());
 
     const std::size_t xref = offsetOfLine(file, "xref");
     ASSERT_NE(xref, std::string::npos);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pdf/scriveler.h"
-#include "support/temp_folder.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {

@@ -9,29 +9,14 @@
 #include "platform/qt_one_shot_timer.h"
 #include "platform/session_platform.h"
 #include "platform/steady_clock.h"
+#include "platform/tests/support/qt_application.h"
 
 namespace ostrel {
 namespace {
 
 using namespace std::chrono_literals;
 
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "platform_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
-
-void serveUntil(const std::function<bool()>& condition) {
-    QDeadlineTimer deadline(10000);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-}
-
 TEST(QtOneShotTimer, TicksOnceAndDisablesItselfBeforeTheHandler) {
-    app();
     QtOneShotTimer timer;
     int ticks = 0;
     bool enabledInHandler = true;
@@ -41,7 +26,7 @@ TEST(QtOneShotTimer, TicksOnceAndDisablesItselfBeforeTheHandler) {
     });
     timer.arm(1ms);
     EXPECT_TRUE(timer.isEnabled());
-    serveUntil([&] { return ticks > 0; });
+    test::runEventsUntil([&] { return ticks > 0; });
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(enabledInHandler);
     EXPECT_FALSE(timer.isEnabled());
@@ -50,20 +35,18 @@ TEST(QtOneShotTimer, TicksOnceAndDisablesItselfBeforeTheHandler) {
 }
 
 TEST(QtOneShotTimer, HandlerMayRearm) {
-    app();
     QtOneShotTimer timer;
     int ticks = 0;
     timer.setOnTick([&] {
         if (++ticks < 3) timer.arm(1ms);
     });
     timer.arm(1ms);
-    serveUntil([&] { return ticks >= 3; });
+    test::runEventsUntil([&] { return ticks >= 3; });
     EXPECT_EQ(ticks, 3);
     EXPECT_FALSE(timer.isEnabled());
 }
 
 TEST(QtOneShotTimer, DisabledOrZeroIntervalNeverTicks) {
-    app();
     QtOneShotTimer timer;
     int ticks = 0;
     timer.setOnTick([&] { ++ticks; });
@@ -76,7 +59,7 @@ TEST(QtOneShotTimer, DisabledOrZeroIntervalNeverTicks) {
     bool done = false;
     marker.setOnTick([&] { done = true; });
     marker.arm(20ms);
-    serveUntil([&] { return done; });
+    test::runEventsUntil([&] { return done; });
     EXPECT_EQ(ticks, 0);
     EXPECT_TRUE(zero.isEnabled());
 }

@@ -9,26 +9,10 @@
 #include <functional>
 #include <memory>
 
+#include "platform/tests/support/qt_application.h"
+
 namespace ostrel {
 namespace {
-
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "platform_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
-
-// Serves events until the condition holds; false if it never did.
-bool waitFor(const std::function<bool()>& condition) {
-    QDeadlineTimer deadline(10000);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 struct Recorded {
     int connected = 0;
@@ -42,7 +26,6 @@ struct Recorded {
 class LoopbackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app();
         ASSERT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
         client_.setEvents({
             [this] { ++rec_.connected; },
@@ -65,7 +48,7 @@ protected:
     void connectBoth() {
         const int before = rec_.connected;
         client_.connectToHost("127.0.0.1", server_.serverPort());
-        ASSERT_TRUE(waitFor(
+        ASSERT_TRUE(test::runEventsUntil(
             [&] { return rec_.connected == before + 1 && server_.hasPendingConnections(); }));
         peer_.reset(server_.nextPendingConnection());
         ASSERT_NE(peer_, nullptr);
@@ -93,11 +76,11 @@ TEST_F(LoopbackTest, ConnectsAndReportsConnectedState) {
 TEST_F(LoopbackTest, BytesTravelBothWays) {
     connectBoth();
     ASSERT_TRUE(client_.send(ByteView("\x01\x00hello", 7)));
-    ASSERT_TRUE(waitFor([&] { return peer_->bytesAvailable() >= 7; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return peer_->bytesAvailable() >= 7; }));
     EXPECT_EQ(peer_->readAll(), QByteArray("\x01\x00hello", 7));
 
     peer_->write(QByteArray("\x00\xffworld", 7));
-    ASSERT_TRUE(waitFor([&] { return rec_.received.size() >= 7; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return rec_.received.size() >= 7; }));
     EXPECT_EQ(rec_.received, ByteString("\x00\xffworld", 7));
 }
 
@@ -106,7 +89,7 @@ TEST_F(LoopbackTest, RemoteCloseRaisesCloseExactlyOnceAndNoError) {
     peer_->write("last words");
     peer_->flush();
     peer_->disconnectFromHost();
-    ASSERT_TRUE(waitFor([&] { return rec_.closed > 0; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return rec_.closed > 0; }));
     settle();
     EXPECT_EQ(rec_.closed, 1);
     EXPECT_EQ(rec_.errors, 0);
@@ -123,7 +106,8 @@ TEST_F(LoopbackTest, LocalCloseRaisesNothing) {
     connectBoth();
     client_.close();
     EXPECT_EQ(client_.state(), SocketState::Closed);
-    ASSERT_TRUE(waitFor([&] { return peer_->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(
+        test::runEventsUntil([&] { return peer_->state() == QAbstractSocket::UnconnectedState; }));
     settle();
     EXPECT_EQ(rec_.closed, 0);
     EXPECT_EQ(rec_.errors, 0);
@@ -134,7 +118,7 @@ TEST_F(LoopbackTest, RefusedConnectionIsAnErrorWithTheClassicNumber) {
     const quint16 port = server_.serverPort();
     server_.close();
     client_.connectToHost("127.0.0.1", port);
-    ASSERT_TRUE(waitFor([&] { return rec_.errors > 0; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return rec_.errors > 0; }));
     settle();
     EXPECT_EQ(rec_.errors, 1);
     EXPECT_EQ(rec_.lastErrorNumber, 10061);
@@ -145,7 +129,7 @@ TEST_F(LoopbackTest, RefusedConnectionIsAnErrorWithTheClassicNumber) {
 TEST_F(LoopbackTest, ReconnectAfterRemoteCloseWorks) {
     connectBoth();
     peer_->disconnectFromHost();
-    ASSERT_TRUE(waitFor([&] { return rec_.closed == 1; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return rec_.closed == 1; }));
     client_.close();
     connectBoth();
     EXPECT_EQ(client_.state(), SocketState::Connected);
@@ -162,10 +146,10 @@ TEST_F(LoopbackTest, BytesThatArriveWhileTheHandlerRunsGetASecondLook) {
         // More comes in while we let events run; Qt buffers it silently.
         peer_->write("second");
         peer_->flush();
-        waitFor([&] { return client_.bytesAvailable() > 0; });
+        test::runEventsUntil([&] { return client_.bytesAvailable() > 0; });
     };
     peer_->write("first");
-    ASSERT_TRUE(waitFor([&] { return rec_.received.size() >= 11; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return rec_.received.size() >= 11; }));
     EXPECT_EQ(rec_.received, "firstsecond");
     EXPECT_GE(rec_.dataArrivals, 2);
 }
@@ -180,11 +164,12 @@ TEST_F(LoopbackTest, OwnerMayDestroyTheClientInsideAnEvent) {
                       },
                       nullptr});
     owned->connectToHost("127.0.0.1", server_.serverPort());
-    ASSERT_TRUE(waitFor([&] { return server_.hasPendingConnections(); }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return server_.hasPendingConnections(); }));
     peer_.reset(server_.nextPendingConnection());
-    ASSERT_TRUE(waitFor([&] { return owned && owned->state() == SocketState::Connected; }));
+    ASSERT_TRUE(
+        test::runEventsUntil([&] { return owned && owned->state() == SocketState::Connected; }));
     peer_->disconnectFromHost();
-    ASSERT_TRUE(waitFor([&] { return closes == 1; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return closes == 1; }));
     settle();
     EXPECT_EQ(owned, nullptr);
 }
@@ -194,16 +179,16 @@ TEST_F(LoopbackTest, LowWatermarkHoldsDataArrivalUntilEnoughBytesWait) {
     client_.setReceiveLowWatermark(100);
     peer_->write(QByteArray(60, 'a'));
     peer_->flush();
-    ASSERT_TRUE(waitFor([&] { return peer_->bytesToWrite() == 0; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return peer_->bytesToWrite() == 0; }));
     settle();
     EXPECT_EQ(rec_.dataArrivals, 0);
     peer_->write(QByteArray(40, 'b'));
-    ASSERT_TRUE(waitFor([&] { return rec_.received.size() == 100; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return rec_.received.size() == 100; }));
 
     // Back to any byte.
     client_.setReceiveLowWatermark(1);
     peer_->write("x");
-    ASSERT_TRUE(waitFor([&] { return rec_.received.size() == 101; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return rec_.received.size() == 101; }));
 }
 
 TEST_F(LoopbackTest, RemoteCloseIsSeenWhileALowWatermarkWaits) {
@@ -212,7 +197,7 @@ TEST_F(LoopbackTest, RemoteCloseIsSeenWhileALowWatermarkWaits) {
     peer_->write("short");
     peer_->flush();
     peer_->disconnectFromHost();
-    ASSERT_TRUE(waitFor([&] { return rec_.closed == 1; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return rec_.closed == 1; }));
     EXPECT_EQ(rec_.received + client_.receiveAll(), "short");
 }
 

@@ -17,6 +17,7 @@
 #include "platform/qt_event_pump.h"
 #include "platform/qt_tcp_client.h"
 #include "platform/session_platform.h"
+#include "platform/tests/support/qt_application.h"
 #include "receiver/ostrel_rec.h"
 #include "server/recording_server.h"
 
@@ -24,14 +25,6 @@ namespace ostrel {
 namespace {
 
 using namespace std::chrono_literals;
-
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "receiver_end_to_end_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
 
 constexpr const char* kConfig = R"(
 [server]
@@ -89,7 +82,6 @@ struct Observed {
 class ReceiverEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        app();
         auto parsed = server::parseServerConfig(kConfig);
         ASSERT_TRUE(parsed.config) << parsed.error;
         server::ServerOptions options;

@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "client/foundation/core/field_codec.h"
+#include "platform/tests/support/temp_folder.h"
 #include "server/tests/support/test_client.h"
 
 extern char** environ;
@@ -116,10 +117,8 @@ TEST(RecordingServerProgram, FaultsOptionAppliesToEveryConnection) {
 }
 
 TEST(RecordingServerProgram, RefusesBadArgumentsAndConfigurations) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("server-program-test-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string badConfig = (folder / "bad.ini").string();
+    const ostrel::test::TempFolder folder;
+    const std::string badConfig = folder.file("bad.ini").string();
     std::ofstream(badConfig) << "[source 1]\ntype = hologram\n";
     struct Case {
         std::vector<std::string> args;
@@ -131,7 +130,7 @@ TEST(RecordingServerProgram, RefusesBadArgumentsAndConfigurations) {
         {{"--listen"}, 2, "usage"},
         {{"--log-level", "loud"}, 2, "usage"},
         {{"--faults", "explode"}, 2, "unknown fault"},
-        {{"--config", (folder / "missing.ini").string()}, 1, "cannot read"},
+        {{"--config", folder.file("missing.ini").string()}, 1, "cannot read"},
         {{"--config", badConfig}, 1, "type must be"},
         {{"--config", defaultConfig(), "--listen", "nowhere"}, 1, "bad listen address"},
     };
@@ -144,7 +143,6 @@ TEST(RecordingServerProgram, RefusesBadArgumentsAndConfigurations) {
         close(run.stdoutFd);
         close(run.stderrFd);
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/error_log.h"
+#include "client/foundation/core/file_replacer.h"
+#include "client/foundation/core/unique_fd.h"
 
 namespace ostrel {
 
@@ -18,26 +20,6 @@ namespace {
 
 constexpr std::string_view kReadProcedure = "GetRegString";
 constexpr std::string_view kWriteProcedure = "PutRegString";
-
-// A file descriptor closed when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { close(); }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int close() {
-        int result = 0;
-        if (fd_ >= 0) result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -163,7 +145,7 @@ SettingsStore::SettingsStore(std::filesystem::path file, ErrorLog* log)
 ErrorLog& SettingsStore::log() const { return log_ != nullptr ? *log_ : errorLog(); }
 
 std::optional<ByteString> SettingsStore::readFile(std::string_view nameForLog) const {
-    FileDescriptor fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
         const int error = errno;
         // No file (or no folder for it) is no error: every value is absent.
@@ -256,33 +238,20 @@ bool SettingsStore::writeFile(const ByteString& contents, std::string_view name,
         return false;
     };
 
-    std::error_code folderError;
-    const std::filesystem::path folder = file_.parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, folderError);
-    if (folderError) return logCreateFailure(folderError.value());
-
-    std::string tempName = file_.string() + ".XXXXXX";
-    FileDescriptor fd(::mkostemp(tempName.data(), O_CLOEXEC));
-    if (!fd.valid()) return logCreateFailure(errno);
-
-    std::size_t written = 0;
-    while (written < contents.size()) {
-        const ssize_t n = ::write(fd.get(), contents.data() + written, contents.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::unlink(tempName.c_str());
-            return logWriteFailure(error);
-        }
-        written += static_cast<std::size_t>(n);
+    // The settings file stays readable by its owner only.
+    FileReplaceOptions options;
+    options.createFolder = true;
+    options.mode = 0600;
+    const FileReplaceResult result = ReplaceFile(file_, contents, options);
+    switch (result.failedStep) {
+        case FileReplaceStep::None:
+            return true;
+        case FileReplaceStep::CreateFolder:
+        case FileReplaceStep::CreateTemporary:
+            return logCreateFailure(result.error);
+        default:
+            return logWriteFailure(result.error);
     }
-    if (::fsync(fd.get()) != 0 || fd.close() != 0 ||
-        ::rename(tempName.c_str(), file_.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(tempName.c_str());
-        return logWriteFailure(error);
-    }
-    return true;
 }
 
 std::filesystem::path defaultSettingsFile() {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/foundation/tests/support/temp_folder.h"
+#include "platform/tests/support/scoped_env.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {

@@ -6,14 +6,14 @@
 #include "client/foundation/pictures/cdib_section.h"
 #include "client/foundation/pictures/draw_context.h"
 #include "client/foundation/pictures/jpeg_decoder.h"
-#include "client/foundation/tests/support/test_jpeg.h"
+#include "platform/tests/support/test_jpeg.h"
 
 namespace ostrel {
 namespace {
 
-using testing::JpegKind;
-using testing::makeJpeg;
-using testing::makeSolidJpeg;
+using test::JpegKind;
+using test::makeJpeg;
+using test::makeSolidJpeg;
 
 constexpr ColorRef kRed = rgbColor(220, 20, 30);
 constexpr ColorRef kBlue = rgbColor(10, 40, 210);
@@ -199,7 +199,7 @@ TEST_F(JpegFailure, UnknownScaleFailsWithoutDecoding) {
 
 TEST_F(JpegFailure, TruncatedPictureFailsAtEveryCut) {
     const ByteString jpeg = quadrantJpeg(64, 48);
-    const std::size_t scan = testing::scanDataOffset(jpeg);
+    const std::size_t scan = test::scanDataOffset(jpeg);
     for (std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{20}, scan - 3, scan,
                             scan + 10, jpeg.size() / 2, jpeg.size() - 2}) {
         const JpegStatus status = decodeStatus(jpeg.substr(0, cut));
@@ -211,7 +211,7 @@ TEST_F(JpegFailure, TruncatedPictureFailsAtEveryCut) {
 
 TEST_F(JpegFailure, DamagedDataFails) {
     ByteString jpeg = quadrantJpeg(64, 48);
-    const std::size_t scan = testing::scanDataOffset(jpeg);
+    const std::size_t scan = test::scanDataOffset(jpeg);
     // Restart and end markers in the middle of the entropy data.
     jpeg[scan + 40] = static_cast<char>(0xFF);
     jpeg[scan + 41] = static_cast<char>(0xD0);
@@ -241,13 +241,12 @@ TEST_F(JpegFailure, OversizedHeaderIsRefusedBeforeAllocating) {
         int width, height;
     };
     for (Size s : {Size{16385, 16}, Size{16, 16385}, Size{16384, 16384}, Size{9000, 8000}}) {
-        EXPECT_EQ(decodeStatus(testing::withFrameSize(small, s.width, s.height)),
-                  JpegStatus::TooLarge)
+        EXPECT_EQ(decodeStatus(test::withFrameSize(small, s.width, s.height)), JpegStatus::TooLarge)
             << s.width << "x" << s.height;
         expectOldPictureKept();
     }
     // Right at the limits the header passes; the data then cannot fill it.
-    EXPECT_EQ(readJpegHeader(testing::withFrameSize(small, 16384, 4096)).status, JpegStatus::Ok);
+    EXPECT_EQ(readJpegHeader(test::withFrameSize(small, 16384, 4096)).status, JpegStatus::Ok);
 }
 
 TEST_F(JpegFailure, ProgressivePictureNeedingTooMuchMemoryIsRefused) {
@@ -256,7 +255,7 @@ TEST_F(JpegFailure, ProgressivePictureNeedingTooMuchMemoryIsRefused) {
     const ByteString small = makeJpeg(
         16, 16, [](int, int) { return kRed; }, JpegKind::Colour, 75, TJSAMP_444,
         TJFLAG_PROGRESSIVE);
-    EXPECT_EQ(decodeStatus(testing::withFrameSize(small, 16384, 4096)), JpegStatus::TooLarge);
+    EXPECT_EQ(decodeStatus(test::withFrameSize(small, 16384, 4096)), JpegStatus::TooLarge);
     expectOldPictureKept();
 }
 

@@ -4,10 +4,10 @@
 
 #include <QApplication>
 
-#include "client/foundation/tests/support/qt_application.h"
-#include "client/foundation/tests/support/temp_folder.h"
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/open_document.h"
+#include "platform/tests/support/qt_application.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "client/foundation/tests/support/qt_application.h"
+#include "platform/tests/support/qt_application.h"
 
 namespace ostrel {
 namespace {

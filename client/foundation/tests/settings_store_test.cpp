@@ -4,7 +4,8 @@
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/error_log.h"
-#include "client/foundation/tests/support/temp_folder.h"
+#include "platform/tests/support/scoped_env.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {

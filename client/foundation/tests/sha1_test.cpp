@@ -10,6 +10,8 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/tests/support/temp_folder.h"
+
 namespace ostrel {
 namespace {
 
@@ -54,14 +56,12 @@ TEST(Sha1, IncrementalEqualsOneShotAcrossBlockEdges) {
 // edges and for bytes that are not text.
 TEST(Sha1, AgreesWithSha1sum) {
     if (std::system("command -v sha1sum >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sha1sum";
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("sha1_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    test::TempFolder dir;
     for (std::size_t len : {3u, 55u, 56u, 64u, 1000u, 70000u}) {
         ByteString data;
         for (std::size_t i = 0; i < len; ++i)
             data.push_back(static_cast<char>((i * 131 + 17) & 0xFF));
-        const auto file = dir / "data.bin";
+        const auto file = dir.file("data.bin");
         std::ofstream(file, std::ios::binary)
             .write(data.data(), static_cast<std::streamsize>(data.size()));
         const std::string command = "sha1sum " + file.string();
@@ -73,7 +73,6 @@ TEST(Sha1, AgreesWithSha1sum) {
         for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(sha1HexUpper(data), expected) << "len " << len;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

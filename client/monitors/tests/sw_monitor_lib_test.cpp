@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "client/foundation/core/ostrel_event.h"
-#include "client/foundation/tests/support/qt_application.h"
 #include "client/monitors/skin_bitmap.h"
+#include "platform/tests/support/qt_application.h"
 
 namespace ostrel {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/foundation/core/ostrel_event.h"
-#include "client/foundation/tests/support/qt_application.h"
+#include "platform/tests/support/qt_application.h"
 
 namespace ostrel {
 namespace {

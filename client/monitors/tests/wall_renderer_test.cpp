@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "client/foundation/tests/support/qt_application.h"
 #include "client/monitors/tests/support/fake_wall_host.h"
+#include "platform/tests/support/qt_application.h"
 
 namespace ostrel {
 namespace {

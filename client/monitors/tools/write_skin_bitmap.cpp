@@ -3,10 +3,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 
+#include "client/foundation/core/file_replacer.h"
 #include "client/monitors/skin_bitmap.h"
 
 int main(int argc, char** argv) {
@@ -15,23 +14,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path target = argv[1];
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
     const ostrel::ByteString bytes = ostrel::MakeSkinBitmapFile();
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            std::fprintf(stderr, "cannot write %s\n", temporary.string().c_str());
-            return 1;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
+    const ostrel::FileReplaceResult result = ostrel::ReplaceFile(target, bytes);
+    if (!result.ok()) {
         std::fprintf(stderr, "cannot replace %s: %s\n", target.string().c_str(),
-                     error.message().c_str());
-        std::filesystem::remove(temporary, error);
+                     result.errorText().c_str());
         return 1;
     }
     return 0;

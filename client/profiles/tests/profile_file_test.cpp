@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "client/foundation/core/data_folder.h"
+#include "platform/tests/support/scoped_env.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {
@@ -130,16 +132,6 @@ ProfileRecord withoutServers(ProfileRecord profile) {
 
 class ProfileFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "profile_file_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
     std::filesystem::path file(const std::string& name = "Profile.dat") const {
         return folder_ / name;
     }
@@ -152,7 +144,8 @@ protected:
         out << bytes;
     }
 
-    std::filesystem::path folder_;
+    test::TempFolder temp_;
+    const std::filesystem::path& folder_ = temp_.path();
 };
 
 // --- defaults ---
@@ -680,7 +673,7 @@ TEST_F(ProfileFileOnDisk, UnwritableTargetIsReported) {
 }
 
 TEST_F(ProfileFileOnDisk, PlainNamesLiveInTheDataFolder) {
-    ::setenv("OSTREL2_HOME", folder_.c_str(), 1);
+    test::ScopedEnv home("OSTREL2_HOME", folder_.string());
     EXPECT_EQ(ProfileFilePath("Profile.dat"), folder_ / "Profile.dat");
     EXPECT_EQ(ProfileFilePath(kDefaultProfileFileName), dataFilePath("Profile.dat"));
     EXPECT_EQ(ProfileFilePath("demo.dat").parent_path(), dataFilePath("demo.dat").parent_path());

@@ -6,20 +6,17 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <cmath>
+#include <string>
 #include <vector>
+
+#include "platform/tests/support/qt_application.h"
 
 namespace ostrel {
 namespace {
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "qt_profile_main_window_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 TEST(ProfileButtonBar, ClicksSelectProfilesAndTheCurrentOneIsMarked) {
-    EnsureApplication();
     std::vector<std::int16_t> asked;
     ProfileButtonBar bar([&](std::int16_t n) { asked.push_back(n); });
     EXPECT_EQ(bar.button(16)->text(), "16");
@@ -36,7 +33,6 @@ TEST(ProfileButtonBar, ClicksSelectProfilesAndTheCurrentOneIsMarked) {
 }
 
 TEST(ProfileMenuItems, FunctionKeysSelectProfilesOneToFour) {
-    EnsureApplication();
     QMenu menu;
     std::vector<std::int16_t> asked;
     const auto items = AddProfileMenuItems(menu, [&](std::int16_t n) { asked.push_back(n); });
@@ -53,10 +49,11 @@ TEST(ProfileMenuItems, FunctionKeysSelectProfilesOneToFour) {
 }
 
 TEST(QtProfileMainWindow, RectangleInTwipsRoundTrips) {
-    EnsureApplication();
     QWidget window;
     bool busy = true;
-    QtProfileMainWindow main(window, {[&] { return busy; }, {}, {}, {}, {}});
+    QtProfileMainWindowHooks hooks;
+    hooks.wallBusy = [&] { return busy; };
+    QtProfileMainWindow main(window, hooks);
     EXPECT_TRUE(main.WallBusy());
     const double perPixel = TwipsPerPixel(window);
     ASSERT_GT(perPixel, 0);
@@ -71,6 +68,55 @@ TEST(QtProfileMainWindow, RectangleInTwipsRoundTrips) {
     EXPECT_EQ(main.Left(), static_cast<std::int32_t>(100 * perPixel));
     EXPECT_GT(main.ScreenWidthTwips(), 0);
     main.PumpEvents();  // nothing waiting: returns
+}
+
+TEST(QtProfileMainWindow, ScreenSizeUsesTheScreensResolution) {
+    QWidget window;
+    QtProfileMainWindow main(window, {});
+    const QScreen* screen = window.screen();
+    ASSERT_NE(screen, nullptr);
+    const double perPixel = 1440.0 / screen->logicalDotsPerInchX();
+    EXPECT_DOUBLE_EQ(TwipsPerPixel(window), perPixel);
+    EXPECT_EQ(main.ScreenWidthTwips(), std::lround(screen->geometry().width() * perPixel));
+    EXPECT_EQ(main.ScreenHeightTwips(), std::lround(screen->geometry().height() * perPixel));
+}
+
+TEST(QtProfileMainWindow, EveryRequestReachesItsHook) {
+    QWidget window;
+    std::vector<std::string> calls;
+    QtProfileMainWindowHooks hooks;
+    hooks.wallBusy = [&] {
+        calls.push_back("busy");
+        return false;
+    };
+    hooks.updateToolBar = [&] { calls.push_back("toolbar"); };
+    hooks.clearSWMonitors = [&] { calls.push_back("clear"); };
+    hooks.showSelection = [&](std::int16_t previous, std::int16_t current, bool paste) {
+        calls.push_back("select " + std::to_string(previous) + " " + std::to_string(current) +
+                        (paste ? " paste" : ""));
+    };
+    hooks.clearCorpViewSelection = [&] { calls.push_back("corp"); };
+    hooks.pumpEvents = [&] { calls.push_back("pump"); };
+    hooks.takeFocus = [&] { calls.push_back("focus"); };
+    QtProfileMainWindow main(window, hooks);
+    EXPECT_FALSE(main.WallBusy());
+    main.UpdateToolBar();
+    main.ClearSWMonitors();
+    main.ShowProfileSelection(2, 5, true);
+    main.ClearCorpViewSelection();
+    main.PumpEvents();
+    main.TakeFocus();
+    EXPECT_EQ(calls, (std::vector<std::string>{"busy", "toolbar", "clear", "select 2 5 paste",
+                                               "corp", "pump", "focus"}));
+
+    // Without hooks nothing is busy and nothing breaks.
+    QtProfileMainWindow bare(window, {});
+    EXPECT_FALSE(bare.WallBusy());
+    bare.UpdateToolBar();
+    bare.ClearSWMonitors();
+    bare.ShowProfileSelection(0, 1, false);
+    bare.ClearCorpViewSelection();
+    bare.TakeFocus();
 }
 
 }  // namespace

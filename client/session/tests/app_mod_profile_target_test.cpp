@@ -21,32 +21,20 @@
 #include "client/profiles/profile_file.h"
 #include "client/session/app_mod.h"
 #include "client/session/stand_in_windows.h"
+#include "platform/tests/support/qt_application.h"
+#include "platform/tests/support/scoped_env.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {
 
 using ::testing::ElementsAre;
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "app_mod_profile_target_test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
-
 // A folder of its own for each test; the data folder points into it.
-class TempHome {
-public:
-    TempHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "profiles_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
-        ::setenv("OSTREL2_HOME", path.c_str(), 1);
-    }
-    ~TempHome() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
+struct TempHome {
+    test::TempFolder folder;
+    std::filesystem::path path = folder.path();
+    test::ScopedEnv home{"OSTREL2_HOME", path.string()};
 };
 
 class FakeReceiver : public PooledReceiver {
@@ -153,7 +141,6 @@ public:
 class AppModProfileTargetTest : public ::testing::Test {
 protected:
     AppModProfileTargetTest() {
-        EnsureApplication();
         main.app = &app;
         app.Rights = UserRights(static_cast<std::int32_t>(UserRight::RightPlayback));
     }
@@ -269,7 +256,6 @@ TEST_F(AppModProfileTargetTest, WithoutThePlaybackRightNoPlayerOpens) {
 }
 
 TEST(FullPlayerTarget, TileOfAPlayerTrackShowsThePlayersReceiver) {
-    EnsureApplication();
     TempHome home;
     FakeMainWindow main;
     AppMod app{[] { return std::make_unique<FakeReceiver>(); },
@@ -417,7 +403,6 @@ TEST(OstrelProfileStore, ApplyGoesThroughTheAttachedApplier) {
     store.ApplyProfile(1, true);  // nothing attached: nothing happens
     EXPECT_EQ(store.applier(), nullptr);
 
-    EnsureApplication();
     FakeMainWindow main;
     AppMod app{[] { return std::make_unique<FakeReceiver>(); }, {}, home.path / "Ostrel2.conf"};
     main.app = &app;

@@ -11,8 +11,8 @@
 #include "client/session/stand_in_windows.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_browser.h"
-#include "client/session/tests/support/temp_folder.h"
 #include "client/session/whole_file.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {

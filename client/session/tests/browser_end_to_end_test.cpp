@@ -24,11 +24,13 @@
 #include <sstream>
 #include <string>
 
-#include "client/foundation/tests/support/bundled_server.h"
 #include "client/foundation/ui/message_form.h"
 #include "client/playback/browser.h"
 #include "client/session/main_form.h"
 #include "client/session/stand_in_windows.h"
+#include "platform/tests/support/bundled_server.h"
+#include "platform/tests/support/qt_application.h"
+#include "platform/tests/support/scoped_env.h"
 
 namespace ostrel {
 namespace {
@@ -50,27 +52,17 @@ faults = no-answer:0015
 
 class BrowserEndToEndTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "browser_end_to_end_test";
-            static char* argv[] = {name, nullptr};
-            app_ = new QApplication(argc, argv);
-            QApplication::setQuitOnLastWindowClosed(false);
-        }
-    }
-
     void SetUp() override {
-        folder = fs::path(testing::envOrEmpty("OSTREL2_HOME")) /
+        folder = fs::path(test::envOrEmpty("OSTREL2_HOME")) /
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
-        std::ifstream shipped(testing::BundledServer::defaultConfig());
+        std::ifstream shipped(fs::path(test::envOrEmpty("OSTREL_SOURCE_DIR")) / "server" /
+                              "default-config.ini");
         std::stringstream text;
         text << shipped.rdbuf() << kExtraUsers;
-        const fs::path config = folder / "server.ini";
-        std::ofstream(config) << text.str();
-        if (!server.start(config)) GTEST_SKIP() << "the recording-server program is not built";
+        if (!server.startWithConfig(text.str()))
+            GTEST_SKIP() << "the recording-server program is not built";
     }
 
     // The main window logged in as `user` ("name:password"), its session ready.
@@ -90,14 +82,7 @@ protected:
     }
 
     static bool runUntil(const std::function<bool()>& condition, int deadlineMs = 15000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > deadlineMs) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(2);
-        }
-        return true;
+        return test::runEventsUntil(condition, deadlineMs);
     }
 
     // The windows have no meta-object of their own, so they are told apart
@@ -132,9 +117,8 @@ protected:
             .toStdString();
     }
 
-    testing::BundledServer server;
+    test::BundledServer server;
     fs::path folder;
-    static inline QApplication* app_ = nullptr;
 };
 
 TEST_F(BrowserEndToEndTest, ArchiveModeListsTheSourcesAndArchivesAFile) {

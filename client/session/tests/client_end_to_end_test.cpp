@@ -23,11 +23,13 @@
 #include <string>
 
 #include "client/foundation/core/data_folder.h"
-#include "client/foundation/tests/support/bundled_server.h"
 #include "client/monitors/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/session/main_form.h"
 #include "client/session/recent_servers.h"
+#include "platform/tests/support/bundled_server.h"
+#include "platform/tests/support/qt_application.h"
+#include "platform/tests/support/scoped_env.h"
 #include "receiver/ostrel_rec.h"
 
 namespace ostrel {
@@ -35,22 +37,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* env(const char* name) { return testing::envOrEmpty(name); }
+const char* env(const char* name) { return test::envOrEmpty(name); }
 
-using ServerProcess = testing::BundledServer;
+using ServerProcess = test::BundledServer;
+using test::runEventsUntil;
 
 class ClientEndToEndTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "client_end_to_end_test";
-            static char* argv[] = {name, nullptr};
-            app_ = new QApplication(argc, argv);
-            QApplication::setQuitOnLastWindowClosed(false);
-        }
-    }
-
     void SetUp() override {
         if (!server.start()) GTEST_SKIP() << "the recording-server program is not built";
         folder = fs::path(env("OSTREL2_HOME")) /
@@ -76,19 +69,6 @@ protected:
                 ByteString("-u") + user};
     }
 
-    // Runs the event loop until the condition holds (true) or a generous
-    // deadline passes (false).
-    static bool runUntil(const std::function<bool()>& condition, int deadlineMs = 15000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > deadlineMs) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(2);
-        }
-        return true;
-    }
-
     static std::vector<std::int16_t> receiversInUse(AppMod& app) {
         std::vector<std::int16_t> out;
         for (std::int16_t i = 1; i <= app.receivers().LastIndex(); ++i) {
@@ -101,7 +81,6 @@ protected:
     fs::path folder;
     std::vector<std::u16string> modalMessages;
     int programEnds = 0;
-    static inline QApplication* app_ = nullptr;
 };
 
 TEST_F(ClientEndToEndTest, LogsInFromTheCommandLineAndStartsOneReceiverPerStream) {
@@ -109,7 +88,8 @@ TEST_F(ClientEndToEndTest, LogsInFromTheCommandLineAndStartsOneReceiverPerStream
     EXPECT_EQ(form->session().State(), SessionState::SessionStartUp);
     EXPECT_FALSE(form->isVisible());
 
-    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
     AppMod& app = form->app();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(app.Rights.word(), 367);
@@ -128,7 +108,7 @@ TEST_F(ClientEndToEndTest, LogsInFromTheCommandLineAndStartsOneReceiverPerStream
     // A receiver connects when first polled and brings its source's data.
     OstrelRec* entrance = app.Receiver(1)->control();
     ASSERT_NE(entrance, nullptr);
-    EXPECT_TRUE(runUntil([&] { return entrance->GetDataType() == 1; }));
+    EXPECT_TRUE(runEventsUntil([&] { return entrance->GetDataType() == 1; }));
 }
 
 TEST_F(ClientEndToEndTest, ProfileZeroOfTheCommandLinesFileFillsTheWall) {
@@ -137,16 +117,17 @@ TEST_F(ClientEndToEndTest, ProfileZeroOfTheCommandLinesFileFillsTheWall) {
     std::vector<ByteString> arguments = loginArguments("demo:demo");
     arguments.push_back("-f" + demoWall.string());
     auto form = startClient(std::move(arguments));
-    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
     EXPECT_EQ(form->profileStore().filePath(), demoWall);
     EXPECT_EQ(form->app().CountMonitors(), 9);
     // The wall refresh draws the tiles from the receivers it polls.
-    EXPECT_TRUE(runUntil([&] { return form->wallWidget().refresh().TilesRedrawn() > 0; }));
+    EXPECT_TRUE(runEventsUntil([&] { return form->wallWidget().refresh().TilesRedrawn() > 0; }));
 }
 
 TEST_F(ClientEndToEndTest, WrongPasswordShowsTheRejectionInTheLoginDialog) {
     auto form = startClient(loginArguments("demo:wrong"));
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runEventsUntil([&] {
         LoginDialog* dialog = form->ExistingLoginDialog();
         return dialog != nullptr && dialog->isVisible() && dialog->state().messageShown;
     }));
@@ -162,10 +143,11 @@ TEST_F(ClientEndToEndTest, WrongPasswordShowsTheRejectionInTheLoginDialog) {
 
 TEST_F(ClientEndToEndTest, ServerGoingAwayLogsOff) {
     auto form = startClient(loginArguments("demo:demo"));
-    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
-    server.stop();
     ASSERT_TRUE(
-        runUntil([&] { return form->session().State() == SessionState::SessionLoginDialog; }));
+        runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    server.stop();
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return form->session().State() == SessionState::SessionLoginDialog; }));
     LoginDialog* dialog = form->ExistingLoginDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
@@ -178,7 +160,8 @@ TEST_F(ClientEndToEndTest, ServerGoingAwayLogsOff) {
 
 TEST_F(ClientEndToEndTest, QuitReleasesEverythingAndSavesTheRecentServers) {
     auto form = startClient(loginArguments("demo:demo"));
-    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
     form->Quit_Click();
     EXPECT_EQ(programEnds, 1);
     EXPECT_TRUE(form->session().Quitting());
@@ -192,29 +175,30 @@ TEST_F(ClientEndToEndTest, QuitReleasesEverythingAndSavesTheRecentServers) {
 
 TEST_F(ClientEndToEndTest, ArchiveRequestsBringTheServersFilesToTheBrowser) {
     auto form = startClient(loginArguments("demo:demo"));
-    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
     AppMod& app = form->app();
     app.Browser().SetVisible(true);
     MainSession& session = form->session();
 
     session.BrowserSrcFileRequest(1, false);
     EXPECT_EQ(session.State(), SessionState::SessionSourceFilesRequested);
-    ASSERT_TRUE(runUntil([&] { return session.State() == SessionState::SessionReady; }));
+    ASSERT_TRUE(runEventsUntil([&] { return session.State() == SessionState::SessionReady; }));
     ASSERT_EQ(app.ArchiveFileList.size(), 9u);  // eight recordings from element 1
     const ArchiveFileItem first = app.ArchiveFileList[1];
     EXPECT_GT(first.FileSize, 0);
     EXPECT_LT(first.StartTime, first.EndTime);
 
     session.BrowserFileFunction(first.FileName, 0);
-    ASSERT_TRUE(runUntil([&] { return session.State() == SessionState::SessionReady; }));
+    ASSERT_TRUE(runEventsUntil([&] { return session.State() == SessionState::SessionReady; }));
     session.BrowserSrcFileRequest(1, false);
-    ASSERT_TRUE(runUntil([&] { return session.State() == SessionState::SessionReady; }));
+    ASSERT_TRUE(runEventsUntil([&] { return session.State() == SessionState::SessionReady; }));
     EXPECT_EQ(app.ArchiveFileList.size(), 8u);
 
     session.BrowserArchStructure();
-    ASSERT_TRUE(runUntil([&] { return session.State() == SessionState::SessionReady; }));
+    ASSERT_TRUE(runEventsUntil([&] { return session.State() == SessionState::SessionReady; }));
     session.BrowserArchFileRequest("no such folder");
-    ASSERT_TRUE(runUntil([&] { return session.State() == SessionState::SessionReady; }));
+    ASSERT_TRUE(runEventsUntil([&] { return session.State() == SessionState::SessionReady; }));
     EXPECT_EQ(app.ArchiveFileList.size(), 1u);
 }
 
@@ -226,14 +210,15 @@ TEST_F(ClientEndToEndTest, MissingSkinEndsTheProgramBeforeTheLoginDialog) {
     options.endProgram = [this] { ++programEnds; };
     MainForm form(std::move(options));
     form.Form_Load();
-    ASSERT_TRUE(runUntil([&] { return programEnds > 0; }));
+    ASSERT_TRUE(runEventsUntil([&] { return programEnds > 0; }));
     EXPECT_EQ(modalMessages, (std::vector<std::u16string>{u"Skin file SWButtons.bmp not found."}));
     EXPECT_EQ(form.ExistingLoginDialog(), nullptr);
 }
 
 TEST_F(ClientEndToEndTest, ThePasswordReachesNeitherTheLogNorTheSettings) {
     auto form = startClient(loginArguments("demo:demo"));
-    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
     const ByteString digest(form->app().PasswordHash.digits());
     const fs::path log = form->logger()->logPath();
     form->Quit_Click();

@@ -8,7 +8,7 @@
 
 #include "client/foundation/core/error_log.h"
 #include "client/foundation/core/settings_store.h"
-#include "client/session/tests/support/temp_folder.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {

@@ -14,16 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "client/foundation/tests/support/bundled_server.h"
 #include "client/monitors/sw_monitor.h"
 #include "client/profiles/demo_profiles.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/session/main_form.h"
+#include "platform/tests/support/bundled_server.h"
+#include "platform/tests/support/qt_application.h"
+#include "platform/tests/support/scoped_env.h"
 
 namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::runEventsUntil;
 
 // What a tile records of its receiver's data (the wall's data types).
 constexpr std::uint8_t kShowsPicture = 1;
@@ -50,45 +53,22 @@ std::uint8_t expectedData(std::int16_t sourceId) {
     }
 }
 
-bool runUntil(const std::function<bool()>& condition, int deadlineMs = 15000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > deadlineMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 class DemoWallEndToEndTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "demo_wall_end_to_end_test";
-            static char* argv[] = {name, nullptr};
-            // Left to the end of the process: destroying it at exit would
-            // come after the statics its windows use.
-            app_ = new QApplication(argc, argv);
-            QApplication::setQuitOnLastWindowClosed(false);
-        }
-    }
     void SetUp() override {
         if (!server.start()) GTEST_SKIP() << "the recording-server program is not built";
-        folder = fs::path(testing::envOrEmpty("OSTREL2_HOME")) / "demo_wall";
+        folder = fs::path(test::envOrEmpty("OSTREL2_HOME")) / "demo_wall";
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
 
-    testing::BundledServer server;
+    test::BundledServer server;
     fs::path folder;
-    static inline QApplication* app_ = nullptr;
 };
 
 TEST_F(DemoWallEndToEndTest, ProfileZeroShowsEveryDemoSourceOnItsTile) {
     const fs::path demoWall =
-        fs::path(testing::envOrEmpty("OSTREL_SOURCE_DIR")) / "assets" / kDemoProfileFileName;
+        fs::path(test::envOrEmpty("OSTREL_SOURCE_DIR")) / "assets" / kDemoProfileFileName;
     ASSERT_TRUE(fs::exists(demoWall)) << demoWall;
 
     MainFormOptions options;
@@ -101,10 +81,11 @@ TEST_F(DemoWallEndToEndTest, ProfileZeroShowsEveryDemoSourceOnItsTile) {
     auto form = std::make_unique<MainForm>(std::move(options));
     form->Form_Load();
 
-    ASSERT_TRUE(runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
     AppMod& app = form->app();
     // Applied at once or, when the wall was drawing, at the end of its tick.
-    ASSERT_TRUE(runUntil([&] { return app.CountMonitors() == 9; }));
+    ASSERT_TRUE(runEventsUntil([&] { return app.CountMonitors() == 9; }));
     EXPECT_EQ(form->profileStore().applier()->CurrentProfile, 0);
     EXPECT_TRUE(app.SingleWindowMode());
     ASSERT_EQ(app.wall().LastTileIndex(), 9);
@@ -126,7 +107,7 @@ TEST_F(DemoWallEndToEndTest, ProfileZeroShowsEveryDemoSourceOnItsTile) {
             expectedData(kDemoWallSources[static_cast<std::size_t>(n - 1)].id);
         if (expected == 0) continue;
         const TSWMonitor& tile = *app.wall().Tile(n);
-        EXPECT_TRUE(runUntil([&] { return tile.DataType == expected; }))
+        EXPECT_TRUE(runEventsUntil([&] { return tile.DataType == expected; }))
             << "tile " << n << " shows data type " << int{tile.DataType};
     }
     form->Quit_Click();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/session/tests/support/temp_folder.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {

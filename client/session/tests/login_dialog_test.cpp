@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include "platform/fake_event_pump.h"
+#include "platform/tests/support/qt_application.h"
 
 namespace ostrel {
 namespace {
@@ -113,13 +114,6 @@ TEST(LoginDialogState, AutoLoginWithoutUserDoesNothingAndIsForgotten) {
 
 class LoginDialogWidgetTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "login_dialog_test";
-        static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr) app_ = new QApplication(argc, argv);
-    }
-
     FakeEventPump pump;
     std::vector<LoginRequestValues> confirmed;
     int closeRequests = 0;
@@ -132,8 +126,6 @@ protected:
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(&dialog, &press);
     }
-
-    static inline QApplication* app_ = nullptr;
 };
 
 TEST_F(LoginDialogWidgetTest, TypedLoginLeavesOnlyTheDigest) {

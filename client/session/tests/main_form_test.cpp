@@ -14,7 +14,10 @@
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/core/settings_store.h"
 #include "client/monitors/wall_widget.h"
+#include "client/profiles/ostrel_profile_store.h"
+#include "client/profiles/qt_profile_main_window.h"
 #include "platform/fake_session_platform.h"
+#include "platform/tests/support/qt_application.h"
 #include "receiver/protocol/messages.h"
 
 namespace ostrel {
@@ -25,16 +28,6 @@ using namespace std::chrono_literals;
 
 class MainFormTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "main_form_test";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-            QApplication::setQuitOnLastWindowClosed(false);
-        }
-    }
-
     void SetUp() override {
         folder = dataFolder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
@@ -84,6 +77,26 @@ TEST_F(MainFormTest, LoadStepLeavesTheWindowHiddenWithTheCommandLinesServer) {
     EXPECT_TRUE(form->wallWidget().TimerActive());
     EXPECT_EQ(form->ExistingLoginDialog(), nullptr);
     EXPECT_EQ(form->windowTitle(), "Ostrel 2");
+}
+
+TEST_F(MainFormTest, ProfileRectangleIsConvertedThroughTheScreensResolution) {
+    // The window's part of a profile is the tested QtProfileMainWindow: twips
+    // become pixels through the screen's logical resolution, not a fixed 15.
+    auto form = start();
+    auto* store = dynamic_cast<OstrelProfileStore*>(&form->app().profiles());
+    ASSERT_NE(store, nullptr);
+    const double perPixel = TwipsPerPixel(*form);
+    ASSERT_GT(perPixel, 0);
+    const auto twips = [&](int pixels) { return static_cast<std::int32_t>(pixels * perPixel); };
+    ASSERT_GT(store->profiles().Profiles.size(), 3u);
+    ProfileRecord& profile = store->profiles().Profiles[3];
+    profile.WindowLeft = twips(120);
+    profile.WindowTop = twips(40);
+    profile.WindowWidth = twips(500);
+    profile.WindowHeight = twips(320);
+    store->ApplyProfile(3, false);
+    settle();
+    EXPECT_EQ(form->frameGeometry(), QRect(120, 40, 500, 320));
 }
 
 TEST_F(MainFormTest, LoadStepConfiguresTheDebugLogFromTheSettings) {

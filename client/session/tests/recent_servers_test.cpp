@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "client/session/tests/support/temp_folder.h"
 #include "client/session/whole_file.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {
@@ -164,12 +164,16 @@ TEST_F(ServersFileOnDisk, ThreeWrittenOverFiveReadBackAsThree) {
               1);
 }
 
-TEST_F(ServersFileOnDisk, UnwritableTargetKeepsTheOldFile) {
-    ASSERT_TRUE(SaveServers(path, ListOf({"old"})));
-    // A folder in the way of the temporary file makes the write fail.
-    std::filesystem::create_directory(folder.file("Servers.dat.tmp"));
+TEST_F(ServersFileOnDisk, UnwritableTargetIsReportedAndKept) {
+    // A folder in the file's place makes the rename fail; the folder and what
+    // it holds stay, and no temporary file is left. (The file replacer's own
+    // tests show an old file surviving a full disk byte for byte.)
+    std::filesystem::create_directories(path / "inside");
     EXPECT_FALSE(SaveServers(path, ListOf({"new"})));
-    EXPECT_EQ(Entries(LoadServers(path)), (std::vector<ByteString>{"old"}));
+    EXPECT_TRUE(std::filesystem::is_directory(path / "inside"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace

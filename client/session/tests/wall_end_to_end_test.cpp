@@ -16,21 +16,22 @@
 #include <memory>
 #include <set>
 
-#include "client/foundation/tests/support/bundled_server.h"
-#include "client/foundation/tests/support/qt_application.h"
 #include "client/monitors/wall_refresh.h"
 #include "client/playback/audio_track_pool.h"
 #include "client/session/app_mod.h"
 #include "client/session/app_mod_wall_host.h"
 #include "client/session/ostrel_rec_receiver.h"
+#include "platform/tests/support/bundled_server.h"
+#include "platform/tests/support/qt_application.h"
+#include "platform/tests/support/scoped_env.h"
 
 namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-using testing::BundledServer;
-using testing::envOrEmpty;
+using test::BundledServer;
+using test::envOrEmpty;
 
 struct Source {
     std::int16_t id;
@@ -107,11 +108,7 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
         refresh.MonitorTimer_Timer();
         if (tracks->Track(receivers[3]) != nullptr) soundFed = true;
         if (allShown() && soundFed) break;
-        const qint64 until = clock.elapsed() + 100;
-        while (clock.elapsed() < until) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
+        test::runEventsFor(100);
     }
     for (int extra = 0; extra < 3; ++extra) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -158,13 +155,12 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
     ASSERT_NE(camera, nullptr);
     const TSWMonitor& cameraTile = *wall.Tile(1);
     // A new hint re-decodes the kept picture at the next poll.
-    QElapsedTimer settle;
-    settle.start();
-    while (camera->decodeScale() <= 1 && settle.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-        refresh.MonitorTimer_Timer();
-    }
+    test::runEventsUntil(
+        [&] {
+            refresh.MonitorTimer_Timer();
+            return camera->decodeScale() > 1;
+        },
+        20000);
     refresh.MonitorTimer_Timer();
     EXPECT_GT(camera->decodeScale(), 1);
     const PictureView view = camera->GetImage();

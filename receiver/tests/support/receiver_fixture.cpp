@@ -1,7 +1,5 @@
 #include "receiver/tests/support/receiver_fixture.h"
 
-#include <turbojpeg.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -9,19 +7,6 @@
 #include "receiver/protocol/qmp_frame.h"
 
 namespace ostrel::testing {
-
-ByteString makeJpeg(int width, int height, std::uint8_t shade) {
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3, shade);
-    std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitCompress(), tjDestroy);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    const int rc = tjCompress2(tj.get(), pixels.data(), width, 0, height, TJPF_RGB, &out, &size,
-                               TJSAMP_420, 85, 0);
-    ByteString jpeg;
-    if (rc == 0) jpeg.assign(reinterpret_cast<const char*>(out), size);
-    tjFree(out);
-    return jpeg;
-}
 
 namespace {
 

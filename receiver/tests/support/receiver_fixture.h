@@ -10,13 +10,14 @@
 
 #include "base/byte_string.h"
 #include "platform/fake_session_platform.h"
+#include "platform/tests/support/test_jpeg.h"
 #include "receiver/ostrel_rec.h"
 #include "receiver/protocol/message_catalogue.h"
 
 namespace ostrel::testing {
 
 // A baseline JPEG of w x h pixels, every pixel of one grey shade.
-ByteString makeJpeg(int width, int height, std::uint8_t shade = 128);
+using test::makeJpeg;
 
 // Server messages, built field by field.
 struct DataFrame {

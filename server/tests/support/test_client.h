@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "client/foundation/core/unique_fd.h"
 #include "receiver/protocol/messages.h"
 #include "receiver/protocol/qmp_frame.h"
 #include "server/recording_server.h"
@@ -38,7 +39,7 @@ public:
     TestClient(const TestClient&) = delete;
     TestClient& operator=(const TestClient&) = delete;
 
-    bool connected() const { return fd_ >= 0; }
+    bool connected() const { return fd_.valid(); }
     bool sendBytes(ByteView bytes);
     template <typename M>
     bool send(const M& message) {
@@ -71,7 +72,7 @@ public:
     bool logIn(const std::string& user, const std::string& password);
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
     ByteString buffer_;
     QmPParseResult lastResult_ = QmPParseResult::QmPParseIncomplete;
     bool peerClosed_ = false;

@@ -1,24 +1,11 @@
-#pragma once
+#include "platform/tests/support/test_jpeg.h"
 
-// JPEG pictures made on the spot for the picture tests.
-
-#include <turbojpeg.h>
-
-#include <cstdint>
-#include <functional>
 #include <vector>
 
-#include "base/byte_string.h"
-#include "client/foundation/pictures/pixel_plane.h"
+namespace ostrel::test {
 
-namespace ostrel::testing {
-
-enum class JpegKind { Colour, Grey, Cmyk };
-
-// Encodes a width x height picture whose colours come from paint(x, y).
-inline ByteString makeJpeg(int width, int height, const std::function<ColorRef(int, int)>& paint,
-                           JpegKind kind = JpegKind::Colour, int quality = 95,
-                           int subsampling = TJSAMP_444, int flags = 0) {
+ByteString makeJpeg(int width, int height, const std::function<ColorRef(int, int)>& paint,
+                    JpegKind kind, int quality, int subsampling, int flags) {
     const int channels = kind == JpegKind::Grey ? 1 : (kind == JpegKind::Cmyk ? 4 : 3);
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * channels);
     for (int y = 0; y < height; ++y) {
@@ -54,14 +41,12 @@ inline ByteString makeJpeg(int width, int height, const std::function<ColorRef(i
     return jpeg;
 }
 
-inline ByteString makeSolidJpeg(int width, int height, ColorRef colour,
-                                JpegKind kind = JpegKind::Colour) {
+ByteString makeSolidJpeg(int width, int height, ColorRef colour, JpegKind kind) {
     return makeJpeg(
         width, height, [colour](int, int) { return colour; }, kind);
 }
 
-// Writes a new size into the first frame header, as a hostile sender would.
-inline ByteString withFrameSize(ByteString jpeg, int width, int height) {
+ByteString withFrameSize(ByteString jpeg, int width, int height) {
     for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
         const auto marker = static_cast<unsigned char>(jpeg[i + 1]);
         if (static_cast<unsigned char>(jpeg[i]) == 0xFF && marker >= 0xC0 && marker <= 0xC2) {
@@ -75,8 +60,7 @@ inline ByteString withFrameSize(ByteString jpeg, int width, int height) {
     return jpeg;
 }
 
-// The offset of the first byte of entropy-coded data (after the scan header).
-inline std::size_t scanDataOffset(const ByteString& jpeg) {
+std::size_t scanDataOffset(const ByteString& jpeg) {
     for (std::size_t i = 0; i + 3 < jpeg.size(); ++i) {
         if (static_cast<unsigned char>(jpeg[i]) == 0xFF &&
             static_cast<unsigned char>(jpeg[i + 1]) == 0xDA) {
@@ -88,4 +72,10 @@ inline std::size_t scanDataOffset(const ByteString& jpeg) {
     return jpeg.size();
 }
 
-}  // namespace ostrel::testing
+ByteString makeJpeg(int width, int height, std::uint8_t shade) {
+    return makeJpeg(
+        width, height, [shade](int, int) { return rgbColor(shade, shade, shade); },
+        JpegKind::Colour, 85, TJSAMP_420);
+}
+
+}  // namespace ostrel::test

@@ -4,9 +4,10 @@
 
 #include <utility>
 
-namespace ostrel::server {
+namespace ostrel {
 
-// Owns a file descriptor and closes it once.
+// Owns a file descriptor (file, socket, epoll, event) and closes it once:
+// the one owner of descriptors for the client and the bundled server.
 class UniqueFd {
 public:
     UniqueFd() = default;
@@ -25,13 +26,21 @@ public:
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
-    void reset() {
+    // Gives the descriptor up without closing it.
+    int release() { return std::exchange(fd_, -1); }
+    // Closes now; 0 or -1 with errno set, as ::close() (a write-back error
+    // of a file can first show here, so writers check it).
+    int close() {
+        if (fd_ < 0) return 0;
+        return ::close(std::exchange(fd_, -1));
+    }
+    void reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
+        fd_ = fd;
     }
 
 private:
     int fd_ = -1;
 };
 
-}  // namespace ostrel::server
+}  // namespace ostrel
