@@ -1,36 +1,79 @@
-include(GoogleTest)
+# The main of every test executable: each test case runs with a data folder
+# and settings file of its own (OSTREL2_HOME, OSTREL2_CONFIG), made and
+# removed inside the test process.
+add_library(OstrelTestMain OBJECT ${CMAKE_SOURCE_DIR}/platform/tests/support/test_main.cpp)
+target_link_libraries(OstrelTestMain PUBLIC GTest::gtest)
 
-#ostrel_add_tests(<folder> LIBS <libs...>)(<folder> relative to the source root)
-#One test executable per < folder> / tests/*_test.cpp, so a test file builds and
-# fails on its own. Tests run without a display or a sound card, and with a
-# data folder of their own so they never touch the user's files.
+# ostrel_add_tests(<folder> LIBS <libs...>)   (<folder> relative to the source root)
+# One test executable per <folder>/tests/*_test.cpp, so a test file builds and
+# fails on its own. ctest runs one process per executable rather than one per
+# test case (process start-up and Qt set-up dominated otherwise); a file with
+# many cases, or an end-to-end one, is split into GoogleTest shards so that
+# ctest -j keeps every core busy. Tests run without a display or a sound card.
 function(ostrel_add_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/${folder})
   file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp)
   file(GLOB support_sources CONFIGURE_DEPENDS ${dir}/tests/support/*.cpp)
+  list(FILTER support_sources EXCLUDE REGEX "/test_main\\.cpp$")
+  if(folder STREQUAL "platform")
+    set(support_sources "")  # the shared support is linked as OstrelTestSupport
+  endif()
   string(REPLACE "/" "_" prefix "${folder}")
   foreach(src ${test_sources})
     get_filename_component(name ${src} NAME_WE)
     set(target ${prefix}_${name})
     add_executable(${target} ${src} ${support_sources})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)
-    target_link_libraries(${target} PRIVATE OstrelTestSupport)
-    # The environment goes in through the launcher: a list in the ENVIRONMENT
-    # property does not survive test discovery. The launcher also gives every
-    # test process a data folder of its own (OSTREL2_HOME, OSTREL2_CONFIG).
-    set(test_env
-      QT_QPA_PLATFORM=offscreen
-      SDL_AUDIODRIVER=dummy
-      OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}
-      OSTREL_BIN_DIR=${CMAKE_BINARY_DIR}/bin)
-    set_target_properties(${target} PROPERTIES
-      CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${test_env};${CMAKE_SOURCE_DIR}/cmake/run-test.sh")
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} OstrelTestMain OstrelTestSupport GTest::gmock Threads::Threads)
+    _ostrel_register_test(${target} ${src})
   endforeach()
+endfunction()
+
+# Cases per shard, the most shards one executable is split into, and the
+# shards of an end-to-end test (its cases mostly wait on sockets and timers,
+# and parameterised ones hide their number from the count below).
+set(OSTREL_CASES_PER_SHARD 20)
+set(OSTREL_MAX_SHARDS 4)
+set(OSTREL_END_TO_END_SHARDS 8)
+
+# _ostrel_register_test(<target> <source>): the ctest entries of one test
+# executable. Cases are counted in the source (a parameterised test counts
+# once); end-to-end tests are slow per case and start first.
+function(_ostrel_register_test target src)
+  file(STRINGS ${src} cases REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+  list(LENGTH cases count)
+  if(count LESS 1)
+    set(count 1)
+  endif()
+  set(cost ${count})
+  if(target MATCHES "end_to_end")
+    set(shards ${OSTREL_END_TO_END_SHARDS})
+    math(EXPR cost "${count} * 100")
+  else()
+    math(EXPR shards "(${count} + ${OSTREL_CASES_PER_SHARD} - 1) / ${OSTREL_CASES_PER_SHARD}")
+    if(shards GREATER OSTREL_MAX_SHARDS)
+      set(shards ${OSTREL_MAX_SHARDS})
+    endif()
+  endif()
+  set(test_env
+    QT_QPA_PLATFORM=offscreen
+    SDL_AUDIODRIVER=dummy
+    OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+    OSTREL_BIN_DIR=${CMAKE_BINARY_DIR}/bin)
+  if(shards EQUAL 1)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${test_env}" COST ${cost} TIMEOUT 600)
+  else()
+    math(EXPR last "${shards} - 1")
+    math(EXPR cost "${cost} / ${shards}")
+    foreach(index RANGE ${last})
+      set(test ${target}/${index})
+      add_test(NAME ${test} COMMAND ${target})
+      set_tests_properties(${test} PROPERTIES
+        ENVIRONMENT "${test_env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+        COST ${cost} TIMEOUT 600)
+    endforeach()
+  endif()
 endfunction()
 
 # ostrel_glob_sources(<var> <subdir>...): the .cpp files of the given folders

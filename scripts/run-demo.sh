@@ -2,8 +2,10 @@
 # Builds the client and the bundled recording server, starts the server on
 # loopback with its demo configuration, and starts the client logged in to it
 # as the demo user with the demo wall layout. The server stops when the client
-# exits. Arguments are passed on to the client.
-#   Headless: QT_QPA_PLATFORM=offscreen ./scripts/run-demo.sh
+# exits, or when this script is stopped (Ctrl+C, or a TERM). The server takes
+# port 8765 when it is free, else any free port. Arguments are passed on to
+# the client.
+#   Headless: QT_QPA_PLATFORM=offscreen ./scripts/run-demo.sh   (stop: Ctrl+C)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,35 +24,61 @@ mkdir -p "$data"
 
 run_dir="$(mktemp -d)"
 server_pid=""
+client_pid=""
+stop() {
+  local pid="$1"
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 cleanup() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
+  stop "$client_pid"
+  stop "$server_pid"
   rm -rf "$run_dir"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-"$bin/recording-server" --listen 127.0.0.1:0 >"$run_dir/server.out" 2>"$run_dir/server.log" &
-server_pid=$!
+# start_server PORT: starts the server on 127.0.0.1:PORT (0: any free port)
+# and sets `port` to the one it listens on; fails when it does not start.
+start_server() {
+  port=""
+  "$bin/recording-server" --listen "127.0.0.1:$1" >"$run_dir/server.out" 2>"$run_dir/server.log" &
+  server_pid=$!
+  # The server prints "Listening on ADDRESS:PORT" first.
+  for _ in $(seq 1 100); do
+    port="$(sed -n 's/^Listening on .*:\([0-9][0-9]*\)$/\1/p' "$run_dir/server.out" | head -n 1)"
+    [ -n "$port" ] && return 0
+    if ! kill -0 "$server_pid" 2>/dev/null; then
+      wait "$server_pid" 2>/dev/null || true
+      server_pid=""
+      return 1
+    fi
+    sleep 0.1
+  done
+  return 1
+}
 
-# The server prints "Listening on ADDRESS:PORT" first.
-port=""
-for _ in $(seq 1 100); do
-  port="$(sed -n 's/^Listening on .*:\([0-9][0-9]*\)$/\1/p' "$run_dir/server.out" | head -n 1)"
-  [ -n "$port" ] && break
-  if ! kill -0 "$server_pid" 2>/dev/null; then
+# The usual port, so the login dialog's recent servers keep one entry for the
+# demo; another free one when something else holds it.
+if ! start_server 8765; then
+  stop "$server_pid"
+  server_pid=""
+  if ! start_server 0; then
     cat "$run_dir/server.log" >&2
     echo "The recording server did not start." >&2
     exit 1
   fi
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  echo "The recording server did not report its port." >&2
-  exit 1
 fi
 echo "Recording server on 127.0.0.1:$port (user demo, password demo)"
+echo "Stop the demo by closing the client's window, or with Ctrl+C here."
 
-"$bin/Ostrel2" -a127.0.0.1 "-p$port" -fDemoWall.dat -udemo:demo "$@"
+# The client runs in the background so that Ctrl+C or a TERM to this script
+# stops it at once, and the server with it.
+"$bin/Ostrel2" -a127.0.0.1 "-p$port" -fDemoWall.dat -udemo:demo "$@" &
+client_pid=$!
+status=0
+wait "$client_pid" || status=$?
+client_pid=""
+exit "$status"

@@ -108,21 +108,27 @@ std::optional<JpegScanLayout> scanLayout(ByteView jpeg) {
     return std::nullopt;
 }
 
-ByteString spliceTopBand(ByteView frame, const JpegScanLayout& frameLayout, ByteView top,
-                         const JpegScanLayout& topLayout) {
-    const std::size_t band = topLayout.segmentStarts.size();
-    if (band == 0 || band >= frameLayout.segmentStarts.size()) return {};
-    const std::size_t rest = frameLayout.segmentStarts[band];
+ByteString spliceBottomBand(ByteView frame, const JpegScanLayout& frameLayout, ByteView bottom,
+                            const JpegScanLayout& bottomLayout) {
+    const std::size_t band = bottomLayout.segmentStarts.size();
+    const std::size_t rows = frameLayout.segmentStarts.size();
+    if (band == 0 || band >= rows) return {};
+    const std::size_t keep = rows - band;
+    // The frame's first rows end with the restart marker that leads into
+    // the band; the band's own markers are renumbered to continue RST0..RST7
+    // from there, and its last segment ends the picture.
+    const std::size_t head = frameLayout.segmentStarts[keep];
     ByteString out;
-    out.reserve(frameLayout.entropyStart + (topLayout.eoi - topLayout.entropyStart) + 2 +
-                (frame.size() - rest));
-    out.append(frame.substr(0, frameLayout.entropyStart));
-    out.append(top.substr(topLayout.entropyStart, topLayout.eoi - topLayout.entropyStart));
-    // The band's last segment ended the top picture, so it has no restart
-    // marker of its own yet; its number continues the sequence RST0..RST7.
-    out.push_back(static_cast<char>(0xFF));
-    out.push_back(static_cast<char>(0xD0 + ((band - 1) % 8)));
-    out.append(frame.substr(rest));
+    const std::size_t tail = bottomLayout.eoi + 2 - bottomLayout.entropyStart;
+    out.reserve(head + tail);
+    out.append(frame.substr(0, head));
+    const std::size_t entropy = out.size();
+    out.append(bottom.substr(bottomLayout.entropyStart, tail));
+    for (std::size_t i = 1; i < band; ++i) {
+        const std::size_t marker =
+            entropy + (bottomLayout.segmentStarts[i] - bottomLayout.entropyStart) - 1;
+        out[marker] = static_cast<char>(0xD0 + ((keep + i - 1) % 8));
+    }
     return out;
 }
 

@@ -5,10 +5,10 @@
 //
 // Every frame is encoded with a restart marker after each row of MCUs (16
 // pixel rows at the 4:2:0 sampling used here). A restart resets the entropy
-// coder, so a band of whole MCU rows at the top can be swapped for the same
-// band of another picture that has the same width, sampling and tables: the
-// clock band is encoded once a second and spliced in front of the loop
-// frame's remaining rows, at the cost of a copy instead of an encode.
+// coder, so a band of whole MCU rows at the bottom can be swapped for the
+// same band of another picture that has the same width, sampling and tables:
+// the clock band is encoded once a second and spliced in after the loop
+// frame's first rows, at the cost of a copy instead of an encode.
 
 #include <cstddef>
 #include <optional>
@@ -42,10 +42,11 @@ struct JpegScanLayout {
 // single-scan JPEG that ends in EOI.
 std::optional<JpegScanLayout> scanLayout(ByteView jpeg);
 
-// A JPEG whose first `band` segments come from `top` (a picture `band` MCU
-// rows high, encoded like `frame`) and whose remaining segments are the
-// frame's. Empty when the layouts do not fit together.
-ByteString spliceTopBand(ByteView frame, const JpegScanLayout& frameLayout, ByteView top,
-                         const JpegScanLayout& topLayout);
+// A JPEG whose last `band` segments come from `bottom` (a picture `band` MCU
+// rows high, encoded like `frame`, its last row as tall as the frame's last
+// row) and whose first segments are the frame's. Empty when the layouts do
+// not fit together.
+ByteString spliceBottomBand(ByteView frame, const JpegScanLayout& frameLayout, ByteView bottom,
+                            const JpegScanLayout& bottomLayout);
 
 }  // namespace ostrel::server

@@ -61,9 +61,20 @@ void drawScene(RgbImage image, int sourceId, double phase, int fontScale) {
     (void)fontScale;
 }
 
-int bandMcuRowsFor(int fontScale) {
-    const int pixels = kGlyphHeight * fontScale + 2 * std::max(1, fontScale / 2);
-    return (pixels + kMcuRows - 1) / kMcuRows;
+// Pixel rows the clock needs: the text and a margin above and below.
+int clockBandPixels(int fontScale) {
+    return kGlyphHeight * fontScale + 2 * std::max(1, fontScale / 2);
+}
+
+// Pixel rows of the picture's last MCU row (pictures need not be a multiple
+// of an MCU row high).
+int lastMcuRowPixels(int height) { return height % kMcuRows == 0 ? kMcuRows : height % kMcuRows; }
+
+// MCU rows of the clock band: enough that its visible part holds the clock
+// even when the last row is cut short.
+int bandMcuRowsFor(int fontScale, int height) {
+    const int hidden = kMcuRows - lastMcuRowPixels(height);
+    return (clockBandPixels(fontScale) + hidden + kMcuRows - 1) / kMcuRows;
 }
 
 }  // namespace
@@ -71,7 +82,8 @@ int bandMcuRowsFor(int fontScale) {
 PictureLoop::PictureLoop(int sourceId, std::string name, PictureSettings settings, int threads)
     : sourceId_(sourceId), name_(std::move(name)), settings_(settings) {
     fontScale_ = std::max(1, settings_.height / 240);
-    bandMcuRows_ = bandMcuRowsFor(fontScale_);
+    bandMcuRows_ = bandMcuRowsFor(fontScale_, settings_.height);
+    bandPixels_ = (bandMcuRows_ - 1) * kMcuRows + lastMcuRowPixels(settings_.height);
     const double frames = std::round(settings_.fps * settings_.loopSeconds);
     frames_.resize(static_cast<std::size_t>(std::clamp(frames, 1.0, 1000.0)));
 
@@ -91,8 +103,12 @@ PictureLoop::Frame PictureLoop::renderFrame(std::size_t i) const {
                                      3);
     RgbImage image{settings_.width, settings_.height, pixels.data()};
     drawScene(image, sourceId_, phase, fontScale_);
+    // The name sits just above the clock band, which is spliced over the
+    // bottom rows: the client's tile caption covers the top left corner.
     const int margin = 2 * fontScale_;
-    const int nameY = settings_.height - kGlyphHeight * fontScale_ - margin;
+    const int mcuRows = (settings_.height + kMcuRows - 1) / kMcuRows;
+    const int band = mcuRows > bandMcuRows_ ? bandPixels_ : 0;
+    const int nameY = settings_.height - band - kGlyphHeight * fontScale_ - margin;
     fillRect(image, 0, nameY - margin, textWidth(name_, fontScale_) + 2 * margin,
              kGlyphHeight * fontScale_ + 2 * margin, {0, 0, 0});
     drawText(image, margin, nameY, name_, fontScale_, {255, 255, 255});
@@ -114,7 +130,9 @@ std::shared_ptr<const PictureLoop::Band> PictureLoop::bandFor(const std::string&
     if (band_ && band_->text == clockText) return band_;
     auto band = std::make_shared<Band>();
     band->text = clockText;
-    const int height = bandMcuRows_ * kMcuRows;
+    // As tall as the frame's bottom rows, its last MCU row cut alike, so its
+    // rows encode exactly like theirs.
+    const int height = bandPixels_;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(settings_.width) * height * 3);
     RgbImage image{settings_.width, height, pixels.data()};
     fillRect(image, 0, 0, settings_.width, height, {16, 16, 16});
@@ -136,7 +154,7 @@ ByteString PictureLoop::pictureAt(std::int64_t index, const std::string& clockTe
     if (!frame.spliceable) return frame.jpeg;
     const std::shared_ptr<const Band> band = bandFor(clockText);
     if (!band->ok) return frame.jpeg;
-    ByteString spliced = spliceTopBand(frame.jpeg, frame.layout, band->jpeg, band->layout);
+    ByteString spliced = spliceBottomBand(frame.jpeg, frame.layout, band->jpeg, band->layout);
     return spliced.empty() ? frame.jpeg : spliced;
 }
 

@@ -2,8 +2,9 @@
 
 // Camera-like pictures for an image source: a loop of pre-encoded frames of
 // a moving scene with the source's name, replayed at the source's rate, with
-// a clock band spliced in at the top once per displayed second (see
-// jpeg_encoder.h). A 1080p source thus costs a copy per frame, not an encode.
+// a clock band spliced in at the bottom once per displayed second (see
+// jpeg_encoder.h), where the client's tile caption does not cover it. A 1080p source thus costs a
+// copy per frame, not an encode.
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +34,7 @@ public:
     const PictureSettings& settings() const { return settings_; }
 
     // The JPEG of frame `index` (taken modulo the loop) with the given clock
-    // text in its top band; the loop frame alone when no band fits.
+    // text in its bottom band; the loop frame alone when no band fits.
     ByteString pictureAt(std::int64_t index, const std::string& clockText);
     // Motion percentage of the scene in that frame, 0..100.
     std::uint8_t motionAt(std::int64_t index) const;
@@ -63,6 +64,7 @@ private:
     PictureSettings settings_;
     int fontScale_ = 1;
     int bandMcuRows_ = 1;
+    int bandPixels_ = kMcuRows;  // visible rows of the band
     std::vector<Frame> frames_;
 
     std::mutex bandMutex_;

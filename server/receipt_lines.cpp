@@ -7,6 +7,12 @@ namespace ostrel::server {
 namespace {
 
 constexpr int kLinesPerReceipt = 6;  // header, three items, total, payment
+// Receipt numbers run from 1 to 999999 and round again; each till starts its
+// sequence at an offset of its own (the offset times any difference of till
+// numbers up to 9 stays short of a whole turn, so tills 1 to 10 never
+// coincide).
+constexpr std::int64_t kReceiptNumbers = 999'999;
+constexpr std::int64_t kTillOffset = 104'729;
 
 struct Item {
     const char* name;
@@ -29,15 +35,13 @@ std::uint64_t mix(std::uint64_t x) {
     return x;
 }
 
-const Item& itemOf(int sourceId, std::int64_t receipt, int slot) {
-    const std::uint64_t h =
-        mix(static_cast<std::uint64_t>(receipt) * 31 + slot * 7 + sourceId * 1009);
+const Item& itemOf(int till, std::int64_t receipt, int slot) {
+    const std::uint64_t h = mix(static_cast<std::uint64_t>(receipt) * 31 + slot * 7 + till * 1009);
     return kItems[h % std::size(kItems)];
 }
 
-int quantityOf(int sourceId, std::int64_t receipt, int slot) {
-    return 1 +
-           static_cast<int>(mix(static_cast<std::uint64_t>(receipt) * 17 + slot + sourceId) % 3);
+int quantityOf(int till, std::int64_t receipt, int slot) {
+    return 1 + static_cast<int>(mix(static_cast<std::uint64_t>(receipt) * 17 + slot + till) % 3);
 }
 
 std::string money(int cents) {
@@ -48,26 +52,28 @@ std::string money(int cents) {
 
 }  // namespace
 
-std::string receiptLine(int sourceId, std::int64_t n) {
+std::string receiptLine(int till, std::int64_t n) {
     if (n < 0) n = 0;
     const std::int64_t receipt = n / kLinesPerReceipt;
     const int line = static_cast<int>(n % kLinesPerReceipt);
     char text[96];
     if (line == 0) {
-        std::snprintf(text, sizeof text, "TILL %d  RECEIPT %06lld", sourceId,
-                      static_cast<long long>(receipt + 1));
+        const std::int64_t number =
+            (receipt + static_cast<std::int64_t>(till) * kTillOffset) % kReceiptNumbers + 1;
+        std::snprintf(text, sizeof text, "TILL %d  RECEIPT %06lld", till,
+                      static_cast<long long>(number));
         return text;
     }
     if (line <= 3) {
-        const Item& item = itemOf(sourceId, receipt, line);
-        const int quantity = quantityOf(sourceId, receipt, line);
+        const Item& item = itemOf(till, receipt, line);
+        const int quantity = quantityOf(till, receipt, line);
         std::snprintf(text, sizeof text, "%-14s %d x %6s %7s", item.name, quantity,
                       money(item.cents).c_str(), money(item.cents * quantity).c_str());
         return text;
     }
     int total = 0;
     for (int slot = 1; slot <= 3; ++slot) {
-        total += itemOf(sourceId, receipt, slot).cents * quantityOf(sourceId, receipt, slot);
+        total += itemOf(till, receipt, slot).cents * quantityOf(till, receipt, slot);
     }
     if (line == 4) {
         std::snprintf(text, sizeof text, "%-25s %7s", "TOTAL", money(total).c_str());

@@ -8,9 +8,11 @@
 
 namespace ostrel::server {
 
-// Line `n` of a cash register's paper roll: receipts of a header, a few
-// items, a total and the payment, one after another.
-std::string receiptLine(int sourceId, std::int64_t n);
+// Line `n` of till `till`'s paper roll: receipts of a header (the till's
+// number and the receipt's), a few items, a total and the payment, one after
+// another. Every till numbers its receipts in a sequence of its own, so two
+// tills never print the same receipt number at the same time.
+std::string receiptLine(int till, std::int64_t n);
 
 // The text of event `n` of an event-list source ("Door 2 opened", ...).
 std::string eventText(int sourceId, std::int64_t n);

@@ -191,7 +191,7 @@ bool readSource(const IniSection& section, const std::string& idText, ServerConf
                 std::string& error) {
     Reader reader(section);
     if (!reader.unknownKeys(
-            {"name", "type", "width", "height", "fps", "quality", "loop_seconds"})) {
+            {"name", "type", "width", "height", "fps", "quality", "loop_seconds", "till"})) {
         error = reader.error;
         return false;
     }
@@ -227,6 +227,11 @@ bool readSource(const IniSection& section, const std::string& idText, ServerConf
         !reader.number("fps", picture.fps, 0.1, 100) ||
         !reader.number("quality", picture.quality, 1, 100) ||
         !reader.number("loop_seconds", picture.loopSeconds, 0.04, 20)) {
+        error = reader.error;
+        return false;
+    }
+    source.till = source.id;
+    if (!reader.number("till", source.till, 0, 9999)) {
         error = reader.error;
         return false;
     }

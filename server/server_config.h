@@ -30,6 +30,9 @@ struct SourceConfig {
     std::string name;
     SourceKind kind = SourceKind::Image;
     PictureSettings picture;  // image sources only
+    // Text sources only: the till number its receipts print (by default the
+    // source id).
+    int till = 1;
 };
 
 struct UserAccount {

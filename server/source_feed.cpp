@@ -113,7 +113,7 @@ ByteString SourceFeed::dataFor(std::int64_t slot, WallClock::time_point at) cons
             return soundSamples(config_.id, slot * samples, samples);
         }
         case SourceKind::Text:
-            return receiptLine(config_.id, slot);
+            return receiptLine(config_.till, slot);
         case SourceKind::EventList: {
             OstrelEventList list;
             for (std::int64_t n = std::max<std::int64_t>(0, slot - kEventsPerList + 1); n <= slot;

@@ -4,6 +4,7 @@
 #include <turbojpeg.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "server/jpeg_encoder.h"
@@ -75,51 +76,78 @@ TEST(JpegEncoder, LayoutRefusesWhatIsNotAWholeJpeg) {
     }
 }
 
-TEST(JpegEncoder, SplicedBandDecodesCleanlyWithTheBandOnTop) {
-    // Frame: bright; band: dark, two MCU rows high. The splice must decode
-    // without a warning and show dark on top, bright below.
-    auto framePixels = solid(160, 120, {240, 240, 240});
-    auto bandPixels = solid(160, 32, {0, 0, 0});
-    const ByteString frame = encodeJpeg({160, 120, framePixels.data()}, 75);
-    const ByteString band = encodeJpeg({160, 32, bandPixels.data()}, 75);
+// Frame: bright; band: dark. The splice must decode without a warning (the
+// restart markers run on in order) and show bright on top, dark at the
+// bottom, for band heights over and under eight restarts and for a frame
+// whose last MCU row is cut short.
+struct SpliceCase {
+    int height;      // of the frame
+    int bandHeight;  // of the band: whole MCU rows, the last cut like the frame's
+};
+
+class BottomSplice : public testing::TestWithParam<SpliceCase> {};
+
+TEST_P(BottomSplice, DecodesCleanlyWithTheBandAtTheBottom) {
+    const SpliceCase c = GetParam();
+    auto framePixels = solid(160, c.height, {240, 240, 240});
+    auto bandPixels = solid(160, c.bandHeight, {0, 0, 0});
+    const ByteString frame = encodeJpeg({160, c.height, framePixels.data()}, 75);
+    const ByteString band = encodeJpeg({160, c.bandHeight, bandPixels.data()}, 75);
     const auto frameLayout = scanLayout(frame);
     const auto bandLayout = scanLayout(band);
     ASSERT_TRUE(frameLayout && bandLayout);
-    const ByteString spliced = spliceTopBand(frame, *frameLayout, band, *bandLayout);
+    const ByteString spliced = spliceBottomBand(frame, *frameLayout, band, *bandLayout);
     ASSERT_FALSE(spliced.empty());
     const Decoded d = decode(spliced);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.width, 160);
-    EXPECT_EQ(d.height, 120);
-    EXPECT_LT(meanOfRows(d, 0, 30), 20);
-    EXPECT_GT(meanOfRows(d, 34, 80), 220);
+    EXPECT_EQ(d.height, c.height);
+    const int top = c.height - c.bandHeight;
+    EXPECT_GT(meanOfRows(d, 0, top - 2), 220);
+    EXPECT_LT(meanOfRows(d, top + 2, c.bandHeight - 2), 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Heights, BottomSplice,
+                         testing::Values(SpliceCase{120, 24}, SpliceCase{128, 32},
+                                         SpliceCase{200, 40}, SpliceCase{400, 160},
+                                         SpliceCase{264, 168}));
 
 TEST(JpegEncoder, SpliceRefusesABandAsTallAsTheFrame) {
     auto pixels = solid(64, 32, {5, 5, 5});
     const ByteString a = encodeJpeg({64, 32, pixels.data()}, 75);
     const auto layout = scanLayout(a);
     ASSERT_TRUE(layout);
-    EXPECT_TRUE(spliceTopBand(a, *layout, a, *layout).empty());
+    EXPECT_TRUE(spliceBottomBand(a, *layout, a, *layout).empty());
 }
 
-TEST(PictureLoop, FramesDecodeAtTheConfiguredSizeAndTheClockChangesOnlyTheBand) {
-    PictureLoop loop(3, "Gate 3", PictureSettings{320, 240, 10, 70, 0.5}, 2);
-    EXPECT_EQ(loop.frameCount(), 5u);
-    const ByteString a = loop.pictureAt(7, "17.12.2026 10:00:00");
-    const ByteString b = loop.pictureAt(7, "17.12.2026 10:00:01");
-    const Decoded da = decode(a);
-    const Decoded db = decode(b);
-    ASSERT_TRUE(da.ok && db.ok);
-    EXPECT_EQ(da.width, 320);
-    EXPECT_EQ(da.height, 240);
-    EXPECT_NE(a, b);
-    // Below the clock band (one MCU row at this size) the pictures are the same.
-    const std::size_t bandBytes = 16 * 320 * 3;
-    EXPECT_NE(std::vector<std::uint8_t>(da.rgb.begin(), da.rgb.begin() + bandBytes),
-              std::vector<std::uint8_t>(db.rgb.begin(), db.rgb.begin() + bandBytes));
-    EXPECT_EQ(std::vector<std::uint8_t>(da.rgb.begin() + bandBytes, da.rgb.end()),
-              std::vector<std::uint8_t>(db.rgb.begin() + bandBytes, db.rgb.end()));
+// The client draws a tile's caption over the picture's top left corner, so
+// the clock goes to the bottom: only the bottom rows change with it, for a
+// picture a whole number of MCU rows high and for one that is not.
+TEST(PictureLoop, FramesDecodeAtTheConfiguredSizeAndTheClockChangesOnlyTheBottomBand) {
+    for (const int height : {240, 200}) {
+        PictureLoop loop(3, "Gate 3", PictureSettings{320, height, 10, 70, 0.5}, 2);
+        EXPECT_EQ(loop.frameCount(), 5u);
+        const ByteString a = loop.pictureAt(7, "17.12.2026 10:00:00");
+        const ByteString b = loop.pictureAt(7, "17.12.2026 10:00:01");
+        const Decoded da = decode(a);
+        const Decoded db = decode(b);
+        ASSERT_TRUE(da.ok && db.ok) << height;
+        EXPECT_EQ(da.width, 320);
+        EXPECT_EQ(da.height, height);
+        EXPECT_NE(a, b);
+        // The band is the bottom 16 rows here, cut to the last MCU row's
+        // height and then one more row when the clock would not fit.
+        const int bandRows = height % 16 == 0 ? 16 : 16 + height % 16;
+        const std::size_t split = static_cast<std::size_t>(height - bandRows) * 320 * 3;
+        EXPECT_EQ(std::vector<std::uint8_t>(da.rgb.begin(), da.rgb.begin() + split),
+                  std::vector<std::uint8_t>(db.rgb.begin(), db.rgb.begin() + split))
+            << height;
+        EXPECT_NE(std::vector<std::uint8_t>(da.rgb.begin() + split, da.rgb.end()),
+                  std::vector<std::uint8_t>(db.rgb.begin() + split, db.rgb.end()))
+            << height;
+        // The band is dark behind white text.
+        EXPECT_LT(meanOfRows(da, height - bandRows, bandRows), 100) << height;
+    }
 }
 
 TEST(PictureLoop, IsAPureFunctionOfIndexAndClockAndLoops) {
@@ -132,11 +160,17 @@ TEST(PictureLoop, IsAPureFunctionOfIndexAndClockAndLoops) {
 }
 
 TEST(PictureLoop, LargeFramesGetATallerBandThatStillDecodes) {
-    PictureLoop loop(2, "Yard", PictureSettings{1280, 720, 5, 60, 0.2}, 2);
-    const Decoded d = decode(loop.pictureAt(0, "01.01.2027 00:00:00"));
-    ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.width, 1280);
-    EXPECT_EQ(d.height, 720);
+    // 1080 rows end in a half MCU row.
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        PictureLoop loop(2, "Yard", PictureSettings{width, height, 5, 60, 0.2}, 2);
+        const ByteString a = loop.pictureAt(0, "01.01.2027 00:00:00");
+        const ByteString b = loop.pictureAt(0, "01.01.2027 00:00:01");
+        EXPECT_NE(a, b);
+        const Decoded d = decode(a);
+        ASSERT_TRUE(d.ok) << height;
+        EXPECT_EQ(d.width, width);
+        EXPECT_EQ(d.height, height);
+    }
 }
 
 }  // namespace

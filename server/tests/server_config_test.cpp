@@ -37,6 +37,9 @@ TEST(ServerConfig, ReadsServerUsersSourcesAndCorporateData) {
         "loop_seconds = 1\n"
         "[source 2]\n"
         "type = text\n"
+        "[source 4]\n"
+        "type = text\n"
+        "till = 12\n"
         "[corporate]\n"
         "data_hex = 0102FF\n";
     const ConfigResult result = parseServerConfig(text);
@@ -52,7 +55,7 @@ TEST(ServerConfig, ReadsServerUsersSourcesAndCorporateData) {
     EXPECT_EQ(config.users[0].rights, 0x16F);
     EXPECT_TRUE(config.users[0].faults.rejectLogin);
     EXPECT_EQ(config.users[0].faults.statusFieldLength, 2u);
-    ASSERT_EQ(config.sources.size(), 2u);
+    ASSERT_EQ(config.sources.size(), 3u);
     EXPECT_EQ(config.sources[0].id, 7);
     EXPECT_EQ(config.sources[0].name, "Front #1");
     EXPECT_EQ(config.sources[0].picture.width, 1920);
@@ -61,6 +64,8 @@ TEST(ServerConfig, ReadsServerUsersSourcesAndCorporateData) {
     EXPECT_EQ(config.sources[0].picture.quality, 60);
     EXPECT_EQ(config.sources[1].kind, SourceKind::Text);
     EXPECT_EQ(config.sources[1].name, "Source 2");
+    EXPECT_EQ(config.sources[1].till, 2);  // the source id when not given
+    EXPECT_EQ(config.sources[2].till, 12);
     EXPECT_EQ(config.corporateConfig, ByteString("\x01\x02\xFF", 3));
     EXPECT_EQ(config.findSource(2), &config.sources[1]);
     EXPECT_EQ(config.findSource(3), nullptr);
@@ -115,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"TooSmall", "[source 1]\nwidth = 8\n", "width"},
         BadConfig{"RateZero", "[source 1]\nfps = 0\n", "fps"},
         BadConfig{"QualityHigh", "[source 1]\nquality = 101\n", "quality"},
+        BadConfig{"TillTooLarge", "[source 1]\ntype = text\ntill = 10000\n", "till"},
         BadConfig{"TimeScaleNotNumber", "[server]\ntime_scale = fast\n", "time_scale"},
         BadConfig{"CheckedNotBool", "[server]\nchecked_frames = maybe\n", "checked_frames"},
         BadConfig{"RightsNotNumber", "[user a]\npassword_sha1 = " + kDigest + "\nrights = all\n",
@@ -140,6 +146,22 @@ TEST(ServerConfig, ShippedDefaultHasTheDemoUserAndAWallOfSources) {
                             SourceKind::NoData, SourceKind::Sound, SourceKind::EventList}) {
         EXPECT_TRUE(kinds[static_cast<int>(kind)]) << sourceKindName(kind);
     }
+}
+
+// The demo's tills are called "Till 1" and "Till 2": their receipts print
+// those numbers.
+TEST(ServerConfig, ShippedTillsPrintTheNumbersOfTheirNames) {
+    const ConfigResult result =
+        loadServerConfig(testing::sourceDir() + "/server/default-config.ini");
+    ASSERT_TRUE(result.config) << result.error;
+    int tills = 0;
+    for (const SourceConfig& source : result.config->sources) {
+        if (source.kind != SourceKind::Text) continue;
+        ++tills;
+        ASSERT_EQ(source.name.rfind("Till ", 0), 0u) << source.name;
+        EXPECT_EQ(source.name.substr(5), std::to_string(source.till)) << source.name;
+    }
+    EXPECT_EQ(tills, 2);
 }
 
 TEST(ServerConfig, MissingFileIsAnError) {

@@ -6,6 +6,7 @@
 #include "client/foundation/core/ostrel_event.h"
 #include "receiver/protocol/messages.h"
 #include "server/receipt_lines.h"
+#include "server/server_config.h"
 #include "server/server_messages.h"
 
 namespace ostrel::server {
@@ -74,21 +75,48 @@ TEST(SourceFeed, CodesAreLocalCalendarValues) {
 }
 
 TEST(SourceFeed, TextSourcesPrintOneReceiptLinePerSlot) {
-    SourceFeed feed(source(2, SourceKind::Text), timing(), 1);
+    SourceConfig config = source(2, SourceKind::Text);
+    config.till = 5;
+    SourceFeed feed(config, timing(), 1);
     EXPECT_EQ(feed.frameInterval(), 120ms);
     const std::int64_t slot = feed.slotAt(WallClock::now());
     EXPECT_EQ(feed.slotStart(slot + 1) - feed.slotStart(slot), 120ms);  // 12 s scaled by 0.01
     const SourceFrame frame = feed.frameFor(slot);
     EXPECT_EQ(frame.type, SourceKind::Text);
-    EXPECT_EQ(frame.data, receiptLine(2, slot));
+    EXPECT_EQ(frame.data, receiptLine(5, slot));  // the till's number, not the source's
     EXPECT_FALSE(frame.data.empty());
 }
 
 TEST(SourceFeed, ReceiptsHaveHeaderItemsTotalAndPayment) {
-    EXPECT_EQ(receiptLine(4, 6).rfind("TILL 4  RECEIPT 000002", 0), 0u);
+    EXPECT_EQ(receiptLine(4, 6).rfind("TILL 4  RECEIPT ", 0), 0u);
     EXPECT_NE(receiptLine(4, 10).find("TOTAL"), std::string::npos);
     EXPECT_NE(receiptLine(4, 8).find(" x "), std::string::npos);
     EXPECT_EQ(receiptLine(4, 8), receiptLine(4, 8));
+}
+
+// The receipt number of a header line: its last six characters.
+std::string receiptNumber(const std::string& header) {
+    return header.size() < 6 ? header : header.substr(header.size() - 6);
+}
+
+TEST(SourceFeed, EachTillCountsItsReceiptsInASequenceOfItsOwn) {
+    // Slots since 1970 at one line per 12 s: receipts in the tens of millions.
+    for (const std::int64_t receipt :
+         {std::int64_t{0}, std::int64_t{1}, std::int64_t{25'000'000}, std::int64_t{999'999}}) {
+        const std::int64_t header = receipt * 6;
+        for (int a = 1; a <= 10; ++a) {
+            const std::string line = receiptLine(a, header);
+            ASSERT_EQ(line.rfind("TILL " + std::to_string(a) + "  RECEIPT ", 0), 0u) << line;
+            // The next receipt of the same till has the next number.
+            const long long number = std::stoll(receiptNumber(line));
+            const long long next = std::stoll(receiptNumber(receiptLine(a, header + 6)));
+            EXPECT_EQ(next, number == 999'999 ? 1 : number + 1) << line;
+            for (int b = a + 1; b <= 10; ++b) {
+                EXPECT_NE(receiptNumber(line), receiptNumber(receiptLine(b, header)))
+                    << "tills " << a << " and " << b << " at receipt " << receipt;
+            }
+        }
+    }
 }
 
 TEST(SourceFeed, EventListsHoldTheLastEventsInTheirStringForm) {
