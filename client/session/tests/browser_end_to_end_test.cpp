@@ -28,6 +28,7 @@
 #include "client/playback/browser.h"
 #include "client/session/main_form.h"
 #include "client/session/stand_in_windows.h"
+#include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -67,17 +68,12 @@ protected:
 
     // The main window logged in as `user` ("name:password"), its session ready.
     std::unique_ptr<MainForm> loggedIn(const char* user) {
-        MainFormOptions options;
-        options.arguments = {"-a127.0.0.1", ByteString("-p") + std::to_string(server.port()),
-                             ByteString("-u") + user};
-        options.settingsFile = folder / "Ostrel2.conf";
-        options.loadSkin = [] { return true; };
-        options.showModalMessage = [](const std::u16string&) {};
-        options.endProgram = [] {};
-        auto form = std::make_unique<MainForm>(std::move(options));
-        form->Form_Load();
-        EXPECT_TRUE(
-            runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+        bool ready = false;
+        auto form =
+            test::loadMainForm(test::testMainFormOptions(test::loginArguments(server.port(), user),
+                                                         folder / "Ostrel2.conf"),
+                               &ready);
+        EXPECT_TRUE(ready);
         return form;
     }
 

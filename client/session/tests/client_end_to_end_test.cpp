@@ -27,6 +27,7 @@
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/session/main_form.h"
 #include "client/session/recent_servers.h"
+#include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -53,20 +54,15 @@ protected:
     }
 
     std::unique_ptr<MainForm> startClient(std::vector<ByteString> arguments) {
-        MainFormOptions options;
-        options.arguments = std::move(arguments);
-        options.settingsFile = folder / "Ostrel2.conf";
-        options.loadSkin = [] { return true; };
+        MainFormOptions options =
+            test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf");
         options.showModalMessage = [this](const std::u16string& m) { modalMessages.push_back(m); };
         options.endProgram = [this] { ++programEnds; };
-        auto form = std::make_unique<MainForm>(std::move(options));
-        form->Form_Load();
-        return form;
+        return test::loadMainForm(std::move(options));
     }
 
     std::vector<ByteString> loginArguments(const char* user) {
-        return {"-a127.0.0.1", ByteString("-p") + std::to_string(server.port()),
-                ByteString("-u") + user};
+        return test::loginArguments(server.port(), user);
     }
 
     static std::vector<std::int16_t> receiversInUse(AppMod& app) {

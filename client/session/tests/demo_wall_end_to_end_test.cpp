@@ -18,6 +18,7 @@
 #include "client/profiles/demo_profiles.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/session/main_form.h"
+#include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -71,18 +72,12 @@ TEST_F(DemoWallEndToEndTest, ProfileZeroShowsEveryDemoSourceOnItsTile) {
         fs::path(test::envOrEmpty("OSTREL_SOURCE_DIR")) / "assets" / kDemoProfileFileName;
     ASSERT_TRUE(fs::exists(demoWall)) << demoWall;
 
-    MainFormOptions options;
-    options.arguments = {"-a127.0.0.1", ByteString("-p") + std::to_string(server.port()),
-                         "-udemo:demo", "-f" + demoWall.string()};
-    options.settingsFile = folder / "Ostrel2.conf";
-    options.loadSkin = [] { return true; };
-    options.showModalMessage = [](const std::u16string&) {};
-    options.endProgram = [] {};
-    auto form = std::make_unique<MainForm>(std::move(options));
-    form->Form_Load();
-
-    ASSERT_TRUE(
-        runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    bool ready = false;
+    std::vector<ByteString> arguments = test::loginArguments(server.port(), "demo:demo");
+    arguments.push_back("-f" + demoWall.string());
+    auto form = test::loadMainForm(
+        test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf"), &ready);
+    ASSERT_TRUE(ready);
     AppMod& app = form->app();
     // Applied at once or, when the wall was drawing, at the end of its tick.
     ASSERT_TRUE(runEventsUntil([&] { return app.CountMonitors() == 9; }));
