@@ -78,6 +78,8 @@ protected:
         form->Form_Load();
         EXPECT_TRUE(
             runUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+        // A wall large enough to hold the browser inside it.
+        form->resize(900, 700);
         return form;
     }
 
