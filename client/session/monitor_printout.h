@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/byte_string.h"
-#include "client/session/print_surface.h"
+#include "client/foundation/core/print_surface.h"
 
 namespace ostrel {
 

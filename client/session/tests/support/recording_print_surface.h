@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/session/print_surface.h"
+#include "client/foundation/core/print_surface.h"
 
 namespace ostrel::testing {
 
