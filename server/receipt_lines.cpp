@@ -91,6 +91,14 @@ std::string eventText(int sourceId, std::int64_t n) {
         "Gate %d barrier up",    "Gate %d barrier down", "Panic button %d released",
     };
     const std::uint64_t h = mix(static_cast<std::uint64_t>(n) * 13 + sourceId * 7919);
+    if (n % kTwoLineEventEvery == kTwoLineEventEvery - 1) {
+        // A till void with the item it takes back.
+        const Item& item = kItems[(h >> 16) % std::size(kItems)];
+        char text[96];
+        std::snprintf(text, sizeof text, "Till %d void\r\n%-14s %7s\r\n",
+                      1 + static_cast<int>((h >> 8) % 4), item.name, money(item.cents).c_str());
+        return text;
+    }
     char text[64];
     std::snprintf(text, sizeof text, kEvents[h % std::size(kEvents)],
                   1 + static_cast<int>((h >> 8) % 4));

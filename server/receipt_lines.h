@@ -15,6 +15,10 @@ namespace ostrel::server {
 std::string receiptLine(int till, std::int64_t n);
 
 // The text of event `n` of an event-list source ("Door 2 opened", ...).
+// Every kTwoLineEventEvery-th event is two lines ending in CR LF, a till
+// void with its item line, so the client's line break after an event can
+// be told from none.
 std::string eventText(int sourceId, std::int64_t n);
+inline constexpr std::int64_t kTwoLineEventEvery = 4;
 
 }  // namespace ostrel::server

@@ -26,6 +26,13 @@ void DefaultTo(std::function<std::unique_ptr<T>()>& factory) {
     if (!factory) factory = [] { return std::make_unique<StandIn>(); };
 }
 
+// The settings tool of a client state without a main window (tests of the
+// state alone): shown and hidden, with nothing to draw.
+class WindowlessSettingsTool : public HiddenWindow<SettingsToolWindow> {
+public:
+    void Switch(std::uint8_t) override { SetVisible(true); }
+};
+
 }  // namespace
 
 AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
@@ -42,7 +49,7 @@ AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
     DefaultTo<TextCountWindow, StandInTextCount>(factories_.textCount);
     DefaultTo<TextSearchWindow, StandInTextSearch>(factories_.textSearch);
     DefaultTo<MonitorToolWindow, StandInMonitorTool>(factories_.monitorTool);
-    DefaultTo<SettingsToolWindow, StandInSettingsTool>(factories_.settingsTool);
+    DefaultTo<SettingsToolWindow, WindowlessSettingsTool>(factories_.settingsTool);
     DefaultTo<ClientWindow, HiddenWindow<ClientWindow>>(factories_.messageForm);
     DefaultTo<CorpViewsWindow, StandInCorpViews>(factories_.corpViews);
     DefaultTo<ClientWindow, HiddenWindow<ClientWindow>>(factories_.loginForm);

@@ -42,7 +42,8 @@ inline constexpr NumberSetting kPlaybackMDNoise{"PlaybackMDNoise", 0, 100, 5};
 inline constexpr NumberSetting kPlaybackMDTrigger{"PlaybackMDTrigger", 0, 100, 5};
 inline constexpr NumberSetting kBuildGraph{"BuildGraph", 0, 1, 1};
 inline constexpr NumberSetting kPlaybackMDCompression{"PlaybackMDCompression", 0, 3, 3};
-inline constexpr NumberSetting kPlaybackJump{"PlaybackJump", 1, 60, 10};
+// 1..69 as the settings dialog accepts it, so a saved jump reads back as saved.
+inline constexpr NumberSetting kPlaybackJump{"PlaybackJump", 1, 69, 10};
 inline constexpr std::string_view kShowSWMCaption = "ShowSWMCaption";
 inline constexpr std::string_view kGMOnDoubleClick = "GMOnDoubleClick";
 inline constexpr NumberSetting kPrintoutFontSize{"PrintoutFontSize", 1, 99, 8};

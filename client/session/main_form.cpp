@@ -15,6 +15,7 @@
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/message_form.h"
 #include "client/foundation/ui/mouse_wheel.h"
+#include "client/foundation/ui/qt_print_surface.h"
 #include "client/monitors/wall_widget.h"
 #include "client/playback/audio_track_pool.h"
 #include "client/profiles/ostrel_profile_store.h"
@@ -22,7 +23,9 @@
 #include "client/session/app_mod_browser.h"
 #include "client/session/app_mod_profile_target.h"
 #include "client/session/app_mod_wall_host.h"
+#include "client/session/monitor_printout_wall.h"
 #include "client/session/ostrel_rec_receiver.h"
+#include "client/session/settings_dialog.h"
 #include "receiver/protocol/messages.h"
 
 namespace ostrel {
@@ -100,6 +103,10 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
             MessageForm::create(*this, [this] { return app_ && app_->SingleWindowMode(); }));
     };
     windows.browser = [this]() { return MakeBrowserWindow(*app_, *this, this); };
+    windows.settingsTool = [this]() {
+        return MakeSettingsToolWindow(*app_, this,
+                                      [this](const std::u16string& m) { ShowMessage(m); });
+    };
     ReceiverFactory receivers =
         options_.receiverFactory ? options_.receiverFactory : DefaultReceiverFactory();
     app_ = std::make_unique<AppMod>(
@@ -152,8 +159,14 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     archAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     cleanupAction_ = mainMenu_->addAction(QString(), this, [this] { Cleanup_Click(); });
     cleanupAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    settingsAction_ = mainMenu_->addAction(QString(), this, [this] { Settings_Click(); });
+    settingsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mainMenu_->addSeparator();
+    printAction_ = mainMenu_->addAction(QString(), this, [this] { PrintMonitors(); });
+    mainMenu_->addSeparator();
     archAction_->setEnabled(false);
     cleanupAction_->setEnabled(false);
+    settingsAction_->setEnabled(false);
     logoffAction_ = mainMenu_->addAction(QString(), this, [this] { Logoff_Click(); });
     quitAction_ = mainMenu_->addAction(QString(), this, [this] { Quit_Click(); });
 }
@@ -240,6 +253,8 @@ void MainForm::LoadLanguage() {
     mainMenu_->setTitle(caption(9));
     archAction_->setText(caption(20));
     cleanupAction_->setText(caption(21));
+    settingsAction_->setText(caption(22));
+    printAction_->setText(caption(31));
     logoffAction_->setText(caption(14));
     quitAction_->setText(caption(15));
 }
@@ -403,6 +418,28 @@ void MainForm::Arch_Click() {
 void MainForm::Cleanup_Click() {
     if (app_->Rights.Has(UserRight::RightCleanup)) app_->Browser().RunBrowser(2);
 }
+void MainForm::PrintMonitors() {
+    if (!app_->SingleWindowMode()) return;
+    const std::vector<PrintBlock> blocks = CollectPrintBlocks(
+        app_->wall(), *wallHost_,
+        [this](std::int16_t n) {
+            const PooledReceiver* receiver = app_->Receiver(n);
+            return receiver != nullptr ? receiver->GetSrcName() : ByteString();
+        },
+        wall_->refresh().BackBuffer.image());
+    PrintoutSettings settings;
+    settings.fontSize = app_->Settings.PrintoutFontSize;
+    settings.textColumns = app_->Settings.PrintoutTextCols;
+    settings.eventSeparator = app_->Settings.PrintoutEventSeparator;
+    std::unique_ptr<PrintSurface> surface =
+        options_.printSurface ? options_.printSurface() : QtPrintSurface::DefaultPrinter();
+    const PrintoutResult result = PrintMonitorBlocks(*surface, blocks, settings);
+    if (result.error != PrintError::None) ShowMessage(PrintErrorMessage(result.error));
+}
+
+void MainForm::Settings_Click() {
+    if (app_->Rights.Has(UserRight::RightSettings)) app_->SettingsTool().Switch(1);
+}
 
 // --- log-off and quit -------------------------------------------------------------------------
 
@@ -464,6 +501,9 @@ void MainForm::SetItemEnabled(RightBoundItem item, bool enabled) {
             break;
         case RightBoundItem::Cleanup:
             cleanupAction_->setEnabled(enabled);
+            break;
+        case RightBoundItem::Settings:
+            settingsAction_->setEnabled(enabled);
             break;
         default:
             break;

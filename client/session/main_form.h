@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "client/foundation/core/debug_logger.h"
+#include "client/foundation/core/print_surface.h"
 #include "client/playback/browser_state.h"
 #include "client/session/app_mod.h"
 #include "client/session/command_line.h"
@@ -55,6 +56,8 @@ struct MainFormOptions {
     std::function<std::unique_ptr<AudioOutput>()> soundOutput;
     // The end of the program; empty: the Qt event loop quits.
     std::function<void()> endProgram;
+    // Where the printout of the monitors goes; empty: the default printer.
+    std::function<std::unique_ptr<PrintSurface>()> printSurface;
 };
 
 class MainForm : public QMainWindow,
@@ -147,6 +150,12 @@ public:
     // The Archive and Cleanup menu commands: the browser in mode 0 or 2.
     void Arch_Click();
     void Cleanup_Click();
+    // The Settings menu command: the settings dialog on its first tab.
+    void Settings_Click();
+    // The Print menu command: every tile of the wall, two per page, on the
+    // print surface; an error is shown in the message window. Nothing in
+    // separate-window mode.
+    void PrintMonitors();
 
     // --- MainWindowHooks ---
     void TakeFocus() override;
@@ -179,6 +188,8 @@ private:
     std::filesystem::path profileFilePath_;
     QAction* archAction_ = nullptr;
     QAction* cleanupAction_ = nullptr;
+    QAction* settingsAction_ = nullptr;
+    QAction* printAction_ = nullptr;
     QAction* logoffAction_ = nullptr;
     QAction* quitAction_ = nullptr;
     QMenu* mainMenu_ = nullptr;

@@ -94,11 +94,6 @@ public:
     void Switch(std::int16_t) override { SetVisible(true); }
 };
 
-class StandInSettingsTool : public HiddenWindow<SettingsToolWindow> {
-public:
-    void Switch(std::uint8_t) override { SetVisible(true); }
-};
-
 class StandInCorpViews : public HiddenWindow<CorpViewsWindow> {
 public:
     void ShowData() override { SetVisible(true); }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "pdf/scriveler.h"
-#include "pdf/tests/support/shell_command.h"
+#include "platform/tests/support/shell_command.h"
 #include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {

@@ -164,3 +164,22 @@ TEST(SourceFeed, NoSignalAndNoDataHaveOneEmptyFrameForEver) {
 
 }  // namespace
 }  // namespace ostrel::server
+
+namespace ostrel::server {
+namespace {
+
+TEST(EventTexts, EveryFourthEventIsATillVoidWithItsItemLine) {
+    for (std::int64_t n = 0; n < 40; ++n) {
+        const std::string text = eventText(3, n);
+        const bool twoLines = n % kTwoLineEventEvery == kTwoLineEventEvery - 1;
+        EXPECT_EQ(text.find("\r\n") != std::string::npos, twoLines) << n << ": " << text;
+        if (!twoLines) continue;
+        EXPECT_EQ(text.rfind("Till ", 0), 0u) << text;
+        EXPECT_NE(text.find(" void\r\n"), std::string::npos) << text;
+        EXPECT_EQ(text.compare(text.size() - 2, 2, "\r\n"), 0) << text;
+        EXPECT_EQ(text.find("\r\n"), text.find(" void") + 5) << text;
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::server

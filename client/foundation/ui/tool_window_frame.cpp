@@ -1,19 +1,93 @@
 #include "client/foundation/ui/tool_window_frame.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
 #include <algorithm>
 
 namespace ostrel {
 
+namespace {
+
+constexpr const char* kStripName = "ostrelToolWindowCaption";
+constexpr int kStripHeight = 20;
+
+// The caption of an embedded tool window: its title and a close button that
+// closes the window as its close box would. It follows the window's width
+// and title.
+class CaptionStrip final : public QWidget {
+public:
+    explicit CaptionStrip(QWidget& window) : QWidget(&window), window_(window) {
+        setObjectName(QLatin1String(kStripName));
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Highlight);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(4, 0, 0, 0);
+        title_ = new QLabel(this);
+        title_->setForegroundRole(QPalette::HighlightedText);
+        close_ = new QToolButton(this);
+        close_->setObjectName(QStringLiteral("close"));
+        close_->setText(QStringLiteral("\u00D7"));
+        close_->setAutoRaise(true);
+        layout->addWidget(title_, 1);
+        layout->addWidget(close_);
+        connect(close_, &QToolButton::clicked, &window, [&window] { window.close(); });
+        window.installEventFilter(this);
+    }
+
+    void follow() {
+        title_->setText(window_.windowTitle());
+        setGeometry(0, 0, window_.width(), kStripHeight);
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && isVisible() &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::WindowTitleChange)) {
+            follow();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& window_;
+    QLabel* title_ = nullptr;
+    QToolButton* close_ = nullptr;
+};
+
+CaptionStrip* stripOf(const QWidget& window) {
+    // No meta-object of its own: found by name, told apart by its C++ type.
+    return dynamic_cast<CaptionStrip*>(
+        window.findChild<QWidget*>(QLatin1String(kStripName), Qt::FindDirectChildrenOnly));
+}
+
+}  // namespace
+
 void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode) {
     if (!window.isVisible()) {
-        const bool inside = singleWindowMode && mainWindow != nullptr;
+        CaptionStrip* strip = stripOf(window);
+        if (strip == nullptr) strip = new CaptionStrip(window);
+        // Measured as a window of its own plus the strip.
+        strip->hide();
+        window.setContentsMargins(0, 0, 0, 0);
+        const QSize framed = window.sizeHint() + QSize(0, kStripHeight);
+        const bool fits = mainWindow != nullptr && mainWindow->width() >= framed.width() &&
+                          mainWindow->height() >= framed.height();
+        const bool inside = singleWindowMode && fits;
         const QString title = window.windowTitle();
         // setParent drops the window flags and hides the widget; the title
         // stays for the next time it is a window of its own.
         window.setParent(mainWindow, inside ? Qt::Widget : Qt::Window);
         window.setWindowTitle(title);
+        if (inside) {
+            window.setContentsMargins(0, kStripHeight, 0, 0);
+            strip->show();
+        }
         window.adjustSize();
         if (inside) {
+            strip->follow();
             const QRect area = mainWindow->rect();
             window.move(std::max(0, area.center().x() - window.width() / 2),
                         std::max(0, area.center().y() - window.height() / 2));
@@ -21,6 +95,11 @@ void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode)
     }
     window.show();
     window.raise();
+}
+
+QWidget* ToolWindowCaptionStrip(const QWidget& window) {
+    CaptionStrip* strip = stripOf(window);
+    return strip != nullptr && !window.isWindow() && !strip->isHidden() ? strip : nullptr;
 }
 
 }  // namespace ostrel

@@ -5,13 +5,20 @@
 namespace ostrel {
 
 // Where a tool window stands while shown: inside the main window (a child
-// widget over its client area) in single-window mode, a window of its own
+// widget over its client area, under a caption strip whose close button is
+// the window's close box) in single-window mode, a window of its own
 // otherwise. The main window stays its Qt parent in both modes, so it owns
 // the tool window either way. A window that is already visible keeps its
-// place; the mode counts at the next showing.
+// place; the mode counts at the next showing, and so does the main window's
+// size: a window that does not fit in the main window (the narrow strip of
+// the main window on its own) opens as a window of its own.
 //
 // Without a main window (tests of a window alone) the tool window is a
 // window of its own.
 void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode);
+
+// The caption strip of a tool window shown inside the main window; null
+// while it stands as a window of its own.
+QWidget* ToolWindowCaptionStrip(const QWidget& window);
 
 }  // namespace ostrel

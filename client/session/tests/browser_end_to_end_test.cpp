@@ -74,6 +74,8 @@ protected:
                                                          folder / "Ostrel2.conf"),
                                &ready);
         EXPECT_TRUE(ready);
+        // A wall large enough to hold the browser inside it.
+        form->resize(900, 700);
         return form;
     }
 

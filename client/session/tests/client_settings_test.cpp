@@ -88,8 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{setting::kPlaybackMDTrigger, "", 5}, NumberCase{setting::kBuildGraph, "0", 0},
         NumberCase{setting::kBuildGraph, "2", 1},
         NumberCase{setting::kPlaybackMDCompression, "4", 3},
-        NumberCase{setting::kPlaybackJump, "60", 60}, NumberCase{setting::kPlaybackJump, "61", 10},
-        NumberCase{setting::kPlaybackJump, "0", 10}, NumberCase{setting::kPrintoutFontSize, "0", 8},
+        NumberCase{setting::kPlaybackJump, "65", 65}, NumberCase{setting::kPlaybackJump, "69", 69},
+        NumberCase{setting::kPlaybackJump, "70", 10}, NumberCase{setting::kPlaybackJump, "0", 10},
+        NumberCase{setting::kPrintoutFontSize, "0", 8},
         NumberCase{setting::kPrintoutFontSize, "99", 99},
         NumberCase{setting::kPrintoutTextCols, "9", 2},
         NumberCase{setting::kPrintoutEventSeparator, "3", 0},
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{setting::kLanguage, "3", 3}, NumberCase{setting::kLanguage, "4", 1},
         // Halves round to the even neighbour before the bounds are tested.
         NumberCase{setting::kPlaybackJump, "2.5", 2},
-        NumberCase{setting::kPlaybackJump, "60.4", 60}));
+        NumberCase{setting::kPlaybackJump, "68.6", 69}));
 
 TEST(ColourText, ParsesRedFirst) {
     struct Case {
@@ -134,7 +135,7 @@ TEST(FlagText, StrictAndLenientReading) {
 }
 
 TEST_F(SettingsTest, StoredValuesAreReadThroughTheirRules) {
-    store.setValue("PlaybackJump", "61");
+    store.setValue("PlaybackJump", "70");
     store.setValue("PrintoutEventSeparator", "3");
     store.setValue("PrintoutFontSize", "0");
     store.setValue("ShowSWMCaption", "on");

@@ -1,4 +1,4 @@
-#include "pdf/tests/support/shell_command.h"
+#include "platform/tests/support/shell_command.h"
 
 #include <sys/wait.h>
 

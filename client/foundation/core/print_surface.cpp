@@ -1,0 +1,34 @@
+#include "client/foundation/core/print_surface.h"
+
+#include <string>
+
+namespace ostrel {
+
+std::u16string PrintErrorMessage(PrintError error) {
+    const char* description = "";
+    switch (error) {
+        case PrintError::None:
+            description = "No error";
+            break;
+        case PrintError::NoPrinter:
+            description = "There is no default printer";
+            break;
+        case PrintError::StartFailed:
+            description = "The print job could not be started";
+            break;
+        case PrintError::PageFailed:
+            description = "A new page could not be started";
+            break;
+        case PrintError::EndFailed:
+            description = "The print job could not be finished";
+            break;
+        case PrintError::FontHasNoSize:
+            description = "The printout font has no size";
+            break;
+    }
+    const std::string text =
+        std::to_string(static_cast<int>(error)) + " - " + std::string(description);
+    return std::u16string(text.begin(), text.end());
+}
+
+}  // namespace ostrel
