@@ -26,15 +26,16 @@ Player::Player(SessionPlatform platform, PlayerHost& host, PlayerView& view,
             QmpSessionPolicy{QmpReadMode::Whole, 1024,
                              static_cast<std::int32_t>(kDefaultMaxFrameSize)}) {}
 
-Player::~Player() {
-    // Closed by the program without an unload (the client state emptied the
-    // slot): give back what the player still holds, without yielding.
+Player::~Player() { Detach(); }
+
+void Player::Detach() {
     closing_ = true;
     road_.timer().setEnabled(false);
     road_.timer().setOnTick(nullptr);
     road_.socket().setEvents({});
     road_.socket().close();
     if (!unloaded_) {
+        unloaded_ = true;
         CloseMyMonitors();
         ReleaseMyReceivers();
     }

@@ -76,6 +76,10 @@ public:
     // The window's unload. `byUser`: closed from its close box, so the
     // player's registry slot is emptied too.
     void Unload(bool byUser);
+    // The window goes without an unload (the program closed it): its
+    // monitors close and its receivers go back now, without yielding, and
+    // nothing reaches the host or the view afterwards.
+    void Detach();
     // The frame request "0007": the engines move to that moment; a nonzero
     // interval lets them play on at that many ms a step (backward when
     // negative). Sent in any state, with no time-out.

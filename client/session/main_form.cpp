@@ -20,6 +20,7 @@
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/app_mod_browser.h"
+#include "client/session/app_mod_player.h"
 #include "client/session/app_mod_profile_target.h"
 #include "client/session/app_mod_wall_host.h"
 #include "client/session/ostrel_rec_receiver.h"
@@ -100,6 +101,10 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
             MessageForm::create(*this, [this] { return app_ && app_->SingleWindowMode(); }));
     };
     windows.browser = [this]() { return MakeBrowserWindow(*app_, *this, this); };
+    windows.player = [this]() {
+        return MakePlayerWindow(
+            *app_, this, PlayerWindowOptions{options_.playerPlatform, options_.playerTimeouts});
+    };
     ReceiverFactory receivers =
         options_.receiverFactory ? options_.receiverFactory : DefaultReceiverFactory();
     app_ = std::make_unique<AppMod>(
@@ -360,6 +365,7 @@ void MainForm::PumpEvents() {
 
 std::int16_t MainForm::LastReceiver() const { return app_->receivers().LastIndex(); }
 void MainForm::ReleaseReceiver(std::int16_t n) { app_->FreeReceiverControl(n); }
+void MainForm::ReceiversRestarted() { app_->PlayersReceiversReplaced(); }
 std::int16_t MainForm::AcquireReceiver() { return app_->AcquireReceiver(); }
 
 void MainForm::InitReceiver(std::int16_t n, ByteView srcName, std::int16_t srcID, ByteView address,
