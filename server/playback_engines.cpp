@@ -42,6 +42,19 @@ void PlaybackEngines::endConnection(int connection) {
     std::erase_if(engines_, [&](const auto& e) { return e.second.connection == connection; });
 }
 
+bool PlaybackEngines::position(int connection, DateTimeCodes at, std::int32_t interval) {
+    std::lock_guard lock(mutex_);
+    bool any = false;
+    for (auto& [id, engine] : engines_) {
+        if (engine.connection != connection) continue;
+        engine.position = at;
+        engine.interval = interval;
+        ++engine.generation;
+        any = true;
+    }
+    return any;
+}
+
 std::optional<PlaybackEngine> PlaybackEngines::find(std::int16_t id) const {
     std::lock_guard lock(mutex_);
     const auto it = engines_.find(id);

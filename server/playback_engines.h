@@ -27,6 +27,13 @@ struct PlaybackEngine {
     std::string fileName;     // file engines only
     DateTimeCodes fileStart;
     DateTimeCodes fileEnd;
+    // Where the last frame request put the engine; none until then.
+    std::optional<DateTimeCodes> position;
+    // Milliseconds a step while it plays on by itself (backward when
+    // negative); 0 stands still.
+    std::int32_t interval = 0;
+    // Counts the frame requests that moved it.
+    std::uint64_t generation = 0;
 };
 
 class PlaybackEngines {
@@ -47,6 +54,9 @@ public:
     // order (empty when the id space is used up).
     std::vector<std::int16_t> replace(int connection, const std::vector<Spec>& specs);
     void endConnection(int connection);
+    // Puts the connection's engines at a moment (and lets them play on at
+    // `interval` ms a step when it is not 0); false when it has none.
+    bool position(int connection, DateTimeCodes at, std::int32_t interval);
     std::optional<PlaybackEngine> find(std::int16_t id) const;
     std::vector<PlaybackEngine> ofConnection(int connection) const;
     std::size_t count() const;

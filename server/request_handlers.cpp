@@ -84,6 +84,7 @@ constexpr HandlerEntry kHandlers[] = {
     {qmp::MessageCode::ArchFileRequest, handleArchFileRequest},
     {qmp::MessageCode::FileFunctionRequest, handleFileFunctionRequest},
     {qmp::MessageCode::CreateTracksRequest, handleCreateTracks},
+    {qmp::MessageCode::FrameRequest, handleFrameRequest},
 };
 
 }  // namespace

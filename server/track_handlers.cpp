@@ -97,4 +97,15 @@ void handleCreateTracks(Connection& connection, const Request& request) {
     connection.reply("0006", qmp::buildMessage(answer, core.config.checkedFrames));
 }
 
+void handleFrameRequest(Connection& connection, const Request& request) {
+    if (!connection.loggedIn()) {
+        connection.logLine(LogLevel::Warning, "frame request before a login; dropped");
+        return;
+    }
+    const auto asked = qmp::parseMessage<qmp::FrameRequest>(request.fields);
+    if (!connection.core().engines.position(connection.number(), asked.position, asked.speed)) {
+        connection.logLine(LogLevel::Warning, "frame request without playback engines; dropped");
+    }
+}
+
 }  // namespace ostrel::server

@@ -14,4 +14,10 @@ struct Request;
 
 void handleCreateTracks(Connection& connection, const Request& request);
 
+// "0007" positions the connection's engines (field 2, time then date) and,
+// with a field 4, lets them play on at |interval| ms a step (backward when
+// negative) until the next one. Before a login, or on a connection without
+// engines, it is logged and dropped. No answer comes on the session.
+void handleFrameRequest(Connection& connection, const Request& request);
+
 }  // namespace ostrel::server

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "server/demo_archive.h"
 #include "server/tests/support/server_fixture.h"
 
 namespace ostrel::server::testing {
@@ -103,6 +104,30 @@ TEST_F(TrackCreation, EngineIdsAreUniqueAcrossSessionsAndEndWithTheirConnection)
     for (int i = 0; i < 500 && server_->engines().count() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(server_->engines().count(), 0u);
+}
+
+TEST_F(TrackCreation, AFrameRequestPositionsOnlyItsSessionsEngines) {
+    auto a = loggedIn();
+    auto b = loggedIn();
+    ByteString keepA, keepB;
+    const auto mine = create(*a, {1, 2}, {}, keepA);
+    const auto theirs = create(*b, {1}, {}, keepB);
+    ASSERT_EQ(mine.entries.size(), 2u);
+    ASSERT_EQ(theirs.entries.size(), 1u);
+    const std::int16_t first = mine.entries[0].engineSourceId;
+    EXPECT_FALSE(server_->engines().find(first)->position);
+    const DateTimeCodes at{todayDateCode(), 93000000};
+    ASSERT_TRUE(a->send(qmp::FrameRequest{at, -250}));
+    // A stream list request behind it: once answered, the frame request was handled.
+    ASSERT_TRUE(a->send(qmp::StreamNGNInfoRequest{}));
+    ASSERT_TRUE(a->nextWithCode("0002"));
+    for (const auto& e : mine.entries) {
+        const auto engine = server_->engines().find(e.engineSourceId);
+        ASSERT_TRUE(engine && engine->position);
+        EXPECT_EQ(*engine->position, at);
+        EXPECT_EQ(engine->interval, -250);
+    }
+    EXPECT_FALSE(server_->engines().find(theirs.entries[0].engineSourceId)->position);
 }
 
 TEST_F(TrackCreation, ARequestBeforeALoginIsDropped) {
