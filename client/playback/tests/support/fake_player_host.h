@@ -204,8 +204,14 @@ private:
     bool valid(std::int16_t r) const { return r >= 1 && static_cast<std::size_t>(r) < pool.size(); }
     void destroyOwned() {
         closeRequested = false;
-        if (owned != nullptr) owned->reset();
+        // As the window's deferred deletion does: the player leaves its slot
+        // now and goes later, since its own socket event may be running.
+        if (owned != nullptr && *owned) closed.push_back(std::move(*owned));
     }
+
+    // Declared last: emptied first when the host goes, while the rest of it
+    // still exists.
+    std::vector<std::unique_ptr<Player>> closed;
 };
 
 class FakePlayerView final : public PlayerView {
