@@ -111,6 +111,8 @@ Connection::Connection(ServerCore& core, UniqueFd socket, int number, std::strin
     if (!faults_.empty()) logLine(LogLevel::Info, "fault script active for this connection");
 }
 
+Connection::~Connection() { core_.engines.endConnection(number_); }
+
 void Connection::logLine(LogLevel level, const std::string& text) {
     if (!core_.log.enabled(level)) return;
     core_.log.write(level, "#" + std::to_string(number_) + " " + peer_ + ": " + text);

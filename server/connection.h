@@ -25,6 +25,10 @@ namespace ostrel::server {
 class Connection {
 public:
     Connection(ServerCore& core, UniqueFd socket, int number, std::string peer);
+    // The connection's playback engines end with it.
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
     int fd() const { return socket_.get(); }
     int number() const { return number_; }

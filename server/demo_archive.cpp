@@ -173,6 +173,14 @@ std::vector<ArchiveFile>::iterator DemoArchive::find(const std::string& path) {
     return files_.end();
 }
 
+std::optional<ArchiveFile> DemoArchive::fileNamed(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    const auto it = std::find_if(files_.begin(), files_.end(),
+                                 [&](const ArchiveFile& f) { return f.name == name; });
+    if (it == files_.end()) return std::nullopt;
+    return *it;
+}
+
 FileFunctionOutcome DemoArchive::apply(const std::string& path, std::uint8_t function,
                                        std::int32_t rights) {
     if (function != kArchiveFunction && function != kDeleteFunction) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,8 @@ public:
     // rights word: archiving needs the archive right (1), deleting the
     // clean-up right (2).
     FileFunctionOutcome apply(const std::string& path, std::uint8_t function, std::int32_t rights);
+    // The file of that bare name, wherever it is kept (names are unique).
+    std::optional<ArchiveFile> fileNamed(const std::string& name) const;
 
 private:
     // The file the path names, or files_.end().

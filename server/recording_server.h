@@ -70,6 +70,8 @@ public:
 
     ServerStats stats() const;
     const ServerConfig& config() const { return core_->config; }
+    // The playback engines of all sessions, for tests and the status line.
+    const PlaybackEngines& engines() const { return core_->engines; }
 
 private:
     ServerOptions options_;

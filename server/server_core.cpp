@@ -39,7 +39,11 @@ FaultScript FaultRegistry::userScript(const UserAccount& user) const {
 }
 
 ServerCore::ServerCore(ServerConfig configIn, LogLevel level, LogSink sink)
-    : config(std::move(configIn)), log(level, std::move(sink)) {
+    : config(std::move(configIn)), log(level, std::move(sink)), engines([this] {
+          std::set<std::int16_t> ids;
+          for (const SourceConfig& source : config.sources) ids.insert(source.id);
+          return ids;
+      }()) {
     timing.timeScale = config.timeScale;
     timing.checkedFrames = config.checkedFrames;
     timing.epoch = WallClock::now();

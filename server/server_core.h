@@ -10,6 +10,7 @@
 #include <string>
 
 #include "server/fault_script.h"
+#include "server/playback_engines.h"
 #include "server/server_config.h"
 #include "server/server_log.h"
 #include "server/source_feed.h"
@@ -55,6 +56,8 @@ struct ServerCore {
     // Answers a data request for a source that does not exist: "no data".
     std::unique_ptr<SourceFeed> missingSource;
     FaultRegistry faults;
+    // The playback engines of the players' and the wizard's sessions.
+    PlaybackEngines engines;
 
     std::atomic<std::uint64_t> connectionsAccepted{0};
     std::atomic<std::uint64_t> connectionsOpen{0};

@@ -16,6 +16,12 @@ public:
     // track's volume). Empty samples still move queued sound on.
     virtual void PlayTrackPcm(std::int32_t receiver, const std::vector<std::int16_t>& samples,
                               std::int32_t volume) = 0;
+    // Mutes or unmutes the track of receiver n (a player mutes its tracks
+    // while it is not playing). Output without tracks ignores it.
+    virtual void SetTrackMute(std::int32_t receiver, bool mute) {
+        (void)receiver;
+        (void)mute;
+    }
     // Stops every track (play position and backlog reset).
     virtual void StopAllTracks() = 0;
     // Frees every track, at quit.

@@ -33,7 +33,7 @@ public:
 
     // Mutes or unmutes receiver n's track, making it when needed so that a
     // mute set before the first sound holds.
-    void SetTrackMute(std::int32_t receiver, bool mute);
+    void SetTrackMute(std::int32_t receiver, bool mute) override;
 
     // Receiver n's track, or null.
     DXAudioTrack* Track(std::int32_t receiver) const;

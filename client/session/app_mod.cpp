@@ -58,7 +58,11 @@ AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
     wall_.setHost(this);
 }
 
-AppMod::~AppMod() = default;
+AppMod::~AppMod() {
+    // Players give their receivers and monitors back as they go: close them
+    // while the pool and the wall still exist.
+    CloseAllPlayers();
+}
 
 void AppMod::setAudioOutput(std::unique_ptr<AudioOutput> audio) {
     audio_ = audio ? std::move(audio) : std::make_unique<SilentAudioOutput>();
@@ -322,11 +326,22 @@ std::int16_t AppMod::FirstFreePlayerSlot() const { return players_.FirstFree(); 
 
 std::int16_t AppMod::CreatePlayer() { return players_.Add(factories_.player()); }
 
-void AppMod::ClosePlayer(std::int16_t n) {
+void AppMod::HideTextSearchFor(std::int16_t n) {
     TextSearchWindow* textSearch = existing<TextSearchWindow>(ToolWindowKind::TextSearch);
     if (textSearch && textSearch->IsVisible() && textSearch->GetTargetPlayer() == n) {
         textSearch->SetVisible(false);
     }
+}
+
+void AppMod::PlayersReceiversReplaced() {
+    for (std::int16_t n = 1; n <= LastPlayerSlot(); ++n) {
+        auto scope = PlayerHandler();
+        if (PlayerWindow* player = Player(n)) player->ReceiversReplaced();
+    }
+}
+
+void AppMod::ClosePlayer(std::int16_t n) {
+    HideTextSearchFor(n);
     PlayerWindow* player = Player(n);
     if (player == nullptr) return;
     {

@@ -74,6 +74,7 @@ public:
     void setDebugLog(std::function<void(std::uint8_t, ByteView)> log) {
         debugLog_ = std::move(log);
     }
+    void LogDebug(std::uint8_t level, ByteView text) const { logDebug(level, text); }
     AudioOutput& audio() { return *audio_; }
     ProfileStore& profiles() { return *profiles_; }
     CorporateConfig& corporate() { return *corporate_; }
@@ -168,6 +169,11 @@ public:
     std::int16_t FirstFreePlayerSlot() const;
     std::int16_t CreatePlayer();
     void ClosePlayer(std::int16_t n);
+    // Hides the text search window when it is visible and works for player n.
+    void HideTextSearchFor(std::int16_t n);
+    // After a new stream list released every receiver: each open player
+    // borrows new ones and keeps its monitors on its tracks.
+    void PlayersReceiversReplaced();
     void CloseAllPlayers();
     void SetPlayersVisible(bool visible);
     bool IsReceiverOwnedByPlayer(std::int16_t receiver) const;

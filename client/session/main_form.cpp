@@ -21,6 +21,7 @@
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/app_mod_browser.h"
+#include "client/session/app_mod_player.h"
 #include "client/session/app_mod_profile_target.h"
 #include "client/session/app_mod_wall_host.h"
 #include "client/session/monitor_printout_wall.h"
@@ -106,6 +107,10 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     windows.settingsTool = [this]() {
         return MakeSettingsToolWindow(*app_, this,
                                       [this](const std::u16string& m) { ShowMessage(m); });
+    };
+    windows.player = [this]() {
+        return MakePlayerWindow(
+            *app_, this, PlayerWindowOptions{options_.playerPlatform, options_.playerTimeouts});
     };
     ReceiverFactory receivers =
         options_.receiverFactory ? options_.receiverFactory : DefaultReceiverFactory();
@@ -375,6 +380,7 @@ void MainForm::PumpEvents() {
 
 std::int16_t MainForm::LastReceiver() const { return app_->receivers().LastIndex(); }
 void MainForm::ReleaseReceiver(std::int16_t n) { app_->FreeReceiverControl(n); }
+void MainForm::ReceiversRestarted() { app_->PlayersReceiversReplaced(); }
 std::int16_t MainForm::AcquireReceiver() { return app_->AcquireReceiver(); }
 
 void MainForm::InitReceiver(std::int16_t n, ByteView srcName, std::int16_t srcID, ByteView address,

@@ -46,6 +46,10 @@ struct MainFormOptions {
     ReceiverFactory receiverFactory;
     // The main session's socket and timer. Empty: the Qt ones.
     std::function<SessionPlatform()> sessionPlatform;
+    // Each player window's socket and timer. Empty: the Qt ones.
+    std::function<SessionPlatform()> playerPlatform;
+    // The waits of the players' sessions.
+    PlayerTimeouts playerTimeouts;
     // Empty: the settings file of the data folder.
     std::filesystem::path settingsFile;
     // Loads the wall's skin picture; empty: swbuttons.bmp from the assets.
@@ -123,6 +127,7 @@ public:
     void LoadProfileX(std::int16_t n) override;
     std::int16_t LastReceiver() const override;
     void ReleaseReceiver(std::int16_t n) override;
+    void ReceiversRestarted() override;
     std::int16_t AcquireReceiver() override;
     void InitReceiver(std::int16_t n, ByteView srcName, std::int16_t srcID, ByteView address,
                       std::int32_t port, ByteView userName, const PWHash& passwordHash) override;

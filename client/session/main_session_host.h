@@ -83,6 +83,9 @@ public:
     virtual std::int16_t LastReceiver() const = 0;
     // Releases receiver n (nothing for a free one).
     virtual void ReleaseReceiver(std::int16_t n) = 0;
+    // Every receiver was released and the streams got theirs again: the
+    // players borrow new ones.
+    virtual void ReceiversRestarted() {}
     // A free receiver, or a new one; -1 when the pool can give none.
     virtual std::int16_t AcquireReceiver() = 0;
     virtual void InitReceiver(std::int16_t n, ByteView srcName, std::int16_t srcID,

@@ -106,6 +106,7 @@ bool MainSession::StartReceivers(bool corporate, const std::vector<StreamInfoRec
         for (std::size_t k = 1; k < streams.size(); ++k) {
             if (!start(streams[k].StreamName, streams[k].StreamNumber, address, port)) break;
         }
+        host_.ReceiversRestarted();
         return true;
     }
     const std::vector<SessionCorpServer> servers = host_.CorpServers();
@@ -119,6 +120,7 @@ bool MainSession::StartReceivers(bool corporate, const std::vector<StreamInfoRec
         const ByteString name = server.Name + " - " + stream.Name;
         if (!start(name, stream.StreamNumber, server.Address, server.Port)) break;
     }
+    host_.ReceiversRestarted();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/byte_string.h"
 #include "client/session/client_windows.h"
 
 namespace ostrel {
@@ -16,6 +17,17 @@ public:
     virtual void SetVolume(std::int16_t volume) = 0;
     // Clears the check mark (pick for a player) and redraws.
     virtual void Uncheck() = 0;
+    // Takes its slot and name (also its caption) and the defaults: whole
+    // picture, no player, no receiver, polled every 100 ms; shows itself.
+    virtual void InitMonitor(std::int16_t index, ByteView name) = 0;
+    // Binds the window to a receiver of the pool (-1 none).
+    virtual void SetReceiver(std::int16_t receiver) = 0;
+    // The polling interval; values outside 40..60000 ms are ignored.
+    virtual void SetInterval(std::int32_t milliseconds) = 0;
+    // The slot of the player whose track it shows (-1 none).
+    virtual void SetPlayerIndex(std::int16_t player) = 0;
+    virtual std::int16_t GetPlayerIndex() const = 0;
+    virtual std::uint8_t GetTextAppendMode() const = 0;
 };
 
 }  // namespace ostrel

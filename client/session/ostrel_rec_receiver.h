@@ -24,6 +24,11 @@ public:
     std::int16_t GetSrcID() const override { return control_->GetSrcID(); }
     ByteString GetSrcAddress() const override { return control_->GetSrcAddress(); }
     std::int32_t GetSrcPort() const override { return control_->GetSrcPort(); }
+    void SetSrcID(std::int16_t srcID) override { control_->SetSrcID(srcID); }
+    void SetSrcName(ByteView srcName) override { control_->SetSrcName(srcName); }
+    void Connect() override { control_->Connect(); }
+    void SetPlaybackMode(std::uint8_t mode) override { control_->SetPlaybackMode(mode); }
+    void SetTextAppendMode(std::uint8_t mode) override { control_->SetTextAppendMode(mode); }
     OstrelRec* control() override { return control_.get(); }
 
 private:

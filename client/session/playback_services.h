@@ -38,6 +38,9 @@ public:
     virtual void SetPlayerDateTime(double date, double seconds) = 0;
     // Gives back every receiver the window borrowed and empties its list.
     virtual void ReleaseMyReceivers() = 0;
+    // A new stream list released every receiver, the window's too: it
+    // borrows new ones, keeps its monitors on its tracks and reconnects.
+    virtual void ReceiversReplaced() {}
 };
 
 }  // namespace ostrel

@@ -25,6 +25,14 @@ public:
     virtual std::int16_t GetSrcID() const = 0;
     virtual ByteString GetSrcAddress() const = 0;
     virtual std::int32_t GetSrcPort() const = 0;
+    // For the players: the engine the control asks for and the name it
+    // reports, starting its connection, and how it plays (1 positioned,
+    // 2 forward, 3 backward) and appends text.
+    virtual void SetSrcID(std::int16_t srcID) = 0;
+    virtual void SetSrcName(ByteView srcName) = 0;
+    virtual void Connect() = 0;
+    virtual void SetPlaybackMode(std::uint8_t mode) = 0;
+    virtual void SetTextAppendMode(std::uint8_t mode) = 0;
     // The control itself, for the drawing and playback code; null in a test double.
     virtual OstrelRec* control() { return nullptr; }
 };

@@ -130,6 +130,22 @@ public:
     std::int16_t GetReceiver() const override { return receiver_; }
     void SetVolume(std::int16_t volume) override { volume_ = volume; }
     void Uncheck() override { checked_ = false; }
+    void InitMonitor(std::int16_t, ByteView name) override {
+        name_ = ByteString(name);
+        player_ = -1;
+        receiver_ = -1;
+        interval_ = 100;
+        SetVisible(true);
+    }
+    void SetReceiver(std::int16_t receiver) override { receiver_ = receiver; }
+    void SetInterval(std::int32_t milliseconds) override {
+        if (milliseconds >= 40 && milliseconds <= 60000) interval_ = milliseconds;
+    }
+    void SetPlayerIndex(std::int16_t player) override { player_ = player; }
+    std::int16_t GetPlayerIndex() const override { return player_; }
+    std::uint8_t GetTextAppendMode() const override { return 0; }
+    const ByteString& name() const { return name_; }
+    std::int32_t interval() const { return interval_; }
     void setReceiver(std::int16_t receiver) { receiver_ = receiver; }
     std::int16_t volume() const { return volume_; }
     bool checked() const { return checked_; }
@@ -139,6 +155,9 @@ private:
     std::int16_t receiver_ = -1;
     std::int16_t volume_ = 0;
     bool checked_ = false;
+    ByteString name_;
+    std::int16_t player_ = -1;
+    std::int32_t interval_ = 100;
 };
 
 // Sound output that is never available: every call does nothing.

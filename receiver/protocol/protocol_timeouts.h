@@ -27,3 +27,29 @@ inline constexpr std::chrono::milliseconds kFrameDataTimeout = 20s;
 inline constexpr std::chrono::milliseconds kGraphTimeout = 30s;
 
 }  // namespace ostrel::qmp
+
+namespace ostrel {
+
+// The waits of a player window's session, read through this one table so a
+// test or a demonstration run can scale them all at once.
+struct PlayerTimeouts {
+    std::chrono::milliseconds handshake = qmp::kHandshakeTimeout;
+    std::chrono::milliseconds createTracks = qmp::kCreateTracksTimeout;
+    std::chrono::milliseconds graph = qmp::kGraphTimeout;
+    // The socket's connect, and the pause before a reconnect.
+    std::chrono::milliseconds reconnectPause = std::chrono::milliseconds{5000};
+    // How long a reconnect waits for the old socket to close.
+    std::chrono::milliseconds closeWait = std::chrono::milliseconds{2000};
+
+    // Every wait multiplied by `factor` (at least 1 ms each).
+    PlayerTimeouts scaled(double factor) const {
+        const auto scale = [factor](std::chrono::milliseconds ms) {
+            const auto count = static_cast<long long>(static_cast<double>(ms.count()) * factor);
+            return std::chrono::milliseconds{count < 1 ? 1 : count};
+        };
+        return PlayerTimeouts{scale(handshake), scale(createTracks), scale(graph),
+                              scale(reconnectPause), scale(closeWait)};
+    }
+};
+
+}  // namespace ostrel

@@ -73,8 +73,8 @@ bool QmpSession::SendData(ByteView frame, std::chrono::milliseconds timeout) {
     return true;
 }
 
-bool QmpSession::SendSessionRequest() {
-    return Send(qmp::SessionRequest{}, qmp::kHandshakeTimeout);
+bool QmpSession::SendSessionRequest(std::chrono::milliseconds timeout) {
+    return Send(qmp::SessionRequest{}, timeout);
 }
 
 bool QmpSession::TakeSessionResponse(const qmp::SessionResponse& answer) {
@@ -83,9 +83,10 @@ bool QmpSession::TakeSessionResponse(const qmp::SessionResponse& answer) {
     return true;
 }
 
-bool QmpSession::SendLoginRequest(ByteView userName, const PWHash& passwordHash) {
+bool QmpSession::SendLoginRequest(ByteView userName, const PWHash& passwordHash,
+                                  std::chrono::milliseconds timeout) {
     const ByteString digest = LoginDigest(sessionId_, passwordHash);
-    return Send(qmp::LoginRequest{userName, digest}, qmp::kHandshakeTimeout);
+    return Send(qmp::LoginRequest{userName, digest}, timeout);
 }
 
 QmpLoginAnswer QmpSession::loginAnswer(const qmp::LoginResponse& answer) {
@@ -159,6 +160,7 @@ bool QmpSession::processBuffer() {
     const auto alive = alive_;
     QmPManagerLDB parser;
     while (!buffer_.isEmpty()) {
+        if (owner_.sessionPassHeld()) return true;
         parser.Reset();
         const std::int32_t before = buffer_.getDataLen();
         const QmPParseResult result = parser.ProcessMessage(buffer_);

@@ -53,6 +53,7 @@
 #include "platform/session_platform.h"
 #include "receiver/protocol/message_catalogue.h"
 #include "receiver/protocol/messages.h"
+#include "receiver/protocol/protocol_timeouts.h"
 #include "receiver/protocol/qmp_frame.h"
 
 namespace ostrel {
@@ -121,6 +122,9 @@ public:
     // A pass over the buffer ended with every whole frame handed on (not
     // called after a broken stream).
     virtual void sessionPassEnded() {}
+    // While true, a pass hands on no further frame: the bytes stay in the
+    // buffer (an owner that is closing keeps what arrives but acts on none).
+    virtual bool sessionPassHeld() const { return false; }
     // "<handler> at wrong State=<n>": a message that came in a state that
     // does not take it (see QmpSession::wrongState).
     virtual void sessionWrongState(const ByteString& line) = 0;
@@ -167,12 +171,13 @@ public:
 
     // --- the handshake ---
     // SessionRequest with the handshake time-out.
-    bool SendSessionRequest();
+    bool SendSessionRequest(std::chrono::milliseconds timeout = qmp::kHandshakeTimeout);
     // Keeps the session id of an answer; false (nothing kept) when it is empty.
     bool TakeSessionResponse(const qmp::SessionResponse& answer);
     const ByteString& sessionId() const { return sessionId_; }
     // LoginRequest for the kept session id, with the handshake time-out.
-    bool SendLoginRequest(ByteView userName, const PWHash& passwordHash);
+    bool SendLoginRequest(ByteView userName, const PWHash& passwordHash,
+                          std::chrono::milliseconds timeout = qmp::kHandshakeTimeout);
     static QmpLoginAnswer loginAnswer(const qmp::LoginResponse& answer);
 
     // --- state checks ---

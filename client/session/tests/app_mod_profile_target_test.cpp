@@ -52,6 +52,11 @@ public:
     std::int16_t GetSrcID() const override { return id_; }
     ByteString GetSrcAddress() const override { return address_; }
     std::int32_t GetSrcPort() const override { return port_; }
+    void SetSrcID(std::int16_t srcID) override { id_ = srcID; }
+    void SetSrcName(ByteView) override {}
+    void Connect() override {}
+    void SetPlaybackMode(std::uint8_t) override {}
+    void SetTextAppendMode(std::uint8_t) override {}
 
 private:
     bool free_ = true;

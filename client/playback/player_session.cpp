@@ -1,0 +1,347 @@
+#include "client/playback/player_session.h"
+
+#include <cmath>
+#include <utility>
+
+#include "client/foundation/core/protocol_values.h"
+#include "receiver/protocol/messages.h"
+
+namespace ostrel {
+
+namespace {
+
+ByteString decimal(long long value) { return ByteString(std::to_string(value)); }
+
+// The right to change the playback settings.
+constexpr std::int32_t kSettingsRight = 256;
+
+}  // namespace
+
+Player::Player(SessionPlatform platform, PlayerHost& host, PlayerView& view,
+               PlayerTimeouts timeouts)
+    : host_(host),
+      view_(view),
+      timeouts_(timeouts),
+      road_(std::move(platform), *this,
+            QmpSessionPolicy{QmpReadMode::Whole, 1024,
+                             static_cast<std::int32_t>(kDefaultMaxFrameSize)}) {}
+
+Player::~Player() { Detach(); }
+
+void Player::Detach() {
+    closing_ = true;
+    road_.timer().setEnabled(false);
+    road_.timer().setOnTick(nullptr);
+    road_.socket().setEvents({});
+    road_.socket().close();
+    if (!unloaded_) {
+        unloaded_ = true;
+        CloseMyMonitors();
+        ReleaseMyReceivers();
+    }
+}
+
+void Player::Log(std::uint8_t level, ByteView text) {
+    host_.LogDebug(level, "Player(" + decimal(playerIndex_) + ") - " + ByteString(text));
+}
+
+bool Player::Pump() {
+    road_.pumpEvents();
+    return !closing_;
+}
+
+// --- initialisation ------------------------------------------------------------------
+
+void Player::InitPlayer(std::int16_t playerIndex, ByteView name, ByteView hostAddress,
+                        std::int32_t hostPort, bool liveMode) {
+    closing_ = false;
+    lastLiveRefresh_ = host_.CurrentDateValue();
+    clockInterval_ = host_.PlaybackTimerInterval();
+    view_.SetSetupMenuEnabled(OstrelLibNew::IsFlagSet(host_.UserRights(), kSettingsRight));
+    stopMark_ = -1;
+    liveMode_ = liveMode;
+    receivers_.clear();
+    tracks_.Clear();
+    hostAddress_ = ByteString(hostAddress);
+    hostPort_ = hostPort;
+    timelineStart_ = 0;
+    timelineEnd_ = 86399.999;
+    playerDate_ = std::floor(host_.CurrentDateValue());
+    playerTime_ = timelineStart_;
+    view_.ShowPlaybackDate(playerDate_);
+    playerIndex_ = playerIndex;
+    playerName_ = ByteString(name);
+    state_ = PlayerState::PlayerIdle;
+    view_.SetCaption(playerName_);
+    Log(3, "INIT PLAYER");
+    view_.ShowPlayerWindow();
+}
+
+void Player::SetPlayerName(ByteView name) {
+    playerName_ = ByteString(name);
+    view_.SetCaption(playerName_);
+}
+
+void Player::SetPlaybackDate(double playbackDate) {
+    playerDate_ = std::floor(playbackDate);
+    view_.ShowPlaybackDate(playerDate_);
+}
+
+// --- connecting ------------------------------------------------------------------------
+
+void Player::ConnectToSource() {
+    state_ = PlayerState::PlayerConnecting;
+    road_.timer().setEnabled(false);
+    road_.clearBuffer();
+    Log(1, "Connecting to the source.");
+    road_.socket().close();
+    // A close is immediate with the platform's sockets; the wait stays
+    // bounded for one that is not.
+    const auto start = road_.clock().now();
+    while (road_.socket().state() != SocketState::Closed &&
+           road_.clock().now() - start <= timeouts_.closeWait) {
+        if (!Pump()) return;
+    }
+    if (closing_) return;
+    if (road_.socket().state() == SocketState::Closed) {
+        road_.socket().connectToHost(std::string(hostAddress_), hostPort_);
+    }
+    road_.timer().arm(timeouts_.reconnectPause);
+}
+
+void Player::Disconnect() {
+    state_ = PlayerState::PlayerDisconnected;
+    road_.socket().close();
+    road_.clearBuffer();
+    road_.timer().setEnabled(false);
+    road_.timer().arm(timeouts_.reconnectPause);
+}
+
+bool Player::SendData(ByteView frame, std::chrono::milliseconds timeout) {
+    if (closing_) return false;
+    return road_.SendData(frame, timeout);
+}
+
+void Player::sessionSendRefused(SocketState socketState) {
+    Log(10, "WinSock1.State=" + decimal(socketStateNumber(socketState)) + " at SendData().");
+    ConnectToSource();
+}
+
+// --- the handshake and the track creation ----------------------------------------------
+
+void Player::SendSessionRequest() {
+    if (closing_) return;
+    Log(3, "Sending session request.");
+    state_ = PlayerState::PlayerSessionRequested;
+    road_.SendSessionRequest(timeouts_.handshake);
+}
+
+void Player::SendLoginRequest() {
+    if (closing_) return;
+    Log(3, "Sending LOGIN request...");
+    state_ = PlayerState::PlayerLoginRequested;
+    road_.SendLoginRequest(host_.UserName(), host_.PasswordHash(), timeouts_.handshake);
+}
+
+void Player::SendCreateTracksRequest() {
+    if (closing_) return;
+    Log(3, "Sending CREATE_TRACKS request...");
+    state_ = PlayerState::PlayerTracksRequested;
+    const std::vector<ByteString> paths = tracks_.FilePaths();
+    qmp::CreateTracksRequest request;
+    request.sourceIds = tracks_.SourceIds();
+    request.filePaths.assign(paths.begin(), paths.end());
+    request.withFileField = true;
+    SendData(qmp::buildMessage(request), timeouts_.createTracks);
+}
+
+void Player::SendCancelRequest() {
+    SendData(qmp::buildMessage(qmp::CancelRequest{}), qmp::kNoTimeout);
+}
+
+void Player::SendFrameRequest(std::int32_t frameDate, std::int32_t frameTime,
+                              std::int32_t turboPlaybackInterval) {
+    qmp::FrameRequest request;
+    request.position = DateTimeCodes{frameDate, frameTime};
+    request.speed = turboPlaybackInterval;
+    SendData(qmp::buildMessage(request), qmp::kNoTimeout);
+}
+
+void Player::SendGraphRequest(std::int16_t sourceId) {
+    (void)sourceId;
+    // The activity graph is not drawn yet: its request acts as an answer
+    // that carries no slots, so the player is ready with its controls on.
+    state_ = PlayerState::PlayerReady;
+    lastLiveRefresh_ = host_.CurrentDateValue();
+    SetControlsEnabled(true);
+}
+
+void Player::ReportPlayerError(ByteView reason) {
+    // The export's file is its own to close; what every failure does is
+    // refresh the player, which reconnects the session.
+    Log(10, ByteString("Player error: ") + ByteString(reason));
+    Refresh();
+}
+
+void Player::ProcessSessionResponse(const qmp::SessionResponse& answer) {
+    if (road_.wrongState("ProcessSessionResponse", state_ == PlayerState::PlayerSessionRequested))
+        return;
+    Log(3, "SessionResponse received.");
+    if (!road_.TakeSessionResponse(answer)) {
+        Log(10, "Invalid SessionID received.");
+        return;
+    }
+    SendLoginRequest();
+}
+
+void Player::ProcessLoginResponse(const qmp::LoginResponse& answer) {
+    if (road_.wrongState("ProcessLoginResponse", state_ == PlayerState::PlayerLoginRequested))
+        return;
+    Log(3, "LoginResponse received.");
+    switch (QmpSession::loginAnswer(answer)) {
+        case QmpLoginAnswer::Accepted:
+            Log(3, "Login accepted.");
+            SendCreateTracksRequest();
+            return;
+        case QmpLoginAnswer::Rejected:
+            Log(10, "Login rejected.");
+            return;
+        case QmpLoginAnswer::Invalid:
+            Log(10, "Invalid LoginResponse received.");
+            return;
+    }
+}
+
+// --- receiving ---------------------------------------------------------------------------
+
+void Player::sessionMessage(const QmPFieldMap& fields, std::optional<qmp::MessageCode> code) {
+    if (!code) return;
+    Guard guard(host_);
+    switch (*code) {
+        case qmp::MessageCode::SessionResponse:
+            return ProcessSessionResponse(qmp::parseMessage<qmp::SessionResponse>(fields));
+        case qmp::MessageCode::LoginResponse:
+            return ProcessLoginResponse(qmp::parseMessage<qmp::LoginResponse>(fields));
+        case qmp::MessageCode::TrackInfo:
+            return ProcessTrackInfo(fields);
+        default:
+            return;  // no handler: skipped without a word
+    }
+}
+
+void Player::sessionParseResult(QmPParseResult result) {
+    if (result == QmPParseResult::QmPParseIncomplete) return;
+    Log(5, "ProcessInput=" + decimal(static_cast<int>(result)));
+}
+
+void Player::sessionBrokenStream(QmpBrokenStream why) {
+    Guard guard(host_);
+    Log(10, ByteString("Broken stream from the server (") + brokenStreamText(why) +
+                ") at State=" + decimal(playerStateNumber(state_)));
+    Disconnect();
+}
+
+void Player::sessionWrongState(const ByteString& line) { Log(10, line); }
+
+// --- socket events and the time-out -------------------------------------------------------
+
+void Player::sessionConnected() {
+    Guard guard(host_);
+    Log(1, "Connected at State=" + decimal(playerStateNumber(state_)));
+    if (!Pump()) return;
+    if (state_ == PlayerState::PlayerConnecting) {
+        SendSessionRequest();
+        return;
+    }
+    Log(10, "Invalid state at WinSock1.Connect(). State=" + decimal(playerStateNumber(state_)));
+    road_.socket().close();
+}
+
+void Player::sessionClosed() {
+    Guard guard(host_);
+    Log(10, "WinSock.Close at State=" + decimal(playerStateNumber(state_)));
+    if (state_ == PlayerState::PlayerExporting) {
+        ReportPlayerError("Socket closed by remote side");
+        return;
+    }
+    Disconnect();
+}
+
+void Player::sessionSocketError(int number, const std::string& description) {
+    Guard guard(host_);
+    Log(10, "WinSock.Error - Number:" + decimal(number) + " - " + ByteString(description) +
+                ", State=" + decimal(playerStateNumber(state_)));
+    Disconnect();
+}
+
+void Player::sessionTimeout() {
+    Guard guard(host_);
+    switch (state_) {
+        case PlayerState::PlayerDisconnected:
+            ConnectToSource();
+            return;
+        case PlayerState::PlayerConnecting:
+        case PlayerState::PlayerSessionRequested:
+        case PlayerState::PlayerLoginRequested:
+        case PlayerState::PlayerTracksRequested:
+        case PlayerState::PlayerGraphRequested:
+        case PlayerState::PlayerMotionSearching:
+        case PlayerState::PlayerReady:
+            Disconnect();
+            return;
+        case PlayerState::PlayerExporting:
+            ReportPlayerError("Frame timeout");
+            return;
+        case PlayerState::PlayerIdle:
+        case PlayerState::PlayerTextSearching:
+            return;
+    }
+}
+
+// --- the window's refresh and unload ------------------------------------------------------
+
+void Player::SwitchToPlaybackMode() {
+    // Live mode's own switch belongs to the clock; leaving it here puts the
+    // monitors back on the playback receivers.
+    if (!liveMode_) return;
+    liveMode_ = false;
+    BindTracksToMonitors(false);
+}
+
+void Player::Refresh() {
+    Guard guard(host_);
+    if (closing_) return;
+    SwitchToPlaybackMode();
+    host_.HideTextSearchFor(playerIndex_);
+    stopMark_ = -1;
+    SetControlsEnabled(false);
+    if (closing_) return;
+    createMonitors_ = false;
+    for (std::int16_t i = 1; i < static_cast<std::int16_t>(receivers_.size()); ++i) {
+        const std::int16_t r = receivers_[static_cast<std::size_t>(i)];
+        if (!host_.IsReceiverInUse(r)) continue;
+        host_.InitReceiver(r, "Track" + decimal(i), -1, hostAddress_, hostPort_);
+    }
+    ConnectToSource();
+}
+
+void Player::Unload(bool byUser) {
+    Guard guard(host_);
+    if (unloaded_) return;
+    closing_ = true;
+    controlsEnabled_ = false;
+    turboRequestSent_ = false;
+    road_.timer().setEnabled(false);
+    road_.socket().close();
+    Log(3, "PLAYER UNLOAD START");
+    audioMuted_ = true;
+    SetMyAudioTracksMute(true);
+    road_.pumpEvents();
+    CloseMyMonitors();
+    ReleaseMyReceivers();
+    unloaded_ = true;
+    Log(3, "PLAYER UNLOAD DONE");
+    if (byUser) host_.ClosePlayer(playerIndex_);
+}
+
+}  // namespace ostrel

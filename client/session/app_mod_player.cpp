@@ -1,0 +1,326 @@
+#include "client/session/app_mod_player.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cmath>
+
+#include "client/foundation/core/code_page.h"
+#include "client/playback/player_session.h"
+#include "client/profiles/profile_window_controls.h"
+#include "client/session/app_mod.h"
+#include "client/session/monitor_window.h"
+
+namespace ostrel {
+
+namespace {
+
+// The client state, as a player sees it.
+class AppModPlayerHost final : public PlayerHost {
+public:
+    explicit AppModPlayerHost(AppMod& app) : app_(app) {}
+
+    void LogDebug(std::uint8_t level, ByteView text) override { app_.LogDebug(level, text); }
+    ByteString UserName() const override { return app_.UserName; }
+    const PWHash& PasswordHash() const override { return app_.PasswordHash; }
+    std::int32_t UserRights() const override { return app_.Rights.word(); }
+    std::int32_t PlaybackTimerInterval() const override { return app_.PlaybackTimerInterval; }
+    double CurrentDateValue() const override {
+        // Days since 30 December 1899, local time.
+        const QDateTime now = QDateTime::currentDateTime();
+        const qint64 days = QDate(1899, 12, 30).daysTo(now.date());
+        return static_cast<double>(days) + now.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+
+    std::int16_t AcquireReceiver() override { return app_.AcquireReceiver(); }
+    void FreeReceiverControl(std::int16_t r) override { app_.FreeReceiverControl(r); }
+    bool IsReceiverInUse(std::int16_t r) const override { return app_.IsReceiverInUse(r); }
+    void InitReceiver(std::int16_t r, ByteView name, std::int16_t srcID, ByteView address,
+                      std::int32_t port) override {
+        if (PooledReceiver* rec = app_.Receiver(r))
+            rec->InitReceiver(name, srcID, address, port, app_.UserName,
+                              app_.PasswordHash.digits());
+    }
+    void SetReceiverSrcID(std::int16_t r, std::int16_t id) override {
+        if (PooledReceiver* rec = app_.Receiver(r)) rec->SetSrcID(id);
+    }
+    void SetReceiverSrcName(std::int16_t r, ByteView name) override {
+        if (PooledReceiver* rec = app_.Receiver(r)) rec->SetSrcName(name);
+    }
+    void ConnectReceiver(std::int16_t r) override {
+        if (PooledReceiver* rec = app_.Receiver(r)) rec->Connect();
+    }
+    void SetReceiverPlaybackMode(std::int16_t r, std::uint8_t mode) override {
+        if (PooledReceiver* rec = app_.Receiver(r)) rec->SetPlaybackMode(mode);
+    }
+    void SetReceiverTextAppendMode(std::int16_t r, std::uint8_t mode) override {
+        if (PooledReceiver* rec = app_.Receiver(r)) rec->SetTextAppendMode(mode);
+    }
+    std::int16_t ReceiverSrcID(std::int16_t r) const override {
+        const PooledReceiver* rec = app_.Receiver(r);
+        return rec != nullptr ? rec->GetSrcID() : std::int16_t{-1};
+    }
+    std::int16_t FindReceiverOfSource(std::int16_t sourceId, ByteView address,
+                                      std::int32_t port) const override {
+        return app_.FindReceiverOfSource(sourceId, address, port);
+    }
+    void SetTrackMute(std::int16_t r, bool mute) override { app_.audio().SetTrackMute(r, mute); }
+
+    bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
+    std::int16_t CreateMonitor() override { return app_.CreateMonitor(); }
+    void CloseMonitor(std::int16_t m) override { app_.CloseMonitor(m); }
+    std::vector<std::int16_t> MonitorsOfPlayer(std::int16_t player) const override {
+        std::vector<std::int16_t> out;
+        if (app_.SingleWindowMode()) {
+            for (std::int16_t i = app_.wall().LastTileIndex(); i >= 1; --i) {
+                const TSWMonitor* tile = app_.wall().Tile(i);
+                if (tile != nullptr && !tile->IsFree && tile->PlayerIndex == player)
+                    out.push_back(i);
+            }
+        } else {
+            for (std::int16_t m = 1; m <= app_.LastMonitorSlot(); ++m) {
+                const MonitorWindow* window = app_.Monitor(m);
+                if (window != nullptr && window->GetPlayerIndex() == player) out.push_back(m);
+            }
+        }
+        return out;
+    }
+    void ShowTrackTile(std::int16_t m, const TileRect& rect, ByteView name, std::int16_t receiver,
+                       std::int16_t player) override {
+        TSWMonitor* tile = app_.wall().Tile(m);
+        if (tile == nullptr) return;
+        tile->Left = rect.left;
+        tile->Top = rect.top;
+        tile->Width = rect.width;
+        tile->Height = rect.height;
+        tile->MonitorType = 0;
+        tile->name = ByteString(name);
+        app_.wall().SetSwMonitorReceiver(m, receiver, false, player);
+    }
+    void ShowTrackWindow(std::int16_t m, ByteView name, std::int16_t receiver,
+                         std::int32_t interval, std::int16_t player) override {
+        MonitorWindow* window = app_.Monitor(m);
+        if (window == nullptr) return;
+        window->InitMonitor(m, name);
+        window->SetReceiver(receiver);
+        window->SetInterval(interval);
+        window->SetPlayerIndex(player);
+    }
+    std::int16_t MonitorReceiver(std::int16_t m) const override {
+        if (app_.SingleWindowMode()) {
+            const TSWMonitor* tile = app_.wall().Tile(m);
+            return tile != nullptr ? tile->ReceiverIndex : std::int16_t{-1};
+        }
+        const MonitorWindow* window = app_.Monitor(m);
+        return window != nullptr ? window->GetReceiver() : std::int16_t{-1};
+    }
+    std::uint8_t MonitorTextAppendMode(std::int16_t m) const override {
+        if (app_.SingleWindowMode()) {
+            const TSWMonitor* tile = app_.wall().Tile(m);
+            return tile != nullptr ? tile->TextAppendMode : std::uint8_t{0};
+        }
+        const MonitorWindow* window = app_.Monitor(m);
+        return window != nullptr ? window->GetTextAppendMode() : std::uint8_t{0};
+    }
+    void RebindMonitor(std::int16_t m, std::int16_t receiver, bool switchedFromLive,
+                       std::int16_t player) override {
+        if (app_.SingleWindowMode()) {
+            app_.wall().SetSwMonitorReceiver(m, receiver, switchedFromLive, player);
+        } else if (MonitorWindow* window = app_.Monitor(m)) {
+            window->SetReceiver(receiver);
+        }
+    }
+
+    void HideTextSearchFor(std::int16_t player) override { app_.HideTextSearchFor(player); }
+    void ClosePlayer(std::int16_t player) override { app_.ClosePlayer(player); }
+    void EnterHandler() override {
+        if (depth_++ == 0) scope_ = std::make_unique<Scope>(app_);
+    }
+    void LeaveHandler() override {
+        if (--depth_ > 0) return;
+        // Leaving the last scope may destroy this window, and this object
+        // with it: nothing of it is touched afterwards.
+        std::unique_ptr<Scope> last = std::move(scope_);
+        last.reset();
+    }
+
+private:
+    struct Scope {
+        explicit Scope(AppMod& app) : scope(app.PlayerHandler()) {}
+        SlotRegistry<PlayerWindow>::HandlerScope scope;
+    };
+
+    AppMod& app_;
+    int depth_ = 0;
+    std::unique_ptr<Scope> scope_;
+};
+
+// The bare player window: a caption and the track selector.
+class PlayerWidget final : public QWidget, public PlayerView {
+public:
+    explicit PlayerWidget(QWidget* parent) : QWidget(parent, Qt::Window) {
+        auto* layout = new QVBoxLayout(this);
+        tracks_ = new QComboBox(this);
+        tracks_->setObjectName("trackSelector");
+        layout->addWidget(tracks_);
+        resize(320, 80);
+    }
+
+    std::function<void()> onClose;
+
+    void SetCaption(ByteView caption) override {
+        setWindowTitle(QString::fromStdU16String(bytesToText(caption)));
+    }
+    void ShowPlayerWindow() override { show(); }
+    void FocusPlayerWindow() override {
+        if (isVisible()) activateWindow();
+    }
+    void SetSetupMenuEnabled(bool) override {}
+    void SetControlsEnabled(bool enabled) override { tracks_->setEnabled(enabled); }
+    void ClearTrackSelectors() override { tracks_->clear(); }
+    void AddTrackName(ByteView name) override {
+        tracks_->addItem(QString::fromStdU16String(bytesToText(name)));
+    }
+    void SelectFirstTrack() override { tracks_->setCurrentIndex(0); }
+    void ShowPlaybackDate(double) override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        // The unload is never cancelled; the window goes at the next turn of
+        // the event loop, once the client state lets it.
+        event->ignore();
+        if (onClose) onClose();
+    }
+
+public:
+    // Goes with the widget, before the widget's children.
+    std::unique_ptr<Player> player;
+
+private:
+    QComboBox* tracks_ = nullptr;
+};
+
+// The widget, and the player it owns, go at the next turn of the event loop:
+// an unload can come from inside the player's own socket or timer event.
+class AppModPlayerWindow final : public PlayerWindow, public ProfilePlayerControl {
+public:
+    AppModPlayerWindow(AppMod& app, QWidget* mainWindow, PlayerWindowOptions options)
+        : host_(app), widget_(new PlayerWidget(app.SingleWindowMode() ? mainWindow : nullptr)) {
+        widget_->player = std::make_unique<Player>(
+            options.platform ? options.platform() : makeQtSessionPlatform(), host_, *widget_,
+            options.timeouts);
+        widget_->onClose = [this] {
+            if (Player* p = player()) p->Unload(true);
+        };
+    }
+
+    ~AppModPlayerWindow() override {
+        if (!widget_) return;
+        if (Player* p = player()) p->Detach();
+        widget_->onClose = nullptr;
+        widget_->hide();
+        widget_->deleteLater();
+    }
+
+    // --- ClientWindow ---
+    bool IsVisible() const override { return widget_ && widget_->isVisible(); }
+    void SetVisible(bool visible) override {
+        if (widget_) widget_->setVisible(visible);
+    }
+    void TakeFocus() override {
+        if (!widget_) return;
+        widget_->raise();
+        widget_->activateWindow();
+    }
+    void LoadLanguage() override {}
+
+    // --- PlayerWindow ---
+    bool IsMyReceiver(std::int16_t receiver) const override {
+        const Player* p = player();
+        return p != nullptr && p->IsMyReceiver(receiver);
+    }
+    void InitPlayer(std::int16_t index, ByteView name, ByteView host, std::int32_t port,
+                    bool live) override {
+        if (Player* p = player()) p->InitPlayer(index, name, host, port, live);
+    }
+    void LoadTracks(const std::vector<std::int16_t>& sourceIds,
+                    const std::vector<ByteString>& filePaths) override {
+        if (Player* p = player()) p->LoadTracks(sourceIds, filePaths);
+    }
+    void SetActiveReceiver(std::int16_t receiver) override { activeReceiver_ = receiver; }
+    // The searches come with the player's search controls.
+    void SearchNextFrame(std::int16_t, std::int16_t, std::uint8_t) override {}
+    void SearchMotion(std::int16_t, std::int16_t, std::uint8_t, std::uint8_t, std::uint8_t,
+                      std::uint8_t) override {}
+    void SearchButtonClick(std::uint8_t) override {}
+    void SearchTextButtonClick(bool, bool) override {}
+    void GetPlayerDateTime(double& date, double& seconds) const override {
+        date = 0;
+        seconds = 0;
+        if (const Player* p = player()) p->GetPlayerDateTime(date, seconds);
+    }
+    void SetPlayerDateTime(double date, double seconds) override {
+        if (Player* p = player()) p->SetPlayerDateTime(date, seconds);
+    }
+    void ReleaseMyReceivers() override {
+        if (Player* p = player()) p->ReleaseMyReceivers();
+    }
+    void ReceiversReplaced() override {
+        if (Player* p = player()) p->ReceiversReplaced();
+    }
+
+    // --- ProfilePlayerControl ---
+    void SetWindowRect(double left, double top, double width, double height) override {
+        if (!widget_) return;
+        const int dpi = widget_->logicalDpiX();
+        const double perPixel = 1440.0 / (dpi > 0 ? dpi : 96);
+        const auto px = [perPixel](double twips) {
+            return static_cast<int>(std::lround(twips / perPixel));
+        };
+        widget_->setGeometry(px(left), px(top), px(width), px(height));
+    }
+    std::int16_t AddTrack() override {
+        Player* p = player();
+        return p != nullptr ? p->AddTrack() : std::int16_t{-1};
+    }
+    void SetTrackAsSrc(std::int16_t position, std::int16_t sourceId) override {
+        if (Player* p = player()) p->SetTrackAsSrc(position, sourceId);
+    }
+    void SetTrackAsFile(std::int16_t position, ByteView path) override {
+        if (Player* p = player()) p->SetTrackAsFile(position, path);
+    }
+    void Reload(bool closeMonitors) override {
+        if (Player* p = player()) p->Reload(closeMonitors);
+    }
+    std::int16_t GetReceiver(std::int16_t position) const override {
+        const Player* p = player();
+        return p != nullptr ? p->GetReceiver(position) : std::int16_t{-1};
+    }
+    void SetTSLock(std::int16_t lock) override { textSearchLock_ = lock; }
+    void SetExtendedView(bool on) override { extendedView_ = on; }
+    bool GetLiveMode() const override {
+        const Player* p = player();
+        return p != nullptr && p->GetLiveMode();
+    }
+
+private:
+    Player* player() const { return widget_ ? widget_->player.get() : nullptr; }
+
+    AppModPlayerHost host_;
+    QPointer<PlayerWidget> widget_;
+    std::int16_t activeReceiver_ = -1;
+    std::int16_t textSearchLock_ = -1;
+    bool extendedView_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PlayerWindow> MakePlayerWindow(AppMod& app, QWidget* mainWindow,
+                                               PlayerWindowOptions options) {
+    return std::make_unique<AppModPlayerWindow>(app, mainWindow, std::move(options));
+}
+
+}  // namespace ostrel

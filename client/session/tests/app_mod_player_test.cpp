@@ -1,0 +1,173 @@
+// The player window as the client state runs it: receivers borrowed from the
+// client state's pool and pointed at the engines of a scripted server, tiles
+// on the wall, receivers and tiles given back when it closes, and a new
+// stream list that leaves the tiles on their tracks.
+
+#include "client/session/app_mod_player.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "client/foundation/core/field_codec.h"
+#include "client/profiles/profile_window_controls.h"
+#include "client/session/app_mod.h"
+#include "client/session/tests/support/fake_receiver.h"
+#include "platform/fake_session_platform.h"
+#include "platform/tests/support/qt_application.h"
+#include "platform/tests/support/temp_folder.h"
+#include "receiver/protocol/messages.h"
+
+namespace ostrel {
+namespace {
+
+ByteString trackEntry(std::int16_t source, std::int16_t engine, ByteString name) {
+    QmPFrameWriter w;
+    w.addByte(1, 1);
+    w.addInteger(2, source);
+    w.addInteger(3, engine);
+    w.addField(4, name);
+    return w.frame();
+}
+
+ByteString trackList(std::vector<ByteString> entries) {
+    QmPFrameWriter w;
+    w.addField(1, "0006");
+    w.addInteger(5, static_cast<std::int16_t>(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        w.addField(static_cast<QmPFieldId>(200 + i), entries[i]);
+    return w.frame();
+}
+
+class AppModPlayerTest : public ::testing::Test {
+protected:
+    AppModPlayerTest() {
+        app.UserName = "demo";
+        app.ServerAddress = "127.0.0.1";
+        app.ServerPort = 8765;
+    }
+
+    static ClientWindowFactories Factories(AppModPlayerTest* self) {
+        ClientWindowFactories f;
+        f.player = [self] {
+            PlayerWindowOptions options;
+            options.platform = [self] {
+                self->platforms.emplace_back();
+                return self->platforms.back().make();
+            };
+            return MakePlayerWindow(*self->appPtr, nullptr, std::move(options));
+        };
+        return f;
+    }
+
+    test::FakeReceiver& Fake(std::int16_t n) {
+        return static_cast<test::FakeReceiver&>(*app.Receiver(n));
+    }
+
+    // Opens a player on sources 3 and 5 and lets the server answer.
+    std::int16_t OpenPlayer(std::int16_t engineBase) {
+        const std::int16_t slot = app.CreatePlayer();
+        PlayerWindow* player = app.Player(slot);
+        player->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+        player->LoadTracks({0, 3, 5}, {""});
+        Serve(engineBase);
+        return slot;
+    }
+    void Serve(std::int16_t engineBase) {
+        FakeTcpClient& socket = *platforms.back().socket;
+        socket.accept();
+        socket.deliver(qmp::buildMessage(qmp::SessionResponse{"S"}));
+        qmp::LoginResponse ok;
+        ok.loginStatus = 1;
+        socket.deliver(qmp::buildMessage(ok));
+        socket.deliver(
+            trackList({trackEntry(3, engineBase, "Cam 3"),
+                       trackEntry(5, static_cast<std::int16_t>(engineBase + 1), "Cam 5")}));
+    }
+    std::int16_t TilesInUse() const {
+        std::int16_t n = 0;
+        for (std::int16_t i = 1; i <= app.wall().LastTileIndex(); ++i)
+            if (!app.wall().Tile(i)->IsFree) ++n;
+        return n;
+    }
+
+    test::TempFolder folder;
+    std::deque<FakeSessionPlatform> platforms;
+    AppMod* appPtr = &app;
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, Factories(this),
+               folder.file("settings.ini")};
+};
+
+TEST_F(AppModPlayerTest, ReceiversFollowTheEnginesAndTilesOpenOnTheWall) {
+    const std::int16_t slot = OpenPlayer(1001);
+    PlayerWindow* player = app.Player(slot);
+    ASSERT_NE(player, nullptr);
+    auto* control = dynamic_cast<ProfilePlayerControl*>(player);
+    ASSERT_NE(control, nullptr);
+    for (std::int16_t i = 1; i <= 2; ++i) {
+        const std::int16_t r = control->GetReceiver(i);
+        ASSERT_GE(r, 1);
+        EXPECT_TRUE(player->IsMyReceiver(r));
+        EXPECT_EQ(app.FindPlayerOfReceiver(r), slot);
+        EXPECT_EQ(Fake(r).GetSrcID(), 1000 + i);
+        EXPECT_EQ(Fake(r).connects(), 1);
+        EXPECT_EQ(Fake(r).playbackMode(), 1);
+        EXPECT_EQ(Fake(r).user(), "demo");
+        const TSWMonitor& tile = *app.wall().Tile(i);
+        EXPECT_EQ(tile.Left, 100 + 15 * i);
+        EXPECT_EQ(tile.Top, 100 + 15 * i);
+        EXPECT_EQ(tile.Width, 320);
+        EXPECT_EQ(tile.ReceiverIndex, r);
+        EXPECT_EQ(tile.PlayerIndex, slot);
+    }
+}
+
+TEST_F(AppModPlayerTest, ClosingReturnsReceiversAndTiles) {
+    const std::int16_t slot = OpenPlayer(1001);
+    ASSERT_EQ(TilesInUse(), 2);
+    app.ClosePlayer(slot);
+    EXPECT_EQ(app.Player(slot), nullptr);
+    EXPECT_EQ(TilesInUse(), 0);
+    for (std::int16_t r = 1; r <= app.receivers().LastIndex(); ++r)
+        EXPECT_FALSE(app.IsReceiverInUse(r));
+    ASSERT_TRUE(test::runEventsUntil([] { return true; }));
+}
+
+TEST_F(AppModPlayerTest, ANewStreamListLeavesTheTilesOnTheirTracks) {
+    const std::int16_t slot = OpenPlayer(1001);
+    // The stream list releases every receiver and hands the first ones to live streams.
+    app.ReleaseAllReceivers();
+    for (std::int16_t id : {1, 2, 3}) {
+        const std::int16_t r = app.AcquireReceiver();
+        app.Receiver(r)->InitReceiver("live", id, "127.0.0.1", 8765, "demo", "");
+    }
+    app.PlayersReceiversReplaced();
+    auto* control = dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
+    ASSERT_NE(control, nullptr);
+    for (std::int16_t i = 1; i <= 2; ++i) {
+        const std::int16_t r = control->GetReceiver(i);
+        EXPECT_GT(r, 3);
+        EXPECT_EQ(app.wall().Tile(i)->ReceiverIndex, r);
+    }
+    // The new session brings engines again; the same receivers follow them.
+    Serve(2001);
+    EXPECT_EQ(Fake(control->GetReceiver(1)).GetSrcID(), 2001);
+    EXPECT_EQ(TilesInUse(), 2);
+}
+
+TEST_F(AppModPlayerTest, APlayerClosedFromItsOwnTrackListGoesOnlyAfterTheHandler) {
+    const std::int16_t slot = app.CreatePlayer();
+    PlayerWindow* player = app.Player(slot);
+    player->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+    player->LoadTracks({0, 3, 5}, {""});
+    FakeSessionPlatform& platform = platforms.back();
+    platform.pump.hook = [this, slot] { app.ClosePlayer(slot); };
+    Serve(1001);
+    EXPECT_EQ(app.Player(slot), nullptr);
+    EXPECT_EQ(TilesInUse(), 0);
+    for (std::int16_t r = 1; r <= app.receivers().LastIndex(); ++r)
+        EXPECT_FALSE(app.IsReceiverInUse(r));
+}
+
+}  // namespace
+}  // namespace ostrel

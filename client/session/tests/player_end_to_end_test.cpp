@@ -1,0 +1,142 @@
+// A player window against the bundled recording server, offscreen: its
+// session logs in on the real sockets, asks for its tracks, points receivers
+// of the client state's pool at the engines, and after the server closes the
+// connection gets new engines on the same receivers.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "client/profiles/profile_window_controls.h"
+#include "client/session/app_mod.h"
+#include "client/session/app_mod_player.h"
+#include "client/session/tests/support/fake_receiver.h"
+#include "platform/tests/support/bundled_server.h"
+#include "platform/tests/support/qt_application.h"
+#include "platform/tests/support/scoped_env.h"
+#include "platform/tests/support/temp_folder.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A user whose every connection the server closes after its third message:
+// session answer, login answer, track list.
+constexpr char kFlakyUser[] = R"(
+[user flaky]
+password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91
+rights = 367
+faults = close-after:3
+)";
+
+// Today's 08:00 recording of source 1, as the demo archive names it.
+ByteString todaysFirstFile() {
+    const QDate today = QDate::currentDate();
+    char name[16];
+    std::snprintf(name, sizeof name, "001%X%02d08.AVI", today.month(), today.day());
+    return ByteString("SRC\\Entrance\\") + name;
+}
+
+class PlayerEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ifstream shipped(fs::path(test::envOrEmpty("OSTREL_SOURCE_DIR")) / "server" /
+                              "default-config.ini");
+        std::stringstream text;
+        text << shipped.rdbuf() << kFlakyUser;
+        if (!server.startWithConfig(text.str()))
+            GTEST_SKIP() << "the recording-server program is not built";
+        app.ServerAddress = "127.0.0.1";
+        app.ServerPort = server.port();
+        app.PasswordHash = PWHash::fromPassword("demo");
+    }
+
+    static ClientWindowFactories Factories(PlayerEndToEndTest* self) {
+        ClientWindowFactories f;
+        f.player = [self] {
+            PlayerWindowOptions options;
+            options.timeouts = PlayerTimeouts{}.scaled(0.05);
+            return MakePlayerWindow(self->app, nullptr, std::move(options));
+        };
+        return f;
+    }
+
+    std::int16_t OpenPlayer(const char* user) {
+        app.UserName = user;
+        const std::int16_t slot = app.CreatePlayer();
+        PlayerWindow* player = app.Player(slot);
+        player->InitPlayer(slot, "Player", "127.0.0.1", server.port(), false);
+        player->LoadTracks({0, 1, 2}, {"", todaysFirstFile()});
+        return slot;
+    }
+    ProfilePlayerControl& Control(std::int16_t slot) {
+        return *dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
+    }
+    test::FakeReceiver& Fake(std::int16_t r) {
+        return static_cast<test::FakeReceiver&>(*app.Receiver(r));
+    }
+    bool AllPointed(std::int16_t slot) {
+        for (std::int16_t i = 1; i <= 3; ++i) {
+            const std::int16_t r = Control(slot).GetReceiver(i);
+            if (r < 1 || Fake(r).connects() == 0) return false;
+        }
+        return true;
+    }
+
+    test::TempFolder folder;
+    test::BundledServer server;
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, Factories(this),
+               folder.file("Ostrel2.conf")};
+};
+
+TEST_F(PlayerEndToEndTest, ReceiversFollowTheEnginesAndGoBackWhenThePlayerCloses) {
+    const std::int16_t slot = OpenPlayer("demo");
+    ASSERT_TRUE(test::runEventsUntil([&] { return AllPointed(slot); }));
+    std::set<std::int16_t> engines;
+    for (std::int16_t i = 1; i <= 3; ++i) {
+        const std::int16_t r = Control(slot).GetReceiver(i);
+        EXPECT_GT(Fake(r).GetSrcID(), 10) << "an engine, never a configured source";
+        EXPECT_EQ(Fake(r).playbackMode(), 1);
+        engines.insert(Fake(r).GetSrcID());
+        const TSWMonitor& tile = *app.wall().Tile(i);
+        EXPECT_EQ(tile.Left, 100 + 15 * i);
+        EXPECT_EQ(tile.Top, 100 + 15 * i);
+        EXPECT_EQ(tile.ReceiverIndex, r);
+    }
+    EXPECT_EQ(engines.size(), 3u);
+    EXPECT_EQ(Fake(Control(slot).GetReceiver(1)).GetSrcName(), "Entrance");
+    // The file's recording day became the player's day.
+    double date = 0, seconds = 0;
+    app.Player(slot)->GetPlayerDateTime(date, seconds);
+    EXPECT_EQ(date, static_cast<double>(QDate(1899, 12, 30).daysTo(QDate::currentDate())));
+
+    app.ClosePlayer(slot);
+    for (std::int16_t r = 1; r <= app.receivers().LastIndex(); ++r)
+        EXPECT_FALSE(app.IsReceiverInUse(r));
+    for (std::int16_t i = 1; i <= app.wall().LastTileIndex(); ++i)
+        EXPECT_TRUE(app.wall().Tile(i)->IsFree);
+}
+
+TEST_F(PlayerEndToEndTest, AClosedConnectionBringsNewEnginesOnTheSameReceivers) {
+    const std::int16_t slot = OpenPlayer("flaky");
+    ASSERT_TRUE(test::runEventsUntil([&] { return AllPointed(slot); }));
+    const std::int16_t r1 = Control(slot).GetReceiver(1);
+    const std::int16_t firstEngine = Fake(r1).GetSrcID();
+    ASSERT_TRUE(test::runEventsUntil([&] { return Fake(r1).GetSrcID() != firstEngine; }));
+    EXPECT_EQ(Control(slot).GetReceiver(1), r1);
+    EXPECT_GT(Fake(r1).GetSrcID(), 10);
+    EXPECT_GE(Fake(r1).connects(), 2);
+    std::int16_t tiles = 0;
+    for (std::int16_t i = 1; i <= app.wall().LastTileIndex(); ++i)
+        if (!app.wall().Tile(i)->IsFree) ++tiles;
+    EXPECT_EQ(tiles, 3);  // no second set of monitors
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,74 @@
+#pragma once
+
+// The playback engines of a running server: one per track a logged-in
+// session asked for with "0005". Engines belong to their connection: a new
+// "0005" replaces that connection's engines and they end with it. Engine ids
+// are positive, unique for the life of the server (across sessions) and
+// never the id of a configured source, so a receiver asking for an id gets
+// either a live source or one engine. Shared by every I/O thread.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/foundation/core/protocol_values.h"
+
+namespace ostrel::server {
+
+struct PlaybackEngine {
+    std::int16_t id = 0;
+    int connection = 0;
+    bool file = false;
+    std::int16_t source = 0;  // the source played (a file: its recording's source)
+    std::string fileName;     // file engines only
+    DateTimeCodes fileStart;
+    DateTimeCodes fileEnd;
+    // Where the last frame request put the engine; none until then.
+    std::optional<DateTimeCodes> position;
+    // Milliseconds a step while it plays on by itself (backward when
+    // negative); 0 stands still.
+    std::int32_t interval = 0;
+    // Counts the frame requests that moved it.
+    std::uint64_t generation = 0;
+};
+
+class PlaybackEngines {
+public:
+    // What one engine plays, without its id.
+    struct Spec {
+        bool file = false;
+        std::int16_t source = 0;
+        std::string fileName;
+        DateTimeCodes fileStart;
+        DateTimeCodes fileEnd;
+    };
+
+    // Ids of configured sources, which no engine ever takes.
+    explicit PlaybackEngines(std::set<std::int16_t> reservedIds = {});
+
+    // Ends the connection's engines and starts one per spec; their ids in
+    // order (empty when the id space is used up).
+    std::vector<std::int16_t> replace(int connection, const std::vector<Spec>& specs);
+    void endConnection(int connection);
+    // Puts the connection's engines at a moment (and lets them play on at
+    // `interval` ms a step when it is not 0); false when it has none.
+    bool position(int connection, DateTimeCodes at, std::int32_t interval);
+    std::optional<PlaybackEngine> find(std::int16_t id) const;
+    std::vector<PlaybackEngine> ofConnection(int connection) const;
+    std::size_t count() const;
+
+private:
+    std::optional<std::int16_t> nextId();
+
+    mutable std::mutex mutex_;
+    std::set<std::int16_t> reserved_;
+    std::map<std::int16_t, PlaybackEngine> engines_;
+    // Ids already given out: never given again while the server runs.
+    std::int32_t lastId_ = 1000;
+};
+
+}  // namespace ostrel::server

@@ -1,0 +1,142 @@
+// Track creation ("0005" -> "0006") against a running server: one engine per
+// track in request order, ids unique across sessions and apart from the
+// configured sources, unknown tracks answered with -1, engines ending with
+// their connection.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "server/demo_archive.h"
+#include "server/tests/support/server_fixture.h"
+
+namespace ostrel::server::testing {
+namespace {
+
+class TrackCreation : public ServerFixture {
+protected:
+    void SetUp() override { startServer(); }
+
+    std::unique_ptr<TestClient> loggedIn() {
+        auto c = client();
+        EXPECT_TRUE(c->logIn("demo", "demo"));
+        return c;
+    }
+
+    // A file of the demo archive, by its bare name.
+    std::string someFileName(TestClient& c) {
+        EXPECT_TRUE(c.send(qmp::SrcFileRequest{false, 1}));
+        const auto answer = c.nextWithCode("0016");
+        if (!answer) return {};
+        const auto list = qmp::parseMessage<qmp::SrcFilesResponse>(answer->fieldMap());
+        return list.files.empty() ? std::string() : std::string(list.files.front().name);
+    }
+
+    qmp::TrackInfo create(TestClient& c, std::vector<std::int16_t> sources,
+                          std::vector<ByteString> files, ByteString& keep) {
+        qmp::CreateTracksRequest request;
+        request.sourceIds = std::move(sources);
+        for (const ByteString& f : files) request.filePaths.push_back(f);
+        EXPECT_TRUE(c.send(request));
+        const auto answer = c.nextWithCode("0006");
+        if (!answer) return {};
+        keep = answer->frame;
+        QmPFieldMap fields;
+        EXPECT_EQ(parseQmPFrame(keep, fields).result, QmPParseResult::QmPParseOk);
+        qmp::TrackInfo info = qmp::parseMessage<qmp::TrackInfo>(fields);
+        // Copy the views out of `fields`' lifetime: they point into `keep`.
+        return info;
+    }
+};
+
+TEST_F(TrackCreation, SourcesInOrderThenFilesWithUniqueEnginesAndMinusOneForUnknownTracks) {
+    auto c = loggedIn();
+    const std::string file = someFileName(*c);
+    ASSERT_FALSE(file.empty());
+    ByteString keep;
+    const auto info =
+        create(*c, {2, 1, 99}, {"SRC\\Gate\\" + ByteString(file), "C:\\nowhere\\NOFILE.AVI"}, keep);
+    ASSERT_EQ(info.error, qmp::TrackListError::None);
+    ASSERT_EQ(info.trackCount, 5);
+    ASSERT_EQ(info.entries.size(), 5u);
+    EXPECT_EQ(info.entries[0].trackType, 1);
+    EXPECT_EQ(info.entries[0].sourceId, 2);
+    EXPECT_EQ(info.entries[0].name, "Till");
+    EXPECT_EQ(info.entries[1].sourceId, 1);
+    EXPECT_EQ(info.entries[1].name, "Gate");
+    EXPECT_EQ(info.entries[2].engineSourceId, -1);  // no source 99
+    EXPECT_EQ(info.entries[3].trackType, 2);
+    EXPECT_EQ(info.entries[3].filePath, "SRC\\Gate\\" + file);
+    EXPECT_EQ(info.entries[3].name, file);
+    ASSERT_TRUE(info.entries[3].recordingDate);
+    EXPECT_GT(*info.entries[3].recordingDate, 40000.0);
+    EXPECT_EQ(info.entries[4].engineSourceId, -1);  // no such file
+    std::set<std::int16_t> ids;
+    for (std::size_t i : {0u, 1u, 3u}) {
+        const std::int16_t id = info.entries[i].engineSourceId;
+        EXPECT_GT(id, 6) << "positive and never a configured source id";
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_EQ(server_->engines().count(), 3u);
+}
+
+TEST_F(TrackCreation, EngineIdsAreUniqueAcrossSessionsAndEndWithTheirConnection) {
+    auto a = loggedIn();
+    auto b = loggedIn();
+    ByteString keepA, keepB, keepC;
+    const auto first = create(*a, {1, 2}, {}, keepA);
+    const auto second = create(*b, {1, 2}, {}, keepB);
+    ASSERT_EQ(first.entries.size(), 2u);
+    ASSERT_EQ(second.entries.size(), 2u);
+    std::set<std::int16_t> ids;
+    for (const auto* info : {&first, &second})
+        for (const auto& e : info->entries) ids.insert(e.engineSourceId);
+    EXPECT_EQ(ids.size(), 4u);
+    // A second request replaces the session's engines.
+    const auto again = create(*a, {5}, {}, keepC);
+    ASSERT_EQ(again.entries.size(), 1u);
+    EXPECT_EQ(ids.count(again.entries[0].engineSourceId), 0u);
+    EXPECT_EQ(server_->engines().count(), 3u);
+    a.reset();
+    b.reset();
+    for (int i = 0; i < 500 && server_->engines().count() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(server_->engines().count(), 0u);
+}
+
+TEST_F(TrackCreation, AFrameRequestPositionsOnlyItsSessionsEngines) {
+    auto a = loggedIn();
+    auto b = loggedIn();
+    ByteString keepA, keepB;
+    const auto mine = create(*a, {1, 2}, {}, keepA);
+    const auto theirs = create(*b, {1}, {}, keepB);
+    ASSERT_EQ(mine.entries.size(), 2u);
+    ASSERT_EQ(theirs.entries.size(), 1u);
+    const std::int16_t first = mine.entries[0].engineSourceId;
+    EXPECT_FALSE(server_->engines().find(first)->position);
+    const DateTimeCodes at{todayDateCode(), 93000000};
+    ASSERT_TRUE(a->send(qmp::FrameRequest{at, -250}));
+    // A stream list request behind it: once answered, the frame request was handled.
+    ASSERT_TRUE(a->send(qmp::StreamNGNInfoRequest{}));
+    ASSERT_TRUE(a->nextWithCode("0002"));
+    for (const auto& e : mine.entries) {
+        const auto engine = server_->engines().find(e.engineSourceId);
+        ASSERT_TRUE(engine && engine->position);
+        EXPECT_EQ(*engine->position, at);
+        EXPECT_EQ(engine->interval, -250);
+    }
+    EXPECT_FALSE(server_->engines().find(theirs.entries[0].engineSourceId)->position);
+}
+
+TEST_F(TrackCreation, ARequestBeforeALoginIsDropped) {
+    auto c = client();
+    ASSERT_TRUE(c->openSession());
+    ASSERT_TRUE(c->send(qmp::CreateTracksRequest{{1}, {}, true}));
+    EXPECT_FALSE(c->nextWithCode("0006", std::chrono::milliseconds(300)));
+    EXPECT_EQ(server_->engines().count(), 0u);
+}
+
+}  // namespace
+}  // namespace ostrel::server::testing

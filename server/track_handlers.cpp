@@ -1,0 +1,111 @@
+#include "server/track_handlers.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "receiver/protocol/messages.h"
+#include "server/connection.h"
+#include "server/demo_archive.h"
+#include "server/playback_engines.h"
+#include "server/request_handlers.h"
+
+namespace ostrel::server {
+
+namespace {
+
+// The last name of a path, after its last backslash or slash.
+std::string lastName(ByteView path) {
+    const std::size_t cut = path.find_last_of("\\/");
+    return std::string(cut == ByteView::npos ? path : path.substr(cut + 1));
+}
+
+double dateValue(DateTimeCodes codes) {
+    return OstrelLibNew::YmdToDate(codes.dateCode) +
+           OstrelLibNew::HmsCodeToSeconds(codes.timeCode) / 86400.0;
+}
+
+}  // namespace
+
+void handleCreateTracks(Connection& connection, const Request& request) {
+    if (!connection.loggedIn()) {
+        connection.logLine(LogLevel::Warning, "track creation before a login; dropped");
+        return;
+    }
+    ServerCore& core = connection.core();
+    const auto asked = qmp::parseMessage<qmp::CreateTracksRequest>(request.fields);
+
+    struct Track {
+        bool known = false;
+        std::uint8_t type = 1;
+        std::int16_t source = 0;
+        ByteString path;
+        std::string name;
+        std::optional<double> date;
+        PlaybackEngines::Spec spec;
+    };
+    std::vector<Track> tracks;
+    for (std::int16_t id : asked.sourceIds) {
+        Track t;
+        t.source = id;
+        const auto& sources = core.config.sources;
+        const auto it = std::find_if(sources.begin(), sources.end(),
+                                     [&](const SourceConfig& s) { return s.id == id; });
+        t.known = it != sources.end();
+        t.name = t.known ? it->name : "Source " + std::to_string(id);
+        t.spec.source = id;
+        tracks.push_back(std::move(t));
+    }
+    DemoArchive& archive = demoArchiveOf(core);
+    for (ByteView path : asked.filePaths) {
+        Track t;
+        t.type = 2;
+        t.path = ByteString(path);
+        t.name = lastName(path);
+        if (const std::optional<ArchiveFile> file = archive.fileNamed(t.name)) {
+            t.known = true;
+            t.date = dateValue(file->start);
+            t.spec = PlaybackEngines::Spec{true, file->source, file->name, file->start, file->end};
+        }
+        tracks.push_back(std::move(t));
+    }
+    if (tracks.size() > qmp::kMaxTrackInfoEntries) tracks.resize(qmp::kMaxTrackInfoEntries);
+
+    std::vector<PlaybackEngines::Spec> specs;
+    for (const Track& t : tracks) {
+        if (t.known) specs.push_back(t.spec);
+    }
+    const std::vector<std::int16_t> ids = core.engines.replace(connection.number(), specs);
+
+    qmp::TrackInfo answer;
+    std::size_t next = 0;
+    for (const Track& t : tracks) {
+        qmp::TrackInfoEntry entry;
+        entry.trackType = t.type;
+        entry.sourceId = t.source;
+        entry.filePath = t.path;
+        entry.name = t.name;
+        entry.recordingDate = t.date;
+        entry.engineSourceId = -1;
+        if (t.known && next < ids.size()) entry.engineSourceId = ids[next++];
+        answer.entries.push_back(entry);
+    }
+    answer.trackCount = static_cast<std::int16_t>(answer.entries.size());
+    connection.logLine(LogLevel::Info, "created " + std::to_string(ids.size()) +
+                                           " playback engines for " +
+                                           std::to_string(tracks.size()) + " tracks");
+    connection.reply("0006", qmp::buildMessage(answer, core.config.checkedFrames));
+}
+
+void handleFrameRequest(Connection& connection, const Request& request) {
+    if (!connection.loggedIn()) {
+        connection.logLine(LogLevel::Warning, "frame request before a login; dropped");
+        return;
+    }
+    const auto asked = qmp::parseMessage<qmp::FrameRequest>(request.fields);
+    if (!connection.core().engines.position(connection.number(), asked.position, asked.speed)) {
+        connection.logLine(LogLevel::Warning, "frame request without playback engines; dropped");
+    }
+}
+
+}  // namespace ostrel::server

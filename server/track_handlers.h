@@ -1,0 +1,23 @@
+#pragma once
+
+// Track creation for players and the text-count wizard: "0005" (after a
+// login) starts one playback engine per track, the sources in the order of
+// field 2 and then the files of field 3, and "0006" answers with one entry
+// per track (both its TrackEntry and its EngineEntry, at most 100). A source
+// the server does not have, or a file its archive does not hold, gets the
+// engine id -1. A request before a login is dropped with a log line.
+
+namespace ostrel::server {
+
+class Connection;
+struct Request;
+
+void handleCreateTracks(Connection& connection, const Request& request);
+
+// "0007" positions the connection's engines (field 2, time then date) and,
+// with a field 4, lets them play on at |interval| ms a step (backward when
+// negative) until the next one. Before a login, or on a connection without
+// engines, it is logged and dropped. No answer comes on the session.
+void handleFrameRequest(Connection& connection, const Request& request);
+
+}  // namespace ostrel::server
