@@ -1,4 +1,4 @@
-#include "pdf/tests/support/shell_command.h"
+#include "platform/tests/support/shell_command.h"
 
 #include <sys/wait.h>
 
@@ -21,6 +21,12 @@ std::string runCommand(const std::string& command, int& exitCode) {
     const int status = ::pclose(pipe);
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return output;
+}
+
+bool toolAvailable(const std::string& tool) {
+    int exitCode = 0;
+    runCommand("command -v " + tool + " >/dev/null 2>&1", exitCode);
+    return exitCode == 0;
 }
 
 std::string shellQuoted(const std::string& text) {
