@@ -20,6 +20,7 @@
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/app_mod_browser.h"
+#include "client/session/app_mod_filters.h"
 #include "client/session/app_mod_profile_target.h"
 #include "client/session/app_mod_wall_host.h"
 #include "client/session/ostrel_rec_receiver.h"
@@ -100,6 +101,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
             MessageForm::create(*this, [this] { return app_ && app_->SingleWindowMode(); }));
     };
     windows.browser = [this]() { return MakeBrowserWindow(*app_, *this, this); };
+    windows.filters = [this]() { return MakeFiltersWindow(*app_, this); };
     ReceiverFactory receivers =
         options_.receiverFactory ? options_.receiverFactory : DefaultReceiverFactory();
     app_ = std::make_unique<AppMod>(

@@ -11,6 +11,7 @@
 #include "client/session/stand_in_windows.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_browser.h"
+#include "client/session/tests/support/recording_tools.h"
 #include "client/session/whole_file.h"
 #include "platform/tests/support/temp_folder.h"
 
@@ -66,6 +67,8 @@ protected:
         ClientWindowFactories f;
         f.player = [] { return std::make_unique<OwningPlayer>(); };
         f.browser = [] { return std::make_unique<test::RecordingBrowser>(); };
+        f.filters = [] { return std::make_unique<test::RecordingFilters>(); };
+        f.textCount = [] { return std::make_unique<test::RecordingTextCount>(); };
         return f;
     }
 
@@ -381,12 +384,16 @@ TEST_F(AppModTest, UnloadingOneToolWindowLeavesTheOthers) {
     EXPECT_EQ(Tool<test::RecordingBrowser>(app.Browser()).mode(), 0);
 }
 
-TEST_F(AppModTest, TheDefaultBrowserNeverShows) {
+TEST_F(AppModTest, TheDefaultBrowserFilterEditorAndWizardNeverShow) {
     AppMod bare{
         [] { return std::make_unique<test::FakeReceiver>(); }, {}, folder.file("Bare.conf")};
     bare.Rights = UserRights(511);
     bare.HandleGlobalHotkey('A', kCtrlMask);
     EXPECT_FALSE(bare.IsToolVisible(ToolWindowKind::Browser));
+    bare.HandleGlobalHotkey('F', kCtrlMask);
+    bare.HandleGlobalHotkey('R', kCtrlMask);
+    EXPECT_FALSE(bare.IsToolVisible(ToolWindowKind::Filters));
+    EXPECT_FALSE(bare.IsToolVisible(ToolWindowKind::TextCount));
 }
 
 TEST_F(AppModTest, MinimisingKeepsTheVisibleToolWindowsAsAMask) {
@@ -422,6 +429,9 @@ TEST_F(AppModTest, HotKeysNeedTheRightsOfTheirMenus) {
     EXPECT_TRUE(app.Filters().IsVisible());
     app.HandleGlobalHotkey('R', kCtrlMask);
     EXPECT_TRUE(app.TextCount().IsVisible());
+    // The statistics hot key preselects nothing.
+    EXPECT_EQ(Tool<test::RecordingTextCount>(app.TextCount()).opened,
+              (std::array<std::int16_t, 3>{-1, -1, -1}));
     app.HandleGlobalHotkey('S', kCtrlMask);
     EXPECT_TRUE(app.SettingsTool().IsVisible());
 }
@@ -451,7 +461,7 @@ TEST_F(AppModTest, CtrlTabWalksTheOpenWindows) {
     EXPECT_EQ(dynamic_cast<StandInPlayer&>(*app.Player(2)).focusCount(), 1);
     // Ctrl+Tab in player 2 goes on to the report wizard.
     app.HandleWindowKey({kVkTab, kCtrlMask}, kStageAfterPlayer, 2);
-    EXPECT_EQ(Tool<StandInTextCount>(app.TextCount()).focusCount(), 1);
+    EXPECT_EQ(Tool<test::RecordingTextCount>(app.TextCount()).focusCount(), 1);
     // And from there to the main window.
     app.HandleWindowKey({kVkTab, kCtrlMask}, StageAfter(ToolWindowKind::TextCount));
     EXPECT_EQ(main.calls, (std::vector<std::string>{"focus"}));
