@@ -35,6 +35,7 @@ class WallWidget;
 class MouseWheel;
 class MessageForm;
 class OstrelProfileStore;
+class SystemPrinter;
 class ProfileMainWindow;
 
 struct MainFormOptions {
@@ -55,6 +56,10 @@ struct MainFormOptions {
     std::function<std::unique_ptr<AudioOutput>()> soundOutput;
     // The end of the program; empty: the Qt event loop quits.
     std::function<void()> endProgram;
+    // Opens the report wizard's Report.pdf; empty: the desktop's viewer.
+    std::function<bool(const std::filesystem::path&)> openDocument;
+    // The printer the report is measured through; null: the system's.
+    std::shared_ptr<SystemPrinter> reportPrinter;
 };
 
 class MainForm : public QMainWindow,
