@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/linear_data_buffer.h"
 #include "client/foundation/core/unique_fd.h"
@@ -21,6 +22,12 @@
 #include "server/timing.h"
 
 namespace ostrel::server {
+
+// A playback engine the server made for a session's track.
+struct PlaybackEngine {
+    std::int16_t engineId = 0;
+    std::int16_t sourceId = 0;
+};
 
 class Connection {
 public:
@@ -50,6 +57,8 @@ public:
     const UserAccount* user() const { return user_; }
     void setUser(const UserAccount* user);
     void startPush(int sourceId, WallClock::time_point now);
+    // The playback engines of this session: a track creation replaces them.
+    std::vector<PlaybackEngine>& engines() { return engines_; }
 
 private:
     struct Pending {
@@ -86,6 +95,7 @@ private:
     bool hasSession_ = false;
     const UserAccount* user_ = nullptr;
     std::optional<Push> push_;
+    std::vector<PlaybackEngine> engines_;
 
     std::deque<Pending> queue_;
     std::size_t messagesQueued_ = 0;

@@ -4,6 +4,7 @@
 #include "receiver/protocol/messages.h"
 #include "server/archive_handlers.h"
 #include "server/connection.h"
+#include "server/track_handlers.h"
 
 namespace ostrel::server {
 
@@ -82,6 +83,8 @@ constexpr HandlerEntry kHandlers[] = {
     {qmp::MessageCode::ArchieveStructureRequest, handleArchieveStructureRequest},
     {qmp::MessageCode::ArchFileRequest, handleArchFileRequest},
     {qmp::MessageCode::FileFunctionRequest, handleFileFunctionRequest},
+    {qmp::MessageCode::CreateTracksRequest, handleCreateTracks},
+    {qmp::MessageCode::TextCountRequest, handleTextCount},
 };
 
 }  // namespace
