@@ -255,38 +255,41 @@ TEST_F(AppModTest, ClosingAPlayerHidesItsTextSearchAndRefreshesPlayerSetup) {
 // A player that closes itself from its own handler, as its close button does.
 class SelfClosingPlayer : public StandInPlayer {
 public:
-    SelfClosingPlayer(AppMod& app, int& destroyed) : app_(app), destroyed_(destroyed) {}
+    // `stillHere` belongs to the test: the player is gone when it is read.
+    SelfClosingPlayer(AppMod& app, int& destroyed, bool& stillHere)
+        : app_(app), destroyed_(destroyed), stillHere_(stillHere) {}
     ~SelfClosingPlayer() override { ++destroyed_; }
     void OnCloseButton(std::int16_t self) {
         auto handler = app_.PlayerHandler();
         app_.ClosePlayer(self);
         // Still alive while its handler runs, though its slot is free.
-        stillHere = app_.Player(self) == nullptr && destroyed_ == 0;
+        stillHere_ = app_.Player(self) == nullptr && destroyed_ == 0;
     }
     void ReleaseMyReceivers() override {
         ++releases;
         app_.ClosePlayer(1);  // closing again while going away is harmless
     }
-    bool stillHere = false;
     int releases = 0;
 
 private:
     AppMod& app_;
     int& destroyed_;
+    bool& stillHere_;
 };
 
 TEST_F(AppModTest, APlayerClosingItselfIsDestroyedOnceAfterItsHandler) {
     int destroyed = 0;
+    bool stillHere = false;
     AppMod* target = nullptr;
     ClientWindowFactories f;
-    f.player = [&] { return std::make_unique<SelfClosingPlayer>(*target, destroyed); };
+    f.player = [&] { return std::make_unique<SelfClosingPlayer>(*target, destroyed, stillHere); };
     AppMod closing([] { return std::make_unique<test::FakeReceiver>(); }, f,
                    folder.file("closing.conf"));
     target = &closing;
     ASSERT_EQ(closing.CreatePlayer(), 1);
     auto& player = static_cast<SelfClosingPlayer&>(*closing.Player(1));
     player.OnCloseButton(1);
-    EXPECT_TRUE(player.stillHere);
+    EXPECT_TRUE(stillHere);
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(closing.CountPlayers(), 0);
     EXPECT_EQ(closing.CreatePlayer(), 1);
