@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
@@ -121,8 +122,12 @@ void Filters::render() {
         combo1_->setCurrentIndex(state_.Selected);
     }
     // Only the user's typing counts as an edit; these do not emit textEdited.
-    text2_->setText(shown(state_.NameText));
-    text3_->setText(shown(state_.DefinitionText));
+    // A box that already shows its text keeps it, and so its cursor.
+    for (const auto& [box, value] :
+         {std::pair{text2_, &state_.NameText}, std::pair{text3_, &state_.DefinitionText}}) {
+        const QString wanted = shown(*value);
+        if (box->text() != wanted) box->setText(wanted);
+    }
     for (QWidget* part :
          std::initializer_list<QWidget*>{command4_, label2_, label3_, text2_, text3_, frame1_})
         part->setEnabled(state_.EditEnabled);

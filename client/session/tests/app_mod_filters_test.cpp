@@ -59,6 +59,10 @@ TEST_F(AppModFiltersTest, EveryChangeIsSavedAtOnce) {
     Type(editor.nameBox(), "CASH");
     Type(editor.definitionBox(), "Cash");
     EXPECT_TRUE(editor.applyButton().isEnabled());
+    // Typing in the middle of a box leaves the cursor where it was.
+    editor.definitionBox().setCursorPosition(1);
+    emit editor.definitionBox().textEdited("Cash");
+    EXPECT_EQ(editor.definitionBox().cursorPosition(), 1);
     editor.applyButton().click();
     EXPECT_EQ(app.FilterList.at(1)->Name, "CASH");
     EXPECT_EQ(app.FilterList.at(1)->Definition, "Cash");
