@@ -14,8 +14,8 @@ namespace ostrel::server {
 namespace {
 
 constexpr std::int32_t kMegabyte = 1024 * 1024;
-constexpr int kFirstHour = 8;
-constexpr int kHoursPerDay = 4;
+constexpr int kFirstHour = kRecordingFirstHour;
+constexpr int kHoursPerDay = kRecordingHours;
 
 struct Ymd {
     int year, month, day;
@@ -25,18 +25,6 @@ Ymd split(std::int32_t dateCode) {
     return {dateCode / 10000, dateCode / 100 % 100, dateCode % 100};
 }
 std::int32_t join(Ymd d) { return d.year * 10000 + d.month * 100 + d.day; }
-
-// The day before, through the calendar.
-std::int32_t dayBefore(std::int32_t dateCode) {
-    std::tm t{};
-    const Ymd d = split(dateCode);
-    t.tm_year = d.year - 1900;
-    t.tm_mon = d.month - 1;
-    t.tm_mday = d.day - 1;
-    t.tm_hour = 12;
-    std::mktime(&t);
-    return join({t.tm_year + 1900, t.tm_mon + 1, t.tm_mday});
-}
 
 Ymd monthBefore(Ymd d) {
     return d.month == 1 ? Ymd{d.year - 1, 12, 1} : Ymd{d.year, d.month - 1, 1};
@@ -94,6 +82,17 @@ std::string DemoArchive::ShortFileName(std::int16_t source, std::int32_t date, i
     std::snprintf(text, sizeof text, "%X%02d%02d.AVI", static_cast<unsigned>(d.month % 16),
                   d.day % 100, hour % 100);
     return base36(source) + text;
+}
+
+std::int32_t dayBefore(std::int32_t dateCode) {
+    std::tm t{};
+    const Ymd d = split(dateCode);
+    t.tm_year = d.year - 1900;
+    t.tm_mon = d.month - 1;
+    t.tm_mday = d.day - 1;
+    t.tm_hour = 12;
+    std::mktime(&t);
+    return join({t.tm_year + 1900, t.tm_mon + 1, t.tm_mday});
 }
 
 DemoArchive::DemoArchive(const std::vector<SourceConfig>& sources, std::int32_t today) {

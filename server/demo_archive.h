@@ -29,6 +29,10 @@ namespace ostrel::server {
 
 struct ServerCore;
 
+// Every source records from 08:00 for four hours on yesterday and today.
+inline constexpr int kRecordingFirstHour = 8;
+inline constexpr int kRecordingHours = 4;
+
 struct ArchiveFile {
     std::string name;
     std::int32_t size = 0;  // bytes
@@ -91,5 +95,7 @@ DemoArchive& demoArchiveOf(ServerCore& core);
 
 // DateCode of today, local time.
 std::int32_t todayDateCode();
+// The day before, through the calendar.
+std::int32_t dayBefore(std::int32_t dateCode);
 
 }  // namespace ostrel::server

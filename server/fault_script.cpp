@@ -52,6 +52,9 @@ void FaultScript::merge(const FaultScript& other) {
     unknownCodes = unknownCodes || other.unknownCodes;
     if (other.closeAfter) closeAfter = other.closeAfter;
     if (other.silenceAfter) silenceAfter = other.silenceAfter;
+    if (other.countFields) countFields = other.countFields;
+    if (other.missingCount) missingCount = other.missingCount;
+    if (other.progressValue) progressValue = other.progressValue;
 }
 
 FaultScriptParse parseFaultScript(const std::string& text) {
@@ -114,6 +117,18 @@ FaultScriptParse parseFaultScript(const std::string& text) {
             const auto n = argument.empty() ? std::optional<std::size_t>(0) : needCount();
             if (!n) return fail("needs a message count");
             script.silenceAfter = n;
+        } else if (name == "count-fields") {
+            const auto n = needCount();
+            if (!n || *n > 1000) return fail("needs a count of 0 to 1000");
+            script.countFields = n;
+        } else if (name == "missing-count") {
+            const auto n = needCount();
+            if (!n || *n == 0 || *n > 1000) return fail("needs a count position of 1 to 1000");
+            script.missingCount = n;
+        } else if (name == "progress-value") {
+            const auto n = needCount();
+            if (!n || *n > 255) return fail("needs a value of 0 to 255");
+            script.progressValue = static_cast<std::uint8_t>(*n);
         } else {
             known = false;
         }

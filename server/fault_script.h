@@ -25,6 +25,9 @@
 //   unknown-codes           "0032" to "0035" sent before every data response
 //   close-after:5           close the connection after the 5th message sent
 //   silence:2               send nothing after the 2nd message (0: nothing at all)
+//   count-fields:4          "0028" carries 4 counts, whatever was asked
+//   missing-count:2         "0028" leaves out the 2nd count (field 101)
+//   progress-value:150      every "0014" carries 150
 
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +66,9 @@ struct FaultScript {
     bool unknownCodes = false;
     std::size_t closeAfter = 0;  // 0: never
     std::optional<std::size_t> silenceAfter;
+    std::optional<std::size_t> countFields;
+    std::optional<std::size_t> missingCount;  // 1-based
+    std::optional<std::uint8_t> progressValue;
 
     bool empty() const { return *this == FaultScript{}; }
     bool operator==(const FaultScript&) const = default;

@@ -85,6 +85,7 @@ constexpr HandlerEntry kHandlers[] = {
     {qmp::MessageCode::FileFunctionRequest, handleFileFunctionRequest},
     {qmp::MessageCode::CreateTracksRequest, handleCreateTracks},
     {qmp::MessageCode::FrameRequest, handleFrameRequest},
+    {qmp::MessageCode::TextCountRequest, handleTextCount},
 };
 
 }  // namespace

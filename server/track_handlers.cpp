@@ -9,6 +9,7 @@
 #include "server/demo_archive.h"
 #include "server/playback_engines.h"
 #include "server/request_handlers.h"
+#include "server/text_recordings.h"
 
 namespace ostrel::server {
 
@@ -106,6 +107,55 @@ void handleFrameRequest(Connection& connection, const Request& request) {
     if (!connection.core().engines.position(connection.number(), asked.position, asked.speed)) {
         connection.logLine(LogLevel::Warning, "frame request without playback engines; dropped");
     }
+}
+
+void handleTextCount(Connection& connection, const Request& request) {
+    if (!connection.loggedIn()) {
+        connection.logLine(LogLevel::Warning, "text count before a login; dropped");
+        return;
+    }
+    ServerCore& core = connection.core();
+    const ServerConfig& config = core.config;
+    const FaultScript& faults = connection.faults();
+    const auto ask = qmp::parseMessage<qmp::TextCountRequest>(request.fields);
+
+    // Field 5 names one of this session's engines, else a source.
+    std::int16_t sourceId = ask.sourceId;
+    if (const std::optional<PlaybackEngine> engine = core.engines.find(ask.sourceId)) {
+        sourceId = engine->connection == connection.number() ? engine->source : std::int16_t{0};
+    }
+    const auto& sources = config.sources;
+    const auto source = std::find_if(sources.begin(), sources.end(),
+                                     [&](const SourceConfig& s) { return s.id == sourceId; });
+    const std::vector<RecordedLine> lines =
+        source != sources.end() ? recordedTextLines(*source, todayDateCode(), ask.from, ask.to)
+                                : std::vector<RecordedLine>{};
+
+    std::vector<std::int32_t> counts(ask.filters.size(), 0);
+    std::size_t done = 0;
+    for (int tenth = 1; tenth <= 10; ++tenth) {
+        const std::size_t until = lines.size() * static_cast<std::size_t>(tenth) / 10;
+        for (; done < until; ++done) {
+            for (std::size_t j = 0; j < ask.filters.size(); ++j)
+                if (textMatches(lines[done].text, ask.filters[j], ask.searchFlag)) ++counts[j];
+        }
+        qmp::ProgressIndicator progress;
+        progress.percent = faults.progressValue.value_or(static_cast<std::uint8_t>(tenth * 10));
+        connection.reply("0014", qmp::buildMessage(progress, config.checkedFrames));
+    }
+    connection.logLine(LogLevel::Info, "counted " + std::to_string(lines.size()) +
+                                           " recorded line(s) of source " +
+                                           std::to_string(sourceId));
+
+    if (faults.countFields) counts.resize(*faults.countFields, 0);
+    QmPFrameWriter answer;
+    answer.addField(1, "0028");
+    answer.addInteger(7, static_cast<std::int16_t>(counts.size()));
+    for (std::size_t i = 0; i < counts.size() && i < qmp::maxListEntries(100); ++i) {
+        if (faults.missingCount && *faults.missingCount == i + 1) continue;
+        answer.addLong(static_cast<QmPFieldId>(100 + i), counts[i]);
+    }
+    connection.reply("0028", answer.frame(config.checkedFrames));
 }
 
 }  // namespace ostrel::server

@@ -20,4 +20,10 @@ void handleCreateTracks(Connection& connection, const Request& request);
 // engines, it is logged and dropped. No answer comes on the session.
 void handleFrameRequest(Connection& connection, const Request& request);
 
+// "0027": field 5 names an engine of the session or a source. Each tenth of
+// the recorded lines gone through is told by "0014"; then "0028" carries the
+// number of lines of the period matching each definition (0 for a source
+// without text). Fault items: count-fields, missing-count, progress-value.
+void handleTextCount(Connection& connection, const Request& request);
+
 }  // namespace ostrel::server

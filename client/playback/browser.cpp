@@ -17,6 +17,7 @@
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/playback/tool_keys.h"
 
 namespace ostrel {
 
@@ -35,13 +36,6 @@ void fill(QComboBox& box, const std::vector<ByteString>& items, int chosen) {
         box.addItems(texts);
     }
     box.setCurrentIndex(chosen);
-}
-
-// Keys that the shared hot-key table or the focus cycle may use; the
-// others stay with the control that has the focus.
-bool handedOn(const QKeyEvent& key) {
-    if ((key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0) return true;
-    return key.key() == Qt::Key_Escape || (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F12);
 }
 
 }  // namespace
@@ -215,7 +209,7 @@ void Browser::closeEvent(QCloseEvent* event) {
 bool Browser::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
-        if (handedOn(key)) {
+        if (HandedOnKey(key)) {
             client_->HandleKey(key.key(), static_cast<int>(key.modifiers()));
             return true;
         }

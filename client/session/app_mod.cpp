@@ -44,9 +44,9 @@ AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
       corporate_(std::make_unique<RefusingCorporateConfig>()),
       pool_(std::move(receiverFactory)) {
     DefaultTo<BrowserWindow, ClosedBrowser>(factories_.browser);
-    DefaultTo<FiltersWindow, StandInFilters>(factories_.filters);
+    DefaultTo<FiltersWindow, ClosedFilters>(factories_.filters);
     DefaultTo<PlayerToolWindow, StandInPlayerTool>(factories_.playerTool);
-    DefaultTo<TextCountWindow, StandInTextCount>(factories_.textCount);
+    DefaultTo<TextCountWindow, ClosedTextCount>(factories_.textCount);
     DefaultTo<TextSearchWindow, StandInTextSearch>(factories_.textSearch);
     DefaultTo<MonitorToolWindow, StandInMonitorTool>(factories_.monitorTool);
     DefaultTo<SettingsToolWindow, WindowlessSettingsTool>(factories_.settingsTool);

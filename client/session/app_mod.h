@@ -27,8 +27,8 @@
 namespace ostrel {
 
 // How the client state makes the windows it opens. Every member left empty
-// falls back to a stand-in (stand_in_windows.h); the browser to one that
-// never shows.
+// falls back to a stand-in (stand_in_windows.h); the browser, the filter
+// editor and the report wizard to ones that never show.
 struct ClientWindowFactories {
     std::function<std::unique_ptr<BrowserWindow>()> browser;
     std::function<std::unique_ptr<FiltersWindow>()> filters;

@@ -5,29 +5,18 @@
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/playback/browser.h"
 #include "client/session/app_mod.h"
+#include "client/session/app_mod_sources.h"
 #include "client/session/key_codes.h"
 
 namespace ostrel {
 
 namespace {
 
-class AppModBrowserClient final : public BrowserClient {
+class AppModBrowserClient final : public AppModSourcesOf<BrowserClient> {
 public:
-    AppModBrowserClient(AppMod& app, QWidget* mainWindow) : app_(app), mainWindow_(mainWindow) {}
+    AppModBrowserClient(AppMod& app, QWidget* mainWindow)
+        : AppModSourcesOf<BrowserClient>(app), mainWindow_(mainWindow) {}
 
-    std::int16_t LastReceiver() const override { return app_.receivers().LastIndex(); }
-    bool IsReceiverInUse(std::int16_t n) const override { return app_.IsReceiverInUse(n); }
-    bool IsReceiverOwnedByPlayer(std::int16_t n) const override {
-        return app_.IsReceiverOwnedByPlayer(n);
-    }
-    ByteString GetSrcName(std::int16_t n) const override {
-        const PooledReceiver* receiver = app_.Receiver(n);
-        return receiver != nullptr ? receiver->GetSrcName() : ByteString();
-    }
-    std::int16_t GetSrcID(std::int16_t n) const override {
-        const PooledReceiver* receiver = app_.Receiver(n);
-        return receiver != nullptr ? receiver->GetSrcID() : std::int16_t{-1};
-    }
     const std::vector<ArchiveFileItem>& ArchiveFileList() const override {
         return app_.ArchiveFileList;
     }
@@ -49,7 +38,6 @@ public:
     bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
 
 private:
-    AppMod& app_;
     QPointer<QWidget> mainWindow_;
 };
 

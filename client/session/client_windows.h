@@ -63,6 +63,8 @@ public:
     virtual std::int16_t GetTargetPlayer() const = 0;
     virtual void InitSearch(std::int16_t origin, std::int16_t targetPlayer, std::int16_t sourceId,
                             ByteView title, std::uint8_t mode) = 0;
+    // The filter list changed: the filter choice is filled again.
+    virtual void UpdateFilters() = 0;
 };
 
 // The monitor properties dialog.

@@ -21,8 +21,10 @@
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/app_mod_browser.h"
+#include "client/session/app_mod_filters.h"
 #include "client/session/app_mod_player.h"
 #include "client/session/app_mod_profile_target.h"
+#include "client/session/app_mod_text_count.h"
 #include "client/session/app_mod_wall_host.h"
 #include "client/session/monitor_printout_wall.h"
 #include "client/session/ostrel_rec_receiver.h"
@@ -111,6 +113,16 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     windows.player = [this]() {
         return MakePlayerWindow(
             *app_, this, PlayerWindowOptions{options_.playerPlatform, options_.playerTimeouts});
+    };
+    windows.filters = [this]() { return MakeFiltersWindow(*app_, this); };
+    windows.textCount = [this]() {
+        TextCountServices services;
+        services.logDebug = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };
+        services.showMessage = [this](const std::u16string& text) { ShowMessage(text); };
+        services.showModalMessage = [this](const std::u16string& text) { ShowModalMessage(text); };
+        services.openDocument = options_.openDocument;
+        services.printer = options_.reportPrinter;
+        return MakeTextCountWindow(*app_, std::move(services), this);
     };
     ReceiverFactory receivers =
         options_.receiverFactory ? options_.receiverFactory : DefaultReceiverFactory();

@@ -36,6 +36,7 @@ class WallWidget;
 class MouseWheel;
 class MessageForm;
 class OstrelProfileStore;
+class SystemPrinter;
 class ProfileMainWindow;
 
 struct MainFormOptions {
@@ -62,6 +63,10 @@ struct MainFormOptions {
     std::function<void()> endProgram;
     // Where the printout of the monitors goes; empty: the default printer.
     std::function<std::unique_ptr<PrintSurface>()> printSurface;
+    // Opens the report wizard's Report.pdf; empty: the desktop's viewer.
+    std::function<bool(const std::filesystem::path&)> openDocument;
+    // The printer the report is measured through; null: the system's.
+    std::shared_ptr<SystemPrinter> reportPrinter;
 };
 
 class MainForm : public QMainWindow,

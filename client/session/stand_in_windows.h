@@ -49,9 +49,24 @@ public:
     void FileFunctionCompleted() override {}
 };
 
-class StandInFilters : public HiddenWindow<FiltersWindow> {
+// The filter editor and the report wizard of a client state that has no
+// main window (the client state on its own, in tests): they never show.
+class ClosedFilters : public FiltersWindow {
 public:
-    void Switch() override { SetVisible(true); }
+    bool IsVisible() const override { return false; }
+    void SetVisible(bool) override {}
+    void TakeFocus() override {}
+    void LoadLanguage() override {}
+    void Switch() override {}
+};
+
+class ClosedTextCount : public TextCountWindow {
+public:
+    bool IsVisible() const override { return false; }
+    void SetVisible(bool) override {}
+    void TakeFocus() override {}
+    void LoadLanguage() override {}
+    void InitSearch(std::int16_t, std::int16_t, std::int16_t) override {}
 };
 
 class StandInPlayerTool : public HiddenWindow<PlayerToolWindow> {
@@ -71,11 +86,6 @@ private:
     std::vector<FileChoice> files_;
 };
 
-class StandInTextCount : public HiddenWindow<TextCountWindow> {
-public:
-    void InitSearch(std::int16_t, std::int16_t, std::int16_t) override { SetVisible(true); }
-};
-
 class StandInTextSearch : public HiddenWindow<TextSearchWindow> {
 public:
     std::int16_t GetTargetPlayer() const override { return targetPlayer_; }
@@ -84,6 +94,7 @@ public:
         targetPlayer_ = targetPlayer;
         SetVisible(true);
     }
+    void UpdateFilters() override {}
 
 private:
     std::int16_t targetPlayer_ = -1;

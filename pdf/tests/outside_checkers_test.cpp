@@ -12,12 +12,7 @@ namespace {
 using test::runCommand;
 using test::shellQuoted;
 using test::TempFolder;
-
-bool toolAvailable(const std::string& tool) {
-    int exitCode = 0;
-    runCommand("command -v " + tool + " >/dev/null 2>&1", exitCode);
-    return exitCode == 0;
-}
+using test::toolAvailable;
 
 // A report-like document: three pages, six fonts, colours, dotted and solid
 // lines, Windows-1252 letters, characters that need escaping.

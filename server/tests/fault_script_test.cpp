@@ -38,6 +38,18 @@ TEST(FaultScript, ReadsEveryItem) {
     EXPECT_EQ(s.corruptions, expected);
 }
 
+TEST(FaultScript, ReadsTheCountItems) {
+    const auto parsed = parseFaultScript("count-fields:0; missing-count:3; progress-value:255");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    EXPECT_EQ(parsed.script->countFields, 0u);
+    EXPECT_EQ(parsed.script->missingCount, 3u);
+    EXPECT_EQ(parsed.script->progressValue, 255);
+    for (const char* text : {"count-fields", "missing-count:0", "progress-value:256",
+                             "progress-value:x", "count-fields:2@1"}) {
+        EXPECT_FALSE(parseFaultScript(text).script) << text;
+    }
+}
+
 TEST(FaultScript, SilenceWithoutCountMeansFromTheStart) {
     const auto parsed = parseFaultScript("silence");
     ASSERT_TRUE(parsed.script);

@@ -11,6 +11,7 @@
 #include "client/session/stand_in_windows.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_browser.h"
+#include "client/session/tests/support/recording_tools.h"
 #include "client/session/whole_file.h"
 #include "platform/tests/support/temp_folder.h"
 
@@ -66,6 +67,8 @@ protected:
         ClientWindowFactories f;
         f.player = [] { return std::make_unique<OwningPlayer>(); };
         f.browser = [] { return std::make_unique<test::RecordingBrowser>(); };
+        f.filters = [] { return std::make_unique<test::RecordingFilters>(); };
+        f.textCount = [] { return std::make_unique<test::RecordingTextCount>(); };
         return f;
     }
 
@@ -252,38 +255,41 @@ TEST_F(AppModTest, ClosingAPlayerHidesItsTextSearchAndRefreshesPlayerSetup) {
 // A player that closes itself from its own handler, as its close button does.
 class SelfClosingPlayer : public StandInPlayer {
 public:
-    SelfClosingPlayer(AppMod& app, int& destroyed) : app_(app), destroyed_(destroyed) {}
+    // `stillHere` belongs to the test: the player is gone when it is read.
+    SelfClosingPlayer(AppMod& app, int& destroyed, bool& stillHere)
+        : app_(app), destroyed_(destroyed), stillHere_(stillHere) {}
     ~SelfClosingPlayer() override { ++destroyed_; }
     void OnCloseButton(std::int16_t self) {
         auto handler = app_.PlayerHandler();
         app_.ClosePlayer(self);
         // Still alive while its handler runs, though its slot is free.
-        stillHere = app_.Player(self) == nullptr && destroyed_ == 0;
+        stillHere_ = app_.Player(self) == nullptr && destroyed_ == 0;
     }
     void ReleaseMyReceivers() override {
         ++releases;
         app_.ClosePlayer(1);  // closing again while going away is harmless
     }
-    bool stillHere = false;
     int releases = 0;
 
 private:
     AppMod& app_;
     int& destroyed_;
+    bool& stillHere_;
 };
 
 TEST_F(AppModTest, APlayerClosingItselfIsDestroyedOnceAfterItsHandler) {
     int destroyed = 0;
+    bool stillHere = false;
     AppMod* target = nullptr;
     ClientWindowFactories f;
-    f.player = [&] { return std::make_unique<SelfClosingPlayer>(*target, destroyed); };
+    f.player = [&] { return std::make_unique<SelfClosingPlayer>(*target, destroyed, stillHere); };
     AppMod closing([] { return std::make_unique<test::FakeReceiver>(); }, f,
                    folder.file("closing.conf"));
     target = &closing;
     ASSERT_EQ(closing.CreatePlayer(), 1);
     auto& player = static_cast<SelfClosingPlayer&>(*closing.Player(1));
     player.OnCloseButton(1);
-    EXPECT_TRUE(player.stillHere);
+    EXPECT_TRUE(stillHere);
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(closing.CountPlayers(), 0);
     EXPECT_EQ(closing.CreatePlayer(), 1);
@@ -381,12 +387,16 @@ TEST_F(AppModTest, UnloadingOneToolWindowLeavesTheOthers) {
     EXPECT_EQ(Tool<test::RecordingBrowser>(app.Browser()).mode(), 0);
 }
 
-TEST_F(AppModTest, TheDefaultBrowserNeverShows) {
+TEST_F(AppModTest, TheDefaultBrowserFilterEditorAndWizardNeverShow) {
     AppMod bare{
         [] { return std::make_unique<test::FakeReceiver>(); }, {}, folder.file("Bare.conf")};
     bare.Rights = UserRights(511);
     bare.HandleGlobalHotkey('A', kCtrlMask);
     EXPECT_FALSE(bare.IsToolVisible(ToolWindowKind::Browser));
+    bare.HandleGlobalHotkey('F', kCtrlMask);
+    bare.HandleGlobalHotkey('R', kCtrlMask);
+    EXPECT_FALSE(bare.IsToolVisible(ToolWindowKind::Filters));
+    EXPECT_FALSE(bare.IsToolVisible(ToolWindowKind::TextCount));
 }
 
 TEST_F(AppModTest, MinimisingKeepsTheVisibleToolWindowsAsAMask) {
@@ -422,6 +432,9 @@ TEST_F(AppModTest, HotKeysNeedTheRightsOfTheirMenus) {
     EXPECT_TRUE(app.Filters().IsVisible());
     app.HandleGlobalHotkey('R', kCtrlMask);
     EXPECT_TRUE(app.TextCount().IsVisible());
+    // The statistics hot key preselects nothing.
+    EXPECT_EQ(Tool<test::RecordingTextCount>(app.TextCount()).opened,
+              (std::array<std::int16_t, 3>{-1, -1, -1}));
     app.HandleGlobalHotkey('S', kCtrlMask);
     EXPECT_TRUE(app.SettingsTool().IsVisible());
 }
@@ -451,7 +464,7 @@ TEST_F(AppModTest, CtrlTabWalksTheOpenWindows) {
     EXPECT_EQ(dynamic_cast<StandInPlayer&>(*app.Player(2)).focusCount(), 1);
     // Ctrl+Tab in player 2 goes on to the report wizard.
     app.HandleWindowKey({kVkTab, kCtrlMask}, kStageAfterPlayer, 2);
-    EXPECT_EQ(Tool<StandInTextCount>(app.TextCount()).focusCount(), 1);
+    EXPECT_EQ(Tool<test::RecordingTextCount>(app.TextCount()).focusCount(), 1);
     // And from there to the main window.
     app.HandleWindowKey({kVkTab, kCtrlMask}, StageAfter(ToolWindowKind::TextCount));
     EXPECT_EQ(main.calls, (std::vector<std::string>{"focus"}));

@@ -23,6 +23,12 @@ std::string runCommand(const std::string& command, int& exitCode) {
     return output;
 }
 
+bool toolAvailable(const std::string& tool) {
+    int exitCode = 0;
+    runCommand("command -v " + tool + " >/dev/null 2>&1", exitCode);
+    return exitCode == 0;
+}
+
 std::string shellQuoted(const std::string& text) {
     std::string out = "'";
     for (const char c : text) {
