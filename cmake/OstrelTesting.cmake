@@ -1,8 +1,15 @@
+# The test sources themselves build unoptimised and, outside the sanitizer
+# build (whose reports want line tables), without debug information: they
+# are most of the build's compile time, and the code under test keeps the
+# build type's flags. -DOSTREL_TEST_CODE_FLAGS="-O0;-g" to step through a test.
+set(OSTREL_TEST_CODE_FLAGS "-O0;-g0" CACHE STRING "Compile options of the test sources")
+
 # The main of every test executable: each test case runs with a data folder
 # and settings file of its own (OSTREL2_HOME, OSTREL2_CONFIG), made and
 # removed inside the test process.
 add_library(OstrelTestMain OBJECT ${CMAKE_SOURCE_DIR}/platform/tests/support/test_main.cpp)
 target_link_libraries(OstrelTestMain PUBLIC GTest::gtest)
+target_compile_options(OstrelTestMain PRIVATE ${OSTREL_TEST_CODE_FLAGS})
 
 # ostrel_add_tests(<folder> LIBS <libs...>)   (<folder> relative to the source root)
 # One test executable per <folder>/tests/*_test.cpp, so a test file builds and
@@ -24,6 +31,7 @@ function(ostrel_add_tests folder)
     get_filename_component(name ${src} NAME_WE)
     set(target ${prefix}_${name})
     add_executable(${target} ${src} ${support_sources})
+    target_compile_options(${target} PRIVATE ${OSTREL_TEST_CODE_FLAGS})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} OstrelTestMain OstrelTestSupport GTest::gmock Threads::Threads)
     _ostrel_register_test(${target} ${src})
   endforeach()
