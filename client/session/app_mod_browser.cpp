@@ -7,6 +7,7 @@
 #include "client/session/app_mod.h"
 #include "client/session/app_mod_sources.h"
 #include "client/session/key_codes.h"
+#include "client/session/tool_window_holder.h"
 
 namespace ostrel {
 
@@ -41,55 +42,25 @@ private:
     QPointer<QWidget> mainWindow_;
 };
 
-// The widget goes at the next turn of the event loop: an unload can come
-// from inside its own close event or key handler.
-class BrowserToolWindow final : public BrowserWindow {
+class BrowserToolWindow final : public ToolWindowHolder<BrowserWindow, Browser> {
 public:
     BrowserToolWindow(AppMod& app, BrowserRequests& requests, QWidget* mainWindow)
-        : app_(app),
-          mainWindow_(mainWindow),
-          browser_(new Browser(requests, std::make_unique<AppModBrowserClient>(app, mainWindow),
-                               mainWindow)) {}
-    ~BrowserToolWindow() override {
-        if (browser_) {
-            browser_->hide();
-            browser_->deleteLater();
-        }
-    }
-    bool IsVisible() const override { return browser_ && browser_->isVisible(); }
-    void SetVisible(bool visible) override {
-        if (!browser_) return;
-        if (visible) {
-            ShowToolWindow(*browser_, mainWindow_, app_.SingleWindowMode());
-        } else {
-            browser_->hide();
-        }
-    }
-    void TakeFocus() override {
-        if (!browser_) return;
-        browser_->raise();
-        browser_->activateWindow();
-    }
-    void LoadLanguage() override {
-        if (browser_) browser_->LoadLanguage();
-    }
+        : ToolWindowHolder(
+              app, mainWindow,
+              new Browser(requests, std::make_unique<AppModBrowserClient>(app, mainWindow),
+                          mainWindow)) {}
     void RunBrowser(std::uint8_t mode) override {
-        if (browser_) browser_->RunBrowser(mode);
+        if (Browser* b = widget()) b->RunBrowser(mode);
     }
     void ShowFiles() override {
-        if (browser_) browser_->ShowFiles();
+        if (Browser* b = widget()) b->ShowFiles();
     }
     void SetArchieveDirs(const std::vector<ByteString>& folders) override {
-        if (browser_) browser_->SetArchieveDirs(folders);
+        if (Browser* b = widget()) b->SetArchieveDirs(folders);
     }
     void FileFunctionCompleted() override {
-        if (browser_) browser_->FileFunctionCompleted();
+        if (Browser* b = widget()) b->FileFunctionCompleted();
     }
-
-private:
-    AppMod& app_;
-    QPointer<QWidget> mainWindow_;
-    QPointer<Browser> browser_;
 };
 
 }  // namespace

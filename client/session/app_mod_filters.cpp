@@ -6,6 +6,7 @@
 #include "client/playback/filters.h"
 #include "client/session/app_mod.h"
 #include "client/session/key_codes.h"
+#include "client/session/tool_window_holder.h"
 
 namespace ostrel {
 
@@ -66,46 +67,15 @@ private:
     QPointer<QWidget> mainWindow_;
 };
 
-// The widget goes at the next turn of the event loop: an unload can come
-// from inside its own close event.
-class FiltersToolWindow final : public FiltersWindow {
+class FiltersToolWindow final : public ToolWindowHolder<FiltersWindow, Filters> {
 public:
     FiltersToolWindow(AppMod& app, QWidget* mainWindow)
-        : app_(app),
-          mainWindow_(mainWindow),
-          filters_(
+        : ToolWindowHolder(
+              app, mainWindow,
               new Filters(std::make_unique<AppModFiltersClient>(app, mainWindow), mainWindow)) {}
-    ~FiltersToolWindow() override {
-        if (filters_) {
-            filters_->hide();
-            filters_->deleteLater();
-        }
-    }
-    bool IsVisible() const override { return filters_ && filters_->isVisible(); }
-    void SetVisible(bool visible) override {
-        if (!filters_) return;
-        if (visible) {
-            ShowToolWindow(*filters_, mainWindow_, app_.SingleWindowMode());
-        } else {
-            filters_->hide();
-        }
-    }
-    void TakeFocus() override {
-        if (!filters_) return;
-        filters_->raise();
-        filters_->activateWindow();
-    }
-    void LoadLanguage() override {
-        if (filters_) filters_->LoadLanguage();
-    }
     void Switch() override {
-        if (filters_) filters_->Switch();
+        if (Filters* f = widget()) f->Switch();
     }
-
-private:
-    AppMod& app_;
-    QPointer<QWidget> mainWindow_;
-    QPointer<Filters> filters_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "client/session/app_mod_filters.h"
 #include "client/session/app_mod_sources.h"
 #include "client/session/key_codes.h"
+#include "client/session/tool_window_holder.h"
 #include "pdf/system_printer.h"
 
 namespace ostrel {
@@ -69,46 +70,19 @@ private:
     QPointer<QWidget> mainWindow_;
 };
 
-class TextCountToolWindow final : public TextCountWindow {
+class TextCountToolWindow final : public ToolWindowHolder<TextCountWindow, TextCount> {
 public:
     TextCountToolWindow(AppMod& app, TextCountServices services, QWidget* mainWindow)
-        : app_(app),
-          mainWindow_(mainWindow),
-          wizard_(new TextCount(
-              std::make_unique<AppModTextCountClient>(app, std::move(services), mainWindow),
-              mainWindow)) {}
+        : ToolWindowHolder(app, mainWindow,
+                           new TextCount(std::make_unique<AppModTextCountClient>(
+                                             app, std::move(services), mainWindow),
+                                         mainWindow)) {}
     ~TextCountToolWindow() override {
-        if (wizard_) {
-            wizard_->StopCount();
-            wizard_->hide();
-            wizard_->deleteLater();
-        }
-    }
-    bool IsVisible() const override { return wizard_ && wizard_->isVisible(); }
-    void SetVisible(bool visible) override {
-        if (!wizard_) return;
-        if (visible) {
-            ShowToolWindow(*wizard_, mainWindow_, app_.SingleWindowMode());
-        } else {
-            wizard_->hide();
-        }
-    }
-    void TakeFocus() override {
-        if (!wizard_) return;
-        wizard_->raise();
-        wizard_->activateWindow();
-    }
-    void LoadLanguage() override {
-        if (wizard_) wizard_->LoadLanguage();
+        if (TextCount* wizard = widget()) wizard->StopCount();
     }
     void InitSearch(std::int16_t origin, std::int16_t player, std::int16_t sourceId) override {
-        if (wizard_) wizard_->InitSearch(origin, player, sourceId);
+        if (TextCount* wizard = widget()) wizard->InitSearch(origin, player, sourceId);
     }
-
-private:
-    AppMod& app_;
-    QPointer<QWidget> mainWindow_;
-    QPointer<TextCount> wizard_;
 };
 
 }  // namespace

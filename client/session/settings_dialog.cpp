@@ -19,6 +19,7 @@
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/session/app_mod.h"
 #include "client/session/key_codes.h"
+#include "client/session/tool_window_holder.h"
 
 namespace ostrel {
 
@@ -338,40 +339,19 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-class SettingsToolHolder final : public SettingsToolWindow {
+class SettingsToolHolder final : public ToolWindowHolder<SettingsToolWindow, SettingsDialog> {
 public:
     SettingsToolHolder(AppMod& app, QWidget* mainWindow,
                        std::function<void(const std::u16string&)> showMessage)
-        : dialog_(new SettingsDialog(app, mainWindow, std::move(showMessage))) {}
-    ~SettingsToolHolder() override {
-        if (dialog_) {
-            dialog_->hide();
-            dialog_->deleteLater();
-        }
-    }
-    bool IsVisible() const override { return dialog_ && dialog_->isVisible(); }
-    void SetVisible(bool visible) override {
-        if (!dialog_) return;
-        if (visible) {
-            dialog_->Switch(dialog_->state().tab);
-        } else {
-            dialog_->hide();
-        }
-    }
-    void TakeFocus() override {
-        if (!dialog_) return;
-        dialog_->raise();
-        dialog_->activateWindow();
-    }
-    void LoadLanguage() override {
-        if (dialog_) dialog_->LoadLanguage();
-    }
+        : ToolWindowHolder(app, mainWindow,
+                           new SettingsDialog(app, mainWindow, std::move(showMessage))) {}
     void Switch(std::uint8_t tab) override {
-        if (dialog_) dialog_->Switch(tab);
+        if (SettingsDialog* dialog = widget()) dialog->Switch(tab);
     }
 
-private:
-    QPointer<SettingsDialog> dialog_;
+protected:
+    // The dialog places itself, on the tab it shows.
+    void show() override { widget()->Switch(widget()->state().tab); }
 };
 
 }  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "client/foundation/ui/tool_window_frame.h"
+#include "client/session/app_mod.h"
+
+namespace ostrel {
+
+// How the client state holds a tool window's widget. The widget is a Qt
+// child of the main window; the holder goes when the window is unloaded,
+// which can happen inside the widget's own close event or key handler, so
+// the widget is hidden at once and deleted at the next turn of the event
+// loop rather than under its own feet. `Interface` is the kind of window
+// the client state knows; `Widget` offers LoadLanguage().
+template <typename Interface, typename Widget>
+class ToolWindowHolder : public Interface {
+public:
+    ToolWindowHolder(AppMod& app, QWidget* mainWindow, Widget* widget)
+        : app_(app), mainWindow_(mainWindow), widget_(widget) {}
+    ~ToolWindowHolder() override {
+        if (widget_) {
+            widget_->hide();
+            widget_->deleteLater();
+        }
+    }
+    ToolWindowHolder(const ToolWindowHolder&) = delete;
+    ToolWindowHolder& operator=(const ToolWindowHolder&) = delete;
+
+    bool IsVisible() const override { return widget_ && widget_->isVisible(); }
+    void SetVisible(bool visible) override {
+        if (!widget_) return;
+        if (visible) {
+            show();
+        } else {
+            widget_->hide();
+        }
+    }
+    void TakeFocus() override {
+        if (!widget_) return;
+        widget_->raise();
+        widget_->activateWindow();
+    }
+    void LoadLanguage() override {
+        if (widget_) widget_->LoadLanguage();
+    }
+
+protected:
+    // Null once the widget is gone.
+    Widget* widget() const { return widget_.data(); }
+    // Placed by the tool-window frame: inside the main window in
+    // single-window mode, a window of its own otherwise.
+    virtual void show() { ShowToolWindow(*widget_, mainWindow_, app_.SingleWindowMode()); }
+
+private:
+    AppMod& app_;
+    QPointer<QWidget> mainWindow_;
+    QPointer<Widget> widget_;
+};
+
+}  // namespace ostrel
