@@ -11,12 +11,6 @@ namespace {
 class ArchiveRequests : public ServerFixture {
 protected:
     void SetUp() override { startServer(); }
-
-    std::unique_ptr<TestClient> loggedIn(const char* user = "demo", const char* password = "demo") {
-        auto c = client();
-        EXPECT_TRUE(c->logIn(user, password));
-        return c;
-    }
 };
 
 std::vector<std::string> names(const Received& answer) {

@@ -18,12 +18,6 @@ class TrackCreation : public ServerFixture {
 protected:
     void SetUp() override { startServer(); }
 
-    std::unique_ptr<TestClient> loggedIn() {
-        auto c = client();
-        EXPECT_TRUE(c->logIn("demo", "demo"));
-        return c;
-    }
-
     // A file of the demo archive, by its bare name.
     std::string someFileName(TestClient& c) {
         EXPECT_TRUE(c.send(qmp::SrcFileRequest{false, 1}));

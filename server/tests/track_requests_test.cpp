@@ -17,11 +17,6 @@ class TrackRequests : public ServerFixture {
 protected:
     void SetUp() override { startServer(); }
 
-    std::unique_ptr<TestClient> loggedIn() {
-        auto c = client();
-        EXPECT_TRUE(c->logIn("demo", "demo"));
-        return c;
-    }
     static qmp::CreateTracksRequest tracks(std::int16_t source) {
         qmp::CreateTracksRequest ask;
         ask.sourceIds = {source};

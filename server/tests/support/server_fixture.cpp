@@ -28,9 +28,14 @@ std::unique_ptr<TestClient> ServerFixture::client() {
     return c;
 }
 
-std::unique_ptr<TestClient> ServerFixture::watching(std::int16_t sourceId) {
+std::unique_ptr<TestClient> ServerFixture::loggedIn(const char* user, const char* password) {
     auto c = client();
-    EXPECT_TRUE(c->logIn("demo", "demo"));
+    EXPECT_TRUE(c->logIn(user, password));
+    return c;
+}
+
+std::unique_ptr<TestClient> ServerFixture::watching(std::int16_t sourceId) {
+    auto c = loggedIn();
     EXPECT_TRUE(c->send(qmp::DataRequest{sourceId}));
     return c;
 }

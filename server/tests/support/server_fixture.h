@@ -15,6 +15,8 @@ class ServerFixture : public ::testing::Test {
 protected:
     void startServer(ServerConfig config = smallConfig());
     std::unique_ptr<TestClient> client();
+    // Session and login (demo/demo unless another user is named).
+    std::unique_ptr<TestClient> loggedIn(const char* user = "demo", const char* password = "demo");
     // Session, login as demo/demo, and a data request for `sourceId`.
     std::unique_ptr<TestClient> watching(std::int16_t sourceId);
 
