@@ -94,19 +94,8 @@ void Player::ConnectToSource() {
     road_.timer().setEnabled(false);
     road_.clearBuffer();
     Log(1, "Connecting to the source.");
-    road_.socket().close();
-    // A close is immediate with the platform's sockets; the wait stays
-    // bounded for one that is not.
-    const auto start = road_.clock().now();
-    while (road_.socket().state() != SocketState::Closed &&
-           road_.clock().now() - start <= timeouts_.closeWait) {
-        if (!Pump()) return;
-    }
-    if (closing_) return;
-    if (road_.socket().state() == SocketState::Closed) {
-        road_.socket().connectToHost(std::string(hostAddress_), hostPort_);
-    }
-    road_.timer().arm(timeouts_.reconnectPause);
+    road_.Reconnect(std::string(hostAddress_), hostPort_, timeouts_.closeWait,
+                    timeouts_.reconnectPause, [this] { return !closing_; });
 }
 
 void Player::Disconnect() {

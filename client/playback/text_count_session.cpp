@@ -90,19 +90,10 @@ void TextCountSession::ConnectToSource() {
     road_.timer().setEnabled(false);
     road_.clearBuffer();
     Log(1, "Connecting to the source.");
-    road_.socket().close();
-    const auto start = road_.clock().now();
-    while (road_.socket().state() != SocketState::Closed &&
-           road_.clock().now() - start <= kCloseWait) {
-        road_.pumpEvents();
-        // A Close or a new Search that ran meanwhile owns the session now.
-        if (state_ != TextCountState::Connecting) return;
-    }
-    if (road_.socket().state() == SocketState::Closed) {
-        const TextCountLogin login = host_.Login();
-        road_.socket().connectToHost(login.address, login.port);
-    }
-    road_.timer().arm(kConnectTimeout);
+    const TextCountLogin login = host_.Login();
+    // A Close or a new Search that ran meanwhile owns the session then.
+    road_.Reconnect(login.address, login.port, kCloseWait, kConnectTimeout,
+                    [this] { return state_ == TextCountState::Connecting; });
 }
 
 // --- socket events and the timer ----------------------------------------------------

@@ -57,6 +57,23 @@ void QmpSession::pumpEvents() {
     if (platform_.pump != nullptr) platform_.pump->processPending();
 }
 
+bool QmpSession::Reconnect(const std::string& host, int port, std::chrono::milliseconds closeWait,
+                           std::chrono::milliseconds timeout,
+                           const std::function<bool()>& stillWanted) {
+    timer().setEnabled(false);
+    clearBuffer();
+    socket().close();
+    const auto start = clock().now();
+    while (socket().state() != SocketState::Closed && clock().now() - start <= closeWait) {
+        pumpEvents();
+        if (!stillWanted()) return false;
+    }
+    if (!stillWanted()) return false;
+    if (socket().state() == SocketState::Closed) socket().connectToHost(host, port);
+    timer().arm(timeout);
+    return true;
+}
+
 // --- sending ---------------------------------------------------------------------
 
 bool QmpSession::SendData(ByteView frame, std::chrono::milliseconds timeout) {

@@ -43,6 +43,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -157,6 +158,16 @@ public:
     MonotonicClock& clock() const { return *platform_.clock; }
     // "Let pending messages run" (nothing without a pump).
     void pumpEvents();
+
+    // Connects afresh: the timer off, the buffer emptied and the socket
+    // closed; for a socket whose close is not immediate, events are pumped
+    // until it reports closed or `closeWait` passes. Then, with the socket
+    // closed, connects to host:port, and arms the timer with `timeout`.
+    // `stillWanted` is asked after the waiting: false (the owner was closed
+    // or restarted meanwhile, and owns the session now) ends it at once with
+    // false.
+    bool Reconnect(const std::string& host, int port, std::chrono::milliseconds closeWait,
+                   std::chrono::milliseconds timeout, const std::function<bool()>& stillWanted);
 
     // --- sending ---
     // Sends one frame and re-arms the time-out timer with `timeout`; a
