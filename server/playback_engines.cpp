@@ -16,21 +16,22 @@ std::optional<std::int16_t> PlaybackEngines::nextId() {
     return std::nullopt;
 }
 
-std::vector<std::int16_t> PlaybackEngines::replace(int connection, const std::vector<Spec>& specs) {
+std::vector<std::int16_t> PlaybackEngines::replace(int connection,
+                                                   const std::vector<Playing>& plays) {
     std::lock_guard lock(mutex_);
     std::erase_if(engines_, [&](const auto& e) { return e.second.connection == connection; });
     std::vector<std::int16_t> ids;
-    for (const Spec& spec : specs) {
+    for (const Playing& what : plays) {
         const std::optional<std::int16_t> id = nextId();
         if (!id) break;
         PlaybackEngine engine;
         engine.id = *id;
         engine.connection = connection;
-        engine.file = spec.file;
-        engine.source = spec.source;
-        engine.fileName = spec.fileName;
-        engine.fileStart = spec.fileStart;
-        engine.fileEnd = spec.fileEnd;
+        engine.file = what.file;
+        engine.source = what.source;
+        engine.fileName = what.fileName;
+        engine.fileStart = what.fileStart;
+        engine.fileEnd = what.fileEnd;
         engines_[*id] = std::move(engine);
         ids.push_back(*id);
     }

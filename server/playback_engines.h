@@ -39,7 +39,7 @@ struct PlaybackEngine {
 class PlaybackEngines {
 public:
     // What one engine plays, without its id.
-    struct Spec {
+    struct Playing {
         bool file = false;
         std::int16_t source = 0;
         std::string fileName;
@@ -50,9 +50,9 @@ public:
     // Ids of configured sources, which no engine ever takes.
     explicit PlaybackEngines(std::set<std::int16_t> reservedIds = {});
 
-    // Ends the connection's engines and starts one per spec; their ids in
-    // order (empty when the id space is used up).
-    std::vector<std::int16_t> replace(int connection, const std::vector<Spec>& specs);
+    // Ends the connection's engines and starts one for each entry of
+    // `plays`; their ids in order (empty when the id space is used up).
+    std::vector<std::int16_t> replace(int connection, const std::vector<Playing>& plays);
     void endConnection(int connection);
     // Puts the connection's engines at a moment (and lets them play on at
     // `interval` ms a step when it is not 0); false when it has none.

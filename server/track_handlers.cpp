@@ -43,7 +43,7 @@ void handleCreateTracks(Connection& connection, const Request& request) {
         ByteString path;
         std::string name;
         std::optional<double> date;
-        PlaybackEngines::Spec spec;
+        PlaybackEngines::Playing what;
     };
     std::vector<Track> tracks;
     for (std::int16_t id : asked.sourceIds) {
@@ -54,7 +54,7 @@ void handleCreateTracks(Connection& connection, const Request& request) {
                                      [&](const SourceConfig& s) { return s.id == id; });
         t.known = it != sources.end();
         t.name = t.known ? it->name : "Source " + std::to_string(id);
-        t.spec.source = id;
+        t.what.source = id;
         tracks.push_back(std::move(t));
     }
     DemoArchive& archive = demoArchiveOf(core);
@@ -66,17 +66,18 @@ void handleCreateTracks(Connection& connection, const Request& request) {
         if (const std::optional<ArchiveFile> file = archive.fileNamed(t.name)) {
             t.known = true;
             t.date = dateValue(file->start);
-            t.spec = PlaybackEngines::Spec{true, file->source, file->name, file->start, file->end};
+            t.what =
+                PlaybackEngines::Playing{true, file->source, file->name, file->start, file->end};
         }
         tracks.push_back(std::move(t));
     }
     if (tracks.size() > qmp::kMaxTrackInfoEntries) tracks.resize(qmp::kMaxTrackInfoEntries);
 
-    std::vector<PlaybackEngines::Spec> specs;
+    std::vector<PlaybackEngines::Playing> plays;
     for (const Track& t : tracks) {
-        if (t.known) specs.push_back(t.spec);
+        if (t.known) plays.push_back(t.what);
     }
-    const std::vector<std::int16_t> ids = core.engines.replace(connection.number(), specs);
+    const std::vector<std::int16_t> ids = core.engines.replace(connection.number(), plays);
 
     qmp::TrackInfo answer;
     std::size_t next = 0;
