@@ -58,11 +58,7 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
-        std::ifstream shipped(fs::path(test::envOrEmpty("OSTREL_SOURCE_DIR")) / "server" /
-                              "default-config.ini");
-        std::stringstream text;
-        text << shipped.rdbuf() << kExtraUsers;
-        if (!server.startWithConfig(text.str()))
+        if (!server.startWithConfig(test::BundledServer::shippedConfig() + kExtraUsers))
             GTEST_SKIP() << "the recording-server program is not built";
     }
 

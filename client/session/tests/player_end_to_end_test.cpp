@@ -46,11 +46,7 @@ ByteString todaysFirstFile() {
 class PlayerEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream shipped(fs::path(test::envOrEmpty("OSTREL_SOURCE_DIR")) / "server" /
-                              "default-config.ini");
-        std::stringstream text;
-        text << shipped.rdbuf() << kFlakyUser;
-        if (!server.startWithConfig(text.str()))
+        if (!server.startWithConfig(test::BundledServer::shippedConfig() + kFlakyUser))
             GTEST_SKIP() << "the recording-server program is not built";
         app.ServerAddress = "127.0.0.1";
         app.ServerPort = server.port();

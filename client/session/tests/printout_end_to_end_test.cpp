@@ -95,12 +95,9 @@ int pdfPages(const fs::path& file) {
 class PrintoutEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream in(fs::path(test::envOrEmpty("OSTREL_SOURCE_DIR")) / "server" /
-                         "default-config.ini");
-        std::stringstream config;
-        config << in.rdbuf();
         const std::string fast =
-            std::regex_replace(config.str(), std::regex("time_scale = 1"), "time_scale = 0.02");
+            std::regex_replace(test::BundledServer::shippedConfig(), std::regex("time_scale = 1"),
+                               "time_scale = 0.02");
         if (!server.startWithConfig(fast))
             GTEST_SKIP() << "the recording-server program is not built";
         folder = fs::path(test::envOrEmpty("OSTREL2_HOME")) / "printout";

@@ -23,6 +23,7 @@
 #include "client/foundation/ui/message_form.h"
 #include "client/playback/text_count.h"
 #include "client/session/main_form.h"
+#include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -50,30 +51,21 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         home = std::make_unique<test::ScopedEnv>("OSTREL2_HOME", folder.string());
-        std::ifstream shipped(fs::path(test::envOrEmpty("OSTREL_SOURCE_DIR")) / "server" /
-                              "default-config.ini");
-        std::stringstream text;
-        text << shipped.rdbuf() << kExtraUsers;
-        if (!server.startWithConfig(text.str()))
+        if (!server.startWithConfig(test::BundledServer::shippedConfig() + kExtraUsers))
             GTEST_SKIP() << "the recording-server program is not built";
     }
 
     std::unique_ptr<MainForm> loggedIn(const char* user) {
-        MainFormOptions options;
-        options.arguments = {"-a127.0.0.1", ByteString("-p") + std::to_string(server.port()),
-                             ByteString("-u") + user};
-        options.settingsFile = folder / "Ostrel2.conf";
-        options.loadSkin = [] { return true; };
+        MainFormOptions options = test::testMainFormOptions(
+            test::loginArguments(server.port(), user), folder / "Ostrel2.conf");
         options.showModalMessage = [this](const std::u16string&) { ++modalMessages; };
-        options.endProgram = [] {};
         options.openDocument = [this](const fs::path& path) {
             opened.push_back(path);
             return true;
         };
-        auto form = std::make_unique<MainForm>(std::move(options));
-        form->Form_Load();
-        EXPECT_TRUE(test::runEventsUntil(
-            [&] { return form->session().State() == SessionState::SessionReady; }));
+        bool ready = false;
+        auto form = test::loadMainForm(std::move(options), &ready);
+        EXPECT_TRUE(ready);
         AppMod& app = form->app();
         app.FilterList.clear();
         for (const char* name : {"TOTAL", "CASH", "CARD"}) app.FilterList.Append({name, name});

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <fstream>
+#include <sstream>
 
 #include "platform/tests/support/scoped_env.h"
 #include "platform/tests/support/temp_folder.h"
@@ -12,9 +14,21 @@ BundledServer::BundledServer() = default;
 
 BundledServer::~BundledServer() { stop(); }
 
-bool BundledServer::start() {
-    return startWithFile(std::filesystem::path(envOrEmpty("OSTREL_SOURCE_DIR")) / "server" /
-                         "default-config.ini");
+namespace {
+
+std::filesystem::path shippedConfigFile() {
+    return std::filesystem::path(envOrEmpty("OSTREL_SOURCE_DIR")) / "server" / "default-config.ini";
+}
+
+}  // namespace
+
+bool BundledServer::start() { return startWithFile(shippedConfigFile()); }
+
+std::string BundledServer::shippedConfig() {
+    std::ifstream in(shippedConfigFile(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 bool BundledServer::startWithConfig(const std::string& configText) {

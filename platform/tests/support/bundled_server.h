@@ -25,6 +25,8 @@ public:
     // With a configuration of the test's own (the server's ini text; its
     // listen address is replaced by a free loopback port).
     bool startWithConfig(const std::string& configText);
+    // The text of the shipped configuration, for a test to add to.
+    static std::string shippedConfig();
     void stop();
     int port() const { return port_; }
 
