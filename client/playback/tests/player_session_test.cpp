@@ -15,6 +15,7 @@
 #include "client/playback/tests/support/fake_player_host.h"
 #include "platform/fake_session_platform.h"
 #include "receiver/protocol/messages.h"
+#include "receiver/tests/support/sent_messages.h"
 
 namespace ostrel {
 namespace {
@@ -25,25 +26,8 @@ using testing::FakePlayerHost;
 using testing::FakePlayerView;
 using testing::FakePooledReceiver;
 
-struct Sent {
-    std::string code;
-    std::map<int, ByteString> fields;
-};
-
-std::vector<Sent> parseAll(ByteView bytes) {
-    std::vector<Sent> out;
-    while (!bytes.empty()) {
-        QmPFieldMap fields;
-        const QmPParseOutcome o = parseQmPFrame(bytes, fields);
-        if (o.result != QmPParseResult::QmPParseOk) break;
-        Sent s;
-        for (const QmPField& f : fields) s.fields[f.id] = ByteString(f.data);
-        s.code = s.fields[1];
-        out.push_back(std::move(s));
-        bytes.remove_prefix(o.bytesToDrop);
-    }
-    return out;
-}
+using test::parseAll;
+using test::Sent;
 
 ByteString frame(std::vector<std::pair<QmPFieldId, ByteString>> fields) {
     QmPFrameWriter w;

@@ -11,6 +11,7 @@
 #include "client/session/tests/support/fake_session_host.h"
 #include "platform/fake_session_platform.h"
 #include "receiver/protocol/messages.h"
+#include "receiver/tests/support/sent_messages.h"
 
 namespace ostrel {
 namespace {
@@ -22,26 +23,8 @@ const std::u16string kConnectionError = u"Connection error: Unable to connect.";
 const std::u16string kRemoteClose = u"Connection closed by the remote side.";
 const std::u16string kRejected = u"Server error message: Invalid user name or password.";
 
-// One message the client sent, its fields copied.
-struct Sent {
-    std::string code;
-    std::map<int, ByteString> fields;
-};
-
-std::vector<Sent> parseAll(ByteView bytes) {
-    std::vector<Sent> out;
-    while (!bytes.empty()) {
-        QmPFieldMap fields;
-        const QmPParseOutcome o = parseQmPFrame(bytes, fields);
-        if (o.result != QmPParseResult::QmPParseOk) break;
-        Sent s;
-        for (const QmPField& f : fields) s.fields[f.id] = ByteString(f.data);
-        s.code = s.fields[1];
-        out.push_back(std::move(s));
-        bytes.remove_prefix(o.bytesToDrop);
-    }
-    return out;
-}
+using test::parseAll;
+using test::Sent;
 
 StreamInfoRecord stream(std::int16_t number, const char* name) {
     StreamInfoRecord r;
