@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "client/foundation/core/unique_fd.h"
 
@@ -49,58 +50,127 @@ std::string FileReplaceResult::errorText() const {
     return std::error_code(error, std::generic_category()).message();
 }
 
-FileReplaceResult ReplaceFile(const std::filesystem::path& target, ByteView contents,
-                              const FileReplaceOptions& options) {
-    const auto failed = [](FileReplaceStep step, int error) {
-        return FileReplaceResult{step, error};
-    };
+ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
+    if (this != &other) {
+        discard();
+        target_ = std::move(other.target_);
+        temporary_ = std::move(other.temporary_);
+        options_ = std::move(other.options_);
+        fd_ = std::move(other.fd_);
+        size_ = std::exchange(other.size_, 0);
+        failure_ = std::exchange(other.failure_, {});
+    }
+    return *this;
+}
+
+FileReplaceResult ReplacementFile::fail(FileReplaceStep step, int error) {
+    discard();
+    failure_ = FileReplaceResult{step, error};
+    return failure_;
+}
+
+void ReplacementFile::discard() {
+    if (!fd_.valid()) return;
+    fd_.reset();
+    ::unlink(temporary_.c_str());
+}
+
+FileReplaceResult ReplacementFile::open(const std::filesystem::path& target,
+                                        const FileReplaceOptions& options) {
+    discard();
+    target_ = target;
+    temporary_.clear();
+    options_ = options;
+    size_ = 0;
+    failure_ = {};
     if (target.empty() || !target.has_filename())
-        return failed(FileReplaceStep::CreateTemporary, ENOENT);
+        return fail(FileReplaceStep::CreateTemporary, ENOENT);
 
     const std::filesystem::path folder = target.parent_path();
     if (options.createFolder && !folder.empty()) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
-        if (error) return failed(FileReplaceStep::CreateFolder, error.value());
+        if (error) return fail(FileReplaceStep::CreateFolder, error.value());
     }
 
-    std::filesystem::path temporary;
-    UniqueFd fd;
-    for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
-        temporary = folder / temporaryName();
-        fd.reset(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.mode));
-        if (!fd.valid() && errno != EEXIST) break;
+    // O_EXCL: a name that exists (a file, a link planted there) is never
+    // opened, another is drawn.
+    for (int attempt = 0; attempt < 100 && !fd_.valid(); ++attempt) {
+        temporary_ = folder / temporaryName();
+        fd_.reset(
+            ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.mode));
+        if (!fd_.valid() && errno != EEXIST) break;
     }
-    if (!fd.valid()) return failed(FileReplaceStep::CreateTemporary, errno);
+    if (!fd_.valid()) return fail(FileReplaceStep::CreateTemporary, errno);
+    return {};
+}
 
-    // From here on every failure removes the temporary file.
-    const auto giveUp = [&](FileReplaceStep step, int error) {
-        fd.reset();
-        ::unlink(temporary.c_str());
-        return failed(step, error);
-    };
-
+FileReplaceResult ReplacementFile::writeAll(ByteView bytes) {
     std::size_t written = 0;
-    while (written < contents.size()) {
-        const void* data = contents.data() + written;
-        const std::size_t size = contents.size() - written;
+    while (written < bytes.size()) {
+        const void* data = bytes.data() + written;
+        const std::size_t size = bytes.size() - written;
         const ssize_t n =
-            options.write ? options.write(fd.get(), data, size) : ::write(fd.get(), data, size);
+            options_.write ? options_.write(fd_.get(), data, size) : ::write(fd_.get(), data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return giveUp(FileReplaceStep::Write, errno);
+            return fail(FileReplaceStep::Write, errno);
         }
         // A write that takes nothing would loop for ever: the device is full.
-        if (n == 0) return giveUp(FileReplaceStep::Write, ENOSPC);
+        if (n == 0) return fail(FileReplaceStep::Write, ENOSPC);
         written += static_cast<std::size_t>(n);
     }
-    const int synced = options.sync ? options.sync(fd.get()) : ::fsync(fd.get());
-    if (synced != 0) return giveUp(FileReplaceStep::Sync, errno);
-    if (fd.close() != 0) return giveUp(FileReplaceStep::Sync, errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return giveUp(FileReplaceStep::Rename, errno);
-    syncFolder(folder);
     return {};
+}
+
+FileReplaceResult ReplacementFile::write(ByteView bytes) {
+    if (!fd_.valid())
+        return failure_.ok() ? FileReplaceResult{FileReplaceStep::Write, EBADF} : failure_;
+    const FileReplaceResult result = writeAll(bytes);
+    if (result) size_ += bytes.size();
+    return result;
+}
+
+FileReplaceResult ReplacementFile::writeAt(std::uint64_t offset, ByteView bytes) {
+    if (!fd_.valid())
+        return failure_.ok() ? FileReplaceResult{FileReplaceStep::Write, EBADF} : failure_;
+    if (offset > size_ || bytes.size() > size_ - offset)
+        return fail(FileReplaceStep::Write, EINVAL);
+    if (::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0)
+        return fail(FileReplaceStep::Write, errno);
+    if (FileReplaceResult result = writeAll(bytes); !result) return result;
+    if (::lseek(fd_.get(), static_cast<off_t>(size_), SEEK_SET) < 0)
+        return fail(FileReplaceStep::Write, errno);
+    return {};
+}
+
+FileReplaceResult ReplacementFile::commit() {
+    if (!fd_.valid())
+        return failure_.ok() ? FileReplaceResult{FileReplaceStep::Write, EBADF} : failure_;
+    const int synced = options_.sync ? options_.sync(fd_.get()) : ::fsync(fd_.get());
+    if (synced != 0) return fail(FileReplaceStep::Sync, errno);
+    if (fd_.close() != 0) {
+        const int error = errno;
+        ::unlink(temporary_.c_str());
+        failure_ = FileReplaceResult{FileReplaceStep::Sync, error};
+        return failure_;
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary_.c_str());
+        failure_ = FileReplaceResult{FileReplaceStep::Rename, error};
+        return failure_;
+    }
+    syncFolder(target_.parent_path());
+    return {};
+}
+
+FileReplaceResult ReplaceFile(const std::filesystem::path& target, ByteView contents,
+                              const FileReplaceOptions& options) {
+    ReplacementFile file;
+    if (FileReplaceResult result = file.open(target, options); !result) return result;
+    if (FileReplaceResult result = file.write(contents); !result) return result;
+    return file.commit();
 }
 
 }  // namespace ostrel

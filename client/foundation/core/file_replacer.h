@@ -3,11 +3,13 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "base/byte_string.h"
+#include "client/foundation/core/unique_fd.h"
 
 namespace ostrel {
 
@@ -40,6 +42,56 @@ struct FileReplaceOptions {
     // so a full disk or a failing device can be simulated. Empty: the real ones.
     std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
     std::function<int(int fd)> sync;
+};
+
+// A file written in steps and put in place of `target` only when complete:
+// the one writer behind ReplaceFile, for files too large to hold in memory
+// (an exported recording). It is created under a new unique name in the
+// target's folder, exclusively (never through an existing file or link);
+// `commit` flushes it to disk, closes it and renames it over the target.
+// Until then an existing target stays exactly as it was. Any failed step
+// removes the temporary file, and so do `discard` and the destructor of a
+// file that was not committed; after a failure every further call repeats
+// that failure.
+class ReplacementFile {
+public:
+    ReplacementFile() = default;
+    ~ReplacementFile() { discard(); }
+    ReplacementFile(ReplacementFile&& other) noexcept = default;
+    ReplacementFile& operator=(ReplacementFile&& other) noexcept;
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // Makes the temporary file for `target` (and its folder when the options
+    // say so). A file already open here is discarded first.
+    FileReplaceResult open(const std::filesystem::path& target,
+                           const FileReplaceOptions& options = {});
+    bool isOpen() const { return fd_.valid(); }
+    // Appends at the end of what was written.
+    FileReplaceResult write(ByteView bytes);
+    // Overwrites bytes already written, from `offset` on; the end stays where
+    // it was (a write past the end is refused with EINVAL).
+    FileReplaceResult writeAt(std::uint64_t offset, ByteView bytes);
+    // Flushes, closes and renames over the target, then flushes the folder.
+    FileReplaceResult commit();
+    // Closes and removes the temporary file; nothing when none is open.
+    void discard();
+
+    // Bytes written so far.
+    std::uint64_t size() const { return size_; }
+    const std::filesystem::path& temporaryPath() const { return temporary_; }
+    const std::filesystem::path& target() const { return target_; }
+
+private:
+    FileReplaceResult fail(FileReplaceStep step, int error);
+    FileReplaceResult writeAll(ByteView bytes);
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    FileReplaceOptions options_;
+    UniqueFd fd_;
+    std::uint64_t size_ = 0;
+    FileReplaceResult failure_;  // the first failure, repeated after it
 };
 
 // Replaces `target` with `contents`: a new file with a unique name is made in

@@ -1,9 +1,9 @@
-#include "server/bitmap_font.h"
+#include "client/foundation/core/bitmap_font.h"
 
 #include <algorithm>
 #include <array>
 
-namespace ostrel::server {
+namespace ostrel {
 
 namespace {
 
@@ -88,12 +88,14 @@ void fillRect(RgbImage image, int x, int y, int w, int h, Rgb colour) {
     const int y0 = std::max(0, y);
     const int x1 = std::min(image.width, x + w);
     const int y1 = std::min(image.height, y + h);
+    const std::uint8_t first = image.bgr ? colour.b : colour.r;
+    const std::uint8_t last = image.bgr ? colour.r : colour.b;
     for (int row = y0; row < y1; ++row) {
-        std::uint8_t* p = image.pixels + (static_cast<std::size_t>(row) * image.width + x0) * 3;
+        std::uint8_t* p = image.pixels + row * image.step() + std::ptrdiff_t{x0} * 3;
         for (int col = x0; col < x1; ++col) {
-            *p++ = colour.r;
+            *p++ = first;
             *p++ = colour.g;
-            *p++ = colour.b;
+            *p++ = last;
         }
     }
 }
@@ -112,4 +114,4 @@ void drawText(RgbImage image, int x, int y, std::string_view text, int scale, Rg
     }
 }
 
-}  // namespace ostrel::server
+}  // namespace ostrel
