@@ -12,6 +12,7 @@ PACKAGES=(
   libsdl2-dev
   fonts-liberation fonts-dejavu-core
   qpdf poppler-utils
+  ffmpeg
 )
 
 missing=()

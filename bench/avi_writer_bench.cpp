@@ -1,0 +1,141 @@
+// The export's file writer on prepared frames against a plain copy of the
+// same bytes: header, chunks and index written by AviExportFile (temporary
+// file, patches, flush, rename) and the same bytes written to a new file in
+// 1 MB blocks and flushed. The counter `vs_copy` is the writer's speed as a
+// share of the copy's, measured in the same iteration; it should stay at
+// 0.8 or above.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "client/playback/avi_export_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ostrel::AviExportFile;
+using ostrel::AviPictureSize;
+using ostrel::ByteString;
+
+fs::path benchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/ostrel-avi-bench.XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
+}
+
+// Frames that differ from each other, as a recording's do.
+std::vector<ByteString> prepareFrames(AviPictureSize size, int count) {
+    std::vector<ByteString> frames;
+    const auto bytes = static_cast<std::size_t>(size.width) * size.height * 3;
+    for (int i = 0; i < count; ++i) {
+        ByteString frame(bytes, '\0');
+        std::uint32_t seed = 2654435761u * static_cast<std::uint32_t>(i + 1);
+        for (std::size_t at = 0; at < bytes; at += 61) {
+            seed = seed * 1664525u + 1013904223u;
+            frame[at] = static_cast<char>(seed >> 24);
+        }
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+double seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// Writes `bytes` to a new file in 1 MB blocks and flushes it: what a plain
+// copy of a finished export costs.
+void plainCopy(const fs::path& path, const ByteString& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    constexpr std::size_t kBlock = 1 << 20;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + at, std::min(kBlock, bytes.size() - at));
+        if (n <= 0) break;
+        at += static_cast<std::size_t>(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Arguments: width, height, frames per file.
+void BM_AviWriterAgainstCopy(benchmark::State& state) {
+    const AviPictureSize size{static_cast<std::int32_t>(state.range(0)),
+                              static_cast<std::int32_t>(state.range(1))};
+    const int count = static_cast<int>(state.range(2));
+    const std::vector<ByteString> frames = prepareFrames(size, 8);
+    const fs::path folder = benchFolder();
+    const fs::path target = folder / "Camera 1.avi";
+    const fs::path copy = folder / "copy.avi";
+
+    double writerSeconds = 0, copySeconds = 0;
+    std::int64_t fileBytes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        AviExportFile file;
+        if (!file.Create(target, size, 200)) {
+            state.SkipWithError("cannot create the file");
+            break;
+        }
+        for (int i = 0; i < count; ++i) {
+            // Every fourth step repeats its frame, as a still scene does.
+            if (i % 4 == 3) {
+                file.RepeatFrame();
+            } else if (!file.WriteFrame(frames[static_cast<std::size_t>(i) % frames.size()])) {
+                state.SkipWithError("write failed");
+                break;
+            }
+        }
+        if (!file.Finish()) state.SkipWithError("finish failed");
+        const auto written = std::chrono::steady_clock::now();
+        writerSeconds += seconds(written - start);
+
+        state.PauseTiming();
+        fileBytes = static_cast<std::int64_t>(fs::file_size(target));
+        ByteString bytes(static_cast<std::size_t>(fileBytes), '\0');
+        {
+            const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+            for (std::size_t at = 0; fd >= 0 && at < bytes.size();) {
+                const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+                if (n <= 0) break;
+                at += static_cast<std::size_t>(n);
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        fs::remove(target);
+        const auto copyStart = std::chrono::steady_clock::now();
+        plainCopy(copy, bytes);
+        copySeconds += seconds(std::chrono::steady_clock::now() - copyStart);
+        fs::remove(copy);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * fileBytes);
+    const double iterations = static_cast<double>(state.iterations());
+    if (writerSeconds > 0 && copySeconds > 0) {
+        state.counters["writer_MBps"] = fileBytes * iterations / writerSeconds / 1e6;
+        state.counters["copy_MBps"] = fileBytes * iterations / copySeconds / 1e6;
+        state.counters["vs_copy"] = copySeconds / writerSeconds;
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+BENCHMARK(BM_AviWriterAgainstCopy)
+    ->Args({320, 240, 400})
+    ->Args({1024, 768, 60})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
