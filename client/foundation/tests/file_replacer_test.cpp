@@ -207,5 +207,55 @@ TEST_F(FileReplacerTest, LongestPossibleNameCanBeReplaced) {
     EXPECT_EQ(test::readFileBytes(longName), "new");
 }
 
+// A file written in steps: appended, patched in place, and only at the
+// commit in the target's place; until then the old file is what readers see.
+TEST_F(FileReplacerTest, FileWrittenInStepsAppearsOnlyAtTheCommit) {
+    test::writeFileBytes(target, kOld);
+    ReplacementFile file;
+    ASSERT_TRUE(file.open(target));
+    EXPECT_EQ(file.temporaryPath().parent_path(), folder.path());
+    ASSERT_TRUE(file.write("head xxxx "));
+    ASSERT_TRUE(file.write("body"));
+    EXPECT_EQ(file.size(), 14u);
+    ASSERT_TRUE(file.writeAt(5, "1234"));
+    ASSERT_TRUE(file.write("!"));
+    EXPECT_EQ(test::readFileBytes(target), kOld);
+    EXPECT_EQ(test::readFileBytes(file.temporaryPath()), "head 1234 body!");
+    // A patch must lie within what was written.
+    ReplacementFile other;
+    ASSERT_TRUE(other.open(folder / "other"));
+    ASSERT_TRUE(other.write("abc"));
+    EXPECT_EQ(other.writeAt(2, "xy").error, EINVAL);
+    EXPECT_FALSE(other.isOpen());
+    EXPECT_EQ(other.write("more").error, EINVAL);  // the failure repeats
+
+    ASSERT_TRUE(file.commit());
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(test::readFileBytes(target), "head 1234 body!");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"Servers.dat"});
+}
+
+TEST_F(FileReplacerTest, FileWrittenInStepsAndDroppedLeavesNothing) {
+    test::writeFileBytes(target, kOld);
+    std::filesystem::path temporary;
+    {
+        ReplacementFile file;
+        ASSERT_TRUE(file.open(target));
+        ASSERT_TRUE(file.write("partial"));
+        temporary = file.temporaryPath();
+        ReplacementFile moved = std::move(file);
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_TRUE(moved.isOpen());
+        EXPECT_TRUE(std::filesystem::exists(temporary));
+    }
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    ReplacementFile file;
+    ASSERT_TRUE(file.open(target));
+    ASSERT_TRUE(file.write("partial"));
+    file.discard();
+    EXPECT_EQ(test::readFileBytes(target), kOld);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"Servers.dat"});
+}
+
 }  // namespace
 }  // namespace ostrel
