@@ -16,6 +16,20 @@
 // export runs (AviExport::Running): the answers, the time-out, the close and
 // the error of its socket, the user's Cancel, and the unload. What the export
 // needs of the player goes through AviExportSession.
+//
+// How a player hands its events on while its state is "exporting":
+//   answer "0030"        ProcessFrameDataResponse (also in other states: it
+//                        logs the answer and drops it)
+//   time-out tick        FrameTimedOut
+//   socket closed        SocketClosed
+//   socket error         SocketError(description), instead of a reconnect
+//   a refused send       nothing more: SendExportRequest returned false and
+//                        the export ends by itself
+//   Play/Cancel, and whatever reloads or moves the player (a day reload,
+//   SetPlayerDateTime, Reload)      Cancel, then go on
+//   the window unloads   Abandon
+// ExportFailed is the player's error report: refresh, then the message
+// window with AviExportFailureText(reason).
 
 #include <chrono>
 #include <cstdint>
