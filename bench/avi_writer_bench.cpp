@@ -4,9 +4,15 @@
 // 1 MB blocks and flushed. The counter `vs_copy` is the writer's speed as a
 // share of the copy's, measured in the same iteration; it should stay at
 // 0.8 or above.
+//
+// The whole export without the network: every answer decoded, composed,
+// stamped and written by AviExport, against a bare libjpeg-turbo decode of
+// the same JPEGs at full size. `vs_decode` is the export's frame rate as a
+// share of the decode's; decoding should set the pace (0.7 or above).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <turbojpeg.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "client/playback/avi_export.h"
 #include "client/playback/avi_export_file.h"
 
 namespace {
@@ -133,6 +140,117 @@ void BM_AviWriterAgainstCopy(benchmark::State& state) {
 BENCHMARK(BM_AviWriterAgainstCopy)
     ->Args({320, 240, 400})
     ->Args({1024, 768, 60})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// A camera-like picture: smooth light, edges and sensor noise, 4:2:0 at
+// quality 75.
+ByteString cameraJpeg(int width, int height, int seedOffset) {
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+    std::uint32_t seed = 12345u + static_cast<std::uint32_t>(seedOffset);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(seed >> 28) - 8;
+            const bool object = ((x + seedOffset * 7) / (width / 8) + y / (height / 6)) % 3 == 0;
+            unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            p[0] = static_cast<unsigned char>(
+                std::clamp((object ? 200 : 60 + 120 * x / width) + noise, 0, 255));
+            p[1] = static_cast<unsigned char>(
+                std::clamp((object ? 190 : 80 + 100 * y / height) + noise, 0, 255));
+            p[2] = static_cast<unsigned char>(
+                std::clamp((object ? 170 : 140 - 60 * x / width) + noise, 0, 255));
+        }
+    }
+    tjhandle encoder = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    tjCompress2(encoder, rgb.data(), width, 0, height, TJPF_RGB, &out, &size, TJSAMP_420, 75, 0);
+    ByteString jpeg(reinterpret_cast<const char*>(out), size);
+    tjFree(out);
+    tjDestroy(encoder);
+    return jpeg;
+}
+
+// A session that takes every request and does nothing else.
+class SilentSession final : public ostrel::AviExportSession {
+public:
+    int ExportStateNumber() const override { return 210; }
+    bool SendExportRequest(ostrel::ByteView, std::chrono::milliseconds) override { return true; }
+    void LogExport(std::uint8_t, ostrel::ByteView) override {}
+    void MoveExportTime(double) override {}
+    void ShowExportProgress(int) override {}
+    void RestoreControlsAfterExport() override {}
+    void ExportCompleted(const fs::path&) override { completed = true; }
+    void ExportFailed(ostrel::ByteView) override { failed = true; }
+    bool completed = false;
+    bool failed = false;
+};
+
+// Arguments: source width, source height, resolution code, frames.
+void BM_WholeExportAgainstDecode(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const auto resolution = static_cast<std::uint8_t>(state.range(2));
+    const int frames = static_cast<int>(state.range(3));
+    std::vector<ByteString> jpegs;
+    for (int i = 0; i < 8; ++i) jpegs.push_back(cameraJpeg(width, height, i));
+    const fs::path folder = benchFolder();
+    std::vector<unsigned char> decoded(static_cast<std::size_t>(width) * height * 3);
+    tjhandle decoder = tjInitDecompress();
+
+    double exportSeconds = 0, decodeSeconds = 0;
+    std::int64_t fileBytes = 0;
+    for (auto _ : state) {
+        SilentSession session;
+        ostrel::AviExport exporter(session);
+        ostrel::AviExportJob job;
+        job.folder = folder;
+        job.sourceName = "Camera 1";
+        job.date = 45306;
+        job.startTime = 0;
+        job.endTime = 86399;  // the frame count below ends it first
+        job.resolutionCode = resolution;
+        const auto start = std::chrono::steady_clock::now();
+        exporter.StartAviExport(job);
+        for (int i = 0; i < frames && exporter.Running(); ++i) {
+            ostrel::qmp::FrameDataResponse answer;
+            answer.frameNumber = i;
+            answer.dataType = 1;
+            answer.jpeg = jpegs[static_cast<std::size_t>(i) % jpegs.size()];
+            exporter.ProcessFrameDataResponse(answer);
+        }
+        exporter.Cancel();  // drops the file: only the frames count here
+        exportSeconds += seconds(std::chrono::steady_clock::now() - start);
+        fileBytes = exporter.File().WritePos();
+
+        state.PauseTiming();
+        const auto decodeStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) {
+            const ByteString& jpeg = jpegs[static_cast<std::size_t>(i) % jpegs.size()];
+            tjDecompress2(decoder, reinterpret_cast<const unsigned char*>(jpeg.data()),
+                          static_cast<unsigned long>(jpeg.size()), decoded.data(), width, 0, height,
+                          TJPF_BGR, 0);
+        }
+        decodeSeconds += seconds(std::chrono::steady_clock::now() - decodeStart);
+        state.ResumeTiming();
+    }
+    tjDestroy(decoder);
+    const double iterations = static_cast<double>(state.iterations());
+    if (exportSeconds > 0 && decodeSeconds > 0) {
+        state.counters["export_fps"] = frames * iterations / exportSeconds;
+        state.counters["decode_fps"] = frames * iterations / decodeSeconds;
+        state.counters["file_MBps"] = fileBytes * iterations / exportSeconds / 1e6;
+        state.counters["vs_decode"] = decodeSeconds / exportSeconds;
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+BENCHMARK(BM_WholeExportAgainstDecode)
+    ->Args({640, 480, 1, 200})
+    ->Args({640, 480, 4, 100})
+    ->Args({1920, 1080, 1, 60})
+    ->Args({1920, 1080, 4, 60})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

@@ -148,6 +148,7 @@ void stretchMapped(const PixelPlane& dst, int dx, int dy, int dw, int dh, const 
     if (c0 >= c1) return;
     const int dbpp = dst.bytesPerPixel, sbpp = src.bytesPerPixel;
     const bool fast = rop == RasterOp::SrcCopy && dbpp == 4 && sbpp == 4;
+    const bool fast24 = rop == RasterOp::SrcCopy && dbpp == 3 && sbpp == 3;
     const int* map = columns.data() + (c0 - dX.start);
     const int n = c1 - c0;
     for (int y = y0; y < y1; ++y) {
@@ -159,6 +160,11 @@ void stretchMapped(const PixelPlane& dst, int dx, int dy, int dw, int dh, const 
             auto* d = reinterpret_cast<std::uint32_t*>(drow) + c0;
             const auto* s = reinterpret_cast<const std::uint32_t*>(srow);
             for (int i = 0; i < n; ++i) d[i] = s[map[i]];
+            continue;
+        }
+        if (fast24) {  // bitmap to bitmap, as the export's canvas is filled
+            std::uint8_t* d = drow + c0 * 3;
+            for (int i = 0; i < n; ++i, d += 3) std::memcpy(d, srow + map[i] * 3, 3);
             continue;
         }
         for (int i = 0; i < n; ++i) {
