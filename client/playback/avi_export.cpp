@@ -62,7 +62,9 @@ bool AviExport::StartAviExport(const AviExportJob& job) {
     frameStepMs_ = tables_.FrameStep(job.rateCode);
     const AviPictureSize size = tables_.FrameSize(job.resolutionCode);
 
-    const std::filesystem::path target = AviExportPath(job.folder, job.sourceName);
+    // Never a name relative to wherever the program runs.
+    const std::filesystem::path folder = job.folder.empty() ? ExportsFolder() : job.folder;
+    const std::filesystem::path target = AviExportPath(folder, job.sourceName);
     if (FileReplaceResult result = file_.Create(target, size, frameStepMs_, fileOptions_);
         !result) {
         FileFailed(result);

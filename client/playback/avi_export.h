@@ -82,7 +82,7 @@ protected:
 
 // What to export: the answers of one source over part of one day.
 struct AviExportJob {
-    std::filesystem::path folder;  // the exports folder (ExportsFolder())
+    std::filesystem::path folder;  // the exports folder; empty: ExportsFolder()
     ByteString sourceName;         // as the server names the source
     std::int16_t sourceId = 0;
     double date = 0;       // the day (a date value)

@@ -182,7 +182,9 @@ TEST_F(AviExportTest, WorkedExampleFromRequestsToFile) {
 }
 
 TEST_F(AviExportTest, SelectionWithoutLengthExportsOneFrame) {
-    ASSERT_TRUE(exporter.StartAviExport(job(kEight, kEight)));
+    AviExportJob oneMoment = job(kEight, kEight);
+    oneMoment.folder.clear();  // the exports folder of the data folder
+    ASSERT_TRUE(exporter.StartAviExport(oneMoment));
     answerWith(exporter, {3}, jpeg);
     EXPECT_FALSE(exporter.Running());
     EXPECT_EQ(session.requests.size(), 1u);
