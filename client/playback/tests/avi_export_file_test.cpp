@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "client/playback/tests/support/riff_reader.h"
+#include "platform/tests/support/shell_command.h"
 #include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
@@ -208,6 +210,51 @@ TEST_F(AviExportFileTest, LengthsFollowChunksAndStepsAtEverySize) {
                                                  5, le32(bytes, 224))) == 0);
         EXPECT_TRUE(test::readRiff(bytes)) << int{code};
     }
+}
+
+// Common tools read the file as one raw video stream of five frames a second
+// with a frame per step, and show the stored bottom row at the bottom.
+TEST_F(AviExportFileTest, CommonToolsReadTheStream) {
+    for (const char* tool : {"ffprobe", "ffmpeg"})
+        if (!test::toolAvailable(tool)) GTEST_SKIP() << tool << " is not installed";
+    // Each stored row holds its own number, so the order of rows shows.
+    ByteString rows(static_cast<std::size_t>(kFrameBytes), '\0');
+    for (int row = 0; row < 240; ++row)
+        std::fill_n(rows.begin() + row * 960, 960, static_cast<char>(row));
+    AviExportFile file;
+    ASSERT_TRUE(file.Create(target, kQvga, 200).ok());
+    ASSERT_TRUE(file.WriteFrame(rows).ok());
+    ASSERT_TRUE(file.WriteFrame(frameOf('B')).ok());
+    ASSERT_TRUE(file.RepeatFrame());
+    ASSERT_TRUE(file.WriteFrame(frameOf('C')).ok());
+    ASSERT_TRUE(file.Finish().ok());
+    const std::string path = test::shellQuoted(target.string());
+
+    int exitCode = -1;
+    const std::string probe = test::runCommand(
+        "ffprobe -v error -count_frames -show_entries "
+        "stream=codec_type,codec_name,pix_fmt,width,height,r_frame_rate,nb_frames,duration "
+        "-of default=nw=1 " +
+            path + " 2>&1",
+        exitCode);
+    EXPECT_EQ(exitCode, 0) << probe;
+    EXPECT_EQ(probe,
+              "codec_name=rawvideo\ncodec_type=video\nwidth=320\nheight=240\npix_fmt=bgr24\n"
+              "r_frame_rate=5/1\nduration=0.800000\nnb_frames=4\n");
+
+    EXPECT_EQ(test::runCommand("ffmpeg -v error -i " + path + " -f null - 2>&1", exitCode), "");
+    EXPECT_EQ(exitCode, 0);
+
+    const std::string decoded = test::runCommand(
+        "ffmpeg -v error -i " + path + " -f rawvideo -pix_fmt bgr24 - 2>/dev/null", exitCode);
+    ASSERT_EQ(decoded.size(), 4u * kFrameBytes);  // one picture per step
+    // Top-down out of the tool: its first row is the last one stored.
+    EXPECT_TRUE(decoded.substr(0, 960) == ByteString(960, static_cast<char>(239)));
+    EXPECT_TRUE(decoded.substr(239 * 960, 960) == ByteString(960, '\0'));
+    // Every chunk is shown. (This tool keeps the stream's length but shows a
+    // repeated step's picture at the end rather than in its place.)
+    EXPECT_TRUE(decoded.substr(kFrameBytes, kFrameBytes) == frameOf('B'));
+    EXPECT_TRUE(decoded.substr(3 * kFrameBytes, kFrameBytes) == frameOf('C'));
 }
 
 TEST(AviExportTables, SizeAndStepTables) {
