@@ -111,6 +111,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
                                       [this](const std::u16string& m) { ShowMessage(m); });
     };
     windows.player = [this]() {
+        if (options_.playerWindow) return options_.playerWindow();
         return MakePlayerWindow(
             *app_, this, PlayerWindowOptions{options_.playerPlatform, options_.playerTimeouts});
     };

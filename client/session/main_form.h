@@ -65,6 +65,8 @@ struct MainFormOptions {
     std::function<SessionPlatform()> playerPlatform;
     // The waits of the players' sessions.
     PlayerTimeouts playerTimeouts;
+    // Makes each player window; empty: the program's own.
+    std::function<std::unique_ptr<PlayerWindow>()> playerWindow;
     // Empty: the settings file of the data folder.
     std::filesystem::path settingsFile;
     // Loads the wall's skin picture; empty: swbuttons.bmp from the assets.
