@@ -436,6 +436,10 @@ TEST_F(MainFormCommandsTest, ContextItemsAreEnabledByCommand) {
     EXPECT_TRUE(form->Item("ImageFit")->isEnabled());
     form->Item("ImageFit")->trigger();
     EXPECT_EQ(arranged, (std::vector<std::string>{"fit"}));
+
+    form->PopupContextMenu(100, 50);
+    EXPECT_TRUE(form->ContextMenu().isVisible());
+    form->ContextMenu().hide();
 }
 
 // --- Playback ---
