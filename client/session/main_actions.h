@@ -176,6 +176,12 @@ constexpr MainAction WithArgument(MainAction a, std::int16_t argument) {
     return a;
 }
 
+// A context submenu enabled for the active tile just before the menu opens.
+constexpr MainAction Ruled(MainAction a) {
+    a.enabling = Enabling::ContextRule;
+    return a;
+}
+
 constexpr MainAction AfterSeparator(MainAction a) {
     a.separatorBefore = true;
     return a;
@@ -258,16 +264,16 @@ inline constexpr auto kMainActions = std::to_array<MainAction>({
 
     // --- the wall's context menu ---
     Context("Playback", Playback, None, 32, Enabling::ContextRule, RightPlayback),
-    Sub("TextMenu", kContext, TextMenu, None, 33),
+    Ruled(Sub("TextMenu", kContext, TextMenu, None, 33)),
     Context("TextSearchMenu", TextSearchMenu, TextMenu, 34, Enabling::ContextRule),
     Context("TextReport", TextReport, TextMenu, 18, Enabling::ContextRule, RightReports),
     AfterSeparator(Context("SelectAll", SelectAll, None, 35, Enabling::ContextRule)),
-    Sub("SelectionMenu", kContext, SelectionMenu, None, 36),
+    Ruled(Sub("SelectionMenu", kContext, SelectionMenu, None, 36)),
     Context("SelectionToNewMonitor", SelectionToNewMonitor, SelectionMenu, 37),
     Context("MotionSearch", MotionSearch, SelectionMenu, 38, Enabling::ContextRule),
     Context("ToClipboard", ToClipboard, SelectionMenu, 39),
     Context("ShowCoordinates", ShowCoordinates, SelectionMenu, 40, Enabling::ContextRule),
-    Sub("Zoom", kContext, Zoom, None, 41),
+    Ruled(Sub("Zoom", kContext, Zoom, None, 41)),
     Context("ZoomFull", ZoomFull, Zoom, 42),
     Context("ZoomSelected", ZoomSelected, Zoom, 43, Enabling::ContextRule),
     Sub("ResizeMonitor", kContext, ResizeMonitor, None, 44),

@@ -97,6 +97,20 @@ TEST(MainActionTable, EveryCommandHasAnEntry) {
     }
 }
 
+// The entries whose state is set for the active tile before the context
+// menu opens; the others of the context menu are never disabled.
+TEST(MainActionTable, ContextRuleEntries) {
+    std::set<std::string_view> ruled;
+    for (const MainAction& action : kMainActions) {
+        if (action.enabling == Enabling::ContextRule) ruled.insert(action.name);
+    }
+    const std::set<std::string_view> expected = {
+        "ImageFit",        "Playback",  "TextMenu",      "TextSearchMenu",
+        "TextReport",      "SelectAll", "SelectionMenu", "MotionSearch",
+        "ShowCoordinates", "Zoom",      "ZoomSelected"};
+    EXPECT_EQ(ruled, expected);
+}
+
 TEST(MainActionTable, ContextMenuInItsOrder) {
     std::vector<std::string_view> order;
     for (const MainAction& action : kMainActions) {
