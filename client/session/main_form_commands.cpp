@@ -179,11 +179,11 @@ void MainForm::setProfileMenuCommands(std::unique_ptr<ProfileMenuCommands> comma
 bool MainForm::OwnsKeyFocus() const {
     // Keys of a tool window shown inside the main window reach it only when
     // that window lets them pass; they are its own (it hands them to the
-    // shared hot keys), not the main window's.
+    // shared hot keys), not the main window's. The menu bar keeps its own
+    // keys while it has the focus.
     const QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || focus == this || focus == wall_) return true;
-    return leftBar_->isAncestorOf(focus) || menuBar()->isAncestorOf(focus) || focus == menuBar() ||
-           focus == leftBar_;
+    if (focus == nullptr || focus == this || focus == wall_ || focus == leftBar_) return true;
+    return leftBar_->isAncestorOf(focus);
 }
 
 bool MainForm::event(QEvent* event) {
