@@ -27,6 +27,10 @@ inline constexpr std::int32_t kProfilePlayerWidth = 4890;
 inline constexpr std::int32_t kProfilePlayerHeight = 3375;
 // Width of the main window's strip at the left edge in window mode.
 inline constexpr std::int32_t kMainWindowStripWidth = 705;
+// The bar of tool and profile buttons along the main window's left edge, in
+// pixels: it fits the strip of window mode (47 pixels) and lies over the
+// wall's left edge in single-window mode.
+inline constexpr int kMainLeftBarWidth = 45;
 
 class ProfileApplyTarget {
 public:

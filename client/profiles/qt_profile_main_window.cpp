@@ -1,11 +1,8 @@
 #include "client/profiles/qt_profile_main_window.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeySequence>
-#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -86,9 +83,12 @@ void QtProfileMainWindow::TakeFocus() {
     window_.setFocus();
 }
 
-ProfileButtonBar::ProfileButtonBar(std::function<void(std::int16_t)> loadProfile, QWidget* parent)
+ProfileButtonBar::ProfileButtonBar(std::function<void(std::int16_t)> loadProfile, QWidget* parent,
+                                   Qt::Orientation orientation)
     : QWidget(parent) {
-    auto* layout = new QHBoxLayout(this);  // owned by this widget (Qt parent)
+    QBoxLayout* layout =  // owned by this widget (Qt parent)
+        orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(this))
+                                      : new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
     for (int n = 0; n < kProfileButtonCount; ++n) {
@@ -115,31 +115,5 @@ void ProfileButtonBar::ShowSelection(std::int16_t previous, std::int16_t current
 }
 
 bool ProfileButtonBar::IsMarked(int n) const { return !button(n)->styleSheet().isEmpty(); }
-
-std::array<QAction*, kProfileMenuItems> AddProfileMenuItems(
-    QMenu& menu, std::function<void(std::int16_t)> loadProfile) {
-    std::array<QAction*, kProfileMenuItems> items{};
-    for (int i = 0; i < kProfileMenuItems; ++i) {
-        const auto number = static_cast<std::int16_t>(i + 1);
-        QAction* action = menu.addAction(QStringLiteral("Profile %1").arg(number));
-        action->setCheckable(true);
-        action->setShortcut(QKeySequence(static_cast<int>(Qt::Key_F1) + i));
-        // The check mark follows the applied profile, not the click (a
-        // request may be parked until the wall refresh ends).
-        QObject::connect(action, &QAction::triggered, &menu,
-                         [action, loadProfile, number](bool checked) {
-                             action->setChecked(!checked);
-                             if (loadProfile) loadProfile(number);
-                         });
-        items[static_cast<std::size_t>(i)] = action;
-    }
-    return items;
-}
-
-void ShowProfileMenuSelection(const std::array<QAction*, kProfileMenuItems>& items,
-                              std::int16_t current) {
-    for (int i = 0; i < kProfileMenuItems; ++i)
-        items[static_cast<std::size_t>(i)]->setChecked(current == i + 1);
-}
 
 }  // namespace ostrel

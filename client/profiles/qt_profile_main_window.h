@@ -1,7 +1,7 @@
 #pragma once
 
 // The main window's part of applying a profile over a Qt top-level window,
-// and the seventeen profile buttons with the four profile menu items.
+// and the seventeen profile buttons.
 // Positions a profile stores are twips (1/1440 inch); Qt works in device
 // independent pixels, converted through the screen's logical resolution.
 
@@ -13,8 +13,6 @@
 #include "client/profiles/profile_apply_target.h"
 #include "client/profiles/profile_window_controls.h"
 
-class QAction;
-class QMenu;
 class QPushButton;
 
 namespace ostrel {
@@ -74,12 +72,13 @@ private:
     QtProfileMainWindowHooks hooks_;
 };
 
-// Buttons 0 to 16, each labelled with its number; a click selects that
-// profile. The current profile's button is grey (A0A0A0), the others have
-// the button face.
+// Buttons 0 to 16, each labelled with its number and none taking the
+// focus; a click selects that profile. The current profile's button is grey
+// (A0A0A0), the others have the button face.
 class ProfileButtonBar : public QWidget {
 public:
-    ProfileButtonBar(std::function<void(std::int16_t)> loadProfile, QWidget* parent = nullptr);
+    ProfileButtonBar(std::function<void(std::int16_t)> loadProfile, QWidget* parent = nullptr,
+                     Qt::Orientation orientation = Qt::Horizontal);
 
     // Marks button `current` (and unmarks `previous`).
     void ShowSelection(std::int16_t previous, std::int16_t current);
@@ -90,12 +89,5 @@ public:
 private:
     std::array<QPushButton*, kProfileButtonCount> buttons_{};
 };
-
-// "Profile 1" to "Profile 4" under `menu` with the shortcuts F1 to F4, each
-// selecting its profile; checked when that profile is current.
-std::array<QAction*, kProfileMenuItems> AddProfileMenuItems(
-    QMenu& menu, std::function<void(std::int16_t)> loadProfile);
-void ShowProfileMenuSelection(const std::array<QAction*, kProfileMenuItems>& items,
-                              std::int16_t current);
 
 }  // namespace ostrel

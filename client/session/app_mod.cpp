@@ -500,40 +500,92 @@ void AppMod::RestoreToolWindows(ToolWindowMask mask) {
 // --- keys and focus ---
 
 void AppMod::HandleGlobalHotkey(std::uint16_t keyCode, std::uint16_t shift) {
-    const std::optional<HotkeyEntry> entry = FindGlobalHotkey({keyCode, shift}, Rights);
-    if (!entry) return;
-    switch (entry->action) {
-        case HotkeyAction::ArchiveBrowser:
+    const MainAction* action = FindGlobalHotkey({keyCode, shift}, Rights);
+    if (action == nullptr) return;
+    switch (action->command) {
+        case MainCommand::Arch:
             Browser().RunBrowser(0);
             break;
-        case HotkeyAction::CleanupBrowser:
+        case MainCommand::Cleanup:
             Browser().RunBrowser(2);
             break;
-        case HotkeyAction::FilterEditor:
+        case MainCommand::FilterTool:
             Filters().Switch();
             break;
-        case HotkeyAction::MonitorProperties:
+        case MainCommand::MonitorM:
             MonitorTool().Switch(-1);
             if (mainWindow_) mainWindow_->UpdateToolBar();
             break;
-        case HotkeyAction::Logoff:
+        case MainCommand::Logoff:
             if (mainWindow_) mainWindow_->DoLogoff({});
             break;
-        case HotkeyAction::PlayerSetup:
+        case MainCommand::PlayerM:
             PlayerTool().Switch(0);
             if (mainWindow_) mainWindow_->UpdateToolBar();
             break;
-        case HotkeyAction::ReportWizard:
+        case MainCommand::Statistics:
             TextCount().InitSearch(-1, -1, -1);
             break;
-        case HotkeyAction::SettingsDialog:
+        case MainCommand::Settings:
             SettingsTool().Switch(1);
             break;
-        case HotkeyAction::LoadProfile:
-            if (mainWindow_) mainWindow_->LoadProfileX(entry->argument);
+        case MainCommand::LoadProfile:
+            if (mainWindow_) mainWindow_->LoadProfileX(action->argument);
             break;
-        case HotkeyAction::SwitchSingleWindow:
+        case MainCommand::SwitchSingleWindow:
             if (mainWindow_) mainWindow_->SwitchSingleWindow();
+            break;
+        // The main window's own commands have no shared hot key.
+        case MainCommand::None:
+        case MainCommand::MainMenu:
+        case MainCommand::Toolbox:
+        case MainCommand::AdminTools:
+        case MainCommand::ProfileM:
+        case MainCommand::LoadTemplate:
+        case MainCommand::WindowM:
+        case MainCommand::TextMenu:
+        case MainCommand::SelectionMenu:
+        case MainCommand::Zoom:
+        case MainCommand::ResizeMonitor:
+        case MainCommand::mViews:
+        case MainCommand::SaveProfile:
+        case MainCommand::ProfileCopy:
+        case MainCommand::ProfilePaste:
+        case MainCommand::ProfileClear:
+        case MainCommand::Template:
+        case MainCommand::ImageFit:
+        case MainCommand::Nine:
+        case MainCommand::Sixteen:
+        case MainCommand::TileM:
+        case MainCommand::CascadeM:
+        case MainCommand::PrintMonitors:
+        case MainCommand::Quit:
+        case MainCommand::Playback:
+        case MainCommand::TextSearchMenu:
+        case MainCommand::TextReport:
+        case MainCommand::SelectAll:
+        case MainCommand::SelectionToNewMonitor:
+        case MainCommand::MotionSearch:
+        case MainCommand::ToClipboard:
+        case MainCommand::ShowCoordinates:
+        case MainCommand::ZoomFull:
+        case MainCommand::ZoomSelected:
+        case MainCommand::Resize1_1:
+        case MainCommand::ResizeDouble:
+        case MainCommand::ResizeHalf:
+        case MainCommand::ResizeImageSize:
+        case MainCommand::mPrint:
+        case MainCommand::Clone:
+        case MainCommand::SWMClose:
+        case MainCommand::MonitorProperties:
+        case MainCommand::ToolbarMonitor:
+        case MainCommand::ToolbarPlayer:
+        case MainCommand::ToolbarCorpViews:
+        case MainCommand::FocusNextWindow:
+        case MainCommand::SnapOrPlace:
+        case MainCommand::SetNextReceiver:
+        case MainCommand::PreviousFrameSearch:
+        case MainCommand::NextFrameSearch:
             break;
     }
 }

@@ -2,13 +2,9 @@
 
 namespace ostrel {
 
-std::optional<HotkeyEntry> FindGlobalHotkey(KeyPress key, UserRights rights) {
-    for (const HotkeyEntry& entry : kGlobalHotkeys) {
-        if (entry.shift != key.shift || entry.keyCode != key.keyCode) continue;
-        if (entry.right && !rights.Has(*entry.right)) return std::nullopt;
-        return entry;
-    }
-    return std::nullopt;
+const MainAction* FindGlobalHotkey(KeyPress key, UserRights rights) {
+    const MainAction* action = FindActionByKey(ActionPlace::GlobalKey, key);
+    return action != nullptr && MayRun(*action, rights) ? action : nullptr;
 }
 
 namespace {

@@ -6,63 +6,16 @@
 #include <vector>
 
 #include "client/session/key_codes.h"
+#include "client/session/main_actions.h"
 #include "client/session/user_rights.h"
 
 namespace ostrel {
 
-// What a shared hot key does.
-enum class HotkeyAction : std::uint8_t {
-    ArchiveBrowser,      // Browser.RunBrowser(0)
-    CleanupBrowser,      // Browser.RunBrowser(2)
-    FilterEditor,        // Filters.Switch
-    MonitorProperties,   // MonitorTool.Switch(-1), then the tool bar
-    Logoff,              // DoLogoff with no message
-    PlayerSetup,         // PlayerTool.Switch(0), then the tool bar
-    ReportWizard,        // TextCount.InitSearch(-1, -1, -1)
-    SettingsDialog,      // SettingsTool.Switch(1)
-    LoadProfile,         // LoadProfileX(argument)
-    SwitchSingleWindow,  // the display-mode toggle
-};
-
-// One entry of the hot-key table that every window but the main window uses.
-struct HotkeyEntry {
-    std::uint16_t shift;             // exact modifier state
-    std::uint16_t keyCode;           // virtual-key code
-    std::optional<UserRight> right;  // needed to act; none: always
-    std::int16_t captionId;          // the matching menu caption; 0 none
-    HotkeyAction action;
-    std::int16_t argument;  // profile number for LoadProfile
-};
-
-inline constexpr std::array<HotkeyEntry, 22> kGlobalHotkeys = {{
-    {kCtrlMask, 'A', UserRight::RightArchive, 20, HotkeyAction::ArchiveBrowser, 0},
-    {kCtrlMask, 'D', UserRight::RightCleanup, 21, HotkeyAction::CleanupBrowser, 0},
-    {kCtrlMask, 'F', UserRight::RightFilters, 19, HotkeyAction::FilterEditor, 0},
-    {kCtrlMask, 'K', std::nullopt, 16, HotkeyAction::MonitorProperties, 0},
-    {kCtrlMask, 'L', std::nullopt, 14, HotkeyAction::Logoff, 0},
-    {kCtrlMask, 'P', UserRight::RightPlayback, 17, HotkeyAction::PlayerSetup, 0},
-    {kCtrlMask, 'R', UserRight::RightReports, 18, HotkeyAction::ReportWizard, 0},
-    {kCtrlMask, 'S', UserRight::RightSettings, 22, HotkeyAction::SettingsDialog, 0},
-    {0, kVkEscape, std::nullopt, 0, HotkeyAction::LoadProfile, 0},
-    {0, kVkF1 + 0, std::nullopt, 0, HotkeyAction::LoadProfile, 1},
-    {0, kVkF1 + 1, std::nullopt, 0, HotkeyAction::LoadProfile, 2},
-    {0, kVkF1 + 2, std::nullopt, 0, HotkeyAction::LoadProfile, 3},
-    {0, kVkF1 + 3, std::nullopt, 0, HotkeyAction::LoadProfile, 4},
-    {0, kVkF1 + 4, std::nullopt, 0, HotkeyAction::LoadProfile, 5},
-    {0, kVkF1 + 5, std::nullopt, 0, HotkeyAction::LoadProfile, 6},
-    {0, kVkF1 + 6, std::nullopt, 0, HotkeyAction::LoadProfile, 7},
-    {0, kVkF1 + 7, std::nullopt, 0, HotkeyAction::LoadProfile, 8},
-    {0, kVkF1 + 8, std::nullopt, 0, HotkeyAction::LoadProfile, 9},
-    {0, kVkF1 + 9, std::nullopt, 0, HotkeyAction::LoadProfile, 10},
-    {0, kVkF1 + 10, std::nullopt, 0, HotkeyAction::LoadProfile, 11},
-    {0, kVkF1 + 11, std::nullopt, 0, HotkeyAction::LoadProfile, 12},
-    {kAltMask, kVkReturn, std::nullopt, 0, HotkeyAction::SwitchSingleWindow, 0},
-}};
-
-// The table entry for a key press (the modifier state compared as a whole:
-// Ctrl+Shift+A is not Ctrl+A); nothing when no entry matches or when the
-// entry's right is missing.
-std::optional<HotkeyEntry> FindGlobalHotkey(KeyPress key, UserRights rights);
+// The shared hot key of every window but the main window: the GlobalKey
+// row of the main window's action table (main_actions.h) for that key
+// press, the modifier state compared as a whole (Ctrl+Shift+A is not
+// Ctrl+A); null when no row matches or when the row's right is missing.
+const MainAction* FindGlobalHotkey(KeyPress key, UserRights rights);
 
 // Ctrl+Tab: the focus moves on through the cycle.
 constexpr bool IsFocusCycleKey(KeyPress key) {

@@ -111,6 +111,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
                                       [this](const std::u16string& m) { ShowMessage(m); });
     };
     windows.player = [this]() {
+        if (options_.playerWindow) return options_.playerWindow();
         return MakePlayerWindow(
             *app_, this, PlayerWindowOptions{options_.playerPlatform, options_.playerTimeouts});
     };
@@ -150,6 +151,10 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     };
     profileHooks.pumpEvents = [this] { PumpEvents(); };
     profileHooks.takeFocus = [this] { TakeFocus(); };
+    profileHooks.showSelection = [this](std::int16_t previous, std::int16_t current,
+                                        bool pasteEnabled) {
+        ShowProfileSelection(previous, current, pasteEnabled);
+    };
     profilePart_ = std::make_unique<QtProfileMainWindow>(*this, std::move(profileHooks));
     profileTarget_ = std::make_unique<AppModProfileTarget>(*app_, *profilePart_);
     profileStore_->AttachApplier(*profileTarget_);
@@ -171,21 +176,13 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     wall_ = new WallWidget(app_->wall(), *wallHost_, this);
     setCentralWidget(wall_);
 
-    mainMenu_ = menuBar()->addMenu(QString());
-    archAction_ = mainMenu_->addAction(QString(), this, [this] { Arch_Click(); });
-    archAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    cleanupAction_ = mainMenu_->addAction(QString(), this, [this] { Cleanup_Click(); });
-    cleanupAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    settingsAction_ = mainMenu_->addAction(QString(), this, [this] { Settings_Click(); });
-    settingsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    mainMenu_->addSeparator();
-    printAction_ = mainMenu_->addAction(QString(), this, [this] { PrintMonitors(); });
-    mainMenu_->addSeparator();
-    archAction_->setEnabled(false);
-    cleanupAction_->setEnabled(false);
-    settingsAction_->setEnabled(false);
-    logoffAction_ = mainMenu_->addAction(QString(), this, [this] { Logoff_Click(); });
-    quitAction_ = mainMenu_->addAction(QString(), this, [this] { Quit_Click(); });
+    arrangements_ = std::make_unique<StandInWallArrangements>();
+    profileCommands_ = std::make_unique<StandInProfileMenuCommands>();
+    BuildCommands();
+    BuildLeftBar();
+    // The wall's context menu opens from the pointer commands, not from Qt's event.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    wall_->setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 MainForm::~MainForm() {
@@ -267,13 +264,23 @@ void MainForm::PlaceMainWindow() {
 
 void MainForm::LoadLanguage() {
     setWindowTitle(caption(8));
-    mainMenu_->setTitle(caption(9));
-    archAction_->setText(caption(20));
-    cleanupAction_->setText(caption(21));
-    settingsAction_->setText(caption(22));
-    printAction_->setText(caption(31));
-    logoffAction_->setText(caption(14));
-    quitAction_->setText(caption(15));
+    for (std::size_t row = 0; row < kMainActions.size(); ++row) {
+        const MainAction& action = kMainActions[row];
+        const QString text =
+            action.captionId != 0
+                ? caption(action.captionId)
+                : QString::fromUtf8(action.fixedText.data(),
+                                    static_cast<qsizetype>(action.fixedText.size()));
+        if (QAction* item = actions_[row]) {
+            // The shortcut is only shown: the key handler runs it (Qt's
+            // shortcuts would bypass the rule for disabled items).
+            const std::string shortcut = ShortcutText(action.key);
+            item->setText(shortcut.empty()
+                              ? text
+                              : text + QLatin1Char('\t') + QString::fromStdString(shortcut));
+        }
+        if (QAbstractButton* button = buttons_[row]) button->setToolTip(text);
+    }
 }
 
 // --- the debug log ---------------------------------------------------------------------
@@ -340,8 +347,6 @@ void MainForm::ShowMessage(const std::u16string& message) {
         window->form()->ShowMessage(QString::fromStdU16String(message));
     }
 }
-
-void MainForm::UpdateToolBar() {}
 
 bool MainForm::LoadSkin() {
     if (options_.loadSkin) return options_.loadSkin();
@@ -512,24 +517,12 @@ void MainForm::TakeFocus() {
 }
 
 void MainForm::SetItemEnabled(RightBoundItem item, bool enabled) {
-    // The other items that follow the rights belong to the full menu.
-    switch (item) {
-        case RightBoundItem::Arch:
-            archAction_->setEnabled(enabled);
-            break;
-        case RightBoundItem::Cleanup:
-            cleanupAction_->setEnabled(enabled);
-            break;
-        case RightBoundItem::Settings:
-            settingsAction_->setEnabled(enabled);
-            break;
-        default:
-            break;
-    }
+    if (const MainAction* action = FindRightBoundAction(item))
+        SetRowEnabled(ActionIndex(*action), enabled);
 }
 
 void MainForm::DoLogoff(ByteView message) { session_->DoLogoff(bytesToText(message)); }
 
-void MainForm::SwitchSingleWindow() {}
+void MainForm::SwitchSingleWindow() { arrangements_->SwitchSingleWindow(); }
 
 }  // namespace ostrel

@@ -22,9 +22,12 @@
 #include "client/session/app_mod.h"
 #include "client/session/command_line.h"
 #include "client/session/login_dialog.h"
+#include "client/session/main_actions.h"
 #include "client/session/main_session.h"
 #include "client/session/main_session_host.h"
+#include "client/session/main_window_commands.h"
 
+class QAbstractButton;
 class QAction;
 class QMenu;
 
@@ -38,6 +41,17 @@ class MessageForm;
 class OstrelProfileStore;
 class SystemPrinter;
 class ProfileMainWindow;
+class ProfileButtonBar;
+
+// The wall's drag frame as the pointer commands leave it: the corners of the
+// selection (client pixels) and the tile that carries it.
+struct WallDragFrame {
+    float X1 = 0;
+    float Y1 = 0;
+    float X2 = 0;
+    float Y2 = 0;
+    std::int16_t DragTile = 0;
+};
 
 struct MainFormOptions {
     // The program's arguments after Qt took its own out (without the
@@ -51,6 +65,8 @@ struct MainFormOptions {
     std::function<SessionPlatform()> playerPlatform;
     // The waits of the players' sessions.
     PlayerTimeouts playerTimeouts;
+    // Makes each player window; empty: the program's own.
+    std::function<std::unique_ptr<PlayerWindow>()> playerWindow;
     // Empty: the settings file of the data folder.
     std::filesystem::path settingsFile;
     // Loads the wall's skin picture; empty: swbuttons.bmp from the assets.
@@ -174,10 +190,74 @@ public:
     void DoLogoff(ByteView message) override;
     void SwitchSingleWindow() override;
 
+    // --- the commands of the action table (main_actions.h) ---
+    // Runs one entry's command; nothing when the entry's right is missing.
+    void RunCommand(const MainAction& action);
+    // A key press of the main window: a menu item's shortcut goes to that
+    // item (a disabled item swallows it), then the window's own keys. True
+    // when the key belonged to an entry.
+    bool HandleKeyDown(KeyPress key);
+    // Every menu entry and tool-bar button of that command enabled or disabled.
+    void SetItemEnabled(MainCommand command, bool enabled);
+    // The item of the menu bar or the context menu with that entry name; null for none.
+    QAction* Item(std::string_view name) const;
+    // Tool-bar button 1 (monitor properties), 2 (player setup) or 3 (corporate views).
+    QAbstractButton* ToolButton(int n) const;
+    ProfileButtonBar& profileButtons() { return *profileButtons_; }
+    // The wall's context menu; it opens at a point of the wall.
+    QMenu& ContextMenu() { return *contextMenu_; }
+    void PopupContextMenu(float x, float y);
+    // Marks the current profile's button and menu item (-1: none) and
+    // enables the paste item.
+    void ShowProfileSelection(std::int16_t previous, std::int16_t current, bool pasteEnabled);
+    void ToolbarButton_Click(int n);
+    // Opens a Player on the active tile's source or on every marked tile's.
+    void Playback_Click();
+    void MonitorProperties_Click();
+    // The searches, print and copy on the active tile.
+    void RepeatNextFrameSearch(std::uint8_t code);
+    void RepeatMDSearch();
+    void MotionSearch_Click();
+    void TextSearchMenu_Click();
+    void TextReport_Click();
+    void mPrint_Click();
+    void ToClipboard_Click();
+    // The zoom, resize and selection commands on the active tile.
+    void SelectAll_Click();
+    void SelectionToNewMonitor_Click();
+    void ShowCoordinates_Click();
+    void ZoomFull_Click();
+    void ZoomSelected_Click();
+    void Resize1_1_Click();
+    void ResizeDouble_Click();
+    void ResizeHalf_Click();
+    void ResizeImageSize_Click();
+    void SWMClose_Click();
+
+    // Where the wall's drag frame is read from (the pointer commands).
+    void setDragFrameSource(std::function<WallDragFrame()> source) {
+        dragFrame_ = std::move(source);
+    }
+    // The arrangements and the profile commands still to come; null keeps the stand-in.
+    void setWallArrangements(std::unique_ptr<WallArrangements> arrangements);
+    void setProfileMenuCommands(std::unique_ptr<ProfileMenuCommands> commands);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Every key press of the window goes to HandleKeyDown; Qt's own
+    // shortcuts and its context-menu event are not used.
+    bool event(QEvent* event) override;
 
 private:
+    void BuildCommands();
+    void BuildLeftBar();
+    void SetRowEnabled(std::size_t row, bool enabled);
+    bool OwnsKeyFocus() const;
+    void SearchNextFrameOnMonitor(std::uint8_t code);
+    // The active tile's receiver and the Player that owns it (the receiver in
+    // use, the Player in 1 .. the last slot); false when there is none.
+    bool ActiveTilePlayer(std::int16_t& tile, std::int16_t& receiver, std::int16_t& player) const;
+
     void PlaceMainWindow();
     void ApplyCommandLine(CommandLineOptions options);
     void LoginConfirmed(const LoginRequestValues& values);
@@ -196,13 +276,16 @@ private:
     EventPump* pump_ = nullptr;
     std::optional<AutoLogin> autoLogin_;
     std::filesystem::path profileFilePath_;
-    QAction* archAction_ = nullptr;
-    QAction* cleanupAction_ = nullptr;
-    QAction* settingsAction_ = nullptr;
-    QAction* printAction_ = nullptr;
-    QAction* logoffAction_ = nullptr;
-    QAction* quitAction_ = nullptr;
-    QMenu* mainMenu_ = nullptr;
+    // By row of kMainActions: the menu item (a submenu's own action) or null.
+    std::vector<QAction*> actions_;
+    // By row of kMainActions: the tool-bar button or null.
+    std::vector<QAbstractButton*> buttons_;
+    QMenu* contextMenu_ = nullptr;
+    QWidget* leftBar_ = nullptr;
+    ProfileButtonBar* profileButtons_ = nullptr;
+    std::function<WallDragFrame()> dragFrame_;
+    std::unique_ptr<WallArrangements> arrangements_;
+    std::unique_ptr<ProfileMenuCommands> profileCommands_;
 };
 
 }  // namespace ostrel

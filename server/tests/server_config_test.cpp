@@ -148,6 +148,16 @@ TEST(ServerConfig, ShippedDefaultHasTheDemoUserAndAWallOfSources) {
     }
 }
 
+TEST(ServerConfig, ShippedViewerUserHasNoRights) {
+    const ConfigResult result =
+        loadServerConfig(testing::sourceDir() + "/server/default-config.ini");
+    ASSERT_TRUE(result.config) << result.error;
+    const UserAccount* viewer = result.config->findUser("viewer");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->passwordDigest, sha1HexUpper("viewer"));
+    EXPECT_EQ(viewer->rights, 0);
+}
+
 // The demo's tills are called "Till 1" and "Till 2": their receipts print
 // those numbers.
 TEST(ServerConfig, ShippedTillsPrintTheNumbersOfTheirNames) {

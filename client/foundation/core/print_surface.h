@@ -47,6 +47,8 @@ public:
     virtual PrintError Open() = 0;
     virtual int ScaleWidth() const = 0;
     virtual int ScaleHeight() const = 0;
+    // The device pixels per inch of the page.
+    virtual int DotsPerInch() const = 0;
     virtual void SetFont(std::string_view name, double points, bool bold) = 0;
     virtual PrintTextSize TextSize(std::u16string_view text) const = 0;
     // Drawing starts the job when it is the first thing drawn.

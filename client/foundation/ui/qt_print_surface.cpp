@@ -56,6 +56,8 @@ int QtPrintSurface::ScaleHeight() const {
     return printer_ ? printer_->pageLayout().paintRectPixels(printer_->resolution()).height() : 0;
 }
 
+int QtPrintSurface::DotsPerInch() const { return printer_ ? printer_->resolution() : 0; }
+
 void QtPrintSurface::SetFont(std::string_view name, double points, bool bold) {
     // Fontconfig gives a metric-compatible monospaced face for "Courier New".
     font_ = QFont(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));

@@ -27,6 +27,7 @@ public:
     PrintError Open() override;
     int ScaleWidth() const override;
     int ScaleHeight() const override;
+    int DotsPerInch() const override;
     void SetFont(std::string_view name, double points, bool bold) override;
     PrintTextSize TextSize(std::u16string_view text) const override;
     PrintError PrintText(double x, double y, std::u16string_view text) override;

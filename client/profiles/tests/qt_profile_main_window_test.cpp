@@ -32,22 +32,6 @@ TEST(ProfileButtonBar, ClicksSelectProfilesAndTheCurrentOneIsMarked) {
     EXPECT_TRUE(bar.IsMarked(16));
 }
 
-TEST(ProfileMenuItems, FunctionKeysSelectProfilesOneToFour) {
-    QMenu menu;
-    std::vector<std::int16_t> asked;
-    const auto items = AddProfileMenuItems(menu, [&](std::int16_t n) { asked.push_back(n); });
-    EXPECT_EQ(items[0]->text(), "Profile 1");
-    EXPECT_EQ(items[3]->shortcut(), QKeySequence(Qt::Key_F4));
-    items[2]->trigger();
-    EXPECT_EQ(asked, (std::vector<std::int16_t>{3}));
-    // Only the applied profile gets the check mark, not the click.
-    EXPECT_FALSE(items[2]->isChecked());
-    ShowProfileMenuSelection(items, 3);
-    EXPECT_TRUE(items[2]->isChecked());
-    ShowProfileMenuSelection(items, 0);
-    for (QAction* item : items) EXPECT_FALSE(item->isChecked());
-}
-
 TEST(QtProfileMainWindow, RectangleInTwipsRoundTrips) {
     QWidget window;
     bool busy = true;

@@ -189,7 +189,7 @@ TEST_F(AppModProfileTargetTest, DemoWallFillsThreeByThreeTilesWithTheLiveSources
         const TSWMonitor& tile = *app.wall().Tile(n);
         const DemoWallSource& source = kDemoWallSources[static_cast<std::size_t>(n - 1)];
         EXPECT_EQ(tile.name, source.name);
-        EXPECT_EQ(tile.Left, ((n - 1) % 3) * 322);
+        EXPECT_EQ(tile.Left, 48 + ((n - 1) % 3) * 322);  // right of the left bar
         EXPECT_EQ(tile.Top, ((n - 1) / 3) * 242);
         EXPECT_EQ(tile.Width, 320);
         EXPECT_EQ(tile.Height, 240);

@@ -16,96 +16,103 @@ constexpr UserRights kAllRights(511);
 
 TEST(HotkeyTable, NoTwoEntriesShareAShortcut) {
     std::set<std::pair<std::uint16_t, std::uint16_t>> seen;
-    for (const HotkeyEntry& e : kGlobalHotkeys) {
-        EXPECT_TRUE(seen.insert({e.shift, e.keyCode}).second)
-            << "shortcut " << e.shift << "+" << e.keyCode << " twice";
+    for (const MainAction& e : kMainActions) {
+        if (e.place != ActionPlace::GlobalKey) continue;
+        EXPECT_FALSE(e.anyModifiers) << e.name;
+        EXPECT_TRUE(seen.insert({e.key.shift, e.key.keyCode}).second)
+            << "shortcut " << e.key.shift << "+" << e.key.keyCode << " twice";
     }
+    EXPECT_EQ(seen.size(), 22u);
 }
 
 TEST(HotkeyTable, CtrlKeysAndTheirRights) {
     struct Case {
         char key;
         std::optional<UserRight> right;
-        HotkeyAction action;
+        MainCommand command;
         std::int16_t caption;
     };
     const Case cases[] = {
-        {'A', UserRight::RightArchive, HotkeyAction::ArchiveBrowser, 20},
-        {'D', UserRight::RightCleanup, HotkeyAction::CleanupBrowser, 21},
-        {'F', UserRight::RightFilters, HotkeyAction::FilterEditor, 19},
-        {'K', std::nullopt, HotkeyAction::MonitorProperties, 16},
-        {'L', std::nullopt, HotkeyAction::Logoff, 14},
-        {'P', UserRight::RightPlayback, HotkeyAction::PlayerSetup, 17},
-        {'R', UserRight::RightReports, HotkeyAction::ReportWizard, 18},
-        {'S', UserRight::RightSettings, HotkeyAction::SettingsDialog, 22},
+        {'A', UserRight::RightArchive, MainCommand::Arch, 20},
+        {'D', UserRight::RightCleanup, MainCommand::Cleanup, 21},
+        {'F', UserRight::RightFilters, MainCommand::FilterTool, 19},
+        {'K', std::nullopt, MainCommand::MonitorM, 16},
+        {'L', std::nullopt, MainCommand::Logoff, 14},
+        {'P', UserRight::RightPlayback, MainCommand::PlayerM, 17},
+        {'R', UserRight::RightReports, MainCommand::Statistics, 18},
+        {'S', UserRight::RightSettings, MainCommand::Settings, 22},
     };
     for (const Case& c : cases) {
         const KeyPress ctrl{static_cast<std::uint16_t>(c.key), kCtrlMask};
-        const auto found = FindGlobalHotkey(ctrl, kAllRights);
-        ASSERT_TRUE(found) << c.key;
-        EXPECT_EQ(found->action, c.action) << c.key;
+        const MainAction* found = FindGlobalHotkey(ctrl, kAllRights);
+        ASSERT_NE(found, nullptr) << c.key;
+        EXPECT_EQ(found->command, c.command) << c.key;
         EXPECT_EQ(found->captionId, c.caption) << c.key;
         // Without its right the key does nothing; keys without one always act.
-        EXPECT_EQ(FindGlobalHotkey(ctrl, UserRights(0)).has_value(), !c.right.has_value()) << c.key;
+        EXPECT_EQ(FindGlobalHotkey(ctrl, UserRights(0)) != nullptr, !c.right.has_value()) << c.key;
         if (c.right) {
-            EXPECT_TRUE(FindGlobalHotkey(ctrl, UserRights(static_cast<std::int32_t>(*c.right))));
+            EXPECT_NE(FindGlobalHotkey(ctrl, UserRights(static_cast<std::int32_t>(*c.right))),
+                      nullptr);
         }
         // The modifier state is compared as a whole.
         for (std::uint16_t other : {0, 1, 3, 4, 6, 7}) {
-            EXPECT_FALSE(FindGlobalHotkey({ctrl.keyCode, other}, kAllRights))
+            EXPECT_EQ(FindGlobalHotkey({ctrl.keyCode, other}, kAllRights), nullptr)
                 << c.key << " state " << other;
         }
     }
-    EXPECT_FALSE(FindGlobalHotkey({'M', kCtrlMask}, kAllRights));
-    EXPECT_FALSE(FindGlobalHotkey({'Q', kCtrlMask}, kAllRights));
+    EXPECT_EQ(FindGlobalHotkey({'M', kCtrlMask}, kAllRights), nullptr);
+    EXPECT_EQ(FindGlobalHotkey({'Q', kCtrlMask}, kAllRights), nullptr);
 }
 
 TEST(HotkeyTable, CaptionsAreThoseOfTheMatchingMenuItems) {
     struct Case {
-        HotkeyAction action;
+        MainCommand command;
         std::u16string_view english;
     };
     const Case cases[] = {
-        {HotkeyAction::ArchiveBrowser, u"Archieve"}, {HotkeyAction::CleanupBrowser, u"Cleanup"},
-        {HotkeyAction::FilterEditor, u"Filters"},    {HotkeyAction::MonitorProperties, u"Monitor"},
-        {HotkeyAction::Logoff, u"Logout"},           {HotkeyAction::PlayerSetup, u"Player"},
-        {HotkeyAction::ReportWizard, u"Report"},     {HotkeyAction::SettingsDialog, u"Settings"},
+        {MainCommand::Arch, u"Archieve"},      {MainCommand::Cleanup, u"Cleanup"},
+        {MainCommand::FilterTool, u"Filters"}, {MainCommand::MonitorM, u"Monitor"},
+        {MainCommand::Logoff, u"Logout"},      {MainCommand::PlayerM, u"Player"},
+        {MainCommand::Statistics, u"Report"},  {MainCommand::Settings, u"Settings"},
     };
     for (const Case& c : cases) {
-        const auto entry = std::find_if(kGlobalHotkeys.begin(), kGlobalHotkeys.end(),
-                                        [&](const HotkeyEntry& e) { return e.action == c.action; });
-        ASSERT_NE(entry, kGlobalHotkeys.end());
+        const auto entry =
+            std::find_if(kMainActions.begin(), kMainActions.end(), [&](const MainAction& e) {
+                return e.place == ActionPlace::GlobalKey && e.command == c.command;
+            });
+        ASSERT_NE(entry, kMainActions.end());
         EXPECT_EQ(kEnglishTexts[static_cast<std::size_t>(entry->captionId)], c.english);
     }
 }
 
 TEST(HotkeyTable, ProfileKeysAndDisplayModeToggle) {
-    const auto esc = FindGlobalHotkey({kVkEscape, 0}, UserRights());
-    ASSERT_TRUE(esc);
-    EXPECT_EQ(esc->action, HotkeyAction::LoadProfile);
+    const MainAction* esc = FindGlobalHotkey({kVkEscape, 0}, UserRights());
+    ASSERT_NE(esc, nullptr);
+    EXPECT_EQ(esc->command, MainCommand::LoadProfile);
     EXPECT_EQ(esc->argument, 0);
     for (std::int16_t n = 1; n <= 12; ++n) {
-        const auto f =
+        const MainAction* f =
             FindGlobalHotkey({static_cast<std::uint16_t>(kVkF1 + n - 1), 0}, UserRights());
-        ASSERT_TRUE(f) << "F" << n;
-        EXPECT_EQ(f->action, HotkeyAction::LoadProfile);
+        ASSERT_NE(f, nullptr) << "F" << n;
+        EXPECT_EQ(f->command, MainCommand::LoadProfile);
         EXPECT_EQ(f->argument, n);
-        EXPECT_FALSE(
-            FindGlobalHotkey({static_cast<std::uint16_t>(kVkF1 + n - 1), kShiftMask}, kAllRights));
+        EXPECT_EQ(
+            FindGlobalHotkey({static_cast<std::uint16_t>(kVkF1 + n - 1), kShiftMask}, kAllRights),
+            nullptr);
     }
-    EXPECT_FALSE(FindGlobalHotkey({kVkF1 + 12, 0}, kAllRights));  // F13
-    const auto altEnter = FindGlobalHotkey({kVkReturn, kAltMask}, UserRights());
-    ASSERT_TRUE(altEnter);
-    EXPECT_EQ(altEnter->action, HotkeyAction::SwitchSingleWindow);
-    EXPECT_FALSE(FindGlobalHotkey({kVkReturn, kAltMask | kCtrlMask}, kAllRights));
-    EXPECT_FALSE(FindGlobalHotkey({kVkReturn, 0}, kAllRights));
+    EXPECT_EQ(FindGlobalHotkey({kVkF1 + 12, 0}, kAllRights), nullptr);  // F13
+    const MainAction* altEnter = FindGlobalHotkey({kVkReturn, kAltMask}, UserRights());
+    ASSERT_NE(altEnter, nullptr);
+    EXPECT_EQ(altEnter->command, MainCommand::SwitchSingleWindow);
+    EXPECT_EQ(FindGlobalHotkey({kVkReturn, kAltMask | kCtrlMask}, kAllRights), nullptr);
+    EXPECT_EQ(FindGlobalHotkey({kVkReturn, 0}, kAllRights), nullptr);
 }
 
 TEST(HotkeyTable, CtrlTabIsTheFocusKeyOnly) {
     EXPECT_TRUE(IsFocusCycleKey({kVkTab, kCtrlMask}));
     EXPECT_FALSE(IsFocusCycleKey({kVkTab, kCtrlMask | kShiftMask}));
     EXPECT_FALSE(IsFocusCycleKey({kVkTab, 0}));
-    EXPECT_FALSE(FindGlobalHotkey({kVkTab, kCtrlMask}, kAllRights));
+    EXPECT_EQ(FindGlobalHotkey({kVkTab, kCtrlMask}, kAllRights), nullptr);
 }
 
 TEST(ToolWindowMask, BitsInWindowOrder) {

@@ -41,28 +41,7 @@ using Op = testing::RecordingPrintSurface::Op;
 constexpr std::int16_t kTillTile = 3;
 constexpr std::int16_t kAlarmTile = 6;
 
-// Hands the printout to a surface the test keeps.
-class ForwardingSurface : public PrintSurface {
-public:
-    explicit ForwardingSurface(PrintSurface& target) : t_(target) {}
-    PrintError Open() override { return t_.Open(); }
-    int ScaleWidth() const override { return t_.ScaleWidth(); }
-    int ScaleHeight() const override { return t_.ScaleHeight(); }
-    void SetFont(std::string_view n, double p, bool b) override { t_.SetFont(n, p, b); }
-    PrintTextSize TextSize(std::u16string_view s) const override { return t_.TextSize(s); }
-    PrintError PrintText(double x, double y, std::u16string_view s) override {
-        return t_.PrintText(x, y, s);
-    }
-    PrintError DrawPicture(const PrintPicture& p, double x, double y, double w, double h) override {
-        return t_.DrawPicture(p, x, y, w, h);
-    }
-    PrintError NewPage() override { return t_.NewPage(); }
-    PrintError End() override { return t_.End(); }
-    void Abort() override { t_.Abort(); }
-
-private:
-    PrintSurface& t_;
-};
+using ForwardingSurface = testing::ForwardingPrintSurface;
 
 // The text ops under one header, up to the next header.
 std::vector<Op> blockOf(const testing::RecordingPrintSurface& s, const std::u16string& header) {

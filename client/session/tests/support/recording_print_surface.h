@@ -29,11 +29,13 @@ public:
     // The step that fails: the n-th drawing call (from 1), or the end.
     std::optional<int> failAtDraw;
     bool failEnd = false;
+    int dotsPerInch = 600;
     PrintError openError = PrintError::None;
 
     PrintError Open() override { return openError; }
     int ScaleWidth() const override { return width_; }
     int ScaleHeight() const override { return height_; }
+    int DotsPerInch() const override { return dotsPerInch; }
     void SetFont(std::string_view name, double points, bool bold) override {
         fontName = std::string(name);
         fontSize = points;
@@ -97,6 +99,31 @@ private:
     bool bold_ = false;
     int page_ = 1;
     int draws_ = 0;
+};
+
+// Hands every call to a surface the test keeps (the main window takes its
+// surfaces as objects it owns).
+class ForwardingPrintSurface : public PrintSurface {
+public:
+    explicit ForwardingPrintSurface(PrintSurface& target) : t_(target) {}
+    PrintError Open() override { return t_.Open(); }
+    int ScaleWidth() const override { return t_.ScaleWidth(); }
+    int ScaleHeight() const override { return t_.ScaleHeight(); }
+    int DotsPerInch() const override { return t_.DotsPerInch(); }
+    void SetFont(std::string_view n, double p, bool b) override { t_.SetFont(n, p, b); }
+    PrintTextSize TextSize(std::u16string_view s) const override { return t_.TextSize(s); }
+    PrintError PrintText(double x, double y, std::u16string_view s) override {
+        return t_.PrintText(x, y, s);
+    }
+    PrintError DrawPicture(const PrintPicture& p, double x, double y, double w, double h) override {
+        return t_.DrawPicture(p, x, y, w, h);
+    }
+    PrintError NewPage() override { return t_.NewPage(); }
+    PrintError End() override { return t_.End(); }
+    void Abort() override { t_.Abort(); }
+
+private:
+    PrintSurface& t_;
 };
 
 }  // namespace ostrel::testing

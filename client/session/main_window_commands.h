@@ -1,0 +1,70 @@
+#pragma once
+
+// Commands of the main window that belong to windows and layouts still to
+// come: the monitor arrangements and display modes, and the profile
+// commands beyond loading one. The main window runs them through these
+// interfaces; the stand-ins below do nothing until the real ones replace
+// them (MainForm::setWallArrangements, MainForm::setProfileMenuCommands).
+
+#include <cstdint>
+
+namespace ostrel {
+
+// The arrangements of the monitors and the display mode.
+class WallArrangements {
+public:
+    virtual ~WallArrangements() = default;
+    // The Window menu: fit the active tile to its picture, 3x3, 4x4, tile, cascade.
+    virtual void ImageFit() = 0;
+    virtual void Nine() = 0;
+    virtual void Sixteen() = 0;
+    virtual void TileM() = 0;
+    virtual void CascadeM() = 0;
+    // The context menu's Clone: a copy of the active tile.
+    virtual void Clone() = 0;
+    // G in single-window mode: the tile snaps to its neighbours.
+    virtual void SnapMonitor(std::int16_t tile) = 0;
+    // N: the active tile takes the next receiver.
+    virtual void SetNextReceiver() = 0;
+    // Alt+Enter: single-window mode on or off.
+    virtual void SwitchSingleWindow() = 0;
+    // A double-click on the wall at a point of the client area.
+    virtual void DoubleClick(float x, float y) = 0;
+};
+
+// The profile commands of the Profile menu beyond loading a profile.
+class ProfileMenuCommands {
+public:
+    virtual ~ProfileMenuCommands() = default;
+    virtual void SaveProfile() = 0;
+    virtual void CopyProfile() = 0;
+    virtual void PasteProfile() = 0;
+    virtual void ClearProfile() = 0;
+    // One of the ready-made layouts: 5, 7, 12, 16 or 21 tiles plus one.
+    virtual void LoadTemplate(std::int16_t tiles) = 0;
+};
+
+class StandInWallArrangements : public WallArrangements {
+public:
+    void ImageFit() override {}
+    void Nine() override {}
+    void Sixteen() override {}
+    void TileM() override {}
+    void CascadeM() override {}
+    void Clone() override {}
+    void SnapMonitor(std::int16_t) override {}
+    void SetNextReceiver() override {}
+    void SwitchSingleWindow() override {}
+    void DoubleClick(float, float) override {}
+};
+
+class StandInProfileMenuCommands : public ProfileMenuCommands {
+public:
+    void SaveProfile() override {}
+    void CopyProfile() override {}
+    void PasteProfile() override {}
+    void ClearProfile() override {}
+    void LoadTemplate(std::int16_t) override {}
+};
+
+}  // namespace ostrel
