@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,7 +25,10 @@ namespace ostrel::server {
 
 class Connection {
 public:
-    Connection(ServerCore& core, UniqueFd socket, int number, std::string peer);
+    // `wake` makes the connection's loop look at it again (onTimer) soon;
+    // callable from any thread.
+    Connection(ServerCore& core, UniqueFd socket, int number, std::string peer,
+               std::function<void()> wake = {});
     // The connection's playback engines end with it.
     ~Connection();
     Connection(const Connection&) = delete;
@@ -63,15 +67,30 @@ private:
         bool data = false;  // a data response that a newer one may replace
         WallClock::time_point queuedAt;
     };
+    // What a receiver following an engine was last sent: a recorded frame
+    // (its type, day and id) or "no data".
+    struct EngineFrameKey {
+        bool recorded = false;
+        SourceKind type = SourceKind::NoData;
+        std::int32_t dateCode = 0;
+        std::int32_t frameId = 0;
+        bool operator==(const EngineFrameKey&) const = default;
+    };
     struct Push {
-        SourceFeed* feed = nullptr;
+        SourceFeed* feed = nullptr;  // null while following an engine
         std::optional<std::int64_t> lastSlot;
         WallClock::time_point lastSend;
         std::optional<std::int32_t> firstFrameId;  // for the repeat-frame-id fault
+        std::int16_t engine = 0;                   // the engine followed (feed null)
+        std::optional<EngineFrameKey> lastEngineFrame;
+        WallClock::time_point nextEngineStep = WallClock::time_point::max();
     };
 
     void dispatch(const Request& request);
     void pushDue(WallClock::time_point now);
+    void pushEngineDue(WallClock::time_point now);
+    bool repeatDue(WallClock::time_point now) const;
+    void sendRepeat(WallClock::time_point now);
     void queueData(const std::shared_ptr<const DataMessage>& message, WallClock::time_point now);
     // Counts the message, applies the fault script, queues the bytes.
     void enqueue(const std::string& code, std::shared_ptr<const void> owner, ByteView bytes,
@@ -100,6 +119,7 @@ private:
     std::set<std::string> scriptedUsers_;  // users whose fault script was joined
     WallClock::time_point nextPieceAt_{};
     std::minstd_rand random_;
+    std::function<void()> wake_;
 };
 
 }  // namespace ostrel::server

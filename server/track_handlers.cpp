@@ -105,7 +105,8 @@ void handleFrameRequest(Connection& connection, const Request& request) {
         return;
     }
     const auto asked = qmp::parseMessage<qmp::FrameRequest>(request.fields);
-    if (!connection.core().engines.position(connection.number(), asked.position, asked.speed)) {
+    if (!connection.core().engines.position(connection.number(), asked.position, asked.speed,
+                                            WallClock::now())) {
         connection.logLine(LogLevel::Warning, "frame request without playback engines; dropped");
     }
 }
