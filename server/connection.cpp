@@ -336,6 +336,10 @@ void Connection::dispatch(const Request& request) {
     }
     logLine(LogLevel::Debug, name + " received");
     handler(*this, request);
+    if (faults_.streamListAfter.count(request.digits) && loggedIn()) {
+        logLine(LogLevel::Info, "fault: the stream list again after " + name);
+        handlerFor(qmp::MessageCode::StreamNGNInfoRequest)(*this, request);
+    }
 }
 
 bool Connection::onReadable(WallClock::time_point now) {

@@ -50,6 +50,24 @@ TEST(FaultScript, ReadsTheCountItems) {
     }
 }
 
+TEST(FaultScript, ReadsTheTrackListItems) {
+    const auto parsed = parseFaultScript(
+        "bad-track-entry:2; empty-track-entry:1; short-engine-entry:3; track-count:0; "
+        "surplus-tracks:2; stream-list-after:0017");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    EXPECT_EQ(parsed.script->badTrackEntry, 2u);
+    EXPECT_EQ(parsed.script->emptyTrackEntry, 1u);
+    EXPECT_EQ(parsed.script->shortEngineEntry, 3u);
+    EXPECT_EQ(parsed.script->trackCount, 0u);
+    EXPECT_EQ(parsed.script->surplusTracks, 2u);
+    EXPECT_EQ(parsed.script->streamListAfter, std::set<std::string>{"0017"});
+    for (const char* text :
+         {"bad-track-entry:0", "empty-track-entry:101", "short-engine-entry", "track-count:101",
+          "surplus-tracks:0", "stream-list-after:17", "track-count:1@2"}) {
+        EXPECT_FALSE(parseFaultScript(text).script) << text;
+    }
+}
+
 TEST(FaultScript, SilenceWithoutCountMeansFromTheStart) {
     const auto parsed = parseFaultScript("silence");
     ASSERT_TRUE(parsed.script);
