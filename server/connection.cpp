@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/little_endian.h"
+#include "receiver/protocol/messages.h"
 #include "server/recordings.h"
 #include "server/request_handlers.h"
 
@@ -329,6 +330,12 @@ void Connection::dispatch(const Request& request) {
         logLine(LogLevel::Debug, "fault: no answer to " + name);
         return;
     }
+    // A new request ends a running search or graph without an answer (a
+    // cancel ends it with one).
+    if (job_ && *request.code != qmp::MessageCode::CancelRequest) {
+        logLine(LogLevel::Info, "running " + job_->answerCode + " job ended by " + name);
+        job_.reset();
+    }
     const RequestHandler handler = handlerFor(*request.code);
     if (!handler) {
         logLine(LogLevel::Warning, "no handler for " + name + " (" + request.digits + "); dropped");
@@ -393,7 +400,34 @@ bool Connection::onWritable(WallClock::time_point now) {
     return flush(now);
 }
 
+void Connection::startJob(std::string answerCode, ByteString answer, Millis length, bool search) {
+    const WallClock::time_point now = WallClock::now();
+    job_ = Job{std::move(answerCode), std::move(answer), now, length, 0, search};
+    runJob(now);
+}
+
+bool Connection::endSearch() {
+    if (!job_ || !job_->search) return false;
+    job_.reset();
+    return true;
+}
+
+void Connection::runJob(WallClock::time_point now) {
+    while (job_ && job_->tenthsSent < 10 && now >= job_->dueAt(job_->tenthsSent + 1)) {
+        const int tenth = ++job_->tenthsSent;
+        qmp::ProgressIndicator progress;
+        progress.percent = faults_.progressValue.value_or(static_cast<std::uint8_t>(tenth * 10));
+        reply("0014", qmp::buildMessage(progress, core_.config.checkedFrames));
+        if (tenth == 10) {
+            Job done = std::move(*job_);
+            job_.reset();
+            reply(done.answerCode, std::move(done.answer));
+        }
+    }
+}
+
 bool Connection::onTimer(WallClock::time_point now) {
+    if (job_ && !silent_ && !closeWhenFlushed_) runJob(now);
     if (push_ && !silent_ && !closeWhenFlushed_) {
         if (!push_->feed) {
             // Its engine may have moved (a wake) or stepped on.
@@ -421,6 +455,7 @@ WallClock::time_point Connection::nextDeadline() const {
         next =
             std::min(next, push_->lastSend + scaled(kFrameRepeatInterval, core_.config.timeScale));
     }
+    if (job_ && job_->tenthsSent < 10) next = std::min(next, job_->dueAt(job_->tenthsSent + 1));
     // A blocked socket is waited for by the loop (wantsWrite), not polled.
     if (!queue_.empty() && !blocked_) {
         if (faults_.splitMaxBytes) next = std::min(next, nextPieceAt_);

@@ -59,6 +59,14 @@ public:
     void setUser(const UserAccount* user);
     void startPush(int sourceId, WallClock::time_point now);
 
+    // A search or graph the connection works through for `length`: a
+    // "0014" at each tenth of it, then `answer`. It replaces a running one.
+    // A cancel ends a running search (endSearch); any other request ends it
+    // silently.
+    void startJob(std::string answerCode, ByteString answer, Millis length, bool search);
+    // Ends a running search; false when none runs.
+    bool endSearch();
+
 private:
     struct Pending {
         std::shared_ptr<const void> owner;  // keeps `bytes` alive
@@ -86,7 +94,18 @@ private:
         WallClock::time_point nextEngineStep = WallClock::time_point::max();
     };
 
+    struct Job {
+        std::string answerCode;
+        ByteString answer;
+        WallClock::time_point started;
+        Millis length{0};
+        int tenthsSent = 0;
+        bool search = false;
+        WallClock::time_point dueAt(int tenth) const { return started + length * tenth / 10; }
+    };
+
     void dispatch(const Request& request);
+    void runJob(WallClock::time_point now);
     void pushDue(WallClock::time_point now);
     void pushEngineDue(WallClock::time_point now);
     bool repeatDue(WallClock::time_point now) const;
@@ -109,6 +128,7 @@ private:
     bool hasSession_ = false;
     const UserAccount* user_ = nullptr;
     std::optional<Push> push_;
+    std::optional<Job> job_;
 
     std::deque<Pending> queue_;
     std::size_t messagesQueued_ = 0;

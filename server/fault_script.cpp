@@ -61,6 +61,10 @@ void FaultScript::merge(const FaultScript& other) {
     if (other.trackCount) trackCount = other.trackCount;
     if (other.surplusTracks) surplusTracks = other.surplusTracks;
     streamListAfter.insert(other.streamListAfter.begin(), other.streamListAfter.end());
+    shortSearchAnswer = shortSearchAnswer || other.shortSearchAnswer;
+    unansweredCancel = unansweredCancel || other.unansweredCancel;
+    shortGraphCount = shortGraphCount || other.shortGraphCount;
+    if (other.graphSeriesLength) graphSeriesLength = other.graphSeriesLength;
 }
 
 FaultScriptParse parseFaultScript(const std::string& text) {
@@ -150,6 +154,16 @@ FaultScriptParse parseFaultScript(const std::string& text) {
             const auto n = needCount();
             if (!n || *n == 0 || *n > 100) return fail("needs a count of 1 to 100");
             script.surplusTracks = *n;
+        } else if (name == "short-search-answer") {
+            script.shortSearchAnswer = true;
+        } else if (name == "unanswered-cancel") {
+            script.unansweredCancel = true;
+        } else if (name == "short-graph-count") {
+            script.shortGraphCount = true;
+        } else if (name == "graph-series-length") {
+            const auto n = needCount();
+            if (!n || *n > 4096) return fail("needs a length of 0 to 4096");
+            script.graphSeriesLength = n;
         } else if (name == "stream-list-after") {
             if (!isMessageCode(argument)) return fail("needs a four-digit message code");
             script.streamListAfter.insert(argument);

@@ -35,6 +35,10 @@
 //   surplus-tracks:2        "0006" carries 2 entries more than tracks were asked for
 //   stream-list-after:0017  every request of that code is followed by the
 //                           stream list "0002" again, unasked
+//   short-search-answer     "0024" field 2 has 4 bytes (the time only)
+//   unanswered-cancel       a cancel ends the search without any "0024"
+//   short-graph-count       "0009" field 7 has 1 byte
+//   graph-series-length:5   the series of "0009" have 5 bytes, whatever n is
 
 #include <cstddef>
 #include <cstdint>
@@ -83,6 +87,10 @@ struct FaultScript {
     std::optional<std::size_t> trackCount;
     std::size_t surplusTracks = 0;
     std::set<std::string> streamListAfter;
+    bool shortSearchAnswer = false;
+    bool unansweredCancel = false;
+    bool shortGraphCount = false;
+    std::optional<std::size_t> graphSeriesLength;
 
     bool empty() const { return *this == FaultScript{}; }
     bool operator==(const FaultScript&) const = default;

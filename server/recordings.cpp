@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "client/foundation/core/ostrel_event.h"
+#include "server/activity.h"
 #include "server/picture_loop.h"
 #include "server/receipt_lines.h"
 #include "server/sound_signal.h"
@@ -102,8 +103,7 @@ RecordedFrame recordedFrameIn(const SourceConfig& source, DateTimeCodes at, Reco
     frame.frameId = static_cast<std::int32_t>(frame.index + 1);
     frame.at = {at.dateCode, momentCodes(slotStartMs(interval, frame.index)).timeCode};
     frame.type = source.kind;
-    if (source.kind == SourceKind::Image)
-        frame.motion = PictureLoop::motionFor(source.picture, frame.index);
+    if (source.kind == SourceKind::Image) frame.motion = motionAt(source, momentMs(frame.at), {});
     if (source.kind == SourceKind::Text &&
         recordedTextLines(source, span.to.dateCode, frame.at, frame.at).empty())
         return {};

@@ -68,6 +68,20 @@ TEST(FaultScript, ReadsTheTrackListItems) {
     }
 }
 
+TEST(FaultScript, ReadsTheSearchAndGraphItems) {
+    const auto parsed = parseFaultScript(
+        "short-search-answer; unanswered-cancel; short-graph-count; graph-series-length:0");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    EXPECT_TRUE(parsed.script->shortSearchAnswer);
+    EXPECT_TRUE(parsed.script->unansweredCancel);
+    EXPECT_TRUE(parsed.script->shortGraphCount);
+    EXPECT_EQ(parsed.script->graphSeriesLength, 0u);
+    for (const char* text : {"graph-series-length", "graph-series-length:4097",
+                             "short-graph-count@1", "unanswered-cancel@2"}) {
+        EXPECT_FALSE(parseFaultScript(text).script) << text;
+    }
+}
+
 TEST(FaultScript, SilenceWithoutCountMeansFromTheStart) {
     const auto parsed = parseFaultScript("silence");
     ASSERT_TRUE(parsed.script);

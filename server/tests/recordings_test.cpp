@@ -115,7 +115,6 @@ TEST(Recordings, APictureIsTheSameWhetherRenderedAloneOrFromTheLoop) {
         ASSERT_GT(alone.size(), 100u);
         EXPECT_EQ(alone, recordedData(gate, frame, &loop)) << time;
         EXPECT_EQ(alone, recordedData(gate, frame)) << "deterministic";
-        EXPECT_EQ(frame.motion, loop.motionAt(frame.index));
     }
     // The clock band shows the recorded moment, so two seconds differ.
     EXPECT_NE(recordedData(gate, recordedFrame(gate, {kYesterday, 100000000}, kNow)),
