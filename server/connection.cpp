@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "base/little_endian.h"
+#include "receiver/protocol/messages.h"
+#include "server/recordings.h"
 #include "server/request_handlers.h"
 
 namespace ostrel::server {
@@ -99,7 +101,8 @@ ByteString scrambledJpeg(ByteView jpeg) {
 
 }  // namespace
 
-Connection::Connection(ServerCore& core, UniqueFd socket, int number, std::string peer)
+Connection::Connection(ServerCore& core, UniqueFd socket, int number, std::string peer,
+                       std::function<void()> wake)
     : core_(core),
       socket_(std::move(socket)),
       number_(number),
@@ -107,7 +110,8 @@ Connection::Connection(ServerCore& core, UniqueFd socket, int number, std::strin
       faults_(core.faults.connectionScript(number)),
       received_(4096, kReceiveBufferMax),
       random_(static_cast<std::minstd_rand::result_type>(
-          std::random_device{}() ^ static_cast<unsigned>(number * 2654435761u))) {
+          std::random_device{}() ^ static_cast<unsigned>(number * 2654435761u))),
+      wake_(std::move(wake)) {
     if (!faults_.empty()) logLine(LogLevel::Info, "fault script active for this connection");
 }
 
@@ -134,6 +138,7 @@ void Connection::startSession() {
     hasSession_ = true;
     user_ = nullptr;  // a new session needs a new login
     push_.reset();
+    core_.engines.unfollow(number_);
 }
 
 void Connection::reply(const std::string& code, ByteString message) {
@@ -143,6 +148,18 @@ void Connection::reply(const std::string& code, ByteString message) {
 }
 
 void Connection::startPush(int sourceId, WallClock::time_point now) {
+    core_.engines.unfollow(number_);
+    if (core_.engines.find(static_cast<std::int16_t>(sourceId))) {
+        logLine(LogLevel::Info, "following playback engine " + std::to_string(sourceId));
+        push_ = Push{};
+        push_->engine = static_cast<std::int16_t>(sourceId);
+        push_->lastSend = now;
+        // Followed before its state is read, so no change between the two
+        // goes unnoticed.
+        core_.engines.follow(push_->engine, number_, wake_);
+        pushDue(now);
+        return;
+    }
     SourceFeed& feed = core_.feedFor(sourceId);
     if (&feed == core_.missingSource.get()) {
         logLine(LogLevel::Warning, "data request for unknown source " + std::to_string(sourceId) +
@@ -151,26 +168,84 @@ void Connection::startPush(int sourceId, WallClock::time_point now) {
         logLine(LogLevel::Info, std::string(push_ ? "live push restarted" : "live push started") +
                                     " for source " + std::to_string(sourceId));
     }
-    push_ = Push{&feed, std::nullopt, now, std::nullopt};
+    push_ = Push{};
+    push_->feed = &feed;
+    push_->lastSend = now;
     pushDue(now);
+}
+
+bool Connection::repeatDue(WallClock::time_point now) const {
+    return now - push_->lastSend >= scaled(kFrameRepeatInterval, core_.config.timeScale);
+}
+
+void Connection::sendRepeat(WallClock::time_point now) {
+    static const auto repeat = std::make_shared<const ByteString>(buildFrameRepeat(false));
+    static const auto checkedRepeat = std::make_shared<const ByteString>(buildFrameRepeat(true));
+    const auto& message = core_.config.checkedFrames ? checkedRepeat : repeat;
+    enqueue("0031", message, *message, false);
+    push_->lastSend = now;
 }
 
 void Connection::pushDue(WallClock::time_point now) {
     if (!push_) return;
+    if (!push_->feed) {
+        pushEngineDue(now);
+        return;
+    }
     SourceFeed& feed = *push_->feed;
     const std::int64_t slot = feed.slotAt(now);
     if (!push_->lastSlot || *push_->lastSlot != slot) {
         queueData(feed.messageFor(slot), now);
         push_->lastSlot = slot;
         push_->lastSend = now;
-    } else if (now - push_->lastSend >= scaled(kFrameRepeatInterval, core_.config.timeScale)) {
-        static const auto repeat = std::make_shared<const ByteString>(buildFrameRepeat(false));
-        static const auto checkedRepeat =
-            std::make_shared<const ByteString>(buildFrameRepeat(true));
-        const auto& message = core_.config.checkedFrames ? checkedRepeat : repeat;
-        enqueue("0031", message, *message, false);
-        push_->lastSend = now;
+    } else if (repeatDue(now)) {
+        sendRepeat(now);
     }
+}
+
+void Connection::pushEngineDue(WallClock::time_point now) {
+    const std::optional<PlaybackEngine> engine = core_.engines.find(push_->engine);
+    const SourceConfig* source = engine ? core_.config.findSource(engine->source) : nullptr;
+    RecordedFrame frame;
+    DateTimeCodes at;
+    localCodes(now, at.dateCode, at.timeCode);
+    const DateTimeCodes today = at;
+    push_->nextEngineStep = WallClock::time_point::max();
+    if (engine && engine->position) {
+        at = *engine->positionAt(now);
+        push_->nextEngineStep = engine->nextStep(now);
+        if (source) {
+            frame = engine->file ? recordedFrameIn(*source, at,
+                                                   RecordedSpan{engine->fileStart, engine->fileEnd})
+                                 : recordedFrame(*source, at, today);
+        }
+    }
+    const EngineFrameKey key =
+        frame.recorded ? EngineFrameKey{true, frame.type, frame.at.dateCode, frame.frameId}
+                       : EngineFrameKey{};
+    if (push_->lastEngineFrame == key) {
+        if (repeatDue(now)) sendRepeat(now);
+        return;
+    }
+    auto message = std::make_shared<DataMessage>();
+    SourceFrame& out = message->frame;
+    if (frame.recorded) {
+        out.slot = frame.index;
+        out.frameId = frame.frameId;
+        out.type = frame.type;
+        out.motion = frame.motion;
+        out.dateCode = frame.at.dateCode;
+        out.timeCode = frame.at.timeCode;
+        out.data = recordedData(*source, frame, core_.feedFor(source->id).pictures());
+    } else {
+        out.type = SourceKind::NoData;
+        out.dateCode = at.dateCode;
+        out.timeCode = at.timeCode;
+    }
+    message->bytes = buildDataResponse(out, core_.config.checkedFrames);
+    queueData(message, now);
+    push_->lastEngineFrame = key;
+    push_->lastSend = now;
 }
 
 void Connection::queueData(const std::shared_ptr<const DataMessage>& message,
@@ -255,6 +330,12 @@ void Connection::dispatch(const Request& request) {
         logLine(LogLevel::Debug, "fault: no answer to " + name);
         return;
     }
+    // A new request ends a running search or graph without an answer (a
+    // cancel ends it with one).
+    if (job_ && *request.code != qmp::MessageCode::CancelRequest) {
+        logLine(LogLevel::Info, "running " + job_->answerCode + " job ended by " + name);
+        job_.reset();
+    }
     const RequestHandler handler = handlerFor(*request.code);
     if (!handler) {
         logLine(LogLevel::Warning, "no handler for " + name + " (" + request.digits + "); dropped");
@@ -262,6 +343,10 @@ void Connection::dispatch(const Request& request) {
     }
     logLine(LogLevel::Debug, name + " received");
     handler(*this, request);
+    if (faults_.streamListAfter.count(request.digits) && loggedIn()) {
+        logLine(LogLevel::Info, "fault: the stream list again after " + name);
+        handlerFor(qmp::MessageCode::StreamNGNInfoRequest)(*this, request);
+    }
 }
 
 bool Connection::onReadable(WallClock::time_point now) {
@@ -315,13 +400,43 @@ bool Connection::onWritable(WallClock::time_point now) {
     return flush(now);
 }
 
+void Connection::startJob(std::string answerCode, ByteString answer, Millis length, bool search) {
+    const WallClock::time_point now = WallClock::now();
+    job_ = Job{std::move(answerCode), std::move(answer), now, length, 0, search};
+    runJob(now);
+}
+
+bool Connection::endSearch() {
+    if (!job_ || !job_->search) return false;
+    job_.reset();
+    return true;
+}
+
+void Connection::runJob(WallClock::time_point now) {
+    while (job_ && job_->tenthsSent < 10 && now >= job_->dueAt(job_->tenthsSent + 1)) {
+        const int tenth = ++job_->tenthsSent;
+        qmp::ProgressIndicator progress;
+        progress.percent = faults_.progressValue.value_or(static_cast<std::uint8_t>(tenth * 10));
+        reply("0014", qmp::buildMessage(progress, core_.config.checkedFrames));
+        if (tenth == 10) {
+            Job done = std::move(*job_);
+            job_.reset();
+            reply(done.answerCode, std::move(done.answer));
+        }
+    }
+}
+
 bool Connection::onTimer(WallClock::time_point now) {
+    if (job_ && !silent_ && !closeWhenFlushed_) runJob(now);
     if (push_ && !silent_ && !closeWhenFlushed_) {
-        const std::int64_t slot = push_->feed->slotAt(now);
-        const bool newSlot = !push_->lastSlot || *push_->lastSlot != slot;
-        const bool repeatDue =
-            now - push_->lastSend >= scaled(kFrameRepeatInterval, core_.config.timeScale);
-        if (newSlot || repeatDue) pushDue(now);
+        if (!push_->feed) {
+            // Its engine may have moved (a wake) or stepped on.
+            pushEngineDue(now);
+        } else {
+            const std::int64_t slot = push_->feed->slotAt(now);
+            const bool newSlot = !push_->lastSlot || *push_->lastSlot != slot;
+            if (newSlot || repeatDue(now)) pushDue(now);
+        }
     }
     // A full socket is written again when the loop reports it writable.
     return blocked_ ? true : flush(now);
@@ -330,14 +445,17 @@ bool Connection::onTimer(WallClock::time_point now) {
 WallClock::time_point Connection::nextDeadline() const {
     WallClock::time_point next = WallClock::time_point::max();
     if (push_ && !silent_ && !closeWhenFlushed_) {
-        const SourceFeed& feed = *push_->feed;
-        if (push_->lastSlot) next = std::min(next, feed.slotStart(*push_->lastSlot + 1));
+        if (push_->feed && push_->lastSlot)
+            next = std::min(next, push_->feed->slotStart(*push_->lastSlot + 1));
+        // An engine playing on is looked at again at its next step.
+        if (!push_->feed) next = std::min(next, push_->nextEngineStep);
         // Any source whose frame outlasts the repeat interval (text, events,
         // no signal, no data, a picture source slower than one a second)
         // is kept alive with frame repeats.
         next =
             std::min(next, push_->lastSend + scaled(kFrameRepeatInterval, core_.config.timeScale));
     }
+    if (job_ && job_->tenthsSent < 10) next = std::min(next, job_->dueAt(job_->tenthsSent + 1));
     // A blocked socket is waited for by the loop (wantsWrite), not polled.
     if (!queue_.empty() && !blocked_) {
         if (faults_.splitMaxBytes) next = std::min(next, nextPieceAt_);

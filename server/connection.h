@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,7 +25,10 @@ namespace ostrel::server {
 
 class Connection {
 public:
-    Connection(ServerCore& core, UniqueFd socket, int number, std::string peer);
+    // `wake` makes the connection's loop look at it again (onTimer) soon;
+    // callable from any thread.
+    Connection(ServerCore& core, UniqueFd socket, int number, std::string peer,
+               std::function<void()> wake = {});
     // The connection's playback engines end with it.
     ~Connection();
     Connection(const Connection&) = delete;
@@ -55,6 +59,14 @@ public:
     void setUser(const UserAccount* user);
     void startPush(int sourceId, WallClock::time_point now);
 
+    // A search or graph the connection works through for `length`: a
+    // "0014" at each tenth of it, then `answer`. It replaces a running one.
+    // A cancel ends a running search (endSearch); any other request ends it
+    // silently.
+    void startJob(std::string answerCode, ByteString answer, Millis length, bool search);
+    // Ends a running search; false when none runs.
+    bool endSearch();
+
 private:
     struct Pending {
         std::shared_ptr<const void> owner;  // keeps `bytes` alive
@@ -63,15 +75,41 @@ private:
         bool data = false;  // a data response that a newer one may replace
         WallClock::time_point queuedAt;
     };
+    // What a receiver following an engine was last sent: a recorded frame
+    // (its type, day and id) or "no data".
+    struct EngineFrameKey {
+        bool recorded = false;
+        SourceKind type = SourceKind::NoData;
+        std::int32_t dateCode = 0;
+        std::int32_t frameId = 0;
+        bool operator==(const EngineFrameKey&) const = default;
+    };
     struct Push {
-        SourceFeed* feed = nullptr;
+        SourceFeed* feed = nullptr;  // null while following an engine
         std::optional<std::int64_t> lastSlot;
         WallClock::time_point lastSend;
         std::optional<std::int32_t> firstFrameId;  // for the repeat-frame-id fault
+        std::int16_t engine = 0;                   // the engine followed (feed null)
+        std::optional<EngineFrameKey> lastEngineFrame;
+        WallClock::time_point nextEngineStep = WallClock::time_point::max();
+    };
+
+    struct Job {
+        std::string answerCode;
+        ByteString answer;
+        WallClock::time_point started;
+        Millis length{0};
+        int tenthsSent = 0;
+        bool search = false;
+        WallClock::time_point dueAt(int tenth) const { return started + length * tenth / 10; }
     };
 
     void dispatch(const Request& request);
+    void runJob(WallClock::time_point now);
     void pushDue(WallClock::time_point now);
+    void pushEngineDue(WallClock::time_point now);
+    bool repeatDue(WallClock::time_point now) const;
+    void sendRepeat(WallClock::time_point now);
     void queueData(const std::shared_ptr<const DataMessage>& message, WallClock::time_point now);
     // Counts the message, applies the fault script, queues the bytes.
     void enqueue(const std::string& code, std::shared_ptr<const void> owner, ByteView bytes,
@@ -90,6 +128,7 @@ private:
     bool hasSession_ = false;
     const UserAccount* user_ = nullptr;
     std::optional<Push> push_;
+    std::optional<Job> job_;
 
     std::deque<Pending> queue_;
     std::size_t messagesQueued_ = 0;
@@ -100,6 +139,7 @@ private:
     std::set<std::string> scriptedUsers_;  // users whose fault script was joined
     WallClock::time_point nextPieceAt_{};
     std::minstd_rand random_;
+    std::function<void()> wake_;
 };
 
 }  // namespace ostrel::server

@@ -55,6 +55,16 @@ void FaultScript::merge(const FaultScript& other) {
     if (other.countFields) countFields = other.countFields;
     if (other.missingCount) missingCount = other.missingCount;
     if (other.progressValue) progressValue = other.progressValue;
+    if (other.badTrackEntry) badTrackEntry = other.badTrackEntry;
+    if (other.emptyTrackEntry) emptyTrackEntry = other.emptyTrackEntry;
+    if (other.shortEngineEntry) shortEngineEntry = other.shortEngineEntry;
+    if (other.trackCount) trackCount = other.trackCount;
+    if (other.surplusTracks) surplusTracks = other.surplusTracks;
+    streamListAfter.insert(other.streamListAfter.begin(), other.streamListAfter.end());
+    shortSearchAnswer = shortSearchAnswer || other.shortSearchAnswer;
+    unansweredCancel = unansweredCancel || other.unansweredCancel;
+    shortGraphCount = shortGraphCount || other.shortGraphCount;
+    if (other.graphSeriesLength) graphSeriesLength = other.graphSeriesLength;
 }
 
 FaultScriptParse parseFaultScript(const std::string& text) {
@@ -129,6 +139,34 @@ FaultScriptParse parseFaultScript(const std::string& text) {
             const auto n = needCount();
             if (!n || *n > 255) return fail("needs a value of 0 to 255");
             script.progressValue = static_cast<std::uint8_t>(*n);
+        } else if (name == "bad-track-entry" || name == "empty-track-entry" ||
+                   name == "short-engine-entry") {
+            const auto n = needCount();
+            if (!n || *n == 0 || *n > 100) return fail("needs an entry position of 1 to 100");
+            (name == "bad-track-entry"     ? script.badTrackEntry
+             : name == "empty-track-entry" ? script.emptyTrackEntry
+                                           : script.shortEngineEntry) = n;
+        } else if (name == "track-count") {
+            const auto n = needCount();
+            if (!n || *n > 100) return fail("needs a count of 0 to 100");
+            script.trackCount = n;
+        } else if (name == "surplus-tracks") {
+            const auto n = needCount();
+            if (!n || *n == 0 || *n > 100) return fail("needs a count of 1 to 100");
+            script.surplusTracks = *n;
+        } else if (name == "short-search-answer") {
+            script.shortSearchAnswer = true;
+        } else if (name == "unanswered-cancel") {
+            script.unansweredCancel = true;
+        } else if (name == "short-graph-count") {
+            script.shortGraphCount = true;
+        } else if (name == "graph-series-length") {
+            const auto n = needCount();
+            if (!n || *n > 4096) return fail("needs a length of 0 to 4096");
+            script.graphSeriesLength = n;
+        } else if (name == "stream-list-after") {
+            if (!isMessageCode(argument)) return fail("needs a four-digit message code");
+            script.streamListAfter.insert(argument);
         } else {
             known = false;
         }

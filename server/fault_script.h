@@ -28,6 +28,17 @@
 //   count-fields:4          "0028" carries 4 counts, whatever was asked
 //   missing-count:2         "0028" leaves out the 2nd count (field 101)
 //   progress-value:150      every "0014" carries 150
+//   bad-track-entry:2       "0006": the 2nd TrackEntry is no frame
+//   empty-track-entry:2     "0006": the 2nd TrackEntry is empty (its EngineEntry stays)
+//   short-engine-entry:2    "0006": the 2nd TrackEntry empty, its EngineEntry 1 byte
+//   track-count:0           "0006" field 5 carries 0, whatever the entries
+//   surplus-tracks:2        "0006" carries 2 entries more than tracks were asked for
+//   stream-list-after:0017  every request of that code is followed by the
+//                           stream list "0002" again, unasked
+//   short-search-answer     "0024" field 2 has 4 bytes (the time only)
+//   unanswered-cancel       a cancel ends the search without any "0024"
+//   short-graph-count       "0009" field 7 has 1 byte
+//   graph-series-length:5   the series of "0009" have 5 bytes, whatever n is
 
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +80,17 @@ struct FaultScript {
     std::optional<std::size_t> countFields;
     std::optional<std::size_t> missingCount;  // 1-based
     std::optional<std::uint8_t> progressValue;
+    // Track list entries, 1-based.
+    std::optional<std::size_t> badTrackEntry;
+    std::optional<std::size_t> emptyTrackEntry;
+    std::optional<std::size_t> shortEngineEntry;
+    std::optional<std::size_t> trackCount;
+    std::size_t surplusTracks = 0;
+    std::set<std::string> streamListAfter;
+    bool shortSearchAnswer = false;
+    bool unansweredCancel = false;
+    bool shortGraphCount = false;
+    std::optional<std::size_t> graphSeriesLength;
 
     bool empty() const { return *this == FaultScript{}; }
     bool operator==(const FaultScript&) const = default;

@@ -45,15 +45,15 @@ void IoLoop::setListener(int listenFd, std::vector<IoLoop*> loops) {
 
 bool IoLoop::start(std::string& error) {
     epoll_ = UniqueFd(epoll_create1(EPOLL_CLOEXEC));
-    wake_ = UniqueFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
-    if (!epoll_.valid() || !wake_.valid()) {
+    *wake_ = UniqueFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    if (!epoll_.valid() || !wake_->valid()) {
         error = std::string("cannot create an event loop: ") + std::strerror(errno);
         return false;
     }
     epoll_event event{};
     event.events = EPOLLIN;
-    event.data.fd = wake_.get();
-    epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, wake_.get(), &event);
+    event.data.fd = wake_->get();
+    epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, wake_->get(), &event);
     if (listenFd_ >= 0) {
         event.data.fd = listenFd_;
         epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, listenFd_, &event);
@@ -65,8 +65,7 @@ bool IoLoop::start(std::string& error) {
 void IoLoop::stop() {
     if (!thread_.joinable()) return;
     stopping_ = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(wake_.get(), &one, sizeof one);
+    wake();
     thread_.join();
     core_.connectionsOpen -= connections_.size();
     connections_.clear();
@@ -80,8 +79,12 @@ void IoLoop::adopt(UniqueFd socket, int number, std::string peer) {
         std::lock_guard lock(incomingMutex_);
         incoming_.push_back(Incoming{std::move(socket), number, std::move(peer)});
     }
+    wake();
+}
+
+void IoLoop::wake() {
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(wake_.get(), &one, sizeof one);
+    [[maybe_unused]] const ssize_t n = ::write(wake_->get(), &one, sizeof one);
 }
 
 void IoLoop::adoptPending() {
@@ -92,8 +95,12 @@ void IoLoop::adoptPending() {
     }
     for (Incoming& item : incoming) {
         const int fd = item.socket.get();
-        auto connection =
-            std::make_unique<Connection>(core_, std::move(item.socket), item.number, item.peer);
+        std::function<void()> waker = [fd = wake_] {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t n = ::write(fd->get(), &one, sizeof one);
+        };
+        auto connection = std::make_unique<Connection>(core_, std::move(item.socket), item.number,
+                                                       item.peer, std::move(waker));
         epoll_event event{};
         event.events = EPOLLIN | EPOLLRDHUP;
         event.data.fd = fd;
@@ -176,9 +183,9 @@ void IoLoop::run() {
         closing.clear();
         for (int i = 0; i < n; ++i) {
             const int fd = events[i].data.fd;
-            if (fd == wake_.get()) {
+            if (fd == wake_->get()) {
                 std::uint64_t count = 0;
-                [[maybe_unused]] const ssize_t r = ::read(wake_.get(), &count, sizeof count);
+                [[maybe_unused]] const ssize_t r = ::read(wake_->get(), &count, sizeof count);
                 adoptPending();
                 continue;
             }

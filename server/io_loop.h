@@ -37,10 +37,13 @@ private:
     void adoptPending();
     void close(int fd);
     void updateInterest(Connection& connection);
+    void wake();
 
     ServerCore& core_;
     UniqueFd epoll_;
-    UniqueFd wake_;
+    // Shared with the wakers handed to the connections (playback engines on
+    // other threads call them), so a late wake never writes to a closed loop.
+    std::shared_ptr<UniqueFd> wake_ = std::make_shared<UniqueFd>();
     int listenFd_ = -1;
     std::vector<IoLoop*> loops_;
     std::size_t nextLoop_ = 0;

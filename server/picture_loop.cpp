@@ -79,13 +79,41 @@ int bandMcuRowsFor(int fontScale, int height) {
 
 }  // namespace
 
-PictureLoop::PictureLoop(int sourceId, std::string name, PictureSettings settings, int threads)
-    : sourceId_(sourceId), name_(std::move(name)), settings_(settings) {
+std::size_t PictureLoop::loopLength(const PictureSettings& settings) {
+    const double frames = std::round(settings.fps * settings.loopSeconds);
+    return static_cast<std::size_t>(std::clamp(frames, 1.0, 1000.0));
+}
+
+void PictureLoop::prepare() {
     fontScale_ = std::max(1, settings_.height / 240);
     bandMcuRows_ = bandMcuRowsFor(fontScale_, settings_.height);
     bandPixels_ = (bandMcuRows_ - 1) * kMcuRows + lastMcuRowPixels(settings_.height);
-    const double frames = std::round(settings_.fps * settings_.loopSeconds);
-    frames_.resize(static_cast<std::size_t>(std::clamp(frames, 1.0, 1000.0)));
+    frames_.resize(loopLength(settings_));
+}
+
+std::size_t PictureLoop::loopIndex(std::int64_t index) const {
+    const auto count = static_cast<std::int64_t>(frames_.size());
+    return static_cast<std::size_t>(((index % count) + count) % count);
+}
+
+PictureLoop::PictureLoop(int sourceId, std::string name, PictureSettings settings, std::size_t only)
+    : sourceId_(sourceId), name_(std::move(name)), settings_(settings) {
+    prepare();
+    frames_[only % frames_.size()] = renderFrame(only % frames_.size());
+}
+
+ByteString PictureLoop::singlePicture(int sourceId, const std::string& name,
+                                      const PictureSettings& settings, std::int64_t index,
+                                      const std::string& clockText) {
+    const auto count = static_cast<std::int64_t>(loopLength(settings));
+    const auto only = static_cast<std::size_t>(((index % count) + count) % count);
+    PictureLoop loop(sourceId, name, settings, only);
+    return loop.pictureAt(index, clockText);
+}
+
+PictureLoop::PictureLoop(int sourceId, std::string name, PictureSettings settings, int threads)
+    : sourceId_(sourceId), name_(std::move(name)), settings_(settings) {
+    prepare();
 
     std::atomic<std::size_t> next{0};
     auto work = [&] {
@@ -120,8 +148,7 @@ PictureLoop::Frame PictureLoop::renderFrame(std::size_t i) const {
         frame.layout = *layout;
         frame.spliceable = static_cast<int>(layout->segmentStarts.size()) > bandMcuRows_;
     }
-    frame.motion = static_cast<std::uint8_t>(
-        std::lround(20 + 60 * std::fabs(std::sin(2 * std::numbers::pi * phase))));
+    frame.motion = motionFor(settings_, static_cast<std::int64_t>(i));
     return frame;
 }
 
@@ -149,8 +176,7 @@ std::shared_ptr<const PictureLoop::Band> PictureLoop::bandFor(const std::string&
 }
 
 ByteString PictureLoop::pictureAt(std::int64_t index, const std::string& clockText) {
-    const auto count = static_cast<std::int64_t>(frames_.size());
-    const Frame& frame = frames_[static_cast<std::size_t>(((index % count) + count) % count)];
+    const Frame& frame = frames_[loopIndex(index)];
     if (!frame.spliceable) return frame.jpeg;
     const std::shared_ptr<const Band> band = bandFor(clockText);
     if (!band->ok) return frame.jpeg;
@@ -158,9 +184,16 @@ ByteString PictureLoop::pictureAt(std::int64_t index, const std::string& clockTe
     return spliced.empty() ? frame.jpeg : spliced;
 }
 
+std::uint8_t PictureLoop::motionFor(const PictureSettings& settings, std::int64_t index) {
+    const auto count = static_cast<std::int64_t>(loopLength(settings));
+    const double phase =
+        static_cast<double>(((index % count) + count) % count) / static_cast<double>(count);
+    return static_cast<std::uint8_t>(
+        std::lround(20 + 60 * std::fabs(std::sin(2 * std::numbers::pi * phase))));
+}
+
 std::uint8_t PictureLoop::motionAt(std::int64_t index) const {
-    const auto count = static_cast<std::int64_t>(frames_.size());
-    return frames_[static_cast<std::size_t>(((index % count) + count) % count)].motion;
+    return frames_[loopIndex(index)].motion;
 }
 
 }  // namespace ostrel::server

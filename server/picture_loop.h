@@ -30,6 +30,16 @@ public:
     // Renders and encodes the whole loop, on `threads` threads at once.
     PictureLoop(int sourceId, std::string name, PictureSettings settings, int threads);
 
+    // The picture of frame `index` with that clock text, rendered on its own:
+    // the very bytes a whole loop's pictureAt gives, without encoding the
+    // other frames (the recorded pictures are a pure function of this).
+    static ByteString singlePicture(int sourceId, const std::string& name,
+                                    const PictureSettings& settings, std::int64_t index,
+                                    const std::string& clockText);
+    static std::size_t loopLength(const PictureSettings& settings);
+    // Motion percentage of the scene in frame `index`, 0..100.
+    static std::uint8_t motionFor(const PictureSettings& settings, std::int64_t index);
+
     std::size_t frameCount() const { return frames_.size(); }
     const PictureSettings& settings() const { return settings_; }
 
@@ -56,7 +66,11 @@ private:
         bool ok = false;
     };
 
+    // Only frame `only` rendered: the others stay empty.
+    PictureLoop(int sourceId, std::string name, PictureSettings settings, std::size_t only);
+    void prepare();
     Frame renderFrame(std::size_t i) const;
+    std::size_t loopIndex(std::int64_t index) const;
     std::shared_ptr<const Band> bandFor(const std::string& clockText);
 
     int sourceId_;

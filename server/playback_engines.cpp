@@ -2,7 +2,36 @@
 
 #include <limits>
 
+#include "server/recordings.h"
+
 namespace ostrel::server {
+
+namespace {
+
+using SystemClock = std::chrono::system_clock;
+
+void wakeAll(const std::vector<std::function<void()>>& wakers) {
+    for (const auto& wake : wakers) wake();
+}
+
+}  // namespace
+
+std::optional<DateTimeCodes> PlaybackEngine::positionAt(SystemClock::time_point now) const {
+    if (!position || interval == 0 || now <= positionedAt) return position;
+    const std::int64_t step = interval < 0 ? -std::int64_t{interval} : interval;
+    const std::int64_t elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - positionedAt).count();
+    const std::int64_t moved = elapsed / step * interval;
+    return momentCodes(momentMs(*position) + moved);
+}
+
+SystemClock::time_point PlaybackEngine::nextStep(SystemClock::time_point now) const {
+    if (!position || interval == 0) return SystemClock::time_point::max();
+    const std::chrono::milliseconds step(interval < 0 ? -std::int64_t{interval} : interval);
+    if (now < positionedAt) return positionedAt;
+    const auto steps = (now - positionedAt) / step + 1;
+    return positionedAt + steps * step;
+}
 
 PlaybackEngines::PlaybackEngines(std::set<std::int16_t> reservedIds)
     : reserved_(std::move(reservedIds)) {}
@@ -16,44 +45,93 @@ std::optional<std::int16_t> PlaybackEngines::nextId() {
     return std::nullopt;
 }
 
+std::vector<std::function<void()>> PlaybackEngines::wakersOf(
+    const std::set<std::int16_t>& ids) const {
+    std::vector<std::function<void()>> wakers;
+    for (const auto& [connection, follower] : followers_) {
+        if (ids.count(follower.engine) && follower.wake) wakers.push_back(follower.wake);
+    }
+    return wakers;
+}
+
+void PlaybackEngines::erase(int connection, std::vector<std::function<void()>>& wake) {
+    std::set<std::int16_t> gone;
+    for (auto it = engines_.begin(); it != engines_.end();) {
+        if (it->second.connection == connection) {
+            gone.insert(it->first);
+            it = engines_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    wake = wakersOf(gone);
+}
+
 std::vector<std::int16_t> PlaybackEngines::replace(int connection,
                                                    const std::vector<Playing>& plays) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(engines_, [&](const auto& e) { return e.second.connection == connection; });
+    std::vector<std::function<void()>> wake;
     std::vector<std::int16_t> ids;
-    for (const Playing& what : plays) {
-        const std::optional<std::int16_t> id = nextId();
-        if (!id) break;
-        PlaybackEngine engine;
-        engine.id = *id;
-        engine.connection = connection;
-        engine.file = what.file;
-        engine.source = what.source;
-        engine.fileName = what.fileName;
-        engine.fileStart = what.fileStart;
-        engine.fileEnd = what.fileEnd;
-        engines_[*id] = std::move(engine);
-        ids.push_back(*id);
+    {
+        std::lock_guard lock(mutex_);
+        erase(connection, wake);
+        for (const Playing& what : plays) {
+            const std::optional<std::int16_t> id = nextId();
+            if (!id) break;
+            PlaybackEngine engine;
+            engine.id = *id;
+            engine.connection = connection;
+            engine.file = what.file;
+            engine.source = what.source;
+            engine.fileName = what.fileName;
+            engine.fileStart = what.fileStart;
+            engine.fileEnd = what.fileEnd;
+            engines_[*id] = std::move(engine);
+            ids.push_back(*id);
+        }
     }
+    wakeAll(wake);
     return ids;
 }
 
 void PlaybackEngines::endConnection(int connection) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(engines_, [&](const auto& e) { return e.second.connection == connection; });
+    std::vector<std::function<void()>> wake;
+    {
+        std::lock_guard lock(mutex_);
+        followers_.erase(connection);
+        erase(connection, wake);
+    }
+    wakeAll(wake);
 }
 
-bool PlaybackEngines::position(int connection, DateTimeCodes at, std::int32_t interval) {
-    std::lock_guard lock(mutex_);
-    bool any = false;
-    for (auto& [id, engine] : engines_) {
-        if (engine.connection != connection) continue;
-        engine.position = at;
-        engine.interval = interval;
-        ++engine.generation;
-        any = true;
+bool PlaybackEngines::position(int connection, DateTimeCodes at, std::int32_t interval,
+                               SystemClock::time_point now) {
+    std::vector<std::function<void()>> wake;
+    {
+        std::lock_guard lock(mutex_);
+        std::set<std::int16_t> moved;
+        for (auto& [id, engine] : engines_) {
+            if (engine.connection != connection) continue;
+            engine.position = at;
+            engine.interval = interval;
+            engine.positionedAt = now;
+            ++engine.generation;
+            moved.insert(id);
+        }
+        if (moved.empty()) return false;
+        wake = wakersOf(moved);
     }
-    return any;
+    wakeAll(wake);
+    return true;
+}
+
+void PlaybackEngines::follow(std::int16_t engine, int connection, std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    followers_[connection] = Follower{engine, std::move(wake)};
+}
+
+void PlaybackEngines::unfollow(int connection) {
+    std::lock_guard lock(mutex_);
+    followers_.erase(connection);
 }
 
 std::optional<PlaybackEngine> PlaybackEngines::find(std::int16_t id) const {

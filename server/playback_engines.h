@@ -5,9 +5,13 @@
 // "0005" replaces that connection's engines and they end with it. Engine ids
 // are positive, unique for the life of the server (across sessions) and
 // never the id of a configured source, so a receiver asking for an id gets
-// either a live source or one engine. Shared by every I/O thread.
+// either a live source or one engine. Shared by every I/O thread: receivers
+// on any connection follow an engine, and every change of an engine wakes
+// the loops of its followers (no loop polls another's state).
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -34,6 +38,15 @@ struct PlaybackEngine {
     std::int32_t interval = 0;
     // Counts the frame requests that moved it.
     std::uint64_t generation = 0;
+    // When the last frame request came (the server's clock).
+    std::chrono::system_clock::time_point positionedAt;
+
+    // Where it is at `now`: playing on, it has taken one step of |interval|
+    // ms of recording for every |interval| ms since it was positioned
+    // (backward when negative), so it plays in real time in whole steps.
+    std::optional<DateTimeCodes> positionAt(std::chrono::system_clock::time_point now) const;
+    // When its next step falls due; max() when it stands still.
+    std::chrono::system_clock::time_point nextStep(std::chrono::system_clock::time_point now) const;
 };
 
 class PlaybackEngines {
@@ -55,18 +68,35 @@ public:
     std::vector<std::int16_t> replace(int connection, const std::vector<Playing>& plays);
     void endConnection(int connection);
     // Puts the connection's engines at a moment (and lets them play on at
-    // `interval` ms a step when it is not 0); false when it has none.
-    bool position(int connection, DateTimeCodes at, std::int32_t interval);
+    // `interval` ms a step when it is not 0) as of `now`; false when it has
+    // none. Wakes their followers.
+    bool position(int connection, DateTimeCodes at, std::int32_t interval,
+                  std::chrono::system_clock::time_point now);
+
+    // A connection (one at most per connection) follows an engine: `wake`
+    // is called, from whichever thread changes it, whenever the engine moves
+    // or ends. It must be cheap and safe from any thread.
+    void follow(std::int16_t engine, int connection, std::function<void()> wake);
+    void unfollow(int connection);
     std::optional<PlaybackEngine> find(std::int16_t id) const;
     std::vector<PlaybackEngine> ofConnection(int connection) const;
     std::size_t count() const;
 
 private:
     std::optional<std::int16_t> nextId();
+    // The wakers of the engines' followers, to be called outside the lock.
+    std::vector<std::function<void()>> wakersOf(const std::set<std::int16_t>& ids) const;
+    void erase(int connection, std::vector<std::function<void()>>& wake);
+
+    struct Follower {
+        std::int16_t engine = 0;
+        std::function<void()> wake;
+    };
 
     mutable std::mutex mutex_;
     std::set<std::int16_t> reserved_;
     std::map<std::int16_t, PlaybackEngine> engines_;
+    std::map<int, Follower> followers_;  // by connection
     // Ids already given out: never given again while the server runs.
     std::int32_t lastId_ = 1000;
 };

@@ -4,6 +4,7 @@
 #include "receiver/protocol/messages.h"
 #include "server/archive_handlers.h"
 #include "server/connection.h"
+#include "server/search_handlers.h"
 #include "server/track_handlers.h"
 
 namespace ostrel::server {
@@ -86,6 +87,10 @@ constexpr HandlerEntry kHandlers[] = {
     {qmp::MessageCode::CreateTracksRequest, handleCreateTracks},
     {qmp::MessageCode::FrameRequest, handleFrameRequest},
     {qmp::MessageCode::TextCountRequest, handleTextCount},
+    {qmp::MessageCode::GraphRequest, handleGraphRequest},
+    {qmp::MessageCode::MDRequest, handleMotionSearch},
+    {qmp::MessageCode::TextSearchRequest, handleTextSearch},
+    {qmp::MessageCode::CancelRequest, handleCancel},
 };
 
 }  // namespace

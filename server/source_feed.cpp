@@ -5,6 +5,7 @@
 
 #include "client/foundation/core/ostrel_event.h"
 #include "server/receipt_lines.h"
+#include "server/recordings.h"
 #include "server/server_messages.h"
 #include "server/sound_signal.h"
 #include "server/timing.h"
@@ -36,14 +37,6 @@ void localDayAndSeconds(WallClock::time_point t, double& day, double& seconds) {
         localMs >= 0 ? localMs / 86400000 : (localMs - 86399999) / 86400000;
     day = kDaysFrom1899ToUnix + static_cast<double>(dayIndex);
     seconds = static_cast<double>(localMs - dayIndex * 86400000) / 1000.0;
-}
-
-std::string clockText(std::int32_t dateCode, std::int32_t timeCode) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", dateCode % 100,
-                  (dateCode / 100) % 100, dateCode / 10000, timeCode / 10000000,
-                  (timeCode / 100000) % 100, (timeCode / 1000) % 100);
-    return text;
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ public:
     WallClock::time_point slotStart(std::int64_t slot) const;
 
     SourceFrame frameFor(std::int64_t slot) const;
+    // The source's picture loop; null for other kinds. Recorded pictures use
+    // it too (recordings.h).
+    PictureLoop* pictures() const { return pictures_.get(); }
     // The built data response of a slot; thread-safe, built once per slot.
     std::shared_ptr<const DataMessage> messageFor(std::int64_t slot);
 

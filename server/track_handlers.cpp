@@ -21,6 +21,36 @@ std::string lastName(ByteView path) {
     return std::string(cut == ByteView::npos ? path : path.substr(cut + 1));
 }
 
+// The track list as the fault script wants it: entries emptied, made
+// unreadable or cut, and another count. Built from the shared builder's
+// message, so every other byte stays as it writes them.
+ByteString faultyTrackList(const qmp::TrackInfo& answer, const FaultScript& faults, bool checked) {
+    const ByteString standard = qmp::buildMessage(answer);
+    QmPFieldMap fields;
+    parseQmPFrame(standard, fields);
+    const std::size_t n = std::min(answer.entries.size(), qmp::kMaxTrackInfoEntries);
+    QmPFrameWriter w;
+    w.addField(1, "0006");
+    w.addInteger(5, static_cast<std::int16_t>(faults.trackCount.value_or(n)));
+    const auto is = [](const std::optional<std::size_t>& k, std::size_t i) { return k == i + 1; };
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto id = static_cast<QmPFieldId>(200 + i);
+        if (is(faults.badTrackEntry, i)) {
+            w.addField(id, "\x01no frame");
+        } else if (is(faults.emptyTrackEntry, i) || is(faults.shortEngineEntry, i)) {
+            w.addField(id, {});
+        } else {
+            w.addField(id, fields.bytes(id));
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto id = static_cast<QmPFieldId>(100 + i);
+        const ByteView entry = fields.bytes(id);
+        w.addField(id, is(faults.shortEngineEntry, i) ? entry.substr(0, 1) : entry);
+    }
+    return w.frame(checked);
+}
+
 double dateValue(DateTimeCodes codes) {
     return OstrelLibNew::YmdToDate(codes.dateCode) +
            OstrelLibNew::HmsCodeToSeconds(codes.timeCode) / 86400.0;
@@ -92,11 +122,24 @@ void handleCreateTracks(Connection& connection, const Request& request) {
         if (t.known && next < ids.size()) entry.engineSourceId = ids[next++];
         answer.entries.push_back(entry);
     }
+    const FaultScript& faults = connection.faults();
+    // Entries for tracks nobody asked for: configured sources without an engine.
+    for (std::size_t k = 1; k <= faults.surplusTracks && !core.config.sources.empty(); ++k) {
+        qmp::TrackInfoEntry entry;
+        entry.trackType = 1;
+        entry.sourceId = core.config.sources.front().id;
+        entry.engineSourceId = -1;
+        entry.name = "Surplus";
+        answer.entries.push_back(entry);
+    }
     answer.trackCount = static_cast<std::int16_t>(answer.entries.size());
     connection.logLine(LogLevel::Info, "created " + std::to_string(ids.size()) +
                                            " playback engines for " +
                                            std::to_string(tracks.size()) + " tracks");
-    connection.reply("0006", qmp::buildMessage(answer, core.config.checkedFrames));
+    const bool faulty = faults.badTrackEntry || faults.emptyTrackEntry || faults.shortEngineEntry ||
+                        faults.trackCount;
+    connection.reply("0006", faulty ? faultyTrackList(answer, faults, core.config.checkedFrames)
+                                    : qmp::buildMessage(answer, core.config.checkedFrames));
 }
 
 void handleFrameRequest(Connection& connection, const Request& request) {
@@ -105,7 +148,8 @@ void handleFrameRequest(Connection& connection, const Request& request) {
         return;
     }
     const auto asked = qmp::parseMessage<qmp::FrameRequest>(request.fields);
-    if (!connection.core().engines.position(connection.number(), asked.position, asked.speed)) {
+    if (!connection.core().engines.position(connection.number(), asked.position, asked.speed,
+                                            WallClock::now())) {
         connection.logLine(LogLevel::Warning, "frame request without playback engines; dropped");
     }
 }

@@ -265,6 +265,10 @@ public:
     void SetPlayerDateTime(double date, double seconds) override {
         if (Player* p = player()) p->SetPlayerDateTime(date, seconds);
     }
+    void SendFrameRequest(std::int32_t frameDate, std::int32_t frameTime,
+                          std::int32_t turboPlaybackInterval) override {
+        if (Player* p = player()) p->SendFrameRequest(frameDate, frameTime, turboPlaybackInterval);
+    }
     void ReleaseMyReceivers() override {
         if (Player* p = player()) p->ReleaseMyReceivers();
     }

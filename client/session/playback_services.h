@@ -36,6 +36,10 @@ public:
     // The player's day (whole days) and its position in seconds since midnight.
     virtual void GetPlayerDateTime(double& date, double& seconds) const = 0;
     virtual void SetPlayerDateTime(double date, double seconds) = 0;
+    // The frame request ("0007"): the player's engines move to that moment
+    // (DateCode, TimeCode) and, with a nonzero interval, play on from there.
+    virtual void SendFrameRequest(std::int32_t /*frameDate*/, std::int32_t /*frameTime*/,
+                                  std::int32_t /*turboPlaybackInterval*/) {}
     // Gives back every receiver the window borrowed and empties its list.
     virtual void ReleaseMyReceivers() = 0;
     // A new stream list released every receiver, the window's too: it

@@ -50,6 +50,38 @@ TEST(FaultScript, ReadsTheCountItems) {
     }
 }
 
+TEST(FaultScript, ReadsTheTrackListItems) {
+    const auto parsed = parseFaultScript(
+        "bad-track-entry:2; empty-track-entry:1; short-engine-entry:3; track-count:0; "
+        "surplus-tracks:2; stream-list-after:0017");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    EXPECT_EQ(parsed.script->badTrackEntry, 2u);
+    EXPECT_EQ(parsed.script->emptyTrackEntry, 1u);
+    EXPECT_EQ(parsed.script->shortEngineEntry, 3u);
+    EXPECT_EQ(parsed.script->trackCount, 0u);
+    EXPECT_EQ(parsed.script->surplusTracks, 2u);
+    EXPECT_EQ(parsed.script->streamListAfter, std::set<std::string>{"0017"});
+    for (const char* text :
+         {"bad-track-entry:0", "empty-track-entry:101", "short-engine-entry", "track-count:101",
+          "surplus-tracks:0", "stream-list-after:17", "track-count:1@2"}) {
+        EXPECT_FALSE(parseFaultScript(text).script) << text;
+    }
+}
+
+TEST(FaultScript, ReadsTheSearchAndGraphItems) {
+    const auto parsed = parseFaultScript(
+        "short-search-answer; unanswered-cancel; short-graph-count; graph-series-length:0");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    EXPECT_TRUE(parsed.script->shortSearchAnswer);
+    EXPECT_TRUE(parsed.script->unansweredCancel);
+    EXPECT_TRUE(parsed.script->shortGraphCount);
+    EXPECT_EQ(parsed.script->graphSeriesLength, 0u);
+    for (const char* text : {"graph-series-length", "graph-series-length:4097",
+                             "short-graph-count@1", "unanswered-cancel@2"}) {
+        EXPECT_FALSE(parseFaultScript(text).script) << text;
+    }
+}
+
 TEST(FaultScript, SilenceWithoutCountMeansFromTheStart) {
     const auto parsed = parseFaultScript("silence");
     ASSERT_TRUE(parsed.script);

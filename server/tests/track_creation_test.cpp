@@ -124,6 +124,62 @@ TEST_F(TrackCreation, AFrameRequestPositionsOnlyItsSessionsEngines) {
     EXPECT_FALSE(server_->engines().find(theirs.entries[0].engineSourceId)->position);
 }
 
+// The track list's fault items, each read back through the shared reader as
+// the player reads it.
+TEST_F(TrackCreation, TrackListFaultsShapeTheAnswer) {
+    struct Case {
+        const char* script;
+        std::int16_t count;  // field 5 as read
+        std::size_t entries;
+        qmp::TrackListError error;
+    };
+    const std::vector<Case> cases = {
+        {"bad-track-entry:2", 3, 1, qmp::TrackListError::InvalidTrackInfo},
+        {"empty-track-entry:2", 3, 3, qmp::TrackListError::None},
+        {"short-engine-entry:3", 3, 2, qmp::TrackListError::InvalidEngineList},
+        {"track-count:0", 0, 0, qmp::TrackListError::None},
+        {"surplus-tracks:2", 5, 5, qmp::TrackListError::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        server_->setFaultsForNewConnections(*parseFaultScript(c.script).script);
+        auto client = loggedIn();
+        ByteString keep;
+        const auto info = create(*client, {1, 2, 5}, {}, keep);
+        EXPECT_EQ(info.trackCount, c.count);
+        EXPECT_EQ(info.entries.size(), c.entries);
+        EXPECT_EQ(info.error, c.error);
+        if (std::string(c.script) == "empty-track-entry:2") {
+            ASSERT_EQ(info.entries.size(), 3u);
+            EXPECT_FALSE(info.entries[1].fromTrackEntry);
+            EXPECT_EQ(info.entries[1].name, "Till");
+            EXPECT_GT(info.entries[1].engineSourceId, 6);
+        }
+        if (std::string(c.script) == "surplus-tracks:2") {
+            EXPECT_EQ(info.entries[3].engineSourceId, -1);
+            EXPECT_EQ(info.entries[4].engineSourceId, -1);
+        }
+    }
+}
+
+TEST_F(TrackCreation, TheStreamListComesAgainAfterTheNamedRequest) {
+    server_->setFaultsForNewConnections(*parseFaultScript("stream-list-after:0017").script);
+    auto c = loggedIn();
+    ASSERT_TRUE(c->send(qmp::ArchieveStructureRequest{}));
+    auto answer = c->next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->code, "0018");
+    answer = c->next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->code, "0002");
+    // Only after that request.
+    ASSERT_TRUE(c->send(qmp::SrcFileRequest{false, 1}));
+    answer = c->next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->code, "0016");
+    EXPECT_FALSE(c->next(std::chrono::milliseconds(200)));
+}
+
 TEST_F(TrackCreation, ARequestBeforeALoginIsDropped) {
     auto c = client();
     ASSERT_TRUE(c->openSession());

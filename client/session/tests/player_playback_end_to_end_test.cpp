@@ -1,0 +1,252 @@
+// A profile's player against the bundled recording server, offscreen, with
+// the program's own main window and the real receivers: the player's tiles
+// follow its playback engines, show exactly the recorded frame of the moment
+// the player asks for (the server's own recordedFrame says which, and its
+// picture decodes to the same pixels), "no data" in a recording gap, and stay
+// on their tracks when the server sends its stream list again.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "client/foundation/core/protocol_values.h"
+#include "client/foundation/pictures/cdib_section.h"
+#include "client/profiles/profile_file.h"
+#include "client/profiles/profile_window_controls.h"
+#include "client/session/main_form.h"
+#include "client/session/tests/support/test_main_form.h"
+#include "platform/tests/support/bundled_server.h"
+#include "platform/tests/support/qt_application.h"
+#include "platform/tests/support/scoped_env.h"
+#include "receiver/ostrel_rec.h"
+#include "server/recordings.h"
+#include "server/server_config.h"
+#include "server/source_feed.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::runEventsUntil;
+
+// The main window's user: after every archive-structure request the server
+// sends the stream list once more.
+constexpr char kListerUser[] = R"(
+[user lister]
+password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91
+rights = 367
+faults = stream-list-after:0017
+)";
+
+constexpr std::uint8_t kPicture = 1;
+constexpr std::uint8_t kNoData = 4;
+
+std::int32_t yesterdayCode() {
+    const QDate d = QDate::currentDate().addDays(-1);
+    return d.year() * 10000 + d.month() * 100 + d.day();
+}
+
+// Yesterday's 08:00 recording of source 1, as the demo archive names it.
+ByteString yesterdaysFirstFile() {
+    const QDate d = QDate::currentDate().addDays(-1);
+    char name[16];
+    std::snprintf(name, sizeof name, "001%X%02d08.AVI", d.month(), d.day());
+    return ByteString("SRC\\Entrance\\") + name;
+}
+
+// Profile 0: one player with sources 1 and 2 and yesterday's first file of
+// source 1, and a tile for each of its tracks at 100 + 15i, as a saved
+// single-window profile holds them.
+std::vector<ProfileRecord> playerProfiles() {
+    std::vector<ProfileRecord> profiles(2);
+    ProfileRecord& p = profiles[0];
+    p.Id = 0;
+    p.Name = "Player";
+    p.SingleWindow = true;
+    ProfilePlayerRecord player;
+    player.Name = "Yesterday";
+    player.TrackCount = 3;
+    player.Tracks.push_back({1, 1, {}});
+    player.Tracks.push_back({1, 2, {}});
+    player.Tracks.push_back({2, -1, yesterdaysFirstFile()});
+    p.Players.push_back(player);
+    for (std::int32_t i = 1; i <= 3; ++i) {
+        ProfileMonitorRecord m;
+        m.Left = m.Top = 100 + 15 * i;
+        m.Width = 320;
+        m.Height = 240;
+        m.Source = i;  // the player's track position
+        m.Name = "Track " + std::to_string(i);
+        m.Player = 1;
+        m.PlayerIndex = -1;
+        p.Monitors.push_back(m);
+    }
+    profiles[1].Id = 1;
+    profiles[1].Name = "Empty";
+    return profiles;
+}
+
+class PlayerPlaybackEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string config = test::BundledServer::shippedConfig() + kListerUser;
+        if (!server.startWithConfig(config))
+            GTEST_SKIP() << "the recording-server program is not built";
+        sources = server::parseServerConfig(config).config.value().sources;
+        folder = fs::path(test::envOrEmpty("OSTREL2_HOME")) / "player_playback";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ASSERT_TRUE(SaveProfiles(playerProfiles(), folder / "Player.dat").ok());
+        std::vector<ByteString> arguments = test::loginArguments(server.port(), "lister:demo");
+        arguments.push_back("-f" + (folder / "Player.dat").string());
+        bool ready = false;
+        form = test::loadMainForm(
+            test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf"), &ready);
+        ASSERT_TRUE(ready);
+    }
+    void TearDown() override {
+        if (form) form->Quit_Click();
+    }
+
+    AppMod& app() { return form->app(); }
+    std::int16_t openPlayer() {
+        for (std::int16_t n = 1; n <= app().LastPlayerSlot(); ++n)
+            if (app().IsPlayerSlotInUse(n)) return n;
+        return 0;
+    }
+    ProfilePlayerControl* control(std::int16_t slot) {
+        return dynamic_cast<ProfilePlayerControl*>(app().Player(slot));
+    }
+    OstrelRec* rec(std::int16_t receiver) {
+        PooledReceiver* r = app().Receiver(receiver);
+        return r ? r->control() : nullptr;
+    }
+    // Tile i of the wall shows the receiver of track i of the open player,
+    // and that receiver follows an engine (never a configured source).
+    bool tilesOnEngines(std::set<std::int16_t>* engines = nullptr) {
+        const std::int16_t slot = openPlayer();
+        if (slot == 0 || !control(slot)) return false;
+        std::set<std::int16_t> ids;
+        for (std::int16_t i = 1; i <= 3; ++i) {
+            const std::int16_t r = control(slot)->GetReceiver(i);
+            const TSWMonitor* tile = app().wall().Tile(i);
+            if (r < 1 || !tile || tile->IsFree || tile->ReceiverIndex != r) return false;
+            const std::int16_t id = app().Receiver(r)->GetSrcID();
+            if (id <= 10) return false;
+            ids.insert(id);
+        }
+        if (engines) *engines = ids;
+        return ids.size() == 3;
+    }
+    // What the receiver of tile i last received: its moment as codes.
+    std::optional<DateTimeCodes> moment(std::int16_t i) {
+        OstrelRec* r = rec(app().wall().Tile(i)->ReceiverIndex);
+        if (!r) return std::nullopt;
+        double date = 0, time = 0;
+        r->GetCurrentFrameDateTime(date, time);
+        if (date < 1) return std::nullopt;
+        return DateTimeCodes{OstrelLibNew::DateToYmd(date), OstrelLibNew::SecondsToHmsCode(time)};
+    }
+    server::RecordedFrame expected(std::int16_t source, DateTimeCodes at) {
+        DateTimeCodes now;
+        server::localCodes(server::WallClock::now(), now.dateCode, now.timeCode);
+        for (const server::SourceConfig& s : sources)
+            if (s.id == source) return server::recordedFrame(s, at, now);
+        return {};
+    }
+    const server::SourceConfig& source(std::int16_t id) {
+        for (const server::SourceConfig& s : sources)
+            if (s.id == id) return s;
+        return sources.front();
+    }
+
+    test::BundledServer server;
+    std::vector<server::SourceConfig> sources;
+    fs::path folder;
+    std::unique_ptr<MainForm> form;
+};
+
+// The source each track position plays.
+constexpr std::int16_t kTrackSource[] = {0, 1, 2, 1};
+
+TEST_F(PlayerPlaybackEndToEndTest, TilesShowTheRecordedFrameOfTheMomentAndStayOnTheirTracks) {
+    ASSERT_TRUE(runEventsUntil([&] { return tilesOnEngines(); }));
+    for (std::int16_t i = 1; i <= 3; ++i) {
+        const TSWMonitor& tile = *app().wall().Tile(i);
+        EXPECT_EQ(tile.Left, 100 + 15 * i);
+        EXPECT_EQ(tile.Top, 100 + 15 * i);
+    }
+    PlayerWindow* player = app().Player(openPlayer());
+
+    // A past moment: every tile gets the frame the recordings hold for it.
+    const DateTimeCodes at{yesterdayCode(), 83000000};  // 08:30:00.000
+    player->SendFrameRequest(at.dateCode, at.timeCode, 0);
+    for (std::int16_t i = 1; i <= 3; ++i) {
+        SCOPED_TRACE("tile " + std::to_string(i));
+        const server::RecordedFrame frame = expected(kTrackSource[i], at);
+        ASSERT_TRUE(frame.recorded);
+        ASSERT_TRUE(runEventsUntil(
+            [&] { return moment(i) == frame.at && app().wall().Tile(i)->DataType == kPicture; }));
+        OstrelRec* r = rec(app().wall().Tile(i)->ReceiverIndex);
+        ASSERT_NE(r, nullptr);
+        const PictureView view = r->GetImage();
+        ASSERT_NE(view.bits, nullptr);
+        cDIBSection want;
+        ASSERT_EQ(JPG::decodeJpegToDib(want, server::recordedData(source(kTrackSource[i]), frame),
+                                       r->decodeScale()),
+                  JpegStatus::Ok);
+        ASSERT_EQ(view.width, want.dib_width());
+        ASSERT_EQ(view.height, want.dib_height());
+        const std::size_t rowBytes = static_cast<std::size_t>(view.width) * 4;
+        int differentRows = 0;
+        for (int y = 0; y < view.height; ++y) {
+            differentRows +=
+                std::memcmp(view.bits + y * view.stride,
+                            want.DIBSectionBitsPtr() + y * want.BytesPerScanLine(), rowBytes) != 0;
+        }
+        EXPECT_EQ(differentRows, 0);
+    }
+
+    // 08:07:30 lies in source 1's gap minute (and so in the file's): "no
+    // data" there, while source 2 shows its frame.
+    const DateTimeCodes gap{yesterdayCode(), 80730000};
+    player->SendFrameRequest(gap.dateCode, gap.timeCode, 0);
+    const server::RecordedFrame second = expected(2, gap);
+    ASSERT_TRUE(second.recorded);
+    EXPECT_TRUE(runEventsUntil([&] {
+        return app().wall().Tile(1)->DataType == kNoData &&
+               app().wall().Tile(3)->DataType == kNoData && moment(2) == second.at;
+    }));
+
+    // The stream list again: every receiver was released, the player got
+    // new ones and new engines, and each tile still shows its own track.
+    std::set<std::int16_t> before;
+    ASSERT_TRUE(tilesOnEngines(&before));
+    ASSERT_TRUE(form->session().BrowserArchStructure());
+    std::set<std::int16_t> after;
+    ASSERT_TRUE(runEventsUntil([&] {
+        if (!tilesOnEngines(&after)) return false;
+        for (std::int16_t id : after)
+            if (before.count(id)) return false;
+        return true;
+    })) << "the tiles left their tracks, or no new engines came";
+    std::int16_t tiles = 0;
+    for (std::int16_t n = 1; n <= app().wall().LastTileIndex(); ++n)
+        tiles += !app().wall().Tile(n)->IsFree;
+    EXPECT_EQ(tiles, 3);
+
+    // Closing the player gives back its receivers and its tiles.
+    const std::int16_t slot = openPlayer();
+    std::vector<std::int16_t> borrowed;
+    for (std::int16_t i = 1; i <= 3; ++i) borrowed.push_back(control(slot)->GetReceiver(i));
+    app().ClosePlayer(slot);
+    for (std::int16_t r : borrowed) EXPECT_FALSE(app().IsReceiverOwnedByPlayer(r)) << r;
+    for (std::int16_t n = 1; n <= app().wall().LastTileIndex(); ++n)
+        EXPECT_TRUE(app().wall().Tile(n)->IsFree) << n;
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,164 @@
+#include "server/search_handlers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "receiver/protocol/messages.h"
+#include "server/activity.h"
+#include "server/connection.h"
+#include "server/demo_archive.h"
+#include "server/request_handlers.h"
+
+namespace ostrel::server {
+
+namespace {
+
+constexpr double kDayMs = 86400000.0;
+// A whole day searched takes this long (times the time scale); no job runs
+// longer than the cap.
+constexpr Millis kDaySearch = 1000ms;
+constexpr Millis kLongestJob = 5000ms;
+
+struct Track {
+    const SourceConfig* source = nullptr;
+    RecordedSpan span;
+};
+
+DateTimeCodes nowCodes() {
+    DateTimeCodes now;
+    localCodes(WallClock::now(), now.dateCode, now.timeCode);
+    return now;
+}
+
+// Field 5 of a search: an engine of this session plays its own span; a
+// source id the last 30 days.
+Track trackOf(Connection& connection, std::int16_t id) {
+    ServerCore& core = connection.core();
+    Track track;
+    if (const std::optional<PlaybackEngine> engine = core.engines.find(id)) {
+        if (engine->connection != connection.number()) return track;
+        track.source = core.config.findSource(engine->source);
+        track.span = engine->file ? RecordedSpan{engine->fileStart, engine->fileEnd}
+                                  : sourceTrackSpan(nowCodes());
+        return track;
+    }
+    track.source = core.config.findSource(id);
+    track.span = sourceTrackSpan(nowCodes());
+    return track;
+}
+
+Millis jobLength(Connection& connection, double ms) {
+    const double timeScale = connection.core().config.timeScale;
+    const double length =
+        std::fabs(ms) / kDayMs * static_cast<double>(kDaySearch.count()) * timeScale;
+    return std::min(Millis(static_cast<Millis::rep>(length)), scaled(kLongestJob, timeScale));
+}
+
+void answerSearch(Connection& connection, std::optional<DateTimeCodes> found, DateTimeCodes from,
+                  DateTimeCodes to) {
+    qmp::SearchResponse answer;
+    answer.position = found.value_or(DateTimeCodes{0, -1});
+    ByteString message = qmp::buildMessage(answer, connection.core().config.checkedFrames);
+    if (connection.faults().shortSearchAnswer) {
+        QmPFrameWriter w;
+        w.addField(1, "0024");
+        w.addField(2, TimeDatePairToBinary(answer.position).substr(0, 4));
+        message = w.frame(connection.core().config.checkedFrames);
+    }
+    const double searched = static_cast<double>(momentMs(found.value_or(to)) - momentMs(from));
+    connection.logLine(LogLevel::Info, found ? "search found a moment" : "search found nothing");
+    connection.startJob("0024", std::move(message), jobLength(connection, searched), true);
+}
+
+bool loggedIn(Connection& connection, const char* what) {
+    if (connection.loggedIn()) return true;
+    connection.logLine(LogLevel::Warning, std::string(what) + " before a login; dropped");
+    return false;
+}
+
+}  // namespace
+
+void handleGraphRequest(Connection& connection, const Request& request) {
+    if (!loggedIn(connection, "graph request")) return;
+    const auto ask = qmp::parseMessage<qmp::GraphRequest>(request.fields);
+    const Track track = trackOf(connection, ask.sourceId);
+    std::size_t n = ask.slotCount <= 0 ? 0 : std::min<std::size_t>(ask.slotCount, 4096);
+    if (ask.graphSetting == 0) n = 0;
+    const auto start = static_cast<std::int64_t>(std::llround(ask.start * kDayMs));
+    const auto end = static_cast<std::int64_t>(std::llround(ask.end * kDayMs));
+    GraphSeries series;
+    if (track.source) {
+        series = activityGraph(*track.source, todayDateCode(), track.span, start, end, n);
+    } else {
+        // An unknown source recorded nothing.
+        series.line.assign(n, 255);
+        series.secondLine.assign(n, 255);
+        series.bar.assign(n, 255);
+    }
+    const FaultScript& faults = connection.faults();
+    if (faults.graphSeriesLength) {
+        for (auto* s : {&series.line, &series.secondLine, &series.bar})
+            s->resize(*faults.graphSeriesLength, 0);
+    }
+    const ByteString line(series.line.begin(), series.line.end());
+    const ByteString second(series.secondLine.begin(), series.secondLine.end());
+    const ByteString bar(series.bar.begin(), series.bar.end());
+    const bool checked = connection.core().config.checkedFrames;
+    QmPFrameWriter w;
+    w.addField(1, "0009");
+    if (faults.shortGraphCount) {
+        w.addByte(7, static_cast<std::uint8_t>(n));
+    } else {
+        w.addInteger(7, static_cast<std::int16_t>(n));
+    }
+    w.addField(2, line);
+    w.addField(3, second);
+    w.addField(10, bar);
+    connection.logLine(LogLevel::Info, "graph of " + std::to_string(n) + " slot(s) for source " +
+                                           std::to_string(ask.sourceId));
+    connection.startJob("0009", w.frame(checked),
+                        jobLength(connection, static_cast<double>(end - start)), false);
+}
+
+void handleMotionSearch(Connection& connection, const Request& request) {
+    if (!loggedIn(connection, "motion search")) return;
+    const auto ask = qmp::parseMessage<qmp::MDRequest>(request.fields);
+    connection.logLine(LogLevel::Debug, "motion search type " + std::to_string(ask.field4) +
+                                            ", compression " + std::to_string(ask.field6) +
+                                            ", noise " + std::to_string(ask.field15) +
+                                            ", trigger " + std::to_string(ask.field16));
+    const Track track = trackOf(connection, ask.sourceId);
+    const MotionArea area{ask.area[0], ask.area[1], ask.area[2], ask.area[3]};
+    std::optional<DateTimeCodes> found;
+    if (track.source)
+        found = motionSearch(*track.source, track.span, ask.from, ask.to, area, ask.field16);
+    answerSearch(connection, found, ask.from, ask.to);
+}
+
+void handleTextSearch(Connection& connection, const Request& request) {
+    if (!loggedIn(connection, "text search")) return;
+    const auto ask = qmp::parseMessage<qmp::TextSearchRequest>(request.fields);
+    const Track track = trackOf(connection, ask.sourceId);
+    std::optional<DateTimeCodes> found;
+    if (track.source) {
+        found = textSearch(*track.source, todayDateCode(), track.span, ask.from, ask.to,
+                           std::string_view(ask.filter.data(), ask.filter.size()), ask.searchFlag);
+    }
+    answerSearch(connection, found, ask.from, ask.to);
+}
+
+void handleCancel(Connection& connection, const Request&) {
+    if (!connection.endSearch()) {
+        connection.logLine(LogLevel::Info, "cancel without a running search; nothing to do");
+        return;
+    }
+    if (connection.faults().unansweredCancel) {
+        connection.logLine(LogLevel::Info, "fault: search cancelled without an answer");
+        return;
+    }
+    qmp::SearchResponse answer;
+    answer.position = DateTimeCodes{0, -1};
+    connection.reply("0024", qmp::buildMessage(answer, connection.core().config.checkedFrames));
+}
+
+}  // namespace ostrel::server
