@@ -84,6 +84,11 @@ PictureLoop::PictureLoop(int sourceId, std::string name, PictureSettings setting
     fontScale_ = std::max(1, settings_.height / 240);
     bandMcuRows_ = bandMcuRowsFor(fontScale_, settings_.height);
     bandPixels_ = (bandMcuRows_ - 1) * kMcuRows + lastMcuRowPixels(settings_.height);
+    if (settings_.pattern == PicturePattern::TestCard) {
+        // Still: one frame, replayed at the source's rate.
+        frames_.push_back(renderTestCard());
+        return;
+    }
     const double frames = std::round(settings_.fps * settings_.loopSeconds);
     frames_.resize(static_cast<std::size_t>(std::clamp(frames, 1.0, 1000.0)));
 
@@ -122,6 +127,26 @@ PictureLoop::Frame PictureLoop::renderFrame(std::size_t i) const {
     }
     frame.motion = static_cast<std::uint8_t>(
         std::lround(20 + 60 * std::fabs(std::sin(2 * std::numbers::pi * phase))));
+    return frame;
+}
+
+PictureLoop::Frame PictureLoop::renderTestCard() const {
+    const int w = settings_.width;
+    const int h = settings_.height;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 3);
+    RgbImage image{w, h, pixels.data()};
+    const int halfW = w / 2;
+    const int halfH = h / 2;
+    fillRect(image, 0, 0, halfW, halfH, kTestCardQuadrants[0]);
+    fillRect(image, halfW, 0, w - halfW, halfH, kTestCardQuadrants[1]);
+    fillRect(image, 0, halfH, halfW, h - halfH, kTestCardQuadrants[2]);
+    fillRect(image, halfW, halfH, w - halfW, h - halfH, kTestCardQuadrants[3]);
+    for (int x = 0; x < w; x += kTestCardGridStep) fillRect(image, x, 0, 1, h, kTestCardGrid);
+    for (int y = 0; y < h; y += kTestCardGridStep) fillRect(image, 0, y, w, 1, kTestCardGrid);
+    Frame frame;
+    frame.jpeg = encodeJpeg(image, settings_.quality);
+    frame.spliceable = false;  // no clock band
+    frame.motion = 0;
     return frame;
 }
 
