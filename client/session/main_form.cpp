@@ -26,6 +26,7 @@
 #include "client/session/app_mod_profile_target.h"
 #include "client/session/app_mod_text_count.h"
 #include "client/session/app_mod_wall_host.h"
+#include "client/session/main_form_wall.h"
 #include "client/session/monitor_printout_wall.h"
 #include "client/session/ostrel_rec_receiver.h"
 #include "client/session/settings_dialog.h"
@@ -170,6 +171,11 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     wallHost_ = std::make_unique<AppModWallHost>(*app_, std::move(wallHooks));
     wall_ = new WallWidget(app_->wall(), *wallHost_, this);
     setCentralWidget(wall_);
+    MainFormWallHooks pointerHooks;
+    pointerHooks.pumpEvents = [this] { PumpEvents(); };
+    wallPointerHost_ = std::make_unique<MainFormWallHost>(*app_, *wall_, std::move(pointerHooks));
+    wallPointer_ = std::make_unique<WallPointer>(app_->wall(), *wallPointerHost_);
+    wall_->setPointerInput(wallPointer_.get());
 
     mainMenu_ = menuBar()->addMenu(QString());
     archAction_ = mainMenu_->addAction(QString(), this, [this] { Arch_Click(); });

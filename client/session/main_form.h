@@ -32,6 +32,8 @@ namespace ostrel {
 
 class AppModProfileTarget;
 class AppModWallHost;
+class MainFormWallHost;
+class WallPointer;
 class WallWidget;
 class MouseWheel;
 class MessageForm;
@@ -93,6 +95,9 @@ public:
 
     // The wall: the tiles drawn over the client area by the 100 ms refresh.
     WallWidget& wallWidget() { return *wall_; }
+    // The pointer commands on the wall (the wall widget's press, move,
+    // release and double click) and the selection the tile commands use.
+    WallPointer& wallPointer() { return *wallPointer_; }
 
     // The Logoff and Quit menu commands.
     void Logoff_Click();
@@ -193,6 +198,8 @@ private:
     std::unique_ptr<AppModProfileTarget> profileTarget_;
     std::unique_ptr<AppModWallHost> wallHost_;
     WallWidget* wall_ = nullptr;  // the central widget
+    std::unique_ptr<MainFormWallHost> wallPointerHost_;
+    std::unique_ptr<WallPointer> wallPointer_;
     EventPump* pump_ = nullptr;
     std::optional<AutoLogin> autoLogin_;
     std::filesystem::path profileFilePath_;
