@@ -108,6 +108,9 @@ void SelectionToNewMonitor(AppMod& app, WallPointer& pointer) {
     // Without a scale the new tile could not be filled: make none.
     if (!t || !ScaleOf(*t)) return;
     const std::int16_t n = app.CreateMonitor();
+    // Binding the new tile to no receiver cleared the pointer state; the
+    // selection on t is untouched by it and stays.
+    app.wall().PointerMode = static_cast<std::uint8_t>(WallPointerMode::SelectionMade);
     const std::shared_ptr<TSWMonitor> tile = app.wall().TileRef(n);
     if (n < 1 || !tile) return;
     FillTileFromSelection(*t, pointer.Frame, n, *tile);
