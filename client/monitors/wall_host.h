@@ -99,7 +99,8 @@ public:
     virtual void Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) = 0;
     virtual void Form_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) = 0;
     virtual void Form_MouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) = 0;
-    // A double click stands for the second press.
+    // A double click comes in place of the second press (press, release,
+    // double click, release) and is not a press itself.
     virtual void Form_DblClick(std::int16_t Button, std::int16_t Shift, float X, float Y) = 0;
     // The outline to show now; none in states that draw no frame.
     virtual std::optional<WallOutline> DragOutline() const = 0;

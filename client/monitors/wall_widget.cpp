@@ -128,8 +128,8 @@ void WallWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void WallWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Qt sends press, release, double click, release: the double click is
-    // the second press.
+    // Qt sends press, release, double click, release: the double click
+    // comes in place of the second press (and is not handed on as one).
     if (input_ != nullptr) {
         input_->Form_DblClick(buttonCode(event->button()), shiftCode(event->modifiers()),
                               static_cast<float>(event->position().x()),

@@ -74,6 +74,10 @@ void MainFormWallHost::PopupContextMenu(float x, float y) {
 
 void MainFormWallHost::DragFrameChanged() { widget_.RefreshDragFrame(); }
 
+void MainFormWallHost::DoubleClick() {
+    if (hooks_.doubleClick) hooks_.doubleClick();
+}
+
 namespace wall_commands {
 
 namespace {

@@ -23,6 +23,8 @@ struct MainFormWallHooks {
     // The context menu items' Enabled states, and the menu at the pointer.
     std::function<void(const ContextMenuState&)> applyContextMenu;
     std::function<void(float, float)> popupContextMenu;
+    // The double-click command on the wall.
+    std::function<void()> doubleClick;
 };
 
 class MainFormWallHost final : public WallPointerHost {
@@ -49,6 +51,7 @@ public:
     void ApplyContextMenu(const ContextMenuState& items) override;
     void PopupContextMenu(float x, float y) override;
     void DragFrameChanged() override;
+    void DoubleClick() override;
 
 private:
     AppMod& app_;

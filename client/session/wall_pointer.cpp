@@ -91,7 +91,13 @@ void WallPointer::ProportionalCorner(const TSWMonitor& t, float X, float Y, floa
 }
 
 void WallPointer::Form_DblClick(std::int16_t Button, std::int16_t Shift, float X, float Y) {
-    Form_MouseDown(Button, Shift, X, Y);
+    // The second press of a double click starts no pointer state: the
+    // first one already did what a press does.
+    (void)Button;
+    (void)Shift;
+    (void)X;
+    (void)Y;
+    if (host_.SingleWindowMode()) host_.DoubleClick();
 }
 
 void WallPointer::Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) {

@@ -87,6 +87,8 @@ public:
     virtual void PopupContextMenu(float x, float y) = 0;
     // The drag frame may have changed: the window shows DragOutline().
     virtual void DragFrameChanged() = 0;
+    // The main window's double-click command.
+    virtual void DoubleClick() = 0;
 };
 
 class WallPointer final : public WallPointerInput {

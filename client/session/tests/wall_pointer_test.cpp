@@ -392,16 +392,23 @@ TEST(WallPointer, SeparateWindowModeOnlyClearsTheActiveTile) {
     EXPECT_TRUE(w.host.calls.empty());
 }
 
-TEST(WallPointer, ADoubleClickIsTheSecondPress) {
+// Press, release, double click, release: the double click takes the second
+// press's place, runs the double-click command and starts no pointer state.
+TEST(WallPointer, ADoubleClickRunsItsCommandInPlaceOfTheSecondPress) {
     Wall w;
-    w.add(0, 0, 322, 242);
-    w.pointer.Form_MouseDown(kLeft, 0, 50, 50);
-    w.pointer.Form_MouseUp(kLeft, 0, 50, 50);
+    TSWMonitor& t = w.add(0, 0, 322, 242);
+    w.pointer.Form_MouseDown(kLeft, kAlt, 50, 50);
+    w.pointer.Form_MouseUp(kLeft, kAlt, 50, 50);
+    w.host.calls.clear();
+    w.pointer.Form_DblClick(kLeft, kAlt, 50, 50);
+    EXPECT_EQ(w.mode(), WallPointerMode::Idle);
+    w.pointer.Form_MouseMove(kLeft, kAlt, 90, 90);
+    w.pointer.Form_MouseUp(kLeft, kAlt, 90, 90);
+    EXPECT_EQ(place(t), (Rect4{0, 0, 322, 242}));
+    EXPECT_EQ(w.host.calls, (Calls{"DoubleClick"}));
+    w.host.singleWindow = false;
     w.pointer.Form_DblClick(kLeft, 0, 50, 50);
-    EXPECT_EQ(w.mode(), WallPointerMode::SelectionBegun);
-    w.pointer.Form_MouseMove(kLeft, 0, 90, 90);
-    w.pointer.Form_MouseUp(kLeft, 0, 90, 90);
-    EXPECT_EQ(w.mode(), WallPointerMode::SelectionMade);
+    EXPECT_EQ(w.host.calls, (Calls{"DoubleClick"}));
 }
 
 // The rules in their order, from a state where every item is enabled and

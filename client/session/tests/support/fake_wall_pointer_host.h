@@ -87,6 +87,7 @@ public:
         log("PopupContextMenu " + std::to_string(static_cast<int>(x)) + " " +
             std::to_string(static_cast<int>(y)));
     }
+    void DoubleClick() override { log("DoubleClick"); }
     void DragFrameChanged() override {
         ++frameChanges;
         if (onFrameChanged) onFrameChanged();
