@@ -65,6 +65,16 @@ TEST(TileCommands, SelectionOnA640x480PictureReadsAsPercentNewTileAndZoom) {
     EXPECT_EQ(n.DataType, kTileDataPicture);
     EXPECT_EQ((Rect4{n.SrcImageWidth, n.SrcImageHeight}), (Rect4{640, 480}));
     EXPECT_EQ(n.LastFrameID, -1);
+    {
+        // The new tile's source belongs to the 640 x 480 picture: when the
+        // source sends twice the size, the same part of the scene is shown.
+        TSWMonitor copy;
+        ASSERT_TRUE(FillTileFromSelection(t, kSelection, 7, copy));
+        copy.SrcImageWidth = 1280;
+        copy.SrcImageHeight = 960;
+        copy.Resize();
+        EXPECT_EQ(src(copy), (Rect4{128, 96, 320, 240}));
+    }
 
     ASSERT_TRUE(ZoomSelected(t, kSelection));
     EXPECT_EQ(src(t), (Rect4{64, 48, 160, 120}));
