@@ -80,6 +80,7 @@ int bandMcuRowsFor(int fontScale, int height) {
 }  // namespace
 
 std::size_t PictureLoop::loopLength(const PictureSettings& settings) {
+    if (settings.pattern == PicturePattern::TestCard) return 1;  // a still, replayed at the rate
     const double frames = std::round(settings.fps * settings.loopSeconds);
     return static_cast<std::size_t>(std::clamp(frames, 1.0, 1000.0));
 }
@@ -126,6 +127,7 @@ PictureLoop::PictureLoop(int sourceId, std::string name, PictureSettings setting
 }
 
 PictureLoop::Frame PictureLoop::renderFrame(std::size_t i) const {
+    if (settings_.pattern == PicturePattern::TestCard) return renderTestCard();
     const double phase = static_cast<double>(i) / static_cast<double>(frames_.size());
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(settings_.width) * settings_.height *
                                      3);
@@ -149,6 +151,26 @@ PictureLoop::Frame PictureLoop::renderFrame(std::size_t i) const {
         frame.spliceable = static_cast<int>(layout->segmentStarts.size()) > bandMcuRows_;
     }
     frame.motion = motionFor(settings_, static_cast<std::int64_t>(i));
+    return frame;
+}
+
+PictureLoop::Frame PictureLoop::renderTestCard() const {
+    const int w = settings_.width;
+    const int h = settings_.height;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 3);
+    RgbImage image{w, h, pixels.data()};
+    const int halfW = w / 2;
+    const int halfH = h / 2;
+    fillRect(image, 0, 0, halfW, halfH, kTestCardQuadrants[0]);
+    fillRect(image, halfW, 0, w - halfW, halfH, kTestCardQuadrants[1]);
+    fillRect(image, 0, halfH, halfW, h - halfH, kTestCardQuadrants[2]);
+    fillRect(image, halfW, halfH, w - halfW, h - halfH, kTestCardQuadrants[3]);
+    for (int x = 0; x < w; x += kTestCardGridStep) fillRect(image, x, 0, 1, h, kTestCardGrid);
+    for (int y = 0; y < h; y += kTestCardGridStep) fillRect(image, 0, y, w, 1, kTestCardGrid);
+    Frame frame;
+    frame.jpeg = encodeJpeg(image, settings_.quality);
+    frame.spliceable = false;  // no clock band
+    frame.motion = 0;
     return frame;
 }
 

@@ -13,9 +13,15 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "server/bitmap_font.h"
 #include "server/jpeg_encoder.h"
 
 namespace ostrel::server {
+
+// What an image source shows: the moving scene with its name and a clock,
+// or a still test card (four flat colour quadrants under a 32-pixel grid,
+// nothing else) whose colours tests can look for.
+enum class PicturePattern : std::uint8_t { Scene, TestCard };
 
 struct PictureSettings {
     int width = 640;
@@ -23,7 +29,15 @@ struct PictureSettings {
     double fps = 25;
     int quality = 75;
     double loopSeconds = 2;
+    PicturePattern pattern = PicturePattern::Scene;
 };
+
+// The test card's colours: top left, top right, bottom left, bottom right,
+// and the grid drawn over them every 32 pixels from the top left corner.
+inline constexpr Rgb kTestCardQuadrants[4] = {
+    {220, 40, 40}, {40, 180, 60}, {40, 60, 200}, {230, 210, 40}};
+inline constexpr Rgb kTestCardGrid = {255, 255, 255};
+inline constexpr int kTestCardGridStep = 32;
 
 class PictureLoop {
 public:
@@ -71,6 +85,7 @@ private:
     void prepare();
     Frame renderFrame(std::size_t i) const;
     std::size_t loopIndex(std::int64_t index) const;
+    Frame renderTestCard() const;
     std::shared_ptr<const Band> bandFor(const std::string& clockText);
 
     int sourceId_;

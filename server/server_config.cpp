@@ -190,8 +190,8 @@ bool readUser(const IniSection& section, const std::string& name, ServerConfig& 
 bool readSource(const IniSection& section, const std::string& idText, ServerConfig& config,
                 std::string& error) {
     Reader reader(section);
-    if (!reader.unknownKeys(
-            {"name", "type", "width", "height", "fps", "quality", "loop_seconds", "till"})) {
+    if (!reader.unknownKeys({"name", "type", "width", "height", "fps", "quality", "loop_seconds",
+                             "till", "pattern"})) {
         error = reader.error;
         return false;
     }
@@ -229,6 +229,15 @@ bool readSource(const IniSection& section, const std::string& idText, ServerConf
         !reader.number("loop_seconds", picture.loopSeconds, 0.04, 20)) {
         error = reader.error;
         return false;
+    }
+    if (const IniEntry* pattern = section.find("pattern")) {
+        if (pattern->value == "test-card") {
+            picture.pattern = PicturePattern::TestCard;
+        } else if (pattern->value != "scene") {
+            reader.fail(*pattern, "pattern must be scene or test-card");
+            error = reader.error;
+            return false;
+        }
     }
     source.till = source.id;
     if (!reader.number("till", source.till, 0, 9999)) {

@@ -119,6 +119,13 @@ public:
     void DrawScrollBar(std::int32_t Min, std::int32_t Max, std::int32_t position);
     // Makes the rectangles fit the tile and forces a redraw.
     void Resize();
+    // A source rectangle set from outside (a zoom, a new tile from a
+    // selection) belongs to the picture size the tile has now: a picture of
+    // another size later moves it in proportion.
+    void SourceSetOnCurrentPicture() {
+        sourceImageWidth_ = SrcImageWidth;
+        sourceImageHeight_ = SrcImageHeight;
+    }
     // Draws the whole event-list tile from the list's string form, with the
     // event at the given moment highlighted. dragOffset is the offset of a
     // content drag in progress (the client state's DragOffset).

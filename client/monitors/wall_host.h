@@ -6,6 +6,7 @@
 // AppModWallHost (app_mod_wall_host.h); tests use doubles.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -77,8 +78,32 @@ public:
     // A quit or log-off is parked.
     virtual bool HasPendingAction() const = 0;
     virtual void RunPendingAction() = 0;
-    // The outline of a move, resize or selection in progress.
-    virtual void DrawDragFrame(TBitmap& backBuffer) { (void)backBuffer; }
+};
+
+// The outline of a move, resize or selection in progress, as a rectangle
+// drawn with a one-pixel pen: Left and Top included, Right and Bottom not.
+struct WallOutline {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+    bool operator==(const WallOutline&) const = default;
+};
+
+// The pointer on the wall, in the main window's terms: Button 1 left,
+// 2 right, 4 middle (for a move, the buttons held); Shift the key state as
+// one value, 1 Shift, 2 Ctrl, 4 Alt; X and Y client pixels.
+class WallPointerInput {
+public:
+    virtual ~WallPointerInput() = default;
+    virtual void Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) = 0;
+    virtual void Form_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) = 0;
+    virtual void Form_MouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) = 0;
+    // A double click comes in place of the second press (press, release,
+    // double click, release) and is not a press itself.
+    virtual void Form_DblClick(std::int16_t Button, std::int16_t Shift, float X, float Y) = 0;
+    // The outline to show now; none in states that draw no frame.
+    virtual std::optional<WallOutline> DragOutline() const = 0;
 };
 
 }  // namespace ostrel

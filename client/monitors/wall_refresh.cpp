@@ -205,7 +205,6 @@ void WallRefresh::drawWall() {
     }
     tilesRedrawn_ = static_cast<int>(renderer_.Redraws() - redrawsBefore);
     host_.ClearCaptionSettingsChanged();
-    host_.DrawDragFrame(BackBuffer);
     if (onPainted_) onPainted_();
 }
 

@@ -112,8 +112,4 @@ void AppModWallHost::RunPendingAction() {
     if (hooks_.runPendingAction) hooks_.runPendingAction();
 }
 
-void AppModWallHost::DrawDragFrame(TBitmap& backBuffer) {
-    if (hooks_.drawDragFrame) hooks_.drawDragFrame(backBuffer);
-}
-
 }  // namespace ostrel

@@ -27,8 +27,6 @@ struct WallMainWindowHooks {
     std::function<void()> runPendingAction;
     // Monitor window n's volume in window mode; empty: full volume.
     std::function<std::int32_t(std::int16_t)> monitorWindowVolume;
-    // The pointer commands' outline of a drag in progress.
-    std::function<void(TBitmap&)> drawDragFrame;
 };
 
 class AppModWallHost final : public WallRefreshHost {
@@ -65,7 +63,6 @@ public:
     void LoadProfileX(std::int16_t n) override;
     bool HasPendingAction() const override;
     void RunPendingAction() override;
-    void DrawDragFrame(TBitmap& backBuffer) override;
 
 private:
     OstrelRec* control(std::int16_t n) const;

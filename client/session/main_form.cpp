@@ -26,6 +26,7 @@
 #include "client/session/app_mod_profile_target.h"
 #include "client/session/app_mod_text_count.h"
 #include "client/session/app_mod_wall_host.h"
+#include "client/session/main_form_wall.h"
 #include "client/session/monitor_printout_wall.h"
 #include "client/session/ostrel_rec_receiver.h"
 #include "client/session/settings_dialog.h"
@@ -175,6 +176,27 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     wallHost_ = std::make_unique<AppModWallHost>(*app_, std::move(wallHooks));
     wall_ = new WallWidget(app_->wall(), *wallHost_, this);
     setCentralWidget(wall_);
+    MainFormWallHooks pointerHooks;
+    pointerHooks.pumpEvents = [this] { PumpEvents(); };
+    pointerHooks.applyContextMenu = [this](const ContextMenuState& s) {
+        SetItemEnabled(MainCommand::SelectionMenu, s.SelectionMenu);
+        SetItemEnabled(MainCommand::Zoom, s.Zoom);
+        SetItemEnabled(MainCommand::ZoomSelected, s.ZoomSelected);
+        SetItemEnabled(MainCommand::SelectAll, s.SelectAll);
+        SetItemEnabled(MainCommand::ImageFit, s.ImageFit);
+        SetItemEnabled(MainCommand::ShowCoordinates, s.ShowCoordinates);
+        SetItemEnabled(MainCommand::MotionSearch, s.MotionSearch);
+        SetItemEnabled(MainCommand::TextMenu, s.TextMenu);
+        SetItemEnabled(MainCommand::Playback, s.Playback);
+        SetItemEnabled(MainCommand::TextSearchMenu, s.TextSearchMenu);
+        SetItemEnabled(MainCommand::TextReport, s.TextReport);
+    };
+    pointerHooks.popupContextMenu = [this](float x, float y) { PopupContextMenu(x, y); };
+    // The arrangements may be replaced after start-up: look them up at the click.
+    pointerHooks.doubleClick = [this](float x, float y) { arrangements_->DoubleClick(x, y); };
+    wallPointerHost_ = std::make_unique<MainFormWallHost>(*app_, *wall_, std::move(pointerHooks));
+    wallPointer_ = std::make_unique<WallPointer>(app_->wall(), *wallPointerHost_);
+    wall_->setPointerInput(wallPointer_.get());
 
     arrangements_ = std::make_unique<StandInWallArrangements>();
     profileCommands_ = std::make_unique<StandInProfileMenuCommands>();

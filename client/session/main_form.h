@@ -35,6 +35,8 @@ namespace ostrel {
 
 class AppModProfileTarget;
 class AppModWallHost;
+class MainFormWallHost;
+class WallPointer;
 class WallWidget;
 class MouseWheel;
 class MessageForm;
@@ -42,16 +44,6 @@ class OstrelProfileStore;
 class SystemPrinter;
 class ProfileMainWindow;
 class ProfileButtonBar;
-
-// The wall's drag frame as the pointer commands leave it: the corners of the
-// selection (client pixels) and the tile that carries it.
-struct WallDragFrame {
-    float X1 = 0;
-    float Y1 = 0;
-    float X2 = 0;
-    float Y2 = 0;
-    std::int16_t DragTile = 0;
-};
 
 struct MainFormOptions {
     // The program's arguments after Qt took its own out (without the
@@ -109,6 +101,9 @@ public:
 
     // The wall: the tiles drawn over the client area by the 100 ms refresh.
     WallWidget& wallWidget() { return *wall_; }
+    // The pointer commands on the wall (the wall widget's press, move,
+    // release and double click) and the selection the tile commands use.
+    WallPointer& wallPointer() { return *wallPointer_; }
 
     // The Logoff and Quit menu commands.
     void Logoff_Click();
@@ -234,10 +229,6 @@ public:
     void ResizeImageSize_Click();
     void SWMClose_Click();
 
-    // Where the wall's drag frame is read from (the pointer commands).
-    void setDragFrameSource(std::function<WallDragFrame()> source) {
-        dragFrame_ = std::move(source);
-    }
     // The arrangements and the profile commands still to come; null keeps the stand-in.
     void setWallArrangements(std::unique_ptr<WallArrangements> arrangements);
     void setProfileMenuCommands(std::unique_ptr<ProfileMenuCommands> commands);
@@ -273,6 +264,8 @@ private:
     std::unique_ptr<AppModProfileTarget> profileTarget_;
     std::unique_ptr<AppModWallHost> wallHost_;
     WallWidget* wall_ = nullptr;  // the central widget
+    std::unique_ptr<MainFormWallHost> wallPointerHost_;
+    std::unique_ptr<WallPointer> wallPointer_;
     EventPump* pump_ = nullptr;
     std::optional<AutoLogin> autoLogin_;
     std::filesystem::path profileFilePath_;
@@ -283,7 +276,6 @@ private:
     QMenu* contextMenu_ = nullptr;
     QWidget* leftBar_ = nullptr;
     ProfileButtonBar* profileButtons_ = nullptr;
-    std::function<WallDragFrame()> dragFrame_;
     std::unique_ptr<WallArrangements> arrangements_;
     std::unique_ptr<ProfileMenuCommands> profileCommands_;
 };

@@ -12,7 +12,9 @@
 #include "client/monitors/wall_widget.h"
 #include "client/session/main_form.h"
 #include "client/session/monitor_printout_wall.h"
+#include "client/session/tile_commands.h"
 #include "client/session/tile_search_commands.h"
+#include "client/session/wall_pointer.h"
 
 namespace ostrel {
 
@@ -108,15 +110,14 @@ void MainForm::MotionSearch_Click() {
     std::int16_t tile = 0, receiver = 0, player = 0;
     if (!ActiveTilePlayer(tile, receiver, player)) return;
     if (app_->wall().PointerMode != kSelectionMade) return;
-    const WallDragFrame frame = dragFrame_ ? dragFrame_() : WallDragFrame{};
-    const std::optional<PercentArea> area =
-        SelectionInPercent(*app_->wall().Tile(tile), frame.X1, frame.Y1, frame.X2, frame.Y2);
+    const DragFrame& frame = wallPointer_->Frame;
+    const std::optional<PicturePercent> area = SelectionPercent(*app_->wall().Tile(tile), frame);
     if (!area) return;
     auto scope = app_->PlayerHandler();
     app_->Player(player)->SearchMotion(
-        tile, app_->Receiver(receiver)->GetSrcID(), static_cast<std::uint8_t>(area->x),
-        static_cast<std::uint8_t>(area->y), static_cast<std::uint8_t>(area->width),
-        static_cast<std::uint8_t>(area->height));
+        tile, app_->Receiver(receiver)->GetSrcID(), static_cast<std::uint8_t>(area->Left),
+        static_cast<std::uint8_t>(area->Top), static_cast<std::uint8_t>(area->Width),
+        static_cast<std::uint8_t>(area->Height));
 }
 
 void MainForm::TextSearchMenu_Click() {
@@ -148,7 +149,7 @@ void MainForm::mPrint_Click() {
 
 void MainForm::ToClipboard_Click() {
     if (!app_->SingleWindowMode()) return;
-    const WallDragFrame frame = dragFrame_ ? dragFrame_() : WallDragFrame{};
+    const DragFrame& frame = wallPointer_->Frame;
     float left = 0, top = 0, width = 0, height = 0;
     AppMod::NormalizeRect(left, top, width, height, frame.X1, frame.Y1, frame.X2, frame.Y2);
     // The wall as drawn, clipped to the back buffer; what lies outside is blank.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -170,6 +172,47 @@ TEST(PictureLoop, LargeFramesGetATallerBandThatStillDecodes) {
         ASSERT_TRUE(d.ok) << height;
         EXPECT_EQ(d.width, width);
         EXPECT_EQ(d.height, height);
+    }
+}
+
+// The test card at sizes that are and are not multiples of the grid and of
+// an MCU: flat quadrants away from the grid lines, the grid where it should
+// be, and the same still picture whatever the index or the clock.
+TEST(PictureLoop, TestCardIsStillWithFlatQuadrantsUnderTheGrid) {
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}, std::pair{101, 77}}) {
+        PictureSettings settings;
+        settings.width = w;
+        settings.height = h;
+        settings.quality = 90;
+        settings.pattern = PicturePattern::TestCard;
+        PictureLoop loop(1, "Card", settings, 2);
+        EXPECT_EQ(loop.frameCount(), 1u);
+        EXPECT_EQ(loop.pictureAt(0, "12:00:00"), loop.pictureAt(17, "12:00:01"));
+        EXPECT_EQ(loop.motionAt(5), 0);
+        const Decoded d = decode(loop.pictureAt(3, "12:00:00"));
+        ASSERT_TRUE(d.ok) << w;
+        ASSERT_EQ(d.width, w);
+        ASSERT_EQ(d.height, h);
+        const auto pixel = [&](int x, int y) {
+            const std::size_t at = (static_cast<std::size_t>(y) * d.width + x) * 3;
+            return Rgb{d.rgb[at], d.rgb[at + 1], d.rgb[at + 2]};
+        };
+        const auto near = [](Rgb a, Rgb b) {
+            return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 &&
+                   std::abs(a.b - b.b) <= 12;
+        };
+        // Between two grid lines, well inside each quadrant.
+        const int qx[2] = {w / 4 / 32 * 32 + 16, (w / 2 + w / 4) / 32 * 32 + 16};
+        const int qy[2] = {h / 4 / 32 * 32 + 16, (h / 2 + h / 4) / 32 * 32 + 16};
+        for (int q = 0; q < 4; ++q) {
+            const int x = std::min(qx[q % 2], w - 3);
+            const int y = std::min(qy[q / 2], h - 3);
+            EXPECT_TRUE(near(pixel(x, y), kTestCardQuadrants[q])) << w << " quadrant " << q;
+        }
+        if (w >= 64 && h >= 64) {
+            EXPECT_GT(pixel(32, 16).r, 200) << w;  // a grid column crosses the red quadrant
+            EXPECT_GT(pixel(32, 16).g, 120) << w;
+        }
     }
 }
 

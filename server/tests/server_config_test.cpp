@@ -35,6 +35,7 @@ TEST(ServerConfig, ReadsServerUsersSourcesAndCorporateData) {
         "fps = 12.5\n"
         "quality = 60\n"
         "loop_seconds = 1\n"
+        "pattern = test-card\n"
         "[source 2]\n"
         "type = text\n"
         "[source 4]\n"
@@ -62,6 +63,8 @@ TEST(ServerConfig, ReadsServerUsersSourcesAndCorporateData) {
     EXPECT_EQ(config.sources[0].picture.height, 1080);
     EXPECT_DOUBLE_EQ(config.sources[0].picture.fps, 12.5);
     EXPECT_EQ(config.sources[0].picture.quality, 60);
+    EXPECT_EQ(config.sources[0].picture.pattern, PicturePattern::TestCard);
+    EXPECT_EQ(config.sources[1].picture.pattern, PicturePattern::Scene);
     EXPECT_EQ(config.sources[1].kind, SourceKind::Text);
     EXPECT_EQ(config.sources[1].name, "Source 2");
     EXPECT_EQ(config.sources[1].till, 2);  // the source id when not given
@@ -120,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"TooSmall", "[source 1]\nwidth = 8\n", "width"},
         BadConfig{"RateZero", "[source 1]\nfps = 0\n", "fps"},
         BadConfig{"QualityHigh", "[source 1]\nquality = 101\n", "quality"},
+        BadConfig{"UnknownPattern", "[source 1]\npattern = bars\n", "pattern must be"},
         BadConfig{"TillTooLarge", "[source 1]\ntype = text\ntill = 10000\n", "till"},
         BadConfig{"TimeScaleNotNumber", "[server]\ntime_scale = fast\n", "time_scale"},
         BadConfig{"CheckedNotBool", "[server]\nchecked_frames = maybe\n", "checked_frames"},

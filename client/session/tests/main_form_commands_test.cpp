@@ -23,6 +23,7 @@
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_player.h"
 #include "client/session/tests/support/recording_print_surface.h"
+#include "client/session/wall_pointer.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
@@ -66,7 +67,6 @@ protected:
         // The wall is drawn by the tests themselves.
         form->wallWidget().StopTimer();
         form->setWallArrangements(std::make_unique<RecordingArrangements>(arranged));
-        form->setDragFrameSource([this] { return frame; });
     }
 
     AppMod& app() { return form->app(); }
@@ -134,8 +134,13 @@ protected:
     FakeSessionPlatform fp;
     testing::RecordingPrintSurface surface{4800, 6600};
     std::vector<std::string> arranged;
-    WallDragFrame frame;
     std::unique_ptr<MainForm> form;
+
+    // The selection the pointer commands left on the wall.
+    void select(const DragFrame& frame, std::int16_t tile = 0) {
+        form->wallPointer().Frame = frame;
+        form->wallPointer().DragTile = tile;
+    }
 };
 
 // --- items, buttons and shortcuts that follow the rights ---
@@ -327,7 +332,7 @@ TEST_F(MainFormCommandsTest, MotionSearchSendsTheSelectionInPercent) {
     t.DstHeight = 480;
     test::RecordingPlayer& owner = playerOwning({played});
     app().wall().ActiveMonitorIndex = tile;
-    frame = {75, 69, 234, 188, tile};
+    select({75, 69, 234, 188}, tile);
 
     key(Qt::Key_M);  // no selection made yet
     EXPECT_TRUE(owner.calls.empty());
@@ -552,7 +557,7 @@ QRgb Expected(int x, int y) { return qRgb(0x40, x, y); }
 TEST_F(MainFormCommandsTest, ClipboardHoldsTheSelectedBlockOfTheBackBuffer) {
     PaintBackBuffer(*form, 40, 30);
     struct Case {
-        WallDragFrame frame;
+        DragFrame frame;
         int left, top, width, height;
     };
     const Case cases[] = {
@@ -561,7 +566,7 @@ TEST_F(MainFormCommandsTest, ClipboardHoldsTheSelectedBlockOfTheBackBuffer) {
         {{-3, 2, 1, 4}, -3, 2, 5, 3},
     };
     for (const Case& c : cases) {
-        frame = c.frame;
+        select(c.frame);
         form->ToClipboard_Click();
         const QImage copy = QGuiApplication::clipboard()->image();
         ASSERT_EQ(copy.size(), QSize(c.width, c.height));

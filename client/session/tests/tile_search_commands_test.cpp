@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "client/session/tests/support/recording_print_surface.h"
+#include "client/session/tile_commands.h"
 
 namespace ostrel {
 namespace {
@@ -28,11 +29,11 @@ void OneToOne(TSWMonitor& t) {
     t.SrcImageHeight = 480;
 }
 
-TEST(SelectionInPercent, WorkedCases) {
+TEST(SelectionPercent, WorkedCases) {
     struct Case {
         const char* what;
         float x1, y1, x2, y2;
-        PercentArea expected;
+        PicturePercent expected;
     };
     const Case cases[] = {
         {"a quarter in each direction", 75, 69, 234, 188, {10, 10, 25, 25}},
@@ -46,14 +47,14 @@ TEST(SelectionInPercent, WorkedCases) {
     TSWMonitor t;
     OneToOne(t);
     for (const Case& c : cases) {
-        const std::optional<PercentArea> area = SelectionInPercent(t, c.x1, c.y1, c.x2, c.y2);
+        const std::optional<PicturePercent> area = SelectionPercent(t, {c.x1, c.y1, c.x2, c.y2});
         ASSERT_TRUE(area.has_value()) << c.what;
-        EXPECT_EQ(*area, c.expected) << c.what << ": " << area->x << "," << area->y << ","
-                                     << area->width << "," << area->height;
+        EXPECT_EQ(*area, c.expected) << c.what << ": " << area->Left << "," << area->Top << ","
+                                     << area->Width << "," << area->Height;
     }
 }
 
-TEST(SelectionInPercent, ZoomedAndReducedTilesMapThroughTheirSourceRectangle) {
+TEST(SelectionPercent, ZoomedAndReducedTilesMapThroughTheirSourceRectangle) {
     TSWMonitor t;
     OneToOne(t);
     // Zoomed: the source rectangle (64, 48, 160, 120) stretched over 640 x 480.
@@ -61,7 +62,7 @@ TEST(SelectionInPercent, ZoomedAndReducedTilesMapThroughTheirSourceRectangle) {
     t.SrcTop = 48;
     t.SrcWidth = 160;
     t.SrcHeight = 120;
-    EXPECT_EQ(SelectionInPercent(t, 11, 21, 650, 500), (PercentArea{10, 10, 25, 25}));
+    EXPECT_EQ(SelectionPercent(t, {11, 21, 650, 500}), (PicturePercent{10, 10, 25, 25}));
     // A 1080p picture on a 480 x 270 tile: the same fractions of the picture.
     OneToOne(t);
     t.DstWidth = 480;
@@ -70,11 +71,11 @@ TEST(SelectionInPercent, ZoomedAndReducedTilesMapThroughTheirSourceRectangle) {
     t.SrcHeight = 1080;
     t.SrcImageWidth = 1920;
     t.SrcImageHeight = 1080;
-    EXPECT_EQ(SelectionInPercent(t, 11 + 48, 21 + 27, 11 + 48 + 119, 21 + 27 + 67),
-              (PercentArea{10, 10, 25, 25}));
+    EXPECT_EQ(SelectionPercent(t, {11 + 48, 21 + 27, 11 + 48 + 119, 21 + 27 + 67}),
+              (PicturePercent{10, 10, 25, 25}));
 }
 
-TEST(SelectionInPercent, NothingToDivideByDoesNothing) {
+TEST(SelectionPercent, NothingToDivideByDoesNothing) {
     for (int which = 0; which < 4; ++which) {
         TSWMonitor t;
         OneToOne(t);
@@ -82,7 +83,7 @@ TEST(SelectionInPercent, NothingToDivideByDoesNothing) {
          : which == 1 ? t.DstHeight
          : which == 2 ? t.SrcImageWidth
                       : t.SrcImageHeight) = 0;
-        EXPECT_FALSE(SelectionInPercent(t, 75, 69, 234, 188).has_value()) << which;
+        EXPECT_FALSE(SelectionPercent(t, {75, 69, 234, 188}).has_value()) << which;
     }
 }
 
