@@ -111,8 +111,12 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
                                       [this](const std::u16string& m) { ShowMessage(m); });
     };
     windows.player = [this]() {
+        // The repeat keys reach the wall's and monitor windows' search
+        // commands once those exist; until then they do nothing there.
         return MakePlayerWindow(
-            *app_, this, PlayerWindowOptions{options_.playerPlatform, options_.playerTimeouts});
+            *app_, this,
+            PlayerWindowOptions{options_.playerPlatform, options_.playerTimeouts,
+                                [this](const std::u16string& m) { ShowMessage(m); }, nullptr});
     };
     windows.filters = [this]() { return MakeFiltersWindow(*app_, this); };
     windows.textCount = [this]() {

@@ -108,9 +108,11 @@ public:
         return trackList(3, {trackEntry(1, "3", 1001, "Cam 3"), trackEntry(1, "5", 1002, "Cam 5"),
                              trackEntry(2, "arch/day1.qav", 1003, "day1")});
     }
+    // The track list asks for the graph; its answer (no slots) makes the player ready.
     void toReady() {
         toTracksRequested();
         socket().deliver(threeTracks());
+        socket().deliver(qmp::buildMessage(qmp::GraphResponse{}));
     }
 
     FakeSessionPlatform platform;
@@ -457,7 +459,7 @@ TEST_F(PlayerTest, TrackListTable) {
          {1001, 77, 1003},
          {"A", "Eng2", "C"},
          "",
-         PlayerState::PlayerReady},
+         PlayerState::PlayerGraphRequested},
         {"a bad entry",
          trackList(3, {trackEntry(1, "3", 1001, "A"), bad, trackEntry(1, "5", 1002, "B")}),
          {1001, -1, -1},
@@ -482,13 +484,13 @@ TEST_F(PlayerTest, TrackListTable) {
          {1, 2, 3},
          {"A", "B", "C"},
          "10 Player(1) - Track list entries from 4 have no track: skipped.",
-         PlayerState::PlayerReady},
+         PlayerState::PlayerGraphRequested},
         {"a negative engine id",
          trackList(1, {trackEntry(1, "3", -1, "none")}),
          {-1, -1, -1},
          {"none"},
          "",
-         PlayerState::PlayerReady},
+         PlayerState::PlayerGraphRequested},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
