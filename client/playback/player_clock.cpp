@@ -442,19 +442,22 @@ void Player::ZoomOut() {
 }
 
 void Player::ZoomSelect() {
+    TimelineModel& line = panel_.timeline;
+    if (!line.hasSelection) return;
+    ZoomTo(playback::ScaleToSeconds(line.selectionStart, range_, TimelineModel::kMaximum),
+           playback::ScaleToSeconds(line.selectionEnd, range_, TimelineModel::kMaximum));
+}
+
+void Player::ZoomTo(double start, double end) {
     Guard guard(host_);
     if (closing_) return;
     SwitchToPlaybackMode();
-    TimelineModel& line = panel_.timeline;
-    if (line.hasSelection) {
-        const playback::TimelineRange old = range_;
-        range_.start = playback::ScaleToSeconds(line.selectionStart, old, TimelineModel::kMaximum);
-        range_.end = playback::ScaleToSeconds(line.selectionEnd, old, TimelineModel::kMaximum);
-        if (playerTime_ < range_.start || playerTime_ > range_.end)
-            playerTime_ = (range_.start + range_.end) / 2;
-        line.hasSelection = false;
-        line.selectionStart = line.selectionEnd = 0;
-    }
+    range_.start = std::clamp(std::min(start, end), 0.0, playback::kDayEnd);
+    range_.end = std::clamp(std::max(start, end), 0.0, playback::kDayEnd);
+    if (playerTime_ < range_.start || playerTime_ > range_.end)
+        playerTime_ = (range_.start + range_.end) / 2;
+    panel_.timeline.hasSelection = false;
+    panel_.timeline.selectionStart = panel_.timeline.selectionEnd = 0;
     GraphRefresh();
     ShowPanel();
 }

@@ -171,6 +171,9 @@ public:
     void ZoomNormal();
     void ZoomOut();
     void ZoomSelect();
+    // The time line shows start..end seconds of the day (kept inside the
+    // day); a position outside moves to the middle, and the graph follows.
+    void ZoomTo(double start, double end);
 
     // --- searches (player_searches.cpp) ---
     void SearchText(std::int16_t callerMonitor, std::int16_t ngnid, ByteView searchFilter,
