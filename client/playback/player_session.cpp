@@ -325,6 +325,7 @@ void Player::Unload(bool byUser) {
     controlsEnabled_ = false;
     turboRequestSent_ = false;
     SetClockRunning(false);
+    ShowPanel();
     road_.timer().setEnabled(false);
     road_.socket().close();
     Log(3, "PLAYER UNLOAD START");
