@@ -299,6 +299,19 @@ public:
     void SearchTextButtonClick(bool backward, bool useLock) override {
         if (Player* p = player()) p->SearchTextButtonClick(backward, useLock);
     }
+    void SearchText(std::int16_t origin, std::int16_t sourceId, ByteView filter, bool caseSensitive,
+                    bool backward) override {
+        if (Player* p = player()) p->SearchText(origin, sourceId, filter, caseSensitive, backward);
+    }
+    void SetTextSearchFilter(ByteView description, ByteView definition, bool predefined,
+                             bool caseSensitive) override {
+        if (Player* p = player())
+            p->SetTextSearchFilter(description, definition, predefined, caseSensitive);
+    }
+    std::int16_t GetTSLock() const override {
+        const Player* p = player();
+        return p != nullptr ? p->GetTSLock() : std::int16_t{-1};
+    }
     void GetPlayerDateTime(double& date, double& seconds) const override {
         date = 0;
         seconds = 0;

@@ -201,7 +201,18 @@ TEST_F(AppModPlayerTest, TheWallsCallsReachTheSearchesAndThePosition) {
 
     // A profile's text-search lock and live mode reach the player.
     control->SetTSLock(2);
+    EXPECT_EQ(player->GetTSLock(), 2);
     EXPECT_FALSE(control->GetLiveMode());
+
+    // The text search dialog's filter and search.
+    socket.deliver(qmp::buildMessage(qmp::SearchResponse{}));
+    player->SetTextSearchFilter("Receipts", "RCPT", true, false);
+    player->SearchTextButtonClick(false, true);
+    const std::vector<test::Sent> text = test::parseAll(socket.takeSent());
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(text[0].code, "0026");
+    EXPECT_EQ(text[0].fields.at(10), "RCPT");
+    EXPECT_EQ(text[0].fields.at(5), CommonLib::IntegerToStr(1002));
 }
 
 }  // namespace
