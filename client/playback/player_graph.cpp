@@ -106,7 +106,9 @@ void Player::ProcessGraphResponse(const qmp::GraphResponse& answer) {
         TBitmap bitmap;
         graph::DrawActivityGraph(bitmap, graph::ReadSeries(answer.count, answer.series1,
                                                            answer.series2, answer.series3));
+        const std::uint32_t serial = panel_.timeline.picture.serial + 1;
         panel_.timeline.picture = pictureOf(bitmap);
+        panel_.timeline.picture.serial = serial;
     }
     // An answer without slots keeps the old picture.
     SetControlsEnabled(true);

@@ -16,6 +16,9 @@ namespace ostrel {
 // The time line's picture (the activity graph), one colour per pixel, rows
 // from the top.
 struct TimelinePicture {
+    // Counts the pictures the player made, so a widget redraws its copy only
+    // when a new one came.
+    std::uint32_t serial = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<ColorRef> pixels;

@@ -36,7 +36,9 @@ TimelineWidget::TimelineWidget(QWidget* parent) : QWidget(parent) {
 void TimelineWidget::setModel(const TimelineModel& model) {
     // While the user drags the marker, the marker is the user's.
     const std::int32_t dragged = model_.value;
+    const bool newPicture = picture_.isNull() || model.picture.serial != model_.picture.serial;
     model_ = model;
+    if (newPicture) picture_ = imageOf(model_.picture);
     if (drag_ == Drag::Marker) model_.value = dragged;
     update();
 }
@@ -57,8 +59,8 @@ int TimelineWidget::columnOf(std::int32_t value) const {
 void TimelineWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = rect();
-    if (model_.picture.width > 0 && model_.picture.height > 0) {
-        painter.drawImage(area, imageOf(model_.picture));
+    if (!picture_.isNull() && picture_.width() > 0) {
+        painter.drawImage(area, picture_);
     } else {
         painter.fillRect(area, Qt::white);
     }

@@ -9,6 +9,7 @@
 //   - Shift + left drag marks a selection, a plain click clears it;
 //   - right button: the pop-up menu; pointer moves; keys.
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -47,6 +48,7 @@ private:
     enum class Drag { None, Marker, Selection };
 
     TimelineModel model_;
+    QImage picture_;  // the model's picture, made again only for a new one
     Drag drag_ = Drag::None;
     std::int32_t selectionAnchor_ = 0;
 };

@@ -34,6 +34,24 @@ TEST(TimelineWidgetTest, TheScaleRunsTo10000WhateverTheWidth) {
     }
 }
 
+TEST(TimelineWidgetTest, TheGraphIsStretchedToTheWidget) {
+    TimelineModel model;
+    model.picture.serial = 1;
+    model.picture.width = 3;
+    model.picture.height = 50;
+    model.picture.pixels.assign(150, rgbColor(255, 255, 255));
+    for (int y = 0; y < 50; ++y)
+        model.picture.pixels[static_cast<std::size_t>(y * 3 + 1)] = rgbColor(112, 112, 112);
+    model.value = TimelineModel::kMaximum;  // the marker out of the way, at the right edge
+    TimelineWidget line;
+    line.resize(300, 60);
+    line.setModel(model);
+    const QImage shot = line.grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(150, 30)), QColor(112, 112, 112));
+    EXPECT_EQ(QColor(shot.pixel(50, 30)), QColor(255, 255, 255));
+    EXPECT_EQ(QColor(shot.pixel(250, 30)), QColor(255, 255, 255));
+}
+
 void mouse(QWidget& w, QEvent::Type type, int x, Qt::MouseButton button,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPointF at(x, 10);
