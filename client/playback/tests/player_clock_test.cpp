@@ -404,5 +404,36 @@ TEST_F(PlayerTest, AfterTheControlsComeBackTheFirstStepDoesNotCoverThePause) {
     EXPECT_NEAR(player->PlayerTime() - before, 0.1, 1e-6);
 }
 
+TEST_F(PlayerTest, DayButtonsAndTheirKeysLoadTheNeighbouringDayPaused) {
+    toReady();
+    player->SetPlayerDateTime(kDay, 5000);
+    player->SpeedSliderChanged(2);
+    sent();
+    EXPECT_TRUE(player->PlayButtonKey(107));  // numpad +
+    EXPECT_EQ(player->PlayerDate(), kDay + 1);
+    EXPECT_DOUBLE_EQ(player->PlayerTime(), 5000) << "the position inside the day stays";
+    EXPECT_EQ(player->Panel().speed, 0);
+    EXPECT_EQ(sentWithCode("0008").size(), 1u);
+    socket().deliver(qmp::buildMessage(qmp::GraphResponse{}));
+    EXPECT_TRUE(player->PlayButtonKey(109));  // numpad -
+    socket().deliver(qmp::buildMessage(qmp::GraphResponse{}));
+    player->PreviousDay();
+    EXPECT_EQ(player->PlayerDate(), kDay - 1);
+    EXPECT_EQ(player->Panel().pickerDate, kDay - 1);
+    EXPECT_FALSE(player->PlayButtonKey(32)) << "other keys are the window's";
+}
+
+TEST_F(PlayerTest, AForwardJumpIsLimitedToTheRangeEnd) {
+    host.options.playbackJump = 30;
+    toReady();
+    player->ZoomTo(36000, 36100);
+    socket().deliver(qmp::buildMessage(qmp::GraphResponse{}));
+    player->SetPlayerDateTime(kDay, 36090);
+    player->JumpForward();
+    EXPECT_DOUBLE_EQ(player->PlayerTime(), 36100);
+    EXPECT_DOUBLE_EQ(player->StopMark(), 36160);
+    EXPECT_EQ(player->Panel().speed, 2);
+}
+
 }  // namespace
 }  // namespace ostrel
