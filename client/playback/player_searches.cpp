@@ -24,7 +24,6 @@ constexpr int kTextLockNone = 134;
 constexpr int kTextInvalidFilter = 146;
 constexpr int kTextNotFound = 148;
 
-constexpr std::uint8_t kNextFrame = 2;
 constexpr std::uint8_t kPreviousFrame = 3;
 constexpr std::uint8_t kMaxPercent = 100;
 
