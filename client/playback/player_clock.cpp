@@ -418,6 +418,12 @@ void Player::TimelineSelectionChanged(bool hasSelection, std::int32_t start, std
     ShowPanel();
 }
 
+void Player::PointerOverWindow() {
+    if (panel_.positionTextVisible == panel_.timeline.hasSelection) return;
+    panel_.positionTextVisible = panel_.timeline.hasSelection;
+    ShowPanel();
+}
+
 void Player::TimelineRightButton() {
     const bool selection = panel_.timeline.hasSelection;
     view_.ShowZoomMenu(ZoomMenuState{selection, playback::CanZoomOut(range_), selection});

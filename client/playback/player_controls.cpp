@@ -122,9 +122,19 @@ void PlayerControls::build() {
     clock_ = new QTimer(this);
     zoomMenu_ = std::make_unique<QMenu>();
     play_->installEventFilter(this);
+    setMouseTracking(true);
+    speedFrame_->setMouseTracking(true);
+    speedFrame_->installEventFilter(this);
+}
+
+void PlayerControls::mouseMoveEvent(QMouseEvent* event) {
+    if (player_ != nullptr) player_->PointerOverWindow();
+    QWidget::mouseMoveEvent(event);
 }
 
 bool PlayerControls::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == speedFrame_ && event->type() == QEvent::MouseMove && player_ != nullptr)
+        player_->PointerOverWindow();
     if (watched != play_ || event->type() != QEvent::KeyPress || player_ == nullptr)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

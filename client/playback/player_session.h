@@ -168,6 +168,9 @@ public:
     void TimelinePointerMoved(std::int32_t position);
     void TimelineSelectionChanged(bool hasSelection, std::int32_t start, std::int32_t end);
     void TimelineRightButton();
+    // The pointer moves over the window outside the time line: the time
+    // label stays shown only for a selection.
+    void PointerOverWindow();
     void ZoomNormal();
     void ZoomOut();
     void ZoomSelect();

@@ -388,6 +388,13 @@ TEST_F(PlayerTest, TheTimeLineValueChosenPositionsAndHoldingStopsTheClock) {
     player->TimelinePointerMoved(5000);
     EXPECT_EQ(player->Panel().positionText, u"12:00:00");
     EXPECT_TRUE(player->Panel().positionTextVisible);
+    player->PointerOverWindow();
+    EXPECT_FALSE(player->Panel().positionTextVisible) << "no selection: hidden off the line";
+    player->TimelineSelectionChanged(true, 2500, 5000);
+    player->TimelinePointerMoved(7000);
+    EXPECT_EQ(player->Panel().positionText, u"6:00:00 - 12:00:00");
+    player->PointerOverWindow();
+    EXPECT_TRUE(player->Panel().positionTextVisible);
 }
 
 TEST_F(PlayerTest, AfterTheControlsComeBackTheFirstStepDoesNotCoverThePause) {
