@@ -7,10 +7,12 @@
 // session library, above this one, so the player reaches them only here.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/byte_string.h"
 #include "client/foundation/core/protocol_values.h"
+#include "client/playback/player_panel.h"
 
 namespace ostrel {
 
@@ -21,6 +23,16 @@ struct TileRect {
     std::int32_t width = 0;
     std::int32_t height = 0;
     friend bool operator==(const TileRect&, const TileRect&) = default;
+};
+
+// The settings the clock, the searches and the graph read.
+struct PlayerOptions {
+    std::int32_t playbackJump = 10;  // seconds a jump button moves
+    std::uint8_t mdType = 0;         // the motion detector of a motion search, 0 or 1
+    std::uint8_t mdCompression = 3;  // 0..3; the request carries 2 to this power
+    std::uint8_t mdNoise = 5;        // percent
+    std::uint8_t mdTrigger = 5;      // percent
+    std::uint8_t buildGraph = 1;
 };
 
 class PlayerHost {
@@ -37,6 +49,9 @@ public:
     // The current local date and time as a date value (days since 30
     // December 1899, the time of day as the fraction).
     virtual double CurrentDateValue() const = 0;
+    virtual PlayerOptions Options() const = 0;
+    // The message window.
+    virtual void ShowMessage(const std::u16string& text) = 0;
 
     // --- the receiver pool; -1 is no receiver ---
     // A free receiver, or -1 when the pool is full.
@@ -51,6 +66,7 @@ public:
     virtual void SetReceiverPlaybackMode(std::int16_t receiver, std::uint8_t mode) = 0;
     virtual void SetReceiverTextAppendMode(std::int16_t receiver, std::uint8_t mode) = 0;
     virtual std::int16_t ReceiverSrcID(std::int16_t receiver) const = 0;
+    virtual ByteString ReceiverSrcName(std::int16_t receiver) const = 0;
     // The live receiver of a source on a server; -1 when none.
     virtual std::int16_t FindReceiverOfSource(std::int16_t sourceId, ByteView address,
                                               std::int32_t port) const = 0;
@@ -75,6 +91,15 @@ public:
     // receiver is a live one put in place of a playback receiver).
     virtual void RebindMonitor(std::int16_t monitor, std::int16_t receiver, bool switchedFromLive,
                                std::int16_t playerIndex) = 0;
+
+    // --- repeating a search from the monitor that started it ---
+    // The receiver that monitor (a tile in single-window mode, a monitor
+    // window otherwise) shows; -1 when there is no such monitor.
+    virtual std::int16_t SearchMonitorReceiver(std::int16_t monitor) const = 0;
+    // Repeats the next/previous-frame search (mdType 2 or 3), or with
+    // `motion` the motion search over the selection, through the main
+    // window (single-window mode) or that monitor window.
+    virtual void RepeatMonitorSearch(std::int16_t monitor, bool motion, std::uint8_t mdType) = 0;
 
     // --- windows ---
     // Hides the text search dialog when it is visible and works for this player.
@@ -102,6 +127,12 @@ public:
     virtual void SelectFirstTrack() = 0;
     // The day picker (a whole date value).
     virtual void ShowPlaybackDate(double day) = 0;
+    // The playback controls changed (the player calls this after each of
+    // its steps; the window draws and runs the clock's timer from it).
+    virtual void ShowPanel(const PlayerPanel& panel) = 0;
+    // The time line's pop-up menu, at the pointer.
+    virtual void ShowZoomMenu(const ZoomMenuState& menu) = 0;
+    virtual void FocusPlayButton() = 0;
 };
 
 }  // namespace ostrel

@@ -2,8 +2,10 @@
 // borrows for them, the track list that points those receivers at the
 // playback engines, and the monitors it opens for them.
 
+#include <cmath>
 #include <utility>
 
+#include "client/foundation/core/code_page.h"
 #include "client/playback/player_session.h"
 #include "receiver/protocol/messages.h"
 
@@ -76,6 +78,8 @@ void Player::ReloadSteps(bool createMonitors, const std::vector<std::int16_t>* r
 void Player::AllocateTrackReceivers() {
     receivers_.assign(static_cast<std::size_t>(tracks_.Count()) + 1, -1);
     view_.ClearTrackSelectors();
+    panel_.trackNames.clear();
+    panel_.graphTrack = panel_.searchTrack = -1;
     for (std::int16_t i = 1; i <= tracks_.Count(); ++i) {
         const std::int16_t r = host_.AcquireReceiver();
         if (r < 1) {
@@ -165,8 +169,15 @@ void Player::BindTracksToMonitors(bool toLive) {
 
 void Player::SetControlsEnabled(bool enabled) {
     controlsEnabled_ = enabled;
+    panel_.controlsEnabled = enabled;
+    panel_.playEnabled = enabled;
+    // The first step after a pause in the clock does not cover the pause.
+    if (enabled) lastTick_ = Timer();
+    SetClockRunning(enabled);
     view_.SetControlsEnabled(enabled);
-    Pump();
+    ShowPanel();
+    if (!Pump()) return;
+    if (enabled) view_.FocusPlayButton();
 }
 
 void Player::CloseMyMonitors() {
@@ -202,6 +213,8 @@ void Player::ProcessTrackInfo(const QmPFieldMap& fields) {
                                          e.fromTrackEntry});
     }
     view_.ClearTrackSelectors();
+    panel_.trackNames.clear();
+    panel_.graphTrack = panel_.searchTrack = -1;
     bool anyName = false;
     for (std::size_t k = 0; k < entries.size() && !closing_; ++k) {
         const auto i = static_cast<std::int16_t>(k + 1);
@@ -224,6 +237,8 @@ void Player::ProcessTrackInfo(const QmPFieldMap& fields) {
             if (entry.engineSourceId >= 0) host_.ConnectReceiver(r);
         }
         view_.AddTrackName(entry.name);
+        panel_.trackNames.push_back(bytesToText(entry.name));
+        ShowPanel();
         anyName = true;
         if (!Pump()) break;
         // A track without a receiver (the pool was full) gets no monitor.
@@ -244,12 +259,20 @@ void Player::ProcessTrackInfo(const QmPFieldMap& fields) {
         CloseMyMonitors();
         ReleaseMyReceivers();
         host_.ClosePlayer(playerIndex_);
+        UpdateTSLockLabel();
         return;
     }
     view_.FocusPlayerWindow();
     if (!anyName) return;
     view_.SelectFirstTrack();
-    SendGraphRequest(host_.ReceiverSrcID(GetReceiver(1)));
+    panel_.graphTrack = panel_.searchTrack = 0;
+    const double day = std::floor(playerDate_);
+    SendGraphRequest(host_.ReceiverSrcID(GetReceiver(1)),
+                     day + range_.start / playback::kSecondsPerDay,
+                     day + range_.end / playback::kSecondsPerDay);
+    if (closing_) return;
+    UpdateTSLockLabel();
+    ShowPanel();
 }
 
 }  // namespace ostrel

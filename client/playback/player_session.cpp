@@ -54,26 +54,36 @@ bool Player::Pump() {
 
 void Player::InitPlayer(std::int16_t playerIndex, ByteView name, ByteView hostAddress,
                         std::int32_t hostPort, bool liveMode) {
+    panel_.lockText.clear();
+    textSearchLock_ = -1;
     closing_ = false;
     lastLiveRefresh_ = host_.CurrentDateValue();
     clockInterval_ = host_.PlaybackTimerInterval();
+    panel_.clockInterval = clockInterval_;
     view_.SetSetupMenuEnabled(OstrelLibNew::IsFlagSet(host_.UserRights(), kSettingsRight));
     stopMark_ = -1;
+    lastCallerMonitor_ = -1;
     liveMode_ = liveMode;
     receivers_.clear();
     tracks_.Clear();
     hostAddress_ = ByteString(hostAddress);
     hostPort_ = hostPort;
-    timelineStart_ = 0;
-    timelineEnd_ = 86399.999;
+    range_ = playback::TimelineRange{};
     playerDate_ = std::floor(host_.CurrentDateValue());
-    playerTime_ = timelineStart_;
+    playerTime_ = range_.start;
+    panel_.pickerDate = playerDate_;
     view_.ShowPlaybackDate(playerDate_);
+    modeSwitching_ = true;
+    SetSpeed(liveMode ? playback::kNormalSpeed : 0);
+    panel_.liveOn = liveMode;
+    modeSwitching_ = false;
+    UpdateTimelineMarker();
     playerIndex_ = playerIndex;
     playerName_ = ByteString(name);
     state_ = PlayerState::PlayerIdle;
     view_.SetCaption(playerName_);
     Log(3, "INIT PLAYER");
+    ShowPanel();
     view_.ShowPlayerWindow();
 }
 
@@ -84,7 +94,9 @@ void Player::SetPlayerName(ByteView name) {
 
 void Player::SetPlaybackDate(double playbackDate) {
     playerDate_ = std::floor(playbackDate);
+    panel_.pickerDate = playerDate_;
     view_.ShowPlaybackDate(playerDate_);
+    ShowPanel();
 }
 
 // --- connecting ------------------------------------------------------------------------
@@ -145,7 +157,10 @@ void Player::SendCreateTracksRequest() {
 }
 
 void Player::SendCancelRequest() {
-    SendData(qmp::buildMessage(qmp::CancelRequest{}), qmp::kNoTimeout);
+    // A cancel the server never answers would leave the window waiting on
+    // its Cancel button for good: the cancel arms the simple request's
+    // time-out, whose expiry while searching reconnects.
+    SendData(qmp::buildMessage(qmp::CancelRequest{}), timeouts_.cancel);
 }
 
 void Player::SendFrameRequest(std::int32_t frameDate, std::int32_t frameTime,
@@ -154,15 +169,6 @@ void Player::SendFrameRequest(std::int32_t frameDate, std::int32_t frameTime,
     request.position = DateTimeCodes{frameDate, frameTime};
     request.speed = turboPlaybackInterval;
     SendData(qmp::buildMessage(request), qmp::kNoTimeout);
-}
-
-void Player::SendGraphRequest(std::int16_t sourceId) {
-    (void)sourceId;
-    // The activity graph is not drawn yet: its request acts as an answer
-    // that carries no slots, so the player is ready with its controls on.
-    state_ = PlayerState::PlayerReady;
-    lastLiveRefresh_ = host_.CurrentDateValue();
-    SetControlsEnabled(true);
 }
 
 void Player::ReportPlayerError(ByteView reason) {
@@ -213,6 +219,12 @@ void Player::sessionMessage(const QmPFieldMap& fields, std::optional<qmp::Messag
             return ProcessLoginResponse(qmp::parseMessage<qmp::LoginResponse>(fields));
         case qmp::MessageCode::TrackInfo:
             return ProcessTrackInfo(fields);
+        case qmp::MessageCode::GraphResponse:
+            return ProcessGraphResponse(qmp::parseMessage<qmp::GraphResponse>(fields));
+        case qmp::MessageCode::SearchResponse:
+            return ProcessSearchResponse(fields);
+        case qmp::MessageCode::ProgressIndicator:
+            return ProcessProgressIndicator(fields);
         default:
             return;  // no handler: skipped without a word
     }
@@ -275,6 +287,7 @@ void Player::sessionTimeout() {
         case PlayerState::PlayerTracksRequested:
         case PlayerState::PlayerGraphRequested:
         case PlayerState::PlayerMotionSearching:
+        case PlayerState::PlayerTextSearching:  // only a cancel arms it
         case PlayerState::PlayerReady:
             Disconnect();
             return;
@@ -282,20 +295,11 @@ void Player::sessionTimeout() {
             ReportPlayerError("Frame timeout");
             return;
         case PlayerState::PlayerIdle:
-        case PlayerState::PlayerTextSearching:
             return;
     }
 }
 
 // --- the window's refresh and unload ------------------------------------------------------
-
-void Player::SwitchToPlaybackMode() {
-    // Live mode's own switch belongs to the clock; leaving it here puts the
-    // monitors back on the playback receivers.
-    if (!liveMode_) return;
-    liveMode_ = false;
-    BindTracksToMonitors(false);
-}
 
 void Player::Refresh() {
     Guard guard(host_);
@@ -320,6 +324,8 @@ void Player::Unload(bool byUser) {
     closing_ = true;
     controlsEnabled_ = false;
     turboRequestSent_ = false;
+    SetClockRunning(false);
+    ShowPanel();
     road_.timer().setEnabled(false);
     road_.socket().close();
     Log(3, "PLAYER UNLOAD START");

@@ -23,7 +23,10 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "client/playback/activity_graph.h"
+#include "client/playback/playback_clock.h"
 #include "client/playback/player_host.h"
+#include "client/playback/player_panel.h"
 #include "client/playback/player_tracks.h"
 #include "platform/session_platform.h"
 #include "receiver/protocol/protocol_timeouts.h"
@@ -127,17 +130,98 @@ public:
     // sources and its own playback receivers.
     void BindTracksToMonitors(bool toLive);
 
-    // --- the clock's fields ---
+    // --- the clock (player_clock.cpp) ---
+    // One step of the clock's repeating timer.
+    void ClockTick();
     void SetPlaybackDate(double playbackDate);
     void GetPlayerDateTime(double& date, double& seconds) const {
         date = playerDate_;
         seconds = playerTime_;
     }
-    void SetPlayerDateTime(double date, double seconds) {
-        playerDate_ = date;
-        playerTime_ = seconds;
-    }
+    // Ends paused at that moment: within the shown range of the same day the
+    // position only moves; otherwise that day is loaded.
+    void SetPlayerDateTime(double date, double seconds);
     bool GetLiveMode() const { return liveMode_; }
+    // Leaves live mode when it is on (every user action on the position,
+    // speed, day or zoom does this first).
+    void SwitchToPlaybackMode();
+    // The speed slider: the user drags it / its value changes (by the user
+    // or by the player itself).
+    void SpeedSliderScrolled(std::int32_t v);
+    void SpeedSliderChanged(std::int32_t v);
+    // Play / Pause, or Cancel while a search runs.
+    void PlayButtonClick();
+    // Keys on the play button: numpad + and - change the day, O, P and M
+    // repeat the last search. Returns whether the key was taken.
+    bool PlayButtonKey(std::int32_t keyCode);
+    void JumpBack();
+    void JumpForward();
+    void PreviousDay();
+    void NextDay();
+    // The user picked a day in the day picker.
+    void DayPicked(double date);
+    void LiveButtonClick();
+    // The time line's events.
+    void TimelineHoldStart();
+    void TimelineHoldEnd();
+    void TimelineValueChosen(std::int32_t value);
+    void TimelinePointerMoved(std::int32_t position);
+    void TimelineSelectionChanged(bool hasSelection, std::int32_t start, std::int32_t end);
+    void TimelineRightButton();
+    // The pointer moves over the window outside the time line: the time
+    // label stays shown only for a selection.
+    void PointerOverWindow();
+    void ZoomNormal();
+    void ZoomOut();
+    void ZoomSelect();
+    // The time line shows start..end seconds of the day (kept inside the
+    // day); a position outside moves to the middle, and the graph follows.
+    void ZoomTo(double start, double end);
+
+    // --- searches (player_searches.cpp) ---
+    void SearchText(std::int16_t callerMonitor, std::int16_t ngnid, ByteView searchFilter,
+                    bool caseSensitive, bool reverse);
+    void SearchNextFrame(std::int16_t callerMonitor, std::int16_t ngnid, std::uint8_t mdType);
+    // The area in whole percent of the picture; kept inside the picture.
+    void SearchMotion(std::int16_t callerMonitor, std::int16_t ngnid, std::int32_t areaLeft,
+                      std::int32_t areaTop, std::int32_t areaWidth, std::int32_t areaHeight);
+    void SearchButtonClick(std::uint8_t mdType);
+    void SearchTextButtonClick(bool reverseSearch, bool useTSLock);
+    void SetTextSearchFilter(ByteView filterDescription, ByteView filterDefinition,
+                             bool predefinedFilter, bool caseSensitive);
+    void SetActiveReceiver(std::int16_t receiver);
+    void SetTSLock(std::int16_t lock) { textSearchLock_ = lock; }
+    std::int16_t GetTSLock() const { return textSearchLock_; }
+    void TSLockSet();
+    void TSLockClear();
+    void RepeatNextFrameSearch(std::uint8_t mdType);
+    void RepeatMDSearch();
+    void SendMDRequest(std::int32_t startDate, std::int32_t startTime, std::int32_t endDate,
+                       std::int32_t endTime, std::int16_t ngnid, std::uint8_t areaLeft,
+                       std::uint8_t areaTop, std::uint8_t areaWidth, std::uint8_t areaHeight,
+                       std::uint8_t mdType);
+    void SendTextSearchRequest(std::int32_t startDate, std::int32_t startTime, std::int32_t endDate,
+                               std::int32_t endTime, std::int16_t ngnid, ByteView searchFilter,
+                               bool caseSensitive);
+    // The user's input in the search controls.
+    void SelectSearchTrack(std::int32_t entry);
+    void SetFilterText(std::u16string text);
+    void SetCaseSensitive(bool on);
+
+    // --- the activity graph (player_graph.cpp) ---
+    void SendGraphRequest(std::int16_t ngnid, double startTime, double endTime);
+    // The user picked a graph track.
+    void SelectGraphTrack(std::int32_t entry);
+    // Asks for the graph of the shown range again (only when ready).
+    void GraphRefresh();
+
+    const PlayerPanel& Panel() const { return panel_; }
+    double PlayerTime() const { return playerTime_; }
+    double PlayerDate() const { return playerDate_; }
+    playback::TimelineRange Range() const { return range_; }
+    std::int32_t SavedSpeed() const { return savedSpeed_; }
+    bool TurboRequestSent() const { return turboRequestSent_; }
+    std::int16_t LastCallerMonitor() const { return lastCallerMonitor_; }
 
     // --- for the window and tests ---
     PlayerState State() const { return state_; }
@@ -171,7 +255,6 @@ private:
     void SendSessionRequest();
     void SendLoginRequest();
     void SendCreateTracksRequest();
-    void SendGraphRequest(std::int16_t sourceId);
     void ReportPlayerError(ByteView reason);
     void ProcessSessionResponse(const qmp::SessionResponse& answer);
     void ProcessLoginResponse(const qmp::LoginResponse& answer);
@@ -181,7 +264,40 @@ private:
     void AllocateTrackReceivers();
     void CloseMyMonitors();
     void ReloadSteps(bool createMonitors, const std::vector<std::int16_t>* rebindFrom);
-    void SwitchToPlaybackMode();
+
+    // clock
+    double Timer() const;  // seconds since midnight, from the host's clock
+    void ShowPanel() {
+        if (!unloaded_) view_.ShowPanel(panel_);
+    }
+    void SetClockRunning(bool running);
+    void SetSpeed(std::int32_t v);  // as the program sets the slider: its change runs
+    void UpdateSpeedCaption();
+    void TogglePause();
+    void MoveToNextRange();
+    void MoveToPreviousRange();
+    void ChangeDay(double pickerDate, double position);
+    void ReloadDay();
+    void UpdateTimelineMarker();
+    void UpdateWindowCaption();
+    void MuteForJump();
+    void Jump(double by);
+    void SendClockFrameRequest(double speed);
+    void SetProgressShown(bool shown);
+    std::int16_t GraphTrackSourceId(bool& found) const;
+    void SendWholeDayGraphRequest();
+
+    // searches
+    std::int16_t GetSearchReceiver(bool useLock) const;
+    bool StartSearch(std::int16_t callerMonitor, bool backward, DateTimeCodes& farEnd);
+    void UpdateTSLockLabel();
+    void ProcessProgressIndicator(const QmPFieldMap& fields);
+    void ProcessSearchResponse(const QmPFieldMap& fields);
+    bool RepeatThroughMonitor(bool motion, std::uint8_t mdType);
+
+    // graph
+    void ProcessGraphResponse(const qmp::GraphResponse& answer);
+    void EndGraphRequest();
 
     // the session road's calls
     int ownerStateNumber() const override { return playerStateNumber(state_); }
@@ -217,17 +333,25 @@ private:
     std::int16_t monitorsOpened_ = 0;
     bool audioMuted_ = false;
 
-    // the clock's fields that the session and tracks set
+    // the clock
+    PlayerPanel panel_;
     std::int32_t clockInterval_ = 100;
     bool liveMode_ = false;
+    bool modeSwitching_ = false;
     bool turboRequestSent_ = false;
     bool controlsEnabled_ = false;
     double playerDate_ = 0;
     double playerTime_ = 0;
-    double timelineStart_ = 0;
-    double timelineEnd_ = 86399.999;
+    playback::TimelineRange range_;
+    std::int32_t savedSpeed_ = 0;
     double stopMark_ = -1;
+    double lastTick_ = 0;
     double lastLiveRefresh_ = 0;
+
+    // searches
+    std::int16_t lastCallerMonitor_ = -1;
+    std::int16_t textSearchLock_ = -1;
+    ByteString searchFilterDefinition_;
 };
 
 }  // namespace ostrel

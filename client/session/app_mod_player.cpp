@@ -1,7 +1,6 @@
 #include "client/session/app_mod_player.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateTime>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -9,6 +8,7 @@
 #include <cmath>
 
 #include "client/foundation/core/code_page.h"
+#include "client/playback/player_controls.h"
 #include "client/playback/player_session.h"
 #include "client/profiles/profile_window_controls.h"
 #include "client/session/app_mod.h"
@@ -21,7 +21,8 @@ namespace {
 // The client state, as a player sees it.
 class AppModPlayerHost final : public PlayerHost {
 public:
-    explicit AppModPlayerHost(AppMod& app) : app_(app) {}
+    AppModPlayerHost(AppMod& app, const PlayerWindowOptions& options)
+        : app_(app), showMessage_(options.showMessage), repeatSearch_(options.repeatSearch) {}
 
     void LogDebug(std::uint8_t level, ByteView text) override { app_.LogDebug(level, text); }
     ByteString UserName() const override { return app_.UserName; }
@@ -33,6 +34,14 @@ public:
         const QDateTime now = QDateTime::currentDateTime();
         const qint64 days = QDate(1899, 12, 30).daysTo(now.date());
         return static_cast<double>(days) + now.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+    PlayerOptions Options() const override {
+        const ClientSettings& s = app_.Settings;
+        return PlayerOptions{s.PlaybackJump,    s.PlaybackMDType,    s.PlaybackMDCompression,
+                             s.PlaybackMDNoise, s.PlaybackMDTrigger, s.BuildGraph};
+    }
+    void ShowMessage(const std::u16string& text) override {
+        if (showMessage_) showMessage_(text);
     }
 
     std::int16_t AcquireReceiver() override { return app_.AcquireReceiver(); }
@@ -62,6 +71,10 @@ public:
     std::int16_t ReceiverSrcID(std::int16_t r) const override {
         const PooledReceiver* rec = app_.Receiver(r);
         return rec != nullptr ? rec->GetSrcID() : std::int16_t{-1};
+    }
+    ByteString ReceiverSrcName(std::int16_t r) const override {
+        const PooledReceiver* rec = app_.Receiver(r);
+        return rec != nullptr ? ByteString(rec->GetSrcName()) : ByteString();
     }
     std::int16_t FindReceiverOfSource(std::int16_t sourceId, ByteView address,
                                       std::int32_t port) const override {
@@ -134,6 +147,18 @@ public:
         }
     }
 
+    std::int16_t SearchMonitorReceiver(std::int16_t m) const override {
+        if (app_.SingleWindowMode()) {
+            const TSWMonitor* tile = app_.wall().Tile(m);
+            return tile != nullptr && !tile->IsFree ? tile->ReceiverIndex : std::int16_t{-1};
+        }
+        const MonitorWindow* window = app_.Monitor(m);
+        return window != nullptr ? window->GetReceiver() : std::int16_t{-1};
+    }
+    void RepeatMonitorSearch(std::int16_t m, bool motion, std::uint8_t mdType) override {
+        if (repeatSearch_) repeatSearch_(m, motion, mdType);
+    }
+
     void HideTextSearchFor(std::int16_t player) override { app_.HideTextSearchFor(player); }
     void ClosePlayer(std::int16_t player) override { app_.ClosePlayer(player); }
     void EnterHandler() override {
@@ -154,19 +179,20 @@ private:
     };
 
     AppMod& app_;
+    std::function<void(const std::u16string&)> showMessage_;
+    std::function<void(std::int16_t, bool, std::uint8_t)> repeatSearch_;
     int depth_ = 0;
     std::unique_ptr<Scope> scope_;
 };
 
-// The bare player window: a caption and the track selector.
+// The bare player window: a caption and the playback controls.
 class PlayerWidget final : public QWidget, public PlayerView {
 public:
     explicit PlayerWidget(QWidget* parent) : QWidget(parent, Qt::Window) {
         auto* layout = new QVBoxLayout(this);
-        tracks_ = new QComboBox(this);
-        tracks_->setObjectName("trackSelector");
-        layout->addWidget(tracks_);
-        resize(320, 80);
+        controls_ = new PlayerControls(this);
+        layout->addWidget(controls_);
+        resize(420, 360);
     }
 
     std::function<void()> onClose;
@@ -179,13 +205,17 @@ public:
         if (isVisible()) activateWindow();
     }
     void SetSetupMenuEnabled(bool) override {}
-    void SetControlsEnabled(bool enabled) override { tracks_->setEnabled(enabled); }
-    void ClearTrackSelectors() override { tracks_->clear(); }
-    void AddTrackName(ByteView name) override {
-        tracks_->addItem(QString::fromStdU16String(bytesToText(name)));
-    }
-    void SelectFirstTrack() override { tracks_->setCurrentIndex(0); }
+    // The controls show the player's panel.
+    void SetControlsEnabled(bool) override {}
+    void ClearTrackSelectors() override {}
+    void AddTrackName(ByteView) override {}
+    void SelectFirstTrack() override {}
     void ShowPlaybackDate(double) override {}
+    void ShowPanel(const PlayerPanel& panel) override { controls_->showPanel(panel); }
+    void ShowZoomMenu(const ZoomMenuState& menu) override { controls_->showZoomMenu(menu); }
+    void FocusPlayButton() override { controls_->focusPlayButton(); }
+
+    void attach(Player* p) { controls_->setPlayer(p); }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -200,7 +230,7 @@ public:
     std::unique_ptr<Player> player;
 
 private:
-    QComboBox* tracks_ = nullptr;
+    PlayerControls* controls_ = nullptr;
 };
 
 // The widget, and the player it owns, go at the next turn of the event loop:
@@ -208,10 +238,12 @@ private:
 class AppModPlayerWindow final : public PlayerWindow, public ProfilePlayerControl {
 public:
     AppModPlayerWindow(AppMod& app, QWidget* mainWindow, PlayerWindowOptions options)
-        : host_(app), widget_(new PlayerWidget(app.SingleWindowMode() ? mainWindow : nullptr)) {
+        : host_(app, options),
+          widget_(new PlayerWidget(app.SingleWindowMode() ? mainWindow : nullptr)) {
         widget_->player = std::make_unique<Player>(
             options.platform ? options.platform() : makeQtSessionPlatform(), host_, *widget_,
             options.timeouts);
+        widget_->attach(widget_->player.get());
         widget_->onClose = [this] {
             if (Player* p = player()) p->Unload(true);
         };
@@ -220,6 +252,7 @@ public:
     ~AppModPlayerWindow() override {
         if (!widget_) return;
         if (Player* p = player()) p->Detach();
+        widget_->attach(nullptr);
         widget_->onClose = nullptr;
         widget_->hide();
         widget_->deleteLater();
@@ -250,13 +283,35 @@ public:
                     const std::vector<ByteString>& filePaths) override {
         if (Player* p = player()) p->LoadTracks(sourceIds, filePaths);
     }
-    void SetActiveReceiver(std::int16_t receiver) override { activeReceiver_ = receiver; }
-    // The searches come with the player's search controls.
-    void SearchNextFrame(std::int16_t, std::int16_t, std::uint8_t) override {}
-    void SearchMotion(std::int16_t, std::int16_t, std::uint8_t, std::uint8_t, std::uint8_t,
-                      std::uint8_t) override {}
-    void SearchButtonClick(std::uint8_t) override {}
-    void SearchTextButtonClick(bool, bool) override {}
+    void SetActiveReceiver(std::int16_t receiver) override {
+        if (Player* p = player()) p->SetActiveReceiver(receiver);
+    }
+    void SearchNextFrame(std::int16_t origin, std::int16_t sourceId, std::uint8_t code) override {
+        if (Player* p = player()) p->SearchNextFrame(origin, sourceId, code);
+    }
+    void SearchMotion(std::int16_t origin, std::int16_t sourceId, std::uint8_t left,
+                      std::uint8_t top, std::uint8_t width, std::uint8_t height) override {
+        if (Player* p = player()) p->SearchMotion(origin, sourceId, left, top, width, height);
+    }
+    void SearchButtonClick(std::uint8_t code) override {
+        if (Player* p = player()) p->SearchButtonClick(code);
+    }
+    void SearchTextButtonClick(bool backward, bool useLock) override {
+        if (Player* p = player()) p->SearchTextButtonClick(backward, useLock);
+    }
+    void SearchText(std::int16_t origin, std::int16_t sourceId, ByteView filter, bool caseSensitive,
+                    bool backward) override {
+        if (Player* p = player()) p->SearchText(origin, sourceId, filter, caseSensitive, backward);
+    }
+    void SetTextSearchFilter(ByteView description, ByteView definition, bool predefined,
+                             bool caseSensitive) override {
+        if (Player* p = player())
+            p->SetTextSearchFilter(description, definition, predefined, caseSensitive);
+    }
+    std::int16_t GetTSLock() const override {
+        const Player* p = player();
+        return p != nullptr ? p->GetTSLock() : std::int16_t{-1};
+    }
     void GetPlayerDateTime(double& date, double& seconds) const override {
         date = 0;
         seconds = 0;
@@ -303,7 +358,9 @@ public:
         const Player* p = player();
         return p != nullptr ? p->GetReceiver(position) : std::int16_t{-1};
     }
-    void SetTSLock(std::int16_t lock) override { textSearchLock_ = lock; }
+    void SetTSLock(std::int16_t lock) override {
+        if (Player* p = player()) p->SetTSLock(lock);
+    }
     void SetExtendedView(bool on) override { extendedView_ = on; }
     bool GetLiveMode() const override {
         const Player* p = player();
@@ -315,8 +372,6 @@ private:
 
     AppModPlayerHost host_;
     QPointer<PlayerWidget> widget_;
-    std::int16_t activeReceiver_ = -1;
-    std::int16_t textSearchLock_ = -1;
     bool extendedView_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "client/session/playback_services.h"
 #include "platform/session_platform.h"
@@ -22,6 +23,12 @@ struct PlayerWindowOptions {
     // Each player's own socket and timer (the real ones by default).
     std::function<SessionPlatform()> platform;
     PlayerTimeouts timeouts;
+    // The message window (nothing is shown without it).
+    std::function<void(const std::u16string&)> showMessage;
+    // Repeats a search from a monitor: a tile (through the main window) or a
+    // monitor window; `motion` the motion search over its selection, else
+    // the frame search of mdType (2 next, 3 previous).
+    std::function<void(std::int16_t monitor, bool motion, std::uint8_t mdType)> repeatSearch;
 };
 
 std::unique_ptr<PlayerWindow> MakePlayerWindow(AppMod& app, QWidget* mainWindow,

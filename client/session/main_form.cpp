@@ -114,7 +114,19 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     windows.player = [this]() {
         if (options_.playerWindow) return options_.playerWindow();
         return MakePlayerWindow(
-            *app_, this, PlayerWindowOptions{options_.playerPlatform, options_.playerTimeouts});
+            *app_, this,
+            PlayerWindowOptions{options_.playerPlatform, options_.playerTimeouts,
+                                [this](const std::u16string& m) { ShowMessage(m); },
+                                [this](std::int16_t, bool motion, std::uint8_t mdType) {
+                                    // A wall tile started the search: the repeat acts on
+                                    // the tile active now. Monitor windows repeat their
+                                    // own searches once they exist.
+                                    if (!app_->SingleWindowMode()) return;
+                                    if (motion)
+                                        RepeatMDSearch();
+                                    else
+                                        RepeatNextFrameSearch(mdType);
+                                }});
     };
     windows.filters = [this]() { return MakeFiltersWindow(*app_, this); };
     windows.textCount = [this]() {

@@ -33,6 +33,14 @@ public:
                               std::uint8_t top, std::uint8_t width, std::uint8_t height) = 0;
     virtual void SearchButtonClick(std::uint8_t code) = 0;
     virtual void SearchTextButtonClick(bool backward, bool useLock) = 0;
+    // The text search dialog's search, and the filter it chooses for the
+    // window's own text search buttons.
+    virtual void SearchText(std::int16_t /*origin*/, std::int16_t /*sourceId*/, ByteView /*filter*/,
+                            bool /*caseSensitive*/, bool /*backward*/) {}
+    virtual void SetTextSearchFilter(ByteView /*description*/, ByteView /*definition*/,
+                                     bool /*predefined*/, bool /*caseSensitive*/) {}
+    // The track position whose receiver the text search buttons use; -1 none.
+    virtual std::int16_t GetTSLock() const { return -1; }
     // The player's day (whole days) and its position in seconds since midnight.
     virtual void GetPlayerDateTime(double& date, double& seconds) const = 0;
     virtual void SetPlayerDateTime(double date, double seconds) = 0;

@@ -40,6 +40,8 @@ struct PlayerTimeouts {
     std::chrono::milliseconds reconnectPause = std::chrono::milliseconds{5000};
     // How long a reconnect waits for the old socket to close.
     std::chrono::milliseconds closeWait = std::chrono::milliseconds{2000};
+    // How long a search's cancel waits for the server's answer.
+    std::chrono::milliseconds cancel = qmp::kSimpleRequestTimeout;
 
     // Every wait multiplied by `factor` (at least 1 ms each).
     PlayerTimeouts scaled(double factor) const {
@@ -47,8 +49,8 @@ struct PlayerTimeouts {
             const auto count = static_cast<long long>(static_cast<double>(ms.count()) * factor);
             return std::chrono::milliseconds{count < 1 ? 1 : count};
         };
-        return PlayerTimeouts{scale(handshake), scale(createTracks), scale(graph),
-                              scale(reconnectPause), scale(closeWait)};
+        return PlayerTimeouts{scale(handshake),      scale(createTracks), scale(graph),
+                              scale(reconnectPause), scale(closeWait),    scale(cancel)};
     }
 };
 

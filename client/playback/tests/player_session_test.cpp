@@ -13,6 +13,7 @@
 
 #include "client/foundation/core/field_codec.h"
 #include "client/playback/tests/support/fake_player_host.h"
+#include "client/playback/tests/support/player_fixture.h"
 #include "platform/fake_session_platform.h"
 #include "receiver/protocol/messages.h"
 #include "receiver/tests/support/sent_messages.h"
@@ -21,103 +22,19 @@ namespace ostrel {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::engineEntry;
 using testing::FakeMonitor;
 using testing::FakePlayerHost;
 using testing::FakePlayerView;
 using testing::FakePooledReceiver;
+using testing::frame;
+using testing::loginAnswer;
+using testing::PlayerTest;
+using testing::trackEntry;
+using testing::trackList;
 
 using test::parseAll;
 using test::Sent;
-
-ByteString frame(std::vector<std::pair<QmPFieldId, ByteString>> fields) {
-    QmPFrameWriter w;
-    for (const auto& [id, data] : fields) w.addField(id, data);
-    return w.frame();
-}
-
-// A nested TrackEntry frame.
-ByteString trackEntry(std::uint8_t type, ByteString sourceOrPath, std::int16_t engine,
-                      ByteString name, std::optional<double> date = std::nullopt) {
-    QmPFrameWriter w;
-    w.addByte(1, type);
-    if (type == 1) {
-        w.addField(2, CommonLib::IntegerToStr(static_cast<std::int16_t>(std::stoi(sourceOrPath))));
-    } else {
-        w.addField(2, sourceOrPath);
-    }
-    w.addInteger(3, engine);
-    w.addField(4, name);
-    if (date) w.addDouble(5, *date);
-    return w.frame();
-}
-
-ByteString engineEntry(std::int16_t engine, ByteString name) {
-    return CommonLib::IntegerToStr(engine) + name;
-}
-
-// A TrackInfo from raw entries: TrackEntry i in 199 + i, EngineEntry i in 99 + i.
-ByteString trackList(std::int16_t n, std::vector<ByteString> entries,
-                     std::vector<ByteString> engineEntries = {}) {
-    QmPFrameWriter w;
-    w.addField(1, "0006");
-    w.addInteger(5, n);
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        w.addField(static_cast<QmPFieldId>(200 + i), entries[i]);
-    for (std::size_t i = 0; i < engineEntries.size(); ++i)
-        w.addField(static_cast<QmPFieldId>(100 + i), engineEntries[i]);
-    return w.frame();
-}
-
-ByteString loginAnswer(ByteString status) { return frame({{1, "0013"}, {4, status}}); }
-
-class PlayerTest : public ::testing::Test {
-public:
-    PlayerTest() {
-        player = std::make_unique<Player>(platform.make(), host, view);
-        host.owned = &player;
-    }
-
-    FakeTcpClient& socket() { return *platform.socket; }
-    FakeOneShotTimer& timer() { return *platform.timer; }
-    std::string lastCode() {
-        const auto sent = parseAll(socket().takeSent());
-        return sent.empty() ? std::string() : sent.back().code;
-    }
-
-    // Two sources (3 and 5) and one file by default; connects.
-    void open(std::vector<std::int16_t> sources = {0, 3, 5},
-              std::vector<ByteString> files = {"", "arch/day1.qav"}) {
-        player->InitPlayer(1, "Player 1", "127.0.0.1", 8765, false);
-        player->LoadTracks(sources, files);
-    }
-    void toSessionRequested() {
-        open();
-        socket().accept();
-        socket().takeSent();
-    }
-    void toLoginRequested() {
-        toSessionRequested();
-        socket().deliver(qmp::buildMessage(qmp::SessionResponse{"S-1"}));
-        socket().takeSent();
-    }
-    void toTracksRequested() {
-        toLoginRequested();
-        socket().deliver(loginAnswer(ByteString(1, '\x01')));
-    }
-    ByteString threeTracks() {
-        return trackList(3, {trackEntry(1, "3", 1001, "Cam 3"), trackEntry(1, "5", 1002, "Cam 5"),
-                             trackEntry(2, "arch/day1.qav", 1003, "day1")});
-    }
-    void toReady() {
-        toTracksRequested();
-        socket().deliver(threeTracks());
-    }
-
-    FakeSessionPlatform platform;
-    FakePlayerHost host;
-    FakePlayerView view;
-    std::unique_ptr<Player> player;
-};
 
 // --- the receive pass over the shared frame layer ------------------------------------
 
@@ -457,7 +374,7 @@ TEST_F(PlayerTest, TrackListTable) {
          {1001, 77, 1003},
          {"A", "Eng2", "C"},
          "",
-         PlayerState::PlayerReady},
+         PlayerState::PlayerGraphRequested},
         {"a bad entry",
          trackList(3, {trackEntry(1, "3", 1001, "A"), bad, trackEntry(1, "5", 1002, "B")}),
          {1001, -1, -1},
@@ -482,13 +399,13 @@ TEST_F(PlayerTest, TrackListTable) {
          {1, 2, 3},
          {"A", "B", "C"},
          "10 Player(1) - Track list entries from 4 have no track: skipped.",
-         PlayerState::PlayerReady},
+         PlayerState::PlayerGraphRequested},
         {"a negative engine id",
          trackList(1, {trackEntry(1, "3", -1, "none")}),
          {-1, -1, -1},
          {"none"},
          "",
-         PlayerState::PlayerReady},
+         PlayerState::PlayerGraphRequested},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,6 +17,7 @@
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
 #include "receiver/protocol/messages.h"
+#include "receiver/tests/support/sent_messages.h"
 
 namespace ostrel {
 namespace {
@@ -167,6 +168,51 @@ TEST_F(AppModPlayerTest, APlayerClosedFromItsOwnTrackListGoesOnlyAfterTheHandler
     EXPECT_EQ(TilesInUse(), 0);
     for (std::int16_t r = 1; r <= app.receivers().LastIndex(); ++r)
         EXPECT_FALSE(app.IsReceiverInUse(r));
+}
+
+TEST_F(AppModPlayerTest, TheWallsCallsReachTheSearchesAndThePosition) {
+    app.Settings.PlaybackMDNoise = 12;
+    app.Settings.PlaybackMDTrigger = 34;
+    const std::int16_t slot = OpenPlayer(1001);
+    FakeTcpClient& socket = *platforms.back().socket;
+    socket.deliver(qmp::buildMessage(qmp::GraphResponse{}));
+    socket.takeSent();
+    PlayerWindow* player = app.Player(slot);
+    auto* control = dynamic_cast<ProfilePlayerControl*>(player);
+    ASSERT_NE(control, nullptr);
+
+    // The event list sets the time; the player ends paused there.
+    double date = 0, seconds = 0;
+    player->GetPlayerDateTime(date, seconds);
+    player->SetPlayerDateTime(date, 3600);
+    player->GetPlayerDateTime(date, seconds);
+    EXPECT_DOUBLE_EQ(seconds, 3600);
+
+    // A skin button's next-frame search on the clicked tile's track.
+    player->SetActiveReceiver(control->GetReceiver(2));
+    player->SearchButtonClick(2);
+    const std::vector<test::Sent> sent = test::parseAll(socket.takeSent());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, "0023");
+    EXPECT_EQ(sent[0].fields.at(5), CommonLib::IntegerToStr(1002));
+    EXPECT_EQ(sent[0].fields.at(15), ByteString(1, '\x0C'));
+    EXPECT_EQ(sent[0].fields.at(16), ByteString(1, '\x22'));
+    EXPECT_EQ(sent[0].fields.at(2).substr(0, 4), CommonLib::LongToStr(10000000));
+
+    // A profile's text-search lock and live mode reach the player.
+    control->SetTSLock(2);
+    EXPECT_EQ(player->GetTSLock(), 2);
+    EXPECT_FALSE(control->GetLiveMode());
+
+    // The text search dialog's filter and search.
+    socket.deliver(qmp::buildMessage(qmp::SearchResponse{}));
+    player->SetTextSearchFilter("Receipts", "RCPT", true, false);
+    player->SearchTextButtonClick(false, true);
+    const std::vector<test::Sent> text = test::parseAll(socket.takeSent());
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(text[0].code, "0026");
+    EXPECT_EQ(text[0].fields.at(10), "RCPT");
+    EXPECT_EQ(text[0].fields.at(5), CommonLib::IntegerToStr(1002));
 }
 
 }  // namespace

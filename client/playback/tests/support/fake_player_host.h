@@ -50,6 +50,8 @@ public:
     std::int32_t UserRights() const override { return rights; }
     std::int32_t PlaybackTimerInterval() const override { return timerInterval; }
     double CurrentDateValue() const override { return now; }
+    PlayerOptions Options() const override { return options; }
+    void ShowMessage(const std::u16string& text) override { messages.push_back(text); }
 
     // --- pool ---
     std::int16_t AcquireReceiver() override {
@@ -93,6 +95,9 @@ public:
     }
     std::int16_t ReceiverSrcID(std::int16_t r) const override {
         return valid(r) ? pool[static_cast<std::size_t>(r)].srcId : std::int16_t{-1};
+    }
+    ByteString ReceiverSrcName(std::int16_t r) const override {
+        return valid(r) ? pool[static_cast<std::size_t>(r)].name : ByteString();
     }
     std::int16_t FindReceiverOfSource(std::int16_t sourceId, ByteView address,
                                       std::int32_t port) const override {
@@ -160,6 +165,18 @@ public:
         mon.playerIndex = player;
     }
 
+    // --- repeated searches ---
+    std::int16_t SearchMonitorReceiver(std::int16_t m) const override {
+        if (m < 1 || static_cast<std::size_t>(m) >= monitors.size() ||
+            !monitors[static_cast<std::size_t>(m)].open)
+            return -1;
+        return monitors[static_cast<std::size_t>(m)].receiver;
+    }
+    void RepeatMonitorSearch(std::int16_t m, bool motion, std::uint8_t mdType) override {
+        calls.push_back((motion ? "repeat motion " : "repeat frame ") + std::to_string(m) + " " +
+                        std::to_string(mdType));
+    }
+
     // --- windows ---
     void HideTextSearchFor(std::int16_t player) override {
         calls.push_back("hide text search " + std::to_string(player));
@@ -186,6 +203,8 @@ public:
     std::int32_t rights = 0;
     std::int32_t timerInterval = 100;
     double now = 46000.5;
+    PlayerOptions options;
+    std::vector<std::u16string> messages;
     int poolLimit = 256;
     bool singleWindow = true;
     bool closeRequested = false;
@@ -225,6 +244,9 @@ public:
     void AddTrackName(ByteView name) override { selector.emplace_back(name); }
     void SelectFirstTrack() override { selected = 0; }
     void ShowPlaybackDate(double day) override { date = day; }
+    void ShowPanel(const PlayerPanel&) override { ++panelShows; }
+    void ShowZoomMenu(const ZoomMenuState& menu) override { zoomMenus.push_back(menu); }
+    void FocusPlayButton() override { ++playFocused; }
 
     ByteString caption;
     bool shown = false;
@@ -234,6 +256,9 @@ public:
     std::vector<ByteString> selector;
     int selected = -1;
     double date = 0;
+    int panelShows = 0;
+    std::vector<ZoomMenuState> zoomMenus;
+    int playFocused = 0;
 };
 
 }  // namespace ostrel::testing

@@ -1,0 +1,296 @@
+#include "client/playback/player_controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+#include <type_traits>
+
+#include "client/foundation/core/translation.h"
+#include "client/playback/playback_clock.h"
+#include "client/playback/player_session.h"
+#include "client/playback/timeline_widget.h"
+
+namespace ostrel {
+
+namespace {
+
+QString text(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString caption(int id) { return text(Translation::GetText(id)); }
+
+// Date values count days from 30 December 1899.
+const QDate kDayZero(1899, 12, 30);
+QDate dateOf(double day) { return kDayZero.addDays(static_cast<qint64>(std::floor(day))); }
+double dayOf(const QDate& date) { return static_cast<double>(kDayZero.daysTo(date)); }
+
+}  // namespace
+
+PlayerControls::PlayerControls(QWidget* parent) : QWidget(parent) {
+    build();
+    wire();
+}
+
+PlayerControls::~PlayerControls() = default;
+
+void PlayerControls::build() {
+    auto* layout = new QVBoxLayout(this);
+    timeline_ = new TimelineWidget(this);
+    layout->addWidget(timeline_);
+    position_ = new QLabel(this);
+    position_->setObjectName("positionLabel");
+    layout->addWidget(position_);
+
+    auto* row = new QHBoxLayout;
+    jumpBack_ = new QPushButton("<<", this);
+    play_ = new QPushButton(caption(73), this);
+    play_->setObjectName("playButton");
+    jumpForward_ = new QPushButton(">>", this);
+    previousDay_ = new QPushButton("-", this);
+    day_ = new QDateEdit(this);
+    day_->setCalendarPopup(true);
+    day_->setDisplayFormat("dd.MM.yyyy");
+    nextDay_ = new QPushButton("+", this);
+    live_ = new QPushButton("Live", this);
+    live_->setObjectName("liveButton");
+    for (QWidget* w : std::initializer_list<QWidget*>{jumpBack_, play_, jumpForward_, previousDay_,
+                                                      day_, nextDay_, live_})
+        row->addWidget(w);
+    layout->addLayout(row);
+
+    speedFrame_ = new QGroupBox(this);
+    auto* speedRow = new QHBoxLayout(speedFrame_);
+    speed_ = new QSlider(Qt::Horizontal, speedFrame_);
+    speed_->setObjectName("speedSlider");
+    speed_->setRange(playback::kSpeedSliderMin, playback::kSpeedSliderMax);
+    speed_->setSingleStep(1);
+    speed_->setPageStep(1);
+    speedRow->addWidget(speed_);
+    layout->addWidget(speedFrame_);
+
+    progressFrame_ = new QGroupBox(this);
+    auto* progressRow = new QHBoxLayout(progressFrame_);
+    progress_ = new QProgressBar(progressFrame_);
+    progress_->setRange(0, 100);
+    progressRow->addWidget(progress_);
+    progressFrame_->hide();
+    layout->addWidget(progressFrame_);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(caption(72), this), 0, 0);
+    graphTrack_ = new QComboBox(this);
+    graphTrack_->setObjectName("graphTrack");
+    grid->addWidget(graphTrack_, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(caption(75), this), 1, 0);
+    searchTrack_ = new QComboBox(this);
+    searchTrack_->setObjectName("trackSelector");
+    grid->addWidget(searchTrack_, 1, 1, 1, 3);
+    grid->addWidget(new QLabel(caption(76), this), 2, 0);
+    filter_ = new QLineEdit(this);
+    grid->addWidget(filter_, 2, 1, 1, 2);
+    caseSensitive_ = new QCheckBox(caption(77), this);
+    grid->addWidget(caseSensitive_, 2, 3);
+    searchBack_ = new QPushButton("<", this);
+    searchBack_->setToolTip(caption(136));
+    searchForward_ = new QPushButton(">", this);
+    searchForward_->setToolTip(caption(135));
+    previousFrame_ = new QPushButton("|<", this);
+    previousFrame_->setToolTip(caption(138));
+    nextFrame_ = new QPushButton(">|", this);
+    nextFrame_->setToolTip(caption(137));
+    grid->addWidget(searchBack_, 3, 0);
+    grid->addWidget(searchForward_, 3, 1);
+    grid->addWidget(previousFrame_, 3, 2);
+    grid->addWidget(nextFrame_, 3, 3);
+    lock_ = new QLabel(this);
+    grid->addWidget(lock_, 4, 0, 1, 4);
+    layout->addLayout(grid);
+
+    clock_ = new QTimer(this);
+    zoomMenu_ = std::make_unique<QMenu>();
+    play_->installEventFilter(this);
+    setMouseTracking(true);
+    speedFrame_->setMouseTracking(true);
+    speedFrame_->installEventFilter(this);
+}
+
+void PlayerControls::mouseMoveEvent(QMouseEvent* event) {
+    if (player_ != nullptr) player_->PointerOverWindow();
+    QWidget::mouseMoveEvent(event);
+}
+
+bool PlayerControls::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == speedFrame_ && event->type() == QEvent::MouseMove && player_ != nullptr)
+        player_->PointerOverWindow();
+    if (watched != play_ || event->type() != QEvent::KeyPress || player_ == nullptr)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool keypad = key->modifiers() & Qt::KeypadModifier;
+    std::int32_t code = 0;
+    switch (key->key()) {
+        case Qt::Key_Plus:
+            code = keypad ? 107 : 0;
+            break;
+        case Qt::Key_Minus:
+            code = keypad ? 109 : 0;
+            break;
+        case Qt::Key_O:
+        case Qt::Key_P:
+        case Qt::Key_M:
+            code = key->key();  // the letters' codes are their capitals
+            break;
+        default:
+            break;
+    }
+    return code != 0 && player_->PlayButtonKey(code);
+}
+
+void PlayerControls::wire() {
+    // Each action reaches the player only while one is attached.
+    const auto with = [this](auto call) {
+        return [this, call]() {
+            if (player_ != nullptr) call(*player_);
+        };
+    };
+    const auto with1 = [this]<typename A>(auto call, std::type_identity<A>) {
+        return [this, call](A a) {
+            if (player_ != nullptr) call(*player_, a);
+        };
+    };
+    connect(clock_, &QTimer::timeout, this, with([](Player& p) { p.ClockTick(); }));
+    connect(speed_, &QSlider::sliderMoved, this,
+            with1([](Player& p, int v) { p.SpeedSliderScrolled(v); }, std::type_identity<int>{}));
+    connect(speed_, &QSlider::valueChanged, this,
+            with1([](Player& p, int v) { p.SpeedSliderChanged(v); }, std::type_identity<int>{}));
+    connect(play_, &QPushButton::clicked, this, with([](Player& p) { p.PlayButtonClick(); }));
+    connect(jumpBack_, &QPushButton::clicked, this, with([](Player& p) { p.JumpBack(); }));
+    connect(jumpForward_, &QPushButton::clicked, this, with([](Player& p) { p.JumpForward(); }));
+    connect(previousDay_, &QPushButton::clicked, this, with([](Player& p) { p.PreviousDay(); }));
+    connect(nextDay_, &QPushButton::clicked, this, with([](Player& p) { p.NextDay(); }));
+    connect(live_, &QPushButton::clicked, this, with([](Player& p) { p.LiveButtonClick(); }));
+    connect(day_, &QDateEdit::dateChanged, this,
+            with1([](Player& p, QDate d) { p.DayPicked(dayOf(d)); }, std::type_identity<QDate>{}));
+    connect(graphTrack_, &QComboBox::activated, this,
+            with1([](Player& p, int i) { p.SelectGraphTrack(i); }, std::type_identity<int>{}));
+    connect(searchTrack_, &QComboBox::activated, this,
+            with1([](Player& p, int i) { p.SelectSearchTrack(i); }, std::type_identity<int>{}));
+    connect(filter_, &QLineEdit::textEdited, this,
+            with1([](Player& p, QString s) { p.SetFilterText(s.toStdU16String()); },
+                  std::type_identity<QString>{}));
+    connect(caseSensitive_, &QCheckBox::toggled, this,
+            with1([](Player& p, bool on) { p.SetCaseSensitive(on); }, std::type_identity<bool>{}));
+    connect(searchBack_, &QPushButton::clicked, this,
+            with([](Player& p) { p.SearchTextButtonClick(true, true); }));
+    connect(searchForward_, &QPushButton::clicked, this,
+            with([](Player& p) { p.SearchTextButtonClick(false, true); }));
+    connect(previousFrame_, &QPushButton::clicked, this,
+            with([](Player& p) { p.SearchButtonClick(3); }));
+    connect(nextFrame_, &QPushButton::clicked, this,
+            with([](Player& p) { p.SearchButtonClick(2); }));
+
+    timeline_->onHoldStart = with([](Player& p) { p.TimelineHoldStart(); });
+    timeline_->onHoldEnd = with([](Player& p) { p.TimelineHoldEnd(); });
+    timeline_->onValueChosen = with1([](Player& p, std::int32_t v) { p.TimelineValueChosen(v); },
+                                     std::type_identity<std::int32_t>{});
+    timeline_->onPointerMoved = with1([](Player& p, std::int32_t v) { p.TimelinePointerMoved(v); },
+                                      std::type_identity<std::int32_t>{});
+    timeline_->onSelectionChanged = [this](bool has, std::int32_t a, std::int32_t b) {
+        if (player_ != nullptr) player_->TimelineSelectionChanged(has, a, b);
+    };
+    timeline_->onRightButton = with([](Player& p) { p.TimelineRightButton(); });
+
+    QAction* normal = zoomMenu_->addAction(caption(83));
+    normal->setObjectName("ZoomNormal");
+    QAction* select = zoomMenu_->addAction(caption(84));
+    select->setObjectName("ZoomSelect");
+    QAction* out = zoomMenu_->addAction(caption(85));
+    out->setObjectName("ZoomOut");
+    zoomMenu_->addSeparator();
+    QAction* exportSelection = zoomMenu_->addAction(caption(86));
+    exportSelection->setObjectName("SelectionExport");
+    // The export lands with the AVI export.
+    exportSelection->setVisible(false);
+    connect(normal, &QAction::triggered, this, with([](Player& p) { p.ZoomNormal(); }));
+    connect(select, &QAction::triggered, this, with([](Player& p) { p.ZoomSelect(); }));
+    connect(out, &QAction::triggered, this, with([](Player& p) { p.ZoomOut(); }));
+}
+
+void PlayerControls::showPanel(const PlayerPanel& panel) {
+    if (panel.clockRunning) {
+        if (!clock_->isActive() || clock_->interval() != panel.clockInterval)
+            clock_->start(panel.clockInterval);
+    } else {
+        clock_->stop();
+    }
+    {
+        const QSignalBlocker block(speed_);
+        speed_->setValue(panel.speed);
+    }
+    speedFrame_->setTitle(text(panel.speedCaption));
+    play_->setText(text(panel.playCaption));
+    play_->setEnabled(panel.playEnabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{jumpBack_, jumpForward_, previousDay_,
+                                                      nextDay_, speedFrame_, graphTrack_, day_})
+        w->setEnabled(panel.controlsEnabled);
+    timeline_->setVisible(panel.controlsEnabled);
+    live_->setStyleSheet(panel.liveOn ? "background-color: rgb(255, 0, 0)" : QString());
+    progressFrame_->setVisible(panel.progressShown);
+    live_->setVisible(!panel.progressShown);
+    progress_->setValue(panel.progress);
+    {
+        const QSignalBlocker block(day_);
+        day_->setDate(dateOf(panel.pickerDate));
+    }
+    timeline_->setModel(panel.timeline);
+    position_->setText(text(panel.positionText));
+    position_->setVisible(panel.positionTextVisible);
+
+    const auto fill = [&panel](QComboBox* box, int selected) {
+        const QSignalBlocker block(box);
+        bool same = box->count() == static_cast<int>(panel.trackNames.size());
+        for (int i = 0; same && i < box->count(); ++i)
+            same = box->itemText(i) == text(panel.trackNames[static_cast<std::size_t>(i)]);
+        if (!same) {
+            box->clear();
+            for (const std::u16string& name : panel.trackNames) box->addItem(text(name));
+        }
+        box->setCurrentIndex(selected);
+    };
+    fill(graphTrack_, panel.graphTrack);
+    fill(searchTrack_, panel.searchTrack);
+    {
+        const QSignalBlocker block(caseSensitive_);
+        caseSensitive_->setChecked(panel.caseSensitive);
+    }
+    if (filter_->text() != text(panel.filterText)) filter_->setText(text(panel.filterText));
+    filter_->setEnabled(panel.filterEnabled);
+    lock_->setText(text(panel.lockText));
+}
+
+void PlayerControls::showZoomMenu(const ZoomMenuState& menu) {
+    for (QAction* action : zoomMenu_->actions()) {
+        if (action->objectName() == "ZoomSelect") action->setEnabled(menu.zoomSelect);
+        if (action->objectName() == "ZoomOut") action->setEnabled(menu.zoomOut);
+        if (action->objectName() == "SelectionExport") action->setEnabled(menu.exportSelection);
+    }
+    zoomMenu_->popup(QCursor::pos());
+}
+
+void PlayerControls::focusPlayButton() {
+    if (isVisible() && play_->isEnabled()) play_->setFocus();
+}
+
+}  // namespace ostrel
