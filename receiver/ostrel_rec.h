@@ -65,8 +65,9 @@ struct OstrelRecEvents {
 // arrives, provided the control was polled during the last second, else at
 // the next poll; a newer JPEG replaces one still waiting in the pool's
 // queue; finished pictures come back through the event loop and replace the
-// current one between polls. A result older than the picture shown, or one
-// for a control since closed or given another source, is discarded.
+// current one between polls. Only a changed size hint decodes the picture
+// shown again at the poll, so that it is drawn at its new size at once. A result older than the
+// picture shown, or one for a control since closed or given another source, is discarded.
 //
 // The connection itself (receive buffer, frame cutting, sending, handshake
 // steps) runs on the shared session road, QmpSession; the control keeps its
@@ -198,8 +199,7 @@ private:
     bool decodesOnPool() const { return decoder_ && decoder_->threadCount() > 0; }
     void pollPictures();
     void keepArrivedPicture();
-    void submitPicture(std::shared_ptr<const ByteString> jpeg, int scale, std::int32_t frameID,
-                       bool newest);
+    void submitPicture(std::shared_ptr<const ByteString> jpeg, std::int32_t frameID);
     void takeDecoded(std::uint64_t seq, bool newest, std::int32_t frameID,
                      std::shared_ptr<const ByteString> jpeg, DecodedPicture&& decoded);
     void forgetDecodes();

@@ -47,7 +47,7 @@ void OstrelRec::keepArrivedPicture() {
     // A source nobody looks at costs no decoding until somebody does.
     if (!polledRecently()) return;
     hasWaitingPicture_ = false;
-    submitPicture(arrivedPicture_, 0, arrivedFrameID_, true);
+    submitPicture(arrivedPicture_, arrivedFrameID_);
 }
 
 void OstrelRec::pollPictures() {
@@ -62,34 +62,43 @@ void OstrelRec::pollPictures() {
     lastPicturePoll_ = road_.clock().now();
     if (hasWaitingPicture_) {
         hasWaitingPicture_ = false;
-        submitPicture(arrivedPicture_, 0, arrivedFrameID_, true);
+        submitPicture(arrivedPicture_, arrivedFrameID_);
         return;
     }
-    // The picture shown was decoded for another hint: decode its bytes again
-    // once nothing newer is on its way.
+    // The picture shown was decoded for another hint (a tile resized or
+    // zoomed): decode its bytes again here and now, so that the drawing
+    // that follows shows it at the new size, as it would without a pool.
+    // Not while a newer picture is on its way: it comes at the new size.
     if (!shownJpeg_ || appliedSeq_ != lastSeq_) return;
     const int scale = scaleForHint(pictureFullWidth_, pictureFullHeight_);
-    if (scale != pictureScale_) submitPicture(shownJpeg_, scale, shownFrameID_, false);
+    if (scale == pictureScale_) return;
+    DecodeJob job;
+    job.jpeg = shownJpeg_;
+    job.scale = scale;
+    if (!spare_.empty()) {
+        job.buffer = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    JpegDecoder decoder;
+    takeDecoded(++lastSeq_, false, shownFrameID_, shownJpeg_, decodeJob(decoder, std::move(job)));
 }
 
-void OstrelRec::submitPicture(std::shared_ptr<const ByteString> jpeg, int scale,
-                              std::int32_t frameID, bool newest) {
+void OstrelRec::submitPicture(std::shared_ptr<const ByteString> jpeg, std::int32_t frameID) {
     const std::uint64_t seq = ++lastSeq_;
-    if (newest) newestSeq_ = seq;
+    newestSeq_ = seq;
     DecodeJob job;
     job.jpeg = jpeg;
     job.minWidth = hintWidth_;
     job.minHeight = hintHeight_;
-    job.scale = scale;
     if (!spare_.empty()) {
         job.buffer = std::move(spare_.back());
         spare_.pop_back();
     }
     std::weak_ptr<DecodeLink> link = decodeLink_;
     decoder_->submit(decodeClient_, std::move(job),
-                     [link, seq, newest, frameID, jpeg](DecodedPicture&& decoded) {
+                     [link, seq, frameID, jpeg](DecodedPicture&& decoded) {
                          if (const auto l = link.lock()) {
-                             l->owner->takeDecoded(seq, newest, frameID, jpeg, std::move(decoded));
+                             l->owner->takeDecoded(seq, true, frameID, jpeg, std::move(decoded));
                          }
                      });
 }

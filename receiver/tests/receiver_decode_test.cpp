@@ -165,33 +165,37 @@ TEST_F(ReceiverOnPool, AControlNobodyPolledDuringTheLastSecondQueuesNothing) {
     EXPECT_EQ(pool->jobs.size(), 3u);
 }
 
-TEST_F(ReceiverOnPool, AChangedHintDecodesTheShownPictureAgainOnceNothingNewerIsOnItsWay) {
+TEST_F(ReceiverOnPool, AChangedHintDecodesTheShownPictureAgainAtThePollUnlessANewerIsOnItsWay) {
     rec->GetDataType();
     deliver(imageFrame(makeJpeg(640, 480), 1));
     pool->finish(0);
     EXPECT_EQ(rec->GetImage().width, 640);
+    // The tile that asks for the smaller size draws it in the same tick.
     rec->SetDecodeSizeHint(160, 120);
-    rec->GetImage();
-    ASSERT_EQ(pool->jobs.size(), 2u);
-    EXPECT_EQ(pool->jobs[1].work.scale, 4);
-    pool->finish(1);
     PictureView view = rec->GetImage();
+    EXPECT_EQ(pool->jobs.size(), 1u);
     EXPECT_EQ(view.width, 160);
     EXPECT_EQ(view.fullWidth, 640);
     EXPECT_EQ(view.fullHeight, 480);
     EXPECT_EQ(view.frameID, 1);
+    EXPECT_EQ(rec->decodeScale(), 4);
+    EXPECT_EQ(rec->decodeCount(), 2);
     rec->GetImage();
-    EXPECT_EQ(pool->jobs.size(), 2u);  // the same hint again costs nothing
+    EXPECT_EQ(rec->decodeCount(), 2);  // the same hint again costs nothing
 
-    // A new picture on its way: the hint goes with it, nothing else is sent.
-    rec->SetDecodeSizeHint(320, 240);
+    // A new picture on its way takes the hint with it; the shown one is
+    // not decoded again meanwhile.
     deliver(imageFrame(makeJpeg(640, 480), 2));
+    rec->SetDecodeSizeHint(320, 240);
     rec->GetImage();
-    ASSERT_EQ(pool->jobs.size(), 3u);
-    EXPECT_EQ(pool->jobs[2].work.minWidth, 320);
-    pool->finish(2);
-    EXPECT_EQ(rec->GetImage().width, 320);
+    EXPECT_EQ(rec->decodeCount(), 2);
+    ASSERT_EQ(pool->jobs.size(), 2u);
+    EXPECT_EQ(pool->jobs[1].work.minWidth, 160);
+    pool->finish(1);
+    EXPECT_EQ(rec->GetImage().width, 320);  // decoded again at the poll
     EXPECT_EQ(rec->decodeScale(), 2);
+    EXPECT_EQ(rec->GetImage().frameID, 2);
+    EXPECT_EQ(rec->decodeCount(), 4);
 }
 
 TEST_F(ReceiverOnPool, TheLentPictureStaysReadableUntilTheNextPoll) {
