@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <mutex>
+#include <vector>
 
 #include "client/foundation/core/settings_store.h"
 
@@ -61,10 +62,41 @@ void shutdownSharedDecoderPool() {
     if (pool) pool->shutdown();
 }
 
+namespace {
+
+// Posted calls wait in a queue of our own; the event loop only gets a
+// call without data that runs whatever waits. The hand-over between the
+// threads thus goes through a standard mutex, which a thread checker sees.
+struct PostedCalls {
+    std::mutex mutex;
+    std::vector<std::function<void()>> calls;
+};
+
+PostedCalls& postedCalls() {
+    static PostedCalls posted;
+    return posted;
+}
+
+void runPostedCalls() {
+    std::vector<std::function<void()>> now;
+    {
+        const std::lock_guard lock(postedCalls().mutex);
+        now.swap(postedCalls().calls);
+    }
+    for (std::function<void()>& call : now) call();
+}
+
+}  // namespace
+
 void postToMainThread(std::function<void()> call) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) return;
-    QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(postedCalls().mutex);
+        postedCalls().calls.push_back(std::move(call));
+    }
+    // A wake-up finds nothing left when an earlier one ran this call too.
+    QMetaObject::invokeMethod(app, &runPostedCalls, Qt::QueuedConnection);
 }
 
 }  // namespace ostrel

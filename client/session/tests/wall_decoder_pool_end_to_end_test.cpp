@@ -4,7 +4,8 @@
 // the pictures decoded inline on the user-interface thread. Both renderings
 // are kept as pictures for a person to look at.
 //
-// The sources send one still picture (a loop of one frame) twice a second;
+// The server runs inside the test process, so that a thread checker sees
+// it too. The sources send one still picture (a loop of one frame) twice a second;
 // only the clock band the server writes into each picture's bottom rows
 // changes from second to second.
 
@@ -23,9 +24,10 @@
 #include "client/session/app_mod.h"
 #include "client/session/app_mod_wall_host.h"
 #include "client/session/ostrel_rec_receiver.h"
-#include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
+#include "server/recording_server.h"
+#include "server/server_config.h"
 
 namespace ostrel {
 namespace {
@@ -129,9 +131,15 @@ void keep(const QImage& image, const char* name) {
 }
 
 TEST(WallDecoderPoolEndToEnd, ASixteenTileWallOf1080pShowsEveryNewestPictureAsInlineDecodingDoes) {
-    test::BundledServer server;
-    if (!server.startWithConfig(sixteenStillSources()))
-        GTEST_SKIP() << "recording-server not built beside the tests";
+    auto parsed = server::parseServerConfig(sixteenStillSources());
+    ASSERT_TRUE(parsed.config) << parsed.error;
+    server::ServerOptions options;
+    options.config = *parsed.config;
+    options.listen = "127.0.0.1:0";
+    options.encoderThreads = 2;
+    server::RecordingServer server(std::move(options));
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
 
     auto pool = std::make_shared<DecoderPool>(3, postToMainThread);
     const WallRun pooled = runWall(server.port(), [pool] { return pool; });
