@@ -141,11 +141,13 @@ PictureView OstrelRec::GetImage() {
     view.height = plane.height;
     view.fullWidth = pictureFullWidth_;
     view.fullHeight = pictureFullHeight_;
+    lentBits_ = picture_->DIBSectionBitsPtr();
     return view;
 }
 
 const cDIBSection* OstrelRec::picture() {
     pollPictures();
+    if (picture_) lentBits_ = picture_->DIBSectionBitsPtr();
     return picture_.get();
 }
 

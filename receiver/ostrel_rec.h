@@ -293,8 +293,10 @@ private:
     // The bytes of the picture shown, for a decode at another reduction.
     std::shared_ptr<const ByteString> shownJpeg_;
     std::int32_t shownFrameID_ = -1;
-    // Pixel memory of replaced pictures: lent out until the next poll
-    // (`retired_`), then kept for the next decodes (`spare_`).
+    // Pixel memory of replaced pictures: the one lent at the last poll
+    // (`lentBits_`) is kept until the next poll (`retired_`); one buffer is
+    // kept for the next decode (`spare_`).
+    const std::uint8_t* lentBits_ = nullptr;
     std::vector<PixelBuffer> retired_;
     std::vector<PixelBuffer> spare_;
     std::optional<MonotonicClock::Duration> lastPicturePoll_;

@@ -55,7 +55,8 @@ void OstrelRec::pollPictures() {
         decodeWaitingPicture();
         return;
     }
-    // Pictures replaced since the last poll may still be lent out until now.
+    // The picture lent at the last poll may be read until now.
+    lentBits_ = nullptr;
     std::vector<PixelBuffer> retired;
     retired.swap(retired_);
     for (PixelBuffer& b : retired) recycle(std::move(b));
@@ -128,7 +129,13 @@ void OstrelRec::takeDecoded(std::uint64_t seq, bool newest, std::int32_t frameID
     if (!picture_) picture_ = std::make_unique<cDIBSection>();
     PixelBuffer old = picture_->takePicture(std::move(decoded.buffer), decoded.width,
                                             decoded.height, PixelLayout::Bgrx32TopDown);
-    if (old.memory != nullptr) retired_.push_back(std::move(old));
+    // Memory nobody was lent is free at once; the lent picture's waits for
+    // the next poll.
+    if (old.memory != nullptr && old.memory.get() == lentBits_) {
+        retired_.push_back(std::move(old));
+    } else {
+        recycle(std::move(old));
+    }
     pictureScale_ = decoded.scale;
     pictureFullWidth_ = decoded.fullWidth;
     pictureFullHeight_ = decoded.fullHeight;
@@ -137,7 +144,9 @@ void OstrelRec::takeDecoded(std::uint64_t seq, bool newest, std::int32_t frameID
 }
 
 void OstrelRec::recycle(PixelBuffer buffer) {
-    if (buffer.memory == nullptr || spare_.size() >= 2) return;
+    // One spare covers a picture on its way while the next one arrives;
+    // more would only hold memory.
+    if (buffer.memory == nullptr || !spare_.empty()) return;
     // Memory far larger than the picture shown (the reduction changed) is
     // given back rather than kept.
     const std::int64_t shown =

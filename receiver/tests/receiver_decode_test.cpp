@@ -205,13 +205,15 @@ TEST_F(ReceiverOnPool, TheLentPictureStaysReadableUntilTheNextPoll) {
     const PictureView view = rec->GetImage();
     ASSERT_NE(view.bits, nullptr);
     const std::vector<std::uint8_t> before(view.bits, view.bits + view.stride * view.height);
-    // Two newer pictures replace it between polls.
-    for (int i = 2; i <= 3; ++i) {
+    // Newer pictures replace it between polls, decoded into reused memory.
+    for (int i = 2; i <= 4; ++i) {
         deliver(imageFrame(makeJpeg(64, 48, 200), i));
         pool->finish(pool->jobs.size() - 1);
     }
     EXPECT_EQ(std::memcmp(view.bits, before.data(), before.size()), 0);
-    EXPECT_EQ(rec->GetImage().frameID, 3);
+    EXPECT_EQ(rec->GetImage().frameID, 4);
+    // Besides the picture shown, the lent one and one spare: no more.
+    EXPECT_LE(rec->bufferUse().picture, 3 * view.stride * view.height + 3 * 4096);
 }
 
 TEST_F(ReceiverOnPool, ResultsForAnOldSourceOrAClosedControlAreDropped) {
