@@ -16,6 +16,9 @@ OstrelRec::OstrelRec(SessionPlatform platform)
 
 OstrelRec::~OstrelRec() {
     ResetReceiver();
+    // Decodes still running finish on their own; their results find no link.
+    if (decoder_) decoder_->cancel(decodeClient_);
+    decodeLink_.reset();
     *alive_ = false;
     // Nothing of ours can run any more: the socket is closed, the timer off
     // and the events gone.
@@ -55,6 +58,7 @@ void OstrelRec::InitReceiver(ByteView SrcName, std::int16_t SrcID, ByteView Addr
     hasWaitingPicture_ = false;
     waitingIsCurrent_ = false;
     pictureBytesKept_ = false;
+    forgetDecodes();
     dataType_ = StreamDataType::None;
     state_ = ReceiverState::Idle;
     if (events_.stateChange) events_.stateChange(static_cast<std::int16_t>(state_));
@@ -74,6 +78,7 @@ void OstrelRec::ResetReceiver() {
     hasWaitingPicture_ = false;
     waitingIsCurrent_ = false;
     pictureBytesKept_ = false;
+    forgetDecodes();
     disableTimer();
     closeSocket();
     address_.clear();
@@ -104,7 +109,7 @@ void OstrelRec::GetData(ByteString& Data, std::int32_t& frameID) const {
 }
 
 std::uint8_t OstrelRec::GetDataType() {
-    decodeWaitingPicture();
+    pollPictures();
     const bool firstPoll = !keepAliveTime_.has_value();
     keepAliveTime_ = road_.clock().now();
     if (firstPoll) ConnectToSource();
@@ -116,7 +121,7 @@ bool OstrelRec::CheckDataType(std::uint8_t NeededDataType) {
     // type 6 on every control and must not pay for pictures.
     if (NeededDataType == static_cast<std::uint8_t>(StreamDataType::Image) ||
         NeededDataType == static_cast<std::uint8_t>(StreamDataType::DecodeError)) {
-        decodeWaitingPicture();
+        pollPictures();
     }
     if (static_cast<std::uint8_t>(dataType_) != NeededDataType) return false;
     GetDataType();
@@ -124,10 +129,10 @@ bool OstrelRec::CheckDataType(std::uint8_t NeededDataType) {
 }
 
 PictureView OstrelRec::GetImage() {
-    decodeWaitingPicture();
+    pollPictures();
     if (!picture_) picture_ = std::make_unique<cDIBSection>();
     PictureView view;
-    view.frameID = frameCounter_;
+    view.frameID = decodesOnPool() ? shownFrameID_ : frameCounter_;
     if (picture_->empty()) return view;
     const PixelPlane plane = picture_->plane();
     view.bits = plane.topRow;
@@ -136,11 +141,13 @@ PictureView OstrelRec::GetImage() {
     view.height = plane.height;
     view.fullWidth = pictureFullWidth_;
     view.fullHeight = pictureFullHeight_;
+    lentBits_ = picture_->DIBSectionBitsPtr();
     return view;
 }
 
 const cDIBSection* OstrelRec::picture() {
-    decodeWaitingPicture();
+    pollPictures();
+    if (picture_) lentBits_ = picture_->DIBSectionBitsPtr();
     return picture_.get();
 }
 
@@ -162,7 +169,11 @@ OstrelRec::BufferUse OstrelRec::bufferUse() const {
     use.receiveBuffer = road_.bufferStorage();
     use.readScratch = road_.readScratchStorage();
     use.waitingPicture = static_cast<std::int64_t>(waitingPicture_.capacity());
+    if (arrivedPicture_) use.waitingPicture += static_cast<std::int64_t>(arrivedPicture_->size());
     if (picture_) use.picture = picture_->BytesPerScanLine() * picture_->dib_height();
+    for (const auto* buffers : {&retired_, &spare_}) {
+        for (const PixelBuffer& b : *buffers) use.picture += static_cast<std::int64_t>(b.capacity);
+    }
     return use;
 }
 

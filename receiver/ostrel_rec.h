@@ -5,10 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/byte_string.h"
 #include "base/memory_chunk_ptr.h"
 #include "client/foundation/core/protocol_values.h"
+#include "client/foundation/pictures/decoder_pool.h"
 #include "platform/session_platform.h"
 #include "receiver/protocol/qmp_session.h"
 #include "receiver/receiver_types.h"
@@ -18,8 +20,8 @@ namespace ostrel {
 class cDIBSection;
 
 // A read-only loan of the newest decoded picture: 32-bit B, G, R, 0xFF pixels,
-// top row first. Valid until the control decodes its next picture (at the
-// next poll that finds a newer frame); the caller only copies from it.
+// top row first. Valid until the next poll of the control; the caller only
+// copies from it.
 //
 // The bits may be a reduced decode (see SetDecodeSizeHint): width x height
 // is the surface the bits hold, fullWidth x fullHeight the picture's own
@@ -33,7 +35,10 @@ struct PictureView {
     std::int32_t height = 0;
     std::int32_t fullWidth = 0;  // the picture at full size (0 while there is none)
     std::int32_t fullHeight = 0;
-    std::int32_t frameID = -1;  // the frame counter
+    // The frame counter; with a decoder pool, the counter of the frame the
+    // picture came in (-1 before the first), so that a picture decoded after
+    // its frame arrived still reads as new.
+    std::int32_t frameID = -1;
 };
 
 // Events the control raises into its container, synchronously, from inside
@@ -54,6 +59,15 @@ struct OstrelRecEvents {
 // image type), at most once per frame. A control whose monitor is not shown
 // therefore costs no decoding, and a wall that refreshes slower than the
 // source's frame rate decodes only the frames it shows.
+//
+// With a decoder pool (setPictureDecoder) pictures are decoded beside the
+// user-interface thread instead: the newest JPEG goes to the pool as it
+// arrives, provided the control was polled during the last second, else at
+// the next poll; a newer JPEG replaces one still waiting in the pool's
+// queue; finished pictures come back through the event loop and replace the
+// current one between polls. Only a changed size hint decodes the picture
+// shown again at the poll, so that it is drawn at its new size at once. A result older than the
+// picture shown, or one for a control since closed or given another source, is discarded.
 //
 // The connection itself (receive buffer, frame cutting, sending, handshake
 // steps) runs on the shared session road, QmpSession; the control keeps its
@@ -98,6 +112,9 @@ public:
     bool GotNewFrame() const { return newFrameFlag_; }
     void ClearNewFrameFlag() { newFrameFlag_ = false; }
     void SetDecodeJPG(bool value) { decodeJPG_ = value; }
+    // Decodes pictures on the given pool from the next frame on; null, or a
+    // pool of no threads, decodes inline at the poll.
+    void setPictureDecoder(std::shared_ptr<PictureDecoder> decoder);
     // A poller that only ever shows the picture scaled down asks for a
     // smaller decode: pictures are then decoded at the largest JPEG
     // reduction (1/2, 1/4, 1/8) that is still at least maxWidth x maxHeight,
@@ -122,7 +139,8 @@ public:
     // waiting picture first. Valid until the next decode, like a
     // PictureView: a decode at a smaller size gets a bitmap of its own.
     const cDIBSection* picture();
-    // How many JPEG decodes this control ran.
+    // How many JPEG decodes this control ran (with a pool: the results that
+    // came back, discarded ones included).
     std::int64_t decodeCount() const { return decodeCount_; }
     // What the control holds in buffers that grow with the source's frames,
     // in bytes (for tests and benchmarks).
@@ -177,6 +195,16 @@ private:
     void decodeWaitingPicture();
     int scaleForHint(std::int32_t width, std::int32_t height) const;
     bool decodeAtScale(int scale);
+    // with a decoder pool (receiver_decode.cpp)
+    bool decodesOnPool() const { return decoder_ && decoder_->threadCount() > 0; }
+    void pollPictures();
+    void keepArrivedPicture();
+    void submitPicture(std::shared_ptr<const ByteString> jpeg, std::int32_t frameID);
+    void takeDecoded(std::uint64_t seq, bool newest, std::int32_t frameID,
+                     std::shared_ptr<const ByteString> jpeg, DecodedPicture&& decoded);
+    void forgetDecodes();
+    void recycle(PixelBuffer buffer);
+    bool polledRecently() const;
 
     // events
     void debug(std::uint8_t level, const ByteString& text);
@@ -242,6 +270,36 @@ private:
     // The full size of the picture in picture_ (0 before the first).
     std::int32_t pictureFullWidth_ = 0;
     std::int32_t pictureFullHeight_ = 0;
+
+    // The decoder pool, when pictures are decoded beside this thread. Its
+    // results reach the control through `decodeLink_`, which goes with it.
+    struct DecodeLink {
+        OstrelRec* owner = nullptr;
+    };
+    std::shared_ptr<PictureDecoder> decoder_;
+    std::uint64_t decodeClient_ = 0;
+    std::shared_ptr<DecodeLink> decodeLink_;
+    // The newest arrived JPEG, not yet sent to the pool while hasWaitingPicture_.
+    std::shared_ptr<const ByteString> arrivedPicture_;
+    std::int32_t arrivedFrameID_ = -1;
+    std::int32_t pendingFrameID_ = -1;
+    // Submissions are numbered; a result applies only when it is newer than
+    // the last one applied.
+    std::uint64_t lastSeq_ = 0;
+    std::uint64_t appliedSeq_ = 0;
+    // The number of the submission of the newest arrived JPEG: only its
+    // failure can make the type 5.
+    std::uint64_t newestSeq_ = 0;
+    // The bytes of the picture shown, for a decode at another reduction.
+    std::shared_ptr<const ByteString> shownJpeg_;
+    std::int32_t shownFrameID_ = -1;
+    // Pixel memory of replaced pictures: the one lent at the last poll
+    // (`lentBits_`) is kept until the next poll (`retired_`); one buffer is
+    // kept for the next decode (`spare_`).
+    const std::uint8_t* lentBits_ = nullptr;
+    std::vector<PixelBuffer> retired_;
+    std::vector<PixelBuffer> spare_;
+    std::optional<MonotonicClock::Duration> lastPicturePoll_;
 
     // Set while the object is being destroyed; lets re-entrant calls out.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

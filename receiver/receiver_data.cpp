@@ -54,6 +54,10 @@ void OstrelRec::sessionMessage(const QmPFieldMap& fields, std::optional<qmp::Mes
 
 void OstrelRec::sessionPassEnded() {
     if (!hasPendingPicture_) return;
+    if (decodesOnPool()) {
+        keepArrivedPicture();
+        return;
+    }
     // The receive buffer moves on; keep a copy of the newest picture and
     // decode it only when somebody looks.
     waitingPicture_.assign(pendingPicture_.asView());
@@ -68,12 +72,7 @@ void OstrelRec::dropPendingPicture() {
 }
 
 int OstrelRec::scaleForHint(std::int32_t width, std::int32_t height) const {
-    if (hintWidth_ <= 0 || hintHeight_ <= 0 || width <= 0 || height <= 0) return 1;
-    for (const int scale : {8, 4, 2}) {
-        if (scaledSide(width, scale) >= hintWidth_ && scaledSide(height, scale) >= hintHeight_)
-            return scale;
-    }
-    return 1;
+    return jpegScaleForSize(width, height, hintWidth_, hintHeight_);
 }
 
 bool OstrelRec::decodeAtScale(int scale) {
@@ -190,6 +189,7 @@ void OstrelRec::ProcessDataResponse(const qmp::DataResponse& answer) {
                 data_.clear();
                 pendingPicture_ = MemoryChunkPtr::overBytes(*frameData);
                 hasPendingPicture_ = true;
+                pendingFrameID_ = frameCounter_;
             } else {
                 data_.assign(*frameData);
             }

@@ -65,6 +65,9 @@ inline constexpr std::chrono::milliseconds kReconnectPause = 5000ms;
 inline constexpr std::chrono::milliseconds kKeepAliveLimit = 2000ms;
 // The longest wait for the socket to report closed before a new connect.
 inline constexpr std::chrono::milliseconds kCloseWait = 2000ms;
+// A control with a decoder pool that nobody polled for longer than this
+// sends no pictures to the pool until its next poll.
+inline constexpr std::chrono::milliseconds kDecodeIdleLimit = 1000ms;
 }  // namespace ReceiverTiming
 
 namespace ReceiverLimits {

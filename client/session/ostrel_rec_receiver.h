@@ -9,6 +9,9 @@
 
 namespace ostrel {
 
+// The program's shared decoder pool, as a PictureDecoder.
+std::shared_ptr<PictureDecoder> sharedPictureDecoder();
+
 // A receiver control of the pool: an OstrelRec, as the client state sees it.
 class OstrelRecReceiver : public PooledReceiver {
 public:
@@ -37,9 +40,12 @@ private:
 
 // Makes pool controls, each over a platform of its own (by default the real
 // socket, timer, clock and event pump). `setUp`, when given, sees each new
-// control first, to connect its events to the container.
+// control first, to connect its events to the container. `decoder` names
+// the decoder pool each new control decodes its pictures on: by default the
+// program's shared pool; none (an empty function) decodes inline when polled.
 ReceiverFactory MakeOstrelRecFactory(
     std::function<SessionPlatform()> platform = makeQtSessionPlatform,
-    std::function<void(OstrelRec&)> setUp = {});
+    std::function<void(OstrelRec&)> setUp = {},
+    std::function<std::shared_ptr<PictureDecoder>()> decoder = sharedPictureDecoder);
 
 }  // namespace ostrel

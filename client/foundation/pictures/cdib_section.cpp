@@ -38,11 +38,7 @@ bool cDIBSection::sizeAllowed(int width, int height) {
 }
 
 bool cDIBSection::reserve(Buffer& buffer, std::size_t bytes) {
-    if (buffer.capacity >= bytes) return true;
-    buffer.memory.reset();
-    buffer.capacity = 0;
-    buffer.memory = allocatePixelMemory(bytes, &buffer.capacity);
-    return buffer.memory != nullptr;
+    return reservePixels(buffer, bytes);
 }
 
 void cDIBSection::adopt(int width, int height, PixelLayout layout) {
@@ -160,6 +156,18 @@ void cDIBSection::commitReplace() {
     std::swap(current_, next_);
     adopt(nextWidth_, nextHeight_, nextLayout_);
     nextWidth_ = 0;
+}
+
+PixelBuffer cDIBSection::takePicture(PixelBuffer pixels, int width, int height,
+                                     PixelLayout layout) {
+    if (!sizeAllowed(width, height) || pixels.memory == nullptr ||
+        pixels.capacity <
+            static_cast<std::size_t>(paddedStride(width, bitsPerPixel(layout)) * height)) {
+        return pixels;
+    }
+    std::swap(current_, pixels);
+    adopt(width, height, layout);
+    return pixels;
 }
 
 namespace JPG {

@@ -88,16 +88,19 @@ public:
     // makes it the current one. The old picture stays until the commit.
     PixelRows beginReplace(int width, int height, PixelLayout layout);
     void commitReplace();
+    // Takes over a picture decoded elsewhere (width x height pixels in the
+    // layout, rows padded as paddedStride says) as the current one, and
+    // gives back the memory of the picture it replaces for the next decode
+    // to reuse. Pixels of a size beyond the limits, or memory too small for
+    // them, leave the bitmap as it was and come back unused.
+    PixelBuffer takePicture(PixelBuffer pixels, int width, int height, PixelLayout layout);
 
     // How Load tells the user that a file could not be read; the program
     // points this at its message box. Nothing is shown by default.
     static void setLoadFailureNotice(std::function<void(std::string_view)> notice);
 
 private:
-    struct Buffer {
-        PixelMemory memory;
-        std::size_t capacity = 0;
-    };
+    using Buffer = PixelBuffer;
     static bool sizeAllowed(int width, int height);
     bool reserve(Buffer& buffer, std::size_t bytes);
     void adopt(int width, int height, PixelLayout layout);

@@ -41,10 +41,16 @@ void onMessage(j_common_ptr cinfo, int level) {
 
 void printNothing(j_common_ptr) {}
 
+}  // namespace
+
 // One decompressor with our error handling; released on every path out.
+// `created` tells whether libjpeg has set it up yet: a decompressor that
+// serves many pictures is created at its first one and reset before each
+// next one, keeping the memory libjpeg holds for its whole life.
 struct Decompressor {
     jpeg_decompress_struct cinfo{};
     ErrorTrap trap;
+    bool created = false;
 
     Decompressor() {
         cinfo.err = jpeg_std_error(&trap.manager);
@@ -52,10 +58,14 @@ struct Decompressor {
         trap.manager.emit_message = onMessage;
         trap.manager.output_message = printNothing;
     }
-    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+    ~Decompressor() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
 };
+
+namespace {
 
 JpegStatus checkHeader(const jpeg_decompress_struct& cinfo, JpegInfo& info) {
     info.width = static_cast<int>(cinfo.image_width);
@@ -81,10 +91,16 @@ JpegStatus runDecode(Decompressor& d, ByteView jpeg, int scale, PixelLayout layo
     d.trap.failure = JpegStatus::Unreadable;
     if (setjmp(d.trap.jump) != 0) return d.trap.failure;
 
-    jpeg_create_decompress(&cinfo);
-    // Progressive pictures keep every coefficient in memory; beyond this the
-    // decode fails instead of taking what a hostile header asks for.
-    cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    if (d.created) {
+        // Whatever the last picture left (a failure half-way included) goes.
+        jpeg_abort_decompress(&cinfo);
+    } else {
+        jpeg_create_decompress(&cinfo);
+        d.created = true;
+        // Progressive pictures keep every coefficient in memory; beyond this
+        // the decode fails instead of taking what a hostile header asks for.
+        cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    }
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()),
                  static_cast<unsigned long>(jpeg.size()));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return JpegStatus::Unreadable;
@@ -147,23 +163,44 @@ const char* jpegStatusText(JpegStatus status) {
 }
 
 JpegHeaderResult readJpegHeader(ByteView jpeg) {
-    Decompressor d;
-    JpegDecodeResult out;
-    JpegHeaderResult result;
-    result.status = runDecode(d, jpeg, 1, PixelLayout::Bgrx32TopDown, nullptr, out);
-    result.info = {out.width, out.height, out.channels};
-    return result;
+    JpegDecoder decoder;
+    return decoder.readHeader(jpeg);
 }
 
 JpegDecodeResult decodeJpeg(ByteView jpeg, int scale, PixelLayout layout,
                             const PixelRowsProvider& provideRows) {
+    JpegDecoder decoder;
+    return decoder.decode(jpeg, scale, layout, provideRows);
+}
+
+int jpegScaleForSize(int width, int height, int minWidth, int minHeight) {
+    if (minWidth <= 0 || minHeight <= 0 || width <= 0 || height <= 0) return 1;
+    for (const int scale : {8, 4, 2}) {
+        if (scaledSide(width, scale) >= minWidth && scaledSide(height, scale) >= minHeight)
+            return scale;
+    }
+    return 1;
+}
+
+JpegDecoder::JpegDecoder() : d_(std::make_unique<Decompressor>()) {}
+JpegDecoder::~JpegDecoder() = default;
+
+JpegHeaderResult JpegDecoder::readHeader(ByteView jpeg) {
+    JpegDecodeResult out;
+    JpegHeaderResult result;
+    result.status = runDecode(*d_, jpeg, 1, PixelLayout::Bgrx32TopDown, nullptr, out);
+    result.info = {out.width, out.height, out.channels};
+    return result;
+}
+
+JpegDecodeResult JpegDecoder::decode(ByteView jpeg, int scale, PixelLayout layout,
+                                     const PixelRowsProvider& provideRows) {
     JpegDecodeResult out;
     if (!isJpegScale(scale)) {
         out.status = JpegStatus::BadScale;
         return out;
     }
-    Decompressor d;
-    out.status = runDecode(d, jpeg, scale, layout, &provideRows, out);
+    out.status = runDecode(*d_, jpeg, scale, layout, &provideRows, out);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "base/byte_string.h"
@@ -98,5 +99,30 @@ struct JpegDecodeResult {
 // picture.
 JpegDecodeResult decodeJpeg(ByteView jpeg, int scale, PixelLayout layout,
                             const PixelRowsProvider& provideRows);
+
+// The largest reduction (8, 4, 2) at which a width x height picture is still
+// at least minWidth x minHeight; 1 when none is, or when either wanted side
+// is 0 or less (full size wanted).
+int jpegScaleForSize(int width, int height, int minWidth, int minHeight);
+
+struct Decompressor;
+
+// A decoder that keeps its libjpeg state from one picture to the next, for a
+// thread that decodes picture after picture; the free functions above make
+// one per call. One thread at a time.
+class JpegDecoder {
+public:
+    JpegDecoder();
+    ~JpegDecoder();
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    JpegHeaderResult readHeader(ByteView jpeg);
+    JpegDecodeResult decode(ByteView jpeg, int scale, PixelLayout layout,
+                            const PixelRowsProvider& provideRows);
+
+private:
+    std::unique_ptr<Decompressor> d_;
+};
 
 }  // namespace ostrel

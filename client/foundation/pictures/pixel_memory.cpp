@@ -29,4 +29,12 @@ PixelMemory allocatePixelMemory(std::size_t bytes, std::size_t* capacity) {
     return PixelMemory(memory);
 }
 
+bool reservePixels(PixelBuffer& buffer, std::size_t bytes) {
+    if (buffer.memory != nullptr && buffer.capacity >= bytes) return true;
+    buffer.memory.reset();
+    buffer.capacity = 0;
+    buffer.memory = allocatePixelMemory(bytes, &buffer.capacity);
+    return buffer.memory != nullptr;
+}
+
 }  // namespace ostrel

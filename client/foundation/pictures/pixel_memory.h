@@ -20,4 +20,14 @@ using PixelMemory = std::unique_ptr<std::uint8_t, PixelMemoryFree>;
 // receives the usable size.
 PixelMemory allocatePixelMemory(std::size_t bytes, std::size_t* capacity = nullptr);
 
+// Pixel memory with its usable size, handed from one owner to the next.
+struct PixelBuffer {
+    PixelMemory memory;
+    std::size_t capacity = 0;
+};
+
+// Makes sure the buffer holds at least `bytes`; memory too small is freed
+// and allocated anew. False when the memory is not available.
+bool reservePixels(PixelBuffer& buffer, std::size_t bytes);
+
 }  // namespace ostrel

@@ -1,0 +1,367 @@
+// Pictures decoded on the decoder pool against the same pictures decoded
+// inline on the user-interface thread (a pool of 0 threads), side by side
+// in one run. The bundled server runs as its own program (found beside this
+// one), so the process figures are the client's alone.
+//
+// BM_PoolWall: a side x side wall (stretched tiles) in a 1920x1080 client
+// area, one source per tile at 25 frames a second, refreshed by its 100 ms
+// timer for ten seconds after two to settle:
+//   ui_cpu_share       CPU time of the user-interface thread over wall time
+//   process_cpu_share  CPU time of the whole process over wall time
+//   min_tile_hz        the slowest tile's redraws per second (10 = every tick)
+//   tick_p99_ms        99th percentile of the refresh tick's duration
+//   rss_MB             resident memory at the end
+//   decodes_per_s      pictures decoded (discarded results included)
+//   bare_us            a bare libjpeg-turbo decode of the same pictures at the
+//                      reduction the wall uses
+//   cpu_vs_bare        process CPU over (decodes x bare_us); 1.0 = the
+//                      process costs what its decodes alone would
+//
+// BM_ReceivePerPicture: one source (VGA or 1080p) at 25 frames a second into
+// one receiver polled every 100 ms, decoded at full size; bare_over_path is a
+// bare decode's CPU time over the whole process's CPU time per decoded
+// picture (1.0 = receiving adds nothing to decoding).
+//
+// threads: 0 decodes inline (the reference), -1 the pool's default size.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <turbojpeg.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "client/foundation/pictures/shared_decoder_pool.h"
+#include "client/monitors/wall_refresh.h"
+#include "client/session/app_mod.h"
+#include "client/session/app_mod_wall_host.h"
+#include "client/session/ostrel_rec_receiver.h"
+#include "platform/tests/support/bundled_server.h"
+
+namespace ostrel {
+
+std::unique_ptr<test::BundledServer>& runningServer();
+
+namespace {
+
+constexpr int kClientWidth = 1920;
+constexpr int kClientHeight = 1080;
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double rssMB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+void runEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::string sourcesConfig(int count, int width, int height) {
+    std::ostringstream text;
+    text << "[server]\nlisten = 127.0.0.1:0\nio_threads = 4\n\n[user demo]\n"
+            "password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91\nrights = 367\n";
+    for (int n = 1; n <= count; ++n) {
+        text << "\n[source " << n << "]\nname = Camera " << n << "\ntype = image\nwidth = " << width
+             << "\nheight = " << height << "\nfps = 25\nquality = 75\n";
+    }
+    return text.str();
+}
+
+std::function<std::shared_ptr<PictureDecoder>()> poolOf(int threads) {
+    auto pool = std::make_shared<DecoderPool>(
+        threads < 0 ? DecoderPool::defaultThreadCount() : threads, postToMainThread);
+    return [pool] { return pool; };
+}
+
+// The reference: libjpeg-turbo straight into a 32-bit buffer of its own,
+// the bytes already in memory, at a reduction.
+class BareDecoder {
+public:
+    BareDecoder() : tj_(tjInitDecompress()) {}
+    ~BareDecoder() { tjDestroy(tj_); }
+    BareDecoder(const BareDecoder&) = delete;
+    BareDecoder& operator=(const BareDecoder&) = delete;
+
+    bool decode(const ByteString& jpeg, int scale) {
+        int w = 0, h = 0, sub = 0, space = 0;
+        const auto* src = reinterpret_cast<const unsigned char*>(jpeg.data());
+        if (tjDecompressHeader3(tj_, src, jpeg.size(), &w, &h, &sub, &space) != 0) return false;
+        w = scaledSide(w, scale);
+        h = scaledSide(h, scale);
+        pixels_.resize(static_cast<std::size_t>(w) * h * 4);
+        return tjDecompress2(tj_, src, jpeg.size(), pixels_.data(), w, w * 4, h, TJPF_BGRX, 0) == 0;
+    }
+
+private:
+    tjhandle tj_;
+    std::vector<unsigned char> pixels_;
+};
+
+// A few of the source's pictures as they arrive, taken with decoding off.
+std::vector<ByteString> capturePictures(int port, std::int16_t source, std::size_t count) {
+    OstrelRec rec;
+    rec.InitReceiver("bench", source, "127.0.0.1", port, "demo",
+                     PWHash::fromPassword("demo").digits());
+    rec.SetDecodeJPG(false);
+    std::vector<ByteString> out;
+    std::int32_t seen = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (out.size() < count && clock.elapsed() < 20000) {
+        if (rec.GetDataType() == 1 && rec.GetCurrentFrameID() != seen) {
+            ByteString data;
+            rec.GetData(data, seen);
+            if (!data.empty()) out.push_back(std::move(data));
+        }
+        runEventsFor(5);
+    }
+    return out;
+}
+
+// Microseconds of thread CPU per bare decode of the pictures at the scale.
+double bareMicroseconds(const std::vector<ByteString>& pictures, int scale) {
+    if (pictures.empty()) return 0;
+    BareDecoder bare;
+    const double t0 = threadCpuSeconds();
+    int n = 0;
+    while (threadCpuSeconds() - t0 < 1.0)
+        benchmark::DoNotOptimize(bare.decode(pictures[n++ % pictures.size()], scale));
+    return (threadCpuSeconds() - t0) / n * 1e6;
+}
+
+}  // namespace
+
+// One server at a time, kept for the benchmarks that want the same sources:
+// the machine's cores are for the client.
+std::unique_ptr<test::BundledServer>& runningServer() {
+    static std::unique_ptr<test::BundledServer> server;
+    return server;
+}
+
+namespace {
+
+test::BundledServer* startServer(benchmark::State& state, int count, int width, int height) {
+    static std::string running;
+    const std::string config = sourcesConfig(count, width, height);
+    auto& server = runningServer();
+    if (server && running == config) return server.get();
+    server.reset();
+    running.clear();
+    auto made = std::make_unique<test::BundledServer>();
+    if (!made->startWithConfig(config)) {
+        state.SkipWithError("recording-server did not start beside the benchmark");
+        return nullptr;
+    }
+    server = std::move(made);
+    running = config;
+    return server.get();
+}
+
+void BM_PoolWall(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    const int lines = static_cast<int>(state.range(1));
+    const int threads = static_cast<int>(state.range(2));
+    const int width = lines == 1080 ? 1920 : 640;
+    const int tiles = side * side;
+    test::BundledServer* server = startServer(state, tiles, width, lines);
+    if (server == nullptr) {
+        for (auto _ : state) {
+        }
+        return;
+    }
+    for (auto _ : state) {
+        const auto decoder = poolOf(threads);
+        AppMod app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, decoder));
+        app.UserName = "demo";
+        app.PasswordHash = PWHash::fromPassword("demo");
+        app.SetSingleWindowMode(true);
+        SWMonitorLib& wall = app.wall();
+        const int w = kClientWidth / side;
+        const int h = kClientHeight / side;
+        std::vector<std::int16_t> receivers;
+        for (int n = 1; n <= tiles; ++n) {
+            receivers.push_back(app.TakeReceiverFor("Camera " + std::to_string(n),
+                                                    static_cast<std::int16_t>(n), "127.0.0.1",
+                                                    server->port()));
+            const std::int16_t t = wall.AppendTile();
+            TSWMonitor& tile = *wall.Tile(t);
+            tile.Left = ((n - 1) % side) * w;
+            tile.Top = ((n - 1) / side) * h;
+            tile.Width = w;
+            tile.Height = h;
+            tile.MonitorType = static_cast<std::uint8_t>(TileSizeMode::Stretched);
+            tile.name = "Camera " + std::to_string(n);
+            wall.SetSwMonitorReceiver(t, receivers.back(), false, -1);
+            wall.ZOrder.push_back(t);
+        }
+        AppModWallHost host(app, {});
+        WallRefresh refresh(wall, host);
+        refresh.SizeBackBuffer(kClientWidth, kClientHeight);
+
+        bool measuring = false;
+        std::vector<double> tickMs;
+        std::vector<std::int64_t> redraws(static_cast<std::size_t>(tiles), 0);
+        QTimer timer;
+        timer.setInterval(WallRefresh::kIntervalMs);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            std::vector<std::int32_t> before;
+            for (int i = 1; i <= tiles; ++i)
+                before.push_back(wall.Tile(static_cast<std::int16_t>(i))->LastFrameID);
+            const auto t0 = std::chrono::steady_clock::now();
+            refresh.MonitorTimer_Timer();
+            const auto t1 = std::chrono::steady_clock::now();
+            if (!measuring) return;
+            tickMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            for (int i = 1; i <= tiles; ++i) {
+                if (wall.Tile(static_cast<std::int16_t>(i))->LastFrameID !=
+                    before[static_cast<std::size_t>(i - 1)])
+                    ++redraws[static_cast<std::size_t>(i - 1)];
+            }
+        });
+        timer.start();
+        runEventsFor(2000);
+
+        const auto decodes = [&] {
+            std::int64_t n = 0;
+            for (const std::int16_t r : receivers) n += app.Receiver(r)->control()->decodeCount();
+            return n;
+        };
+        const std::int64_t decodesBefore = decodes();
+        const double uiBefore = threadCpuSeconds();
+        const double cpuBefore = processCpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        measuring = true;
+        runEventsFor(10000);
+        measuring = false;
+        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+        const double ui = threadCpuSeconds() - uiBefore;
+        const double cpu = processCpuSeconds() - cpuBefore;
+        const std::int64_t decoded = decodes() - decodesBefore;
+        timer.stop();
+
+        std::sort(tickMs.begin(), tickMs.end());
+        const double p99 =
+            tickMs.empty() ? 0 : tickMs[std::min(tickMs.size() - 1, tickMs.size() * 99 / 100)];
+        const std::int64_t slowest = *std::min_element(redraws.begin(), redraws.end());
+        const int scale = app.Receiver(receivers[0])->control()->decodeScale();
+        state.counters["ui_cpu_share"] = ui / seconds;
+        state.counters["process_cpu_share"] = cpu / seconds;
+        state.counters["min_tile_hz"] = static_cast<double>(slowest) / seconds;
+        state.counters["tick_p99_ms"] = p99;
+        state.counters["rss_MB"] = rssMB();
+        state.counters["decodes_per_s"] = static_cast<double>(decoded) / seconds;
+        state.counters["scale"] = scale;
+        app.ReleaseAllReceivers();
+
+        const double bare =
+            bareMicroseconds(capturePictures(server->port(), 1, 8), std::max(scale, 1));
+        state.counters["bare_us"] = bare;
+        state.counters["cpu_vs_bare"] =
+            decoded > 0 && bare > 0 ? cpu / (static_cast<double>(decoded) * bare / 1e6) : 0;
+    }
+}
+
+void BM_ReceivePerPicture(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    const int width = lines == 1080 ? 1920 : 640;
+    test::BundledServer* server = startServer(state, 1, width, lines);
+    if (server == nullptr) {
+        for (auto _ : state) {
+        }
+        return;
+    }
+    for (auto _ : state) {
+        OstrelRec rec;
+        rec.setPictureDecoder(poolOf(threads)());
+        rec.InitReceiver("bench", 1, "127.0.0.1", server->port(), "demo",
+                         PWHash::fromPassword("demo").digits());
+        QTimer timer;
+        timer.setInterval(100);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            rec.GetDataType();
+            benchmark::DoNotOptimize(rec.GetImage().bits);
+        });
+        timer.start();
+        runEventsFor(2000);
+        const std::int64_t before = rec.decodeCount();
+        const double cpuBefore = processCpuSeconds();
+        runEventsFor(5000);
+        const double cpu = processCpuSeconds() - cpuBefore;
+        const std::int64_t decoded = rec.decodeCount() - before;
+        timer.stop();
+        const double path = decoded > 0 ? cpu / static_cast<double>(decoded) * 1e6 : 0;
+        const double bare = bareMicroseconds(capturePictures(server->port(), 1, 8), 1);
+        state.counters["decodes_per_s"] = static_cast<double>(decoded) / 5.0;
+        state.counters["path_us_per_picture"] = path;
+        state.counters["bare_us_per_picture"] = bare;
+        state.counters["bare_over_path"] = path > 0 ? bare / path : 0;
+    }
+}
+
+BENCHMARK(BM_PoolWall)
+    ->ArgNames({"side", "lines", "threads"})
+    ->Args({4, 1080, 0})
+    ->Args({4, 1080, -1})
+    ->Args({8, 480, 0})
+    ->Args({8, 480, -1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReceivePerPicture)
+    ->ArgNames({"lines", "threads"})
+    ->Args({480, 0})
+    ->Args({480, -1})
+    ->Args({1080, 0})
+    ->Args({1080, -1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace ostrel
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char name[] = "decoder-pool-bench";
+    char* qtArgv[] = {name, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    // The bundled server is looked for beside this program.
+    if (qgetenv("OSTREL_BIN_DIR").isEmpty())
+        qputenv("OSTREL_BIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ostrel::runningServer().reset();
+    return 0;
+}

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "client/foundation/pictures/cdib_section.h"
+#include "client/foundation/pictures/decoder_pool.h"
+#include "receiver/tests/support/fake_picture_decoder.h"
+#include "receiver/tests/support/receiver_fixture.h"
+
+namespace ostrel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using State = FakePictureDecoder::JobState;
+
+ByteString brokenJpeg(int width, int height) {
+    ByteString jpeg = makeJpeg(width, height);
+    jpeg.resize(jpeg.size() / 2);
+    return jpeg;
+}
+
+// A control that decodes on a pool the test drives by hand.
+class ReceiverOnPool : public ReceiverTest {
+protected:
+    void SetUp() override {
+        rec->setPictureDecoder(pool);
+        connectToDataRequest();
+        takeSent();
+        clearEvents();
+    }
+    int failures() const {
+        return static_cast<int>(
+            std::count(debugLines.begin(), debugLines.end(), DebugLine{10, "JPG Decode Failed"}));
+    }
+
+    std::shared_ptr<FakePictureDecoder> pool = std::make_shared<FakePictureDecoder>();
+};
+
+TEST_F(ReceiverOnPool, DecodingStartsWhenThePictureArrivesAndItShowsOnceFinished) {
+    rec->GetDataType();
+    deliver(imageFrame(makeJpeg(64, 48), 1));
+    ASSERT_EQ(pool->jobs.size(), 1u);  // no poll needed
+    EXPECT_EQ(rec->GetDataType(), 1);
+    EXPECT_EQ(rec->GetImage().bits, nullptr);  // not decoded yet
+    EXPECT_EQ(rec->GetImage().frameID, -1);
+    EXPECT_EQ(pool->jobs.size(), 1u);  // polling asks for nothing more
+
+    pool->finish(0);
+    const PictureView view = rec->GetImage();
+    ASSERT_NE(view.bits, nullptr);
+    EXPECT_EQ(view.width, 64);
+    EXPECT_EQ(view.height, 48);
+    EXPECT_EQ(view.frameID, 1);
+    EXPECT_EQ(rec->decodeCount(), 1);
+    rec->GetDataType();
+    rec->GetImage();
+    EXPECT_EQ(pool->jobs.size(), 1u);  // decoded once
+}
+
+TEST_F(ReceiverOnPool, AnOlderPictureFinishingAfterANewerOneIsNeverShown) {
+    rec->GetDataType();
+    deliver(imageFrame(makeJpeg(64, 48), 1));
+    pool->start(0);
+    deliver(imageFrame(makeJpeg(32, 16), 2));
+    ASSERT_EQ(pool->jobs.size(), 2u);
+    pool->finish(1);
+    pool->finish(0);
+    const PictureView view = rec->GetImage();
+    EXPECT_EQ(view.width, 32);
+    EXPECT_EQ(view.frameID, 2);
+    EXPECT_EQ(rec->decodeCount(), 2);  // it ran, and was thrown away
+}
+
+TEST_F(ReceiverOnPool, AQueuedPictureSupersededBeforeItStartsIsNeverDecoded) {
+    rec->GetDataType();
+    for (int i = 1; i <= 3; ++i) deliver(imageFrame(makeJpeg(8 * i, 8), i));
+    EXPECT_EQ(pool->count(State::Dropped), 2u);
+    EXPECT_EQ(pool->count(State::Waiting), 1u);
+    pool->finish(2);
+    EXPECT_EQ(pool->decoded, 1);
+    EXPECT_EQ(rec->GetImage().width, 24);
+    EXPECT_EQ(rec->GetImage().frameID, 3);
+}
+
+TEST_F(ReceiverOnPool, AFailedDecodeKeepsThePreviousPictureAndRaisesTheErrorOnce) {
+    rec->GetDataType();
+    deliver(imageFrame(makeJpeg(16, 16), 1));
+    pool->finish(0);
+    deliver(imageFrame(brokenJpeg(24, 24), 2));
+    EXPECT_EQ(rec->GetDataType(), 1);  // until its decode has failed
+    pool->finish(1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rec->GetDataType(), 5);
+    EXPECT_EQ(failures(), 1);
+    EXPECT_EQ(rec->GetImage().width, 16);
+    EXPECT_EQ(rec->GetImage().frameID, 1);
+    EXPECT_EQ(pool->jobs.size(), 2u);  // a failed picture is not tried again
+
+    deliver(imageFrame(makeJpeg(20, 20), 3));
+    pool->finish(2);
+    EXPECT_EQ(rec->GetDataType(), 1);
+    EXPECT_EQ(rec->GetImage().width, 20);
+    EXPECT_EQ(failures(), 1);
+}
+
+TEST_F(ReceiverOnPool, AFailureAfterANewerFrameOfAnotherTypeLeavesThatType) {
+    rec->GetDataType();
+    deliver(imageFrame(brokenJpeg(24, 24), 1));
+    deliver(textFrame("door open", 2));
+    pool->finish(0);
+    EXPECT_EQ(rec->GetDataType(), 2);
+    EXPECT_EQ(failures(), 1);
+}
+
+TEST_F(ReceiverOnPool, FailuresAndPicturesComeOutInFrameOrder) {
+    rec->GetDataType();
+    deliver(imageFrame(brokenJpeg(24, 24), 1));
+    pool->start(0);
+    deliver(imageFrame(makeJpeg(20, 20), 2));
+    // The older failure comes back first: it is reported, then the newer
+    // picture is shown with its type.
+    pool->finish(0);
+    EXPECT_EQ(failures(), 1);
+    pool->finish(1);
+    EXPECT_EQ(rec->GetDataType(), 1);
+    EXPECT_EQ(rec->GetImage().width, 20);
+    // The other way round the late failure is stale: no error at all.
+    deliver(imageFrame(brokenJpeg(24, 24), 3));
+    pool->start(2);
+    deliver(imageFrame(makeJpeg(12, 12), 4));
+    pool->finish(3);
+    pool->finish(2);
+    EXPECT_EQ(failures(), 1);
+    EXPECT_EQ(rec->GetDataType(), 1);
+    EXPECT_EQ(rec->GetImage().width, 12);
+}
+
+TEST_F(ReceiverOnPool, AControlNobodyPolledDuringTheLastSecondQueuesNothing) {
+    // Not polled for more than a second: the picture waits as bytes.
+    fake.clock.advance(1001ms);
+    deliver(imageFrame(makeJpeg(16, 16), 1));
+    deliver(imageFrame(makeJpeg(32, 16), 2));
+    EXPECT_TRUE(pool->jobs.empty());
+    // The first poll sends the newest one only.
+    rec->GetDataType();
+    ASSERT_EQ(pool->jobs.size(), 1u);
+    pool->finish(0);
+    EXPECT_EQ(rec->GetImage().width, 32);
+
+    // Polled a second ago still counts, a little longer ago does not.
+    rec->GetDataType();
+    fake.clock.advance(1000ms);
+    deliver(imageFrame(makeJpeg(8, 8), 3));
+    EXPECT_EQ(pool->jobs.size(), 2u);
+    fake.clock.advance(1ms);
+    deliver(imageFrame(makeJpeg(8, 8), 4));
+    EXPECT_EQ(pool->jobs.size(), 2u);
+    // The sound path's question is no poll for pictures.
+    rec->CheckDataType(6);
+    EXPECT_EQ(pool->jobs.size(), 2u);
+    rec->GetImage();
+    EXPECT_EQ(pool->jobs.size(), 3u);
+}
+
+TEST_F(ReceiverOnPool, AChangedHintDecodesTheShownPictureAgainAtThePollUnlessANewerIsOnItsWay) {
+    rec->GetDataType();
+    deliver(imageFrame(makeJpeg(640, 480), 1));
+    pool->finish(0);
+    EXPECT_EQ(rec->GetImage().width, 640);
+    // The tile that asks for the smaller size draws it in the same tick.
+    rec->SetDecodeSizeHint(160, 120);
+    PictureView view = rec->GetImage();
+    EXPECT_EQ(pool->jobs.size(), 1u);
+    EXPECT_EQ(view.width, 160);
+    EXPECT_EQ(view.fullWidth, 640);
+    EXPECT_EQ(view.fullHeight, 480);
+    EXPECT_EQ(view.frameID, 1);
+    EXPECT_EQ(rec->decodeScale(), 4);
+    EXPECT_EQ(rec->decodeCount(), 2);
+    rec->GetImage();
+    EXPECT_EQ(rec->decodeCount(), 2);  // the same hint again costs nothing
+
+    // A new picture on its way takes the hint with it; the shown one is
+    // not decoded again meanwhile.
+    deliver(imageFrame(makeJpeg(640, 480), 2));
+    rec->SetDecodeSizeHint(320, 240);
+    rec->GetImage();
+    EXPECT_EQ(rec->decodeCount(), 2);
+    ASSERT_EQ(pool->jobs.size(), 2u);
+    EXPECT_EQ(pool->jobs[1].work.minWidth, 160);
+    pool->finish(1);
+    EXPECT_EQ(rec->GetImage().width, 320);  // decoded again at the poll
+    EXPECT_EQ(rec->decodeScale(), 2);
+    EXPECT_EQ(rec->GetImage().frameID, 2);
+    EXPECT_EQ(rec->decodeCount(), 4);
+}
+
+TEST_F(ReceiverOnPool, TheLentPictureStaysReadableUntilTheNextPoll) {
+    rec->GetDataType();
+    deliver(imageFrame(makeJpeg(64, 48, 40), 1));
+    pool->finish(0);
+    const PictureView view = rec->GetImage();
+    ASSERT_NE(view.bits, nullptr);
+    const std::vector<std::uint8_t> before(view.bits, view.bits + view.stride * view.height);
+    // Newer pictures replace it between polls, decoded into reused memory.
+    for (int i = 2; i <= 4; ++i) {
+        deliver(imageFrame(makeJpeg(64, 48, 200), i));
+        pool->finish(pool->jobs.size() - 1);
+    }
+    EXPECT_EQ(std::memcmp(view.bits, before.data(), before.size()), 0);
+    EXPECT_EQ(rec->GetImage().frameID, 4);
+    // Besides the picture shown, the lent one and one spare: no more.
+    EXPECT_LE(rec->bufferUse().picture, 3 * view.stride * view.height + 3 * 4096);
+}
+
+TEST_F(ReceiverOnPool, ResultsForAnOldSourceOrAClosedControlAreDropped) {
+    rec->GetDataType();
+    deliver(imageFrame(makeJpeg(64, 48), 1));
+    pool->start(0);
+    deliver(imageFrame(makeJpeg(32, 32), 2));
+    rec->InitReceiver("other", 8, "127.0.0.1", 4000, "user", kPasswordDigest);
+    EXPECT_EQ(pool->count(State::Cancelled), 1u);  // the waiting one is taken back
+    pool->finish(0);
+    EXPECT_EQ(rec->GetImage().bits, nullptr);
+    EXPECT_EQ(rec->decodeCount(), 1);
+}
+
+TEST_F(ReceiverOnPool, AResultForAClosedControlTouchesNothingOfIt) {
+    rec->GetDataType();
+    deliver(imageFrame(makeJpeg(64, 48), 1));
+    pool->start(0);
+    deliver(imageFrame(makeJpeg(32, 32), 2));
+    rec.reset();
+    EXPECT_EQ(pool->count(State::Cancelled), 1u);
+    pool->finish(0);
+    EXPECT_EQ(pool->decoded, 1);
+}
+
+// The real pool, its results posted into a queue the test runs as the
+// program's event loop would.
+struct PostedCalls {
+    std::mutex mutex;
+    std::vector<std::function<void()>> calls;
+    DecoderPool::Post post() {
+        return [this](std::function<void()> call) {
+            const std::lock_guard lock(mutex);
+            calls.push_back(std::move(call));
+        };
+    }
+    int run() {
+        std::vector<std::function<void()>> now;
+        {
+            const std::lock_guard lock(mutex);
+            now.swap(calls);
+        }
+        for (auto& c : now) c();
+        return static_cast<int>(now.size());
+    }
+};
+
+TEST_F(ReceiverTest, AControlClosedWhileItsDecodeRunsNeverReceivesTheResult) {
+    PostedCalls loop;
+    auto pool = std::make_shared<DecoderPool>(2, loop.post());
+    rec->setPictureDecoder(pool);
+    connectToDataRequest();
+    rec->GetDataType();
+    deliver(imageFrame(makeJpeg(1280, 720), 1));
+    rec.reset();  // no wait for the decode
+    pool->shutdown();
+    loop.run();  // the result, if it was posted, finds nobody
+    EXPECT_EQ(pool->waiting(), 0u);
+}
+
+TEST_F(ReceiverTest, APoolShutDownWithAFullQueueDropsTheRestAndDeliversNothingLate) {
+    PostedCalls loop;
+    auto pool = std::make_shared<DecoderPool>(1, loop.post());
+    std::vector<std::unique_ptr<FakeSessionPlatform>> platforms;
+    std::vector<std::unique_ptr<OstrelRec>> controls;
+    const ByteString jpeg = makeJpeg(640, 480);
+    for (int i = 0; i < 12; ++i) {
+        auto& p = platforms.emplace_back(std::make_unique<FakeSessionPlatform>());
+        auto& c = controls.emplace_back(std::make_unique<OstrelRec>(p->make()));
+        c->setPictureDecoder(pool);
+        c->InitReceiver("cam", static_cast<std::int16_t>(i), "127.0.0.1", 4000, "user",
+                        kPasswordDigest);
+        c->GetDataType();
+        p->socket->accept();
+        p->socket->deliver(sessionResponse("S1"));
+        p->socket->deliver(loginResponse(ByteString(1, '\x01')));
+        p->socket->deliver(imageFrame(jpeg, 1));
+    }
+    pool->shutdown();
+    EXPECT_EQ(pool->waiting(), 0u);
+    EXPECT_EQ(pool->decodedCount() + pool->droppedCount(), 12);
+    // What was posted before the shutdown still lands (a decode that ran
+    // into the shutdown is not posted); nothing comes after.
+    EXPECT_LE(loop.run(), pool->decodedCount());
+    controls.clear();
+    EXPECT_EQ(loop.run(), 0);
+}
+
+}  // namespace
+}  // namespace ostrel::testing
