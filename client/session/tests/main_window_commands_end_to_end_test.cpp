@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -66,6 +67,18 @@ protected:
         QCoreApplication::sendEvent(&form, &press);
     }
 
+    // A left click with Ctrl held, through the wall widget.
+    static void ctrlClick(MainForm& form, int x, int y) {
+        const QPointF at(x, y);
+        WallWidget& wall = form.wallWidget();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, wall.mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::ControlModifier);
+            QCoreApplication::sendEvent(&wall, &event);
+        }
+    }
+
     test::BundledServer server;
     fs::path folder;
     fs::path pdfFile;
@@ -99,10 +112,18 @@ TEST_F(MainWindowCommandsEndToEndTest, PlaybackOnMarkedTilesPassesTheirSourcesIn
     auto form = started("demo:demo");
     AppMod& app = form->app();
     SWMonitorLib& wall = app.wall();
-    // Marked with Ctrl+click: Loading Bay (tile 5) before Parking (tile 2).
-    wall.Tile(5)->Checked = true;
-    wall.Tile(2)->Checked = true;
-    wall.ActiveMonitorIndex = 5;
+    ASSERT_TRUE(test::runEventsUntil([&] {
+        return app.IsReceiverInUse(wall.Tile(5)->ReceiverIndex) &&
+               app.IsReceiverInUse(wall.Tile(2)->ReceiverIndex);
+    }));
+    // Marked with Ctrl+clicks on the wall: Loading Bay (tile 5) before
+    // Parking (tile 2); the last click leaves tile 2 active.
+    for (const std::int16_t n : {5, 2}) {
+        const TSWMonitor& t = *wall.Tile(n);
+        ctrlClick(*form, t.Left + t.Width / 2, t.Top + t.Height / 2);
+        EXPECT_TRUE(t.Checked) << n;
+    }
+    ASSERT_EQ(wall.ActiveMonitorIndex, 2);
     form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "Playback"));
 
     ASSERT_EQ(app.CountPlayers(), 1);

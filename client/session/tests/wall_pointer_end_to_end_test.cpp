@@ -8,6 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <cstdlib>
@@ -275,6 +278,28 @@ TEST_F(WallPointerEndToEndTest, TheContextMenuFollowsTheSelectionAndRunsItsItems
     EXPECT_EQ((std::vector<std::int32_t>{tile(n).SrcLeft, tile(n).SrcTop, tile(n).SrcWidth,
                                          tile(n).SrcHeight}),
               (std::vector<std::int32_t>{389, 279, 201, 151}));
+}
+
+// "To clipboard" through the context menu copies the selected part of the
+// wall: a selection across the card's middle holds all four quadrant colours.
+TEST_F(WallPointerEndToEndTest, TheClipboardHoldsTheSelectedQuadrants) {
+    showSource(kCard, 10, 20, 100, 100, TileSizeMode::Automatic);
+    // The card's centre (320, 240) lies at wall (331, 261).
+    select(291, 221, 370, 300);
+    QAction* copy = form->Item("ToClipboard");
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
+    const QImage image = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(image.size(), QSize(80, 80));
+    // Away from the grid lines and the JPEG's blur at the edges.
+    const auto at = [&image](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return static_cast<ColorRef>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+    };
+    EXPECT_TRUE(near(at(20, 20), kRed));
+    EXPECT_TRUE(near(at(60, 20), kGreen));
+    EXPECT_TRUE(near(at(60, 60), kYellow));
+    EXPECT_FALSE(near(at(20, 60), kRed) || near(at(20, 60), kGreen) || near(at(20, 60), kYellow));
 }
 
 }  // namespace
