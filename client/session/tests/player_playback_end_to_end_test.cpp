@@ -192,22 +192,28 @@ TEST_F(PlayerPlaybackEndToEndTest, TilesShowTheRecordedFrameOfTheMomentAndStayOn
             [&] { return moment(i) == frame.at && app().wall().Tile(i)->DataType == kPicture; }));
         OstrelRec* r = rec(app().wall().Tile(i)->ReceiverIndex);
         ASSERT_NE(r, nullptr);
-        const PictureView view = r->GetImage();
-        ASSERT_NE(view.bits, nullptr);
         cDIBSection want;
         ASSERT_EQ(JPG::decodeJpegToDib(want, server::recordedData(source(kTrackSource[i]), frame),
                                        r->decodeScale()),
                   JpegStatus::Ok);
-        ASSERT_EQ(view.width, want.dib_width());
-        ASSERT_EQ(view.height, want.dib_height());
-        const std::size_t rowBytes = static_cast<std::size_t>(view.width) * 4;
-        int differentRows = 0;
-        for (int y = 0; y < view.height; ++y) {
-            differentRows +=
-                std::memcmp(view.bits + y * view.stride,
-                            want.DIBSectionBitsPtr() + y * want.BytesPerScanLine(), rowBytes) != 0;
-        }
-        EXPECT_EQ(differentRows, 0);
+        // The picture is decoded beside the user-interface thread: it shows
+        // once its decode ends.
+        const auto differentRows = [&] {
+            const PictureView view = r->GetImage();
+            if (view.bits == nullptr || view.width != want.dib_width() ||
+                view.height != want.dib_height())
+                return -1;
+            const std::size_t rowBytes = static_cast<std::size_t>(view.width) * 4;
+            int rows = 0;
+            for (int y = 0; y < view.height; ++y) {
+                rows += std::memcmp(view.bits + y * view.stride,
+                                    want.DIBSectionBitsPtr() + y * want.BytesPerScanLine(),
+                                    rowBytes) != 0;
+            }
+            return rows;
+        };
+        runEventsUntil([&] { return differentRows() == 0; });
+        EXPECT_EQ(differentRows(), 0);
     }
 
     // 08:07:30 lies in source 1's gap minute (and so in the file's): "no
