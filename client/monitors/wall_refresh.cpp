@@ -166,20 +166,51 @@ std::int32_t WallRefresh::stripState(std::int16_t tile, const TSWMonitor& t) con
     return b + kSwStripShown;
 }
 
+namespace {
+
+// Fills the parts of the plane that none of the rectangles covers: row band
+// by row band (between the rectangles' top and bottom edges), the gaps
+// between the rectangles crossing the band.
+void fillUncovered(const PixelPlane& plane, std::vector<Rect>& covered, ColorRef colour) {
+    if (plane.empty()) return;
+    std::vector<int> edges{0, plane.height};
+    for (const Rect& r : covered) {
+        edges.push_back(r.top);
+        edges.push_back(r.bottom);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::sort(covered.begin(), covered.end(),
+              [](const Rect& a, const Rect& b) { return a.left < b.left; });
+    for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int top = edges[e];
+        const int bottom = edges[e + 1];
+        int x = 0;  // left of here the band is covered or filled
+        for (const Rect& r : covered) {
+            if (r.top > top || r.bottom < bottom) continue;
+            if (r.left > x) plane.fill(x, top, r.left, bottom, colour);
+            x = std::max(x, r.right);
+        }
+        plane.fill(x, top, plane.width, bottom, colour);
+    }
+}
+
+}  // namespace
+
 void WallRefresh::drawWall() {
     const std::int64_t redrawsBefore = renderer_.Redraws();
     if (BackBuffer.isFreed()) SizeBackBuffer(0, 0);
-    BackBuffer.setBrushColor(0);
-    BackBuffer.setBrushStyle(kSolid);
-    BackBuffer.setPenColor(0);
-    BackBuffer.DrawRectangle(0, 0, BackBuffer.Width(), BackBuffer.Height());
 
+    // Every tile brought up to date first, then the back buffer drawn from
+    // them: black where no tile lands (the rest is covered anyway), the
+    // tiles from the bottom of the stacking order to the top.
     const CaptionStyle caption = host_.Caption();
+    drawn_.clear();
     // Positions are read afresh each time: rendering may let events run
     // that change the stacking order.
     for (std::size_t k = 1; k < wall_.ZOrder.size(); ++k) {
         const std::int16_t t = wall_.ZOrder[k];
-        const std::shared_ptr<TSWMonitor> ref = wall_.TileRef(t);
+        std::shared_ptr<TSWMonitor> ref = wall_.TileRef(t);
         if (t < 1 || !ref || ref->IsFree) continue;
         TSWMonitor& tile = *ref;
         if (caption.SettingsChanged) tile.LastFrameID = -1;
@@ -190,9 +221,32 @@ void WallRefresh::drawWall() {
             tile.Buttons = buttons;
         }
         renderer_.RenderTile(t);
+        drawn_.push_back({t, std::move(ref)});
+    }
 
-        bitBlt(*BackBuffer.HDC(), tile.Left, tile.Top, tile.MonBitmap.Width(),
-               tile.MonBitmap.Height(), *tile.MonBitmap.HDC(), 0, 0);
+    DrawContext& back = *BackBuffer.HDC();
+    const PixelPlane& plane = back.target();
+    covered_.clear();
+    for (const auto& [t, ref] : drawn_) {
+        const PixelPlane& tile = ref->MonBitmap.HDC()->target();
+        if (tile.empty()) continue;
+        const int w = std::min(tile.width, ref->MonBitmap.Width());
+        const int h = std::min(tile.height, ref->MonBitmap.Height());
+        const Rect r{
+            std::max(ref->Left, 0), std::max(ref->Top, 0),
+            static_cast<int>(std::min<std::int64_t>(std::int64_t{ref->Left} + w, plane.width)),
+            static_cast<int>(std::min<std::int64_t>(std::int64_t{ref->Top} + h, plane.height))};
+        if (r.left < r.right && r.top < r.bottom) covered_.push_back(r);
+    }
+    fillUncovered(plane, covered_, 0);
+    BackBuffer.setBrushColor(0);
+    BackBuffer.setBrushStyle(kSolid);
+    BackBuffer.setPenColor(0);
+
+    for (const auto& [t, ref] : drawn_) {
+        TSWMonitor& tile = *ref;
+        bitBlt(back, tile.Left, tile.Top, tile.MonBitmap.Width(), tile.MonBitmap.Height(),
+               *tile.MonBitmap.HDC(), 0, 0);
         if (t == wall_.ActiveMonitorIndex) {
             BackBuffer.setBrushStyle(kHollow);
             BackBuffer.setPenStyle(static_cast<int>(PenStyle::Solid));
@@ -203,6 +257,7 @@ void WallRefresh::drawWall() {
             BackBuffer.setPenColor(0);
         }
     }
+    drawn_.clear();
     tilesRedrawn_ = static_cast<int>(renderer_.Redraws() - redrawsBefore);
     host_.ClearCaptionSettingsChanged();
     if (onPainted_) onPainted_();

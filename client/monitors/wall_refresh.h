@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "client/foundation/pictures/tbitmap.h"
@@ -68,6 +70,10 @@ private:
     // Receivers the wall asked for a reduced picture at the last tick.
     std::vector<std::int16_t> hinted_;
     int tilesRedrawn_ = 0;
+    // Scratch of the tick, kept so a tick allocates nothing: the tiles
+    // rendered, in stacking order, and where they land on the back buffer.
+    std::vector<std::pair<std::int16_t, std::shared_ptr<TSWMonitor>>> drawn_;
+    std::vector<Rect> covered_;
 };
 
 }  // namespace ostrel

@@ -189,20 +189,27 @@ void WallRenderer::renderPicture(std::int16_t tile, TSWMonitor& t, std::int16_t 
     };
     const int W = t.MonBitmap.Width();
     const int H = t.MonBitmap.Height();
+    // The background and border, then the picture; the background under
+    // the picture is left out when the picture covers every pixel of it.
+    const auto frameAndDraw = [&](int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
+        const bool covers = !plane.empty() && dw > 0 && dh > 0 && sw > 0 && sh > 0 && sx >= 0 &&
+                            sy >= 0 && std::int64_t{sx} + sw <= w && std::int64_t{sy} + sh <= h &&
+                            plane.width <= w && plane.height <= h;
+        target.rectangleAround(0, 0, W, H, covers ? Rect{dx, dy, dx + dw, dy + dh} : Rect{});
+        draw(dx, dy, dw, dh, sx, sy, sw, sh);
+    };
     switch (static_cast<TileSizeMode>(t.MonitorType)) {
         case TileSizeMode::Automatic:
-            t.MonBitmap.DrawRectangle(0, 0, W, H);
-            draw(1, 1, t.DstWidth, t.DstHeight, 0, 0, t.DstWidth, t.DstHeight);
+            frameAndDraw(1, 1, t.DstWidth, t.DstHeight, 0, 0, t.DstWidth, t.DstHeight);
             break;
         case TileSizeMode::Fixed:
-            t.MonBitmap.DrawRectangle(0, 0, W, H);
-            draw(t.DstLeft, t.DstTop, t.DstWidth, t.DstHeight, t.SrcLeft, t.SrcTop, t.DstWidth,
-                 t.DstHeight);
+            frameAndDraw(t.DstLeft, t.DstTop, t.DstWidth, t.DstHeight, t.SrcLeft, t.SrcTop,
+                         t.DstWidth, t.DstHeight);
             break;
         case TileSizeMode::Stretched:
-            t.MonBitmap.DrawRectangle(0, 0, W, H);
             target.setStretchBltMode(StretchMode::ColorOnColor);
-            draw(1, 1, t.DstWidth, t.DstHeight, t.SrcLeft, t.SrcTop, t.SrcWidth, t.SrcHeight);
+            frameAndDraw(1, 1, t.DstWidth, t.DstHeight, t.SrcLeft, t.SrcTop, t.SrcWidth,
+                         t.SrcHeight);
             break;
         default:
             break;

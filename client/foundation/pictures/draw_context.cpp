@@ -330,11 +330,28 @@ void DrawContext::lineTo(int x, int y) {
 }
 
 void DrawContext::rectangle(int left, int top, int right, int bottom) {
+    rectangleAround(left, top, right, bottom, Rect{});
+}
+
+void DrawContext::rectangleAround(int left, int top, int right, int bottom, const Rect& keep) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     if (left == right || top == bottom || target_.empty()) return;
     if (brush_.style == static_cast<int>(BrushStyle::Solid)) {
-        target_.fill(left, top, right, bottom, brush_.color);
+        // The part of the rectangle outside `keep`: above, below, then the
+        // two sides of the band `keep` spans.
+        const int kl = std::clamp(keep.left, left, right);
+        const int kr = std::clamp(keep.right, left, right);
+        const int kt = std::clamp(keep.top, top, bottom);
+        const int kb = std::clamp(keep.bottom, top, bottom);
+        if (kl >= kr || kt >= kb) {
+            target_.fill(left, top, right, bottom, brush_.color);
+        } else {
+            target_.fill(left, top, right, kt, brush_.color);
+            target_.fill(left, kb, right, bottom, brush_.color);
+            target_.fill(left, kt, kl, kb, brush_.color);
+            target_.fill(kr, kt, right, kb, brush_.color);
+        }
     } else if (brush_.style == static_cast<int>(BrushStyle::Hatched)) {
         if (bkMode_ == BkMode::Opaque) target_.fill(left, top, right, bottom, bkColor_);
         const BrushDesc brush = brush_;

@@ -138,6 +138,10 @@ public:
     // Outline in the pen (inside the rectangle), inside in the brush; covers
     // [left, right) x [top, bottom).
     void rectangle(int left, int top, int right, int bottom);
+    // As rectangle(), but a solid brush leaves the pixels of `keep` as they
+    // are: for a caller that covers all of them right after (a picture drawn
+    // over its background), so they are not written twice.
+    void rectangleAround(int left, int top, int right, int bottom, const Rect& keep);
     // Fills [left, right) x [top, bottom) with one colour.
     void fillRect(const Rect& r, ColorRef c);
     // An elliptic arc of the box [left, right) x [top, bottom), counter-

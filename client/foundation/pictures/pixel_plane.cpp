@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -124,6 +126,40 @@ std::vector<int> sampleMap(Span dst, Span src, int planeSize, int fullSize) {
     return map;
 }
 
+// Destination columns [at, at + length) of a sample map that take source
+// columns [from, from + length).
+struct ColumnRun {
+    int at;
+    int from;
+    int length;
+};
+// Runs shorter than this on average are left to the pixel-by-pixel copy.
+constexpr std::size_t kMinAverageRun = 8;
+
+std::vector<ColumnRun> columnRuns(const int* map, int n) {
+    std::vector<ColumnRun> runs;
+    for (int i = 0; i < n;) {
+        int j = i + 1;
+        while (j < n && map[j] == map[j - 1] + 1) ++j;
+        runs.push_back({i, map[i], j - i});
+        i = j;
+    }
+    return runs;
+}
+
+// Whether the pixel memory of the two planes may share bytes.
+bool overlaps(const PixelPlane& a, const PixelPlane& b) {
+    const auto span = [](const PixelPlane& p) {
+        const std::uint8_t* first = p.row(0);
+        const std::uint8_t* last = p.row(p.height - 1);
+        if (last < first) std::swap(first, last);
+        return std::pair{first, last + static_cast<std::ptrdiff_t>(p.width) * p.bytesPerPixel};
+    };
+    const auto [a0, a1] = span(a);
+    const auto [b0, b1] = span(b);
+    return std::less<>{}(a0, b1) && std::less<>{}(b0, a1);
+}
+
 void stretchMapped(const PixelPlane& dst, int dx, int dy, int dw, int dh, const PixelPlane& src,
                    int fullWidth, int fullHeight, int sx, int sy, int sw, int sh, RasterOp rop) {
     if (dst.empty() || src.empty() || dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
@@ -151,11 +187,40 @@ void stretchMapped(const PixelPlane& dst, int dx, int dy, int dw, int dh, const 
     const bool fast24 = rop == RasterOp::SrcCopy && dbpp == 3 && sbpp == 3;
     const int* map = columns.data() + (c0 - dX.start);
     const int n = c1 - c0;
+    // A picture drawn at about its own size (a reduced decode onto its tile)
+    // maps long runs of neighbouring columns to neighbouring columns: those
+    // are copied as runs rather than pixel by pixel.
+    std::vector<ColumnRun> runs;
+    if (fast || fast24) {
+        runs = columnRuns(map, n);
+        if (runs.size() * kMinAverageRun > static_cast<std::size_t>(n)) runs.clear();
+    }
+    // A row that takes the same source row as the one above is the same
+    // row again (a picture drawn larger), unless drawing it changes what
+    // it is drawn from.
+    const bool reuseRows = rop == RasterOp::SrcCopy && !overlaps(dst, src);
+    int lastSource = -1;
+    int lastRow = -1;
     for (int y = y0; y < y1; ++y) {
         const int sy1 = rows[static_cast<std::size_t>(y - dY.start)];
         if (sy1 < 0) continue;
-        const std::uint8_t* srow = src.row(sy1);
         std::uint8_t* drow = dst.row(y);
+        if (reuseRows && sy1 == lastSource && lastRow == y - 1) {
+            const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(dbpp);
+            std::memcpy(drow + c0 * dbpp, dst.row(lastRow) + c0 * dbpp, bytes);
+            lastRow = y;
+            continue;
+        }
+        lastSource = sy1;
+        lastRow = y;
+        const std::uint8_t* srow = src.row(sy1);
+        if (!runs.empty()) {
+            for (const ColumnRun& r : runs) {
+                std::memcpy(drow + (c0 + r.at) * dbpp, srow + r.from * sbpp,
+                            static_cast<std::size_t>(r.length) * static_cast<std::size_t>(dbpp));
+            }
+            continue;
+        }
         if (fast) {
             auto* d = reinterpret_cast<std::uint32_t*>(drow) + c0;
             const auto* s = reinterpret_cast<const std::uint32_t*>(srow);

@@ -86,6 +86,46 @@ TEST_F(Refresh, LaterTilesCoverEarlierOnesAndTheActiveTileIsFramedInRed) {
     (void)b;
 }
 
+TEST_F(Refresh, WhatNoTileCoversIsBlackEvenWhereATileWasBefore) {
+    // Tiles off the edges, overlapping and side by side, over a white wall.
+    const std::int16_t a = addTile(-20, -10, 100, 80, -1);
+    addTile(60, 40, 100, 80, -1);
+    addTile(160, 40, 60, 80, -1);
+    const std::int16_t d = addTile(350, 250, 100, 100, -1);
+    refresh.BackBuffer.setBrushColor(0xFFFFFF);
+    refresh.BackBuffer.DrawRectangle(0, 0, 400, 300);
+    const auto covered = [this](int x, int y) {
+        for (std::size_t k = 1; k < wall.ZOrder.size(); ++k) {
+            const TSWMonitor& t = *wall.Tile(wall.ZOrder[k]);
+            if (!t.IsFree && x >= t.Left && y >= t.Top && x < t.Left + t.Width &&
+                y < t.Top + t.Height)
+                return true;
+        }
+        return false;
+    };
+    const auto check = [&] {
+        for (int y = 0; y < 300; ++y) {
+            for (int x = 0; x < 400; ++x) {
+                const ColorRef c = at(x, y);
+                if (covered(x, y)) {
+                    ASSERT_NE(c, 0u) << "at " << x << ", " << y;
+                } else {
+                    ASSERT_EQ(c, 0u) << "at " << x << ", " << y;
+                }
+            }
+        }
+    };
+    refresh.MonitorTimer_Timer();
+    check();
+    // Moved, shrunk and closed tiles leave black behind.
+    wall.Tile(a)->Left = 30;
+    wall.Tile(a)->Width = 20;
+    wall.Tile(a)->RefreshNeeded = true;
+    wall.Tile(d)->IsFree = true;
+    refresh.MonitorTimer_Timer();
+    check();
+}
+
 TEST_F(Refresh, SkinStripStateFollowsThePointer) {
     wall.SkinBitmap.InitBitmap(kSkinWidth, kSkinHeight, 24);
     for (int y = 0; y < kSkinHeight; ++y) {
