@@ -25,7 +25,7 @@
 //   repeat-frame-id         every "0004" carries the first frame id again, and
 //                           every "0030" the first one of its export
 //   export-data-type:2      "0030" field 4 carries 2 (any 0..255), whatever the source
-//   export-first-id:-10     the first "0030" of an export carries that id
+//   export-first-id:-10     the connection's first "0030" carries that id
 //                           (with its JPEG)
 //   huge-jpeg-header        the JPEG of "0030" claims 20000 x 20000 pixels
 //   unknown-codes           "0032" to "0035" sent before every data response

@@ -110,14 +110,17 @@ void handleFrameDataRequest(Connection& connection, const Request& request) {
     auto type = static_cast<std::uint8_t>(track.source ? track.source->kind : SourceKind::NoData);
     if (faults.exportDataType) type = *faults.exportDataType;
     bool withData = id != ask.lastFrameId;
-    if (first && faults.exportFirstId) {
+    // The connection's first answer: a later request still carrying -10
+    // (the client kept that id) is no new export.
+    const bool oddFirst = faults.exportFirstId && connection.sentCount("0030") == 0;
+    if (oddFirst) {
         id = *faults.exportFirstId;
         withData = true;
     }
     if (!connection.exportFirstFrameId()) connection.exportFirstFrameId() = id;
     if (faults.repeatFrameId) {
         id = *connection.exportFirstFrameId();
-        withData = id != ask.lastFrameId || (first && faults.exportFirstId);
+        withData = id != ask.lastFrameId || oddFirst;
     }
 
     ByteString data;

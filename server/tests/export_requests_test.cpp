@@ -141,8 +141,8 @@ TEST_F(ExportRequests, FaultItemsOfTheAnswers) {
              const ExportAnswer first = t.ask(c, 1, at, -10);
              EXPECT_EQ(first.id, -10);
              EXPECT_TRUE(first.hasData);
-             EXPECT_EQ(t.ask(c, 1, later, -10).id, -10);  // each export's first
-             EXPECT_EQ(t.ask(c, 1, later, 5).id, t.frameAt(later).frameId);
+             // Only the connection's first answer.
+             EXPECT_EQ(t.ask(c, 1, later, -10).id, t.frameAt(later).frameId);
          }},
         {"huge-jpeg-header",
          [&](ExportRequests& t, TestClient& c) {

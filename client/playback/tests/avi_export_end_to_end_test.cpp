@@ -80,6 +80,26 @@ faults = no-answer:0029
 password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91
 rights = 367
 faults = export-data-type:2
+
+[user corrupt]
+password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91
+rights = 367
+faults = corrupt-jpeg:0030@2
+
+[user huge]
+password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91
+rights = 367
+faults = huge-jpeg-header
+
+[user minus]
+password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91
+rights = 367
+faults = export-first-id:-10
+
+[user repeat]
+password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91
+rights = 367
+faults = repeat-frame-id
 )";
 }
 
@@ -309,6 +329,38 @@ TEST_F(AviExportEndToEndTest, FailuresSayWhyAndLeaveNoFile) {
                   c.reason);
         EXPECT_TRUE(exportEntries().empty());
         player.reset();
+    }
+}
+
+// Answers the export gets through: a picture that does not decode keeps the
+// previous one (black before the first), a first id of -10 is a new frame,
+// and an id that never changes gives one chunk for every step.
+TEST_F(AviExportEndToEndTest, OddAnswersStillGiveACompleteFile) {
+    struct Case {
+        const char* user;
+        std::uint32_t chunks;
+        bool black;  // the picture below the stamp
+    };
+    const Case cases[] = {
+        {"corrupt", 11, false},
+        {"huge", 11, true},
+        {"minus", 11, false},
+        {"repeat", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        host.userName = c.user;
+        openPlayer(1, 36000, 36002);
+        ASSERT_TRUE(exportSelection());
+        EXPECT_TRUE(host.messages.empty());
+        const ByteString bytes = test::readFileBytes(ExportsFolder() / "Entrance.avi");
+        EXPECT_EQ(test::le32(bytes, 48), c.chunks);
+        EXPECT_EQ(test::le32(bytes, 140), 11u);
+        ASSERT_GT(bytes.size(), 240u + 320 * 240 * 3);
+        const ByteView row = ByteView(bytes).substr(240 + 100 * 960, 960);  // 140 rows from the top
+        EXPECT_EQ(row.find_first_not_of('\0') == ByteView::npos, c.black);
+        player.reset();
+        fs::remove_all(ExportsFolder());
     }
 }
 
