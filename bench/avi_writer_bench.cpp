@@ -9,6 +9,9 @@
 // stamped and written by AviExport, against a bare libjpeg-turbo decode of
 // the same JPEGs at full size. `vs_decode` is the export's frame rate as a
 // share of the decode's; decoding should set the pace (0.7 or above).
+//
+// A long export to the 600 MB limit, with the process's resident memory
+// sampled along the way: it should stay flat.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -253,6 +257,71 @@ BENCHMARK(BM_WholeExportAgainstDecode)
     ->Args({1920, 1080, 4, 60})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// Resident memory of the process in MB (VmRSS), 0 when unknown.
+double residentMB() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1) break;
+    }
+    std::fclose(status);
+    return kb / 1024;
+}
+
+// A long export: 1080p answers at 1024 x 768 until the file reaches its
+// 600 MB limit. Resident memory is sampled every 16 frames once the first
+// frames have set up the decoder and the canvas; `rss_growth_MB` (last
+// sample minus the first) should stay near 0: the file's bytes go to the
+// disk, only the index (16 bytes a step) grows.
+void BM_LongExportResidentMemory(benchmark::State& state) {
+    std::vector<ByteString> jpegs;
+    for (int i = 0; i < 8; ++i) jpegs.push_back(cameraJpeg(1920, 1080, i));
+    const fs::path folder = benchFolder();
+    double first = 0, last = 0, peak = 0;
+    std::int64_t frames = 0, fileBytes = 0;
+    for (auto _ : state) {
+        SilentSession session;
+        ostrel::AviExport exporter(session);
+        ostrel::AviExportJob job;
+        job.folder = folder;
+        job.sourceName = "Camera 1";
+        job.date = 45306;
+        job.startTime = 0;
+        job.endTime = 86399;  // the size limit ends it first
+        job.resolutionCode = 4;
+        exporter.StartAviExport(job);
+        frames = 0;
+        first = peak = 0;
+        while (exporter.Running()) {
+            ostrel::qmp::FrameDataResponse answer;
+            answer.frameNumber = static_cast<std::int32_t>(frames);
+            answer.dataType = 1;
+            answer.jpeg = jpegs[static_cast<std::size_t>(frames) % jpegs.size()];
+            exporter.ProcessFrameDataResponse(answer);
+            ++frames;
+            if (frames % 16 == 0) {
+                last = residentMB();
+                if (first == 0) first = last;
+                peak = std::max(peak, last);
+            }
+        }
+        fileBytes = session.completed ? exporter.File().WritePos() : 0;
+        if (!session.completed) state.SkipWithError("the export did not complete");
+        std::error_code ignored;
+        fs::remove_all(folder / "Camera 1.avi", ignored);
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["file_MB"] = static_cast<double>(fileBytes) / 1048576;
+    state.counters["rss_first_MB"] = first;
+    state.counters["rss_peak_MB"] = peak;
+    state.counters["rss_growth_MB"] = last - first;
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+BENCHMARK(BM_LongExportResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -90,15 +90,6 @@ ByteString corrupted(ByteView original, FrameCorruption kind) {
     return frame;
 }
 
-// A JPEG no decoder accepts: the start-of-image marker stays, the markers
-// behind it are wiped and the tail is cut off.
-ByteString scrambledJpeg(ByteView jpeg) {
-    ByteString out(jpeg.substr(
-        0, std::max<std::size_t>(jpeg.size() / 2, std::min<std::size_t>(jpeg.size(), 64))));
-    for (std::size_t i = 2; i < out.size() && i < 64; ++i) out[i] = 0;
-    return out;
-}
-
 }  // namespace
 
 Connection::Connection(ServerCore& core, UniqueFd socket, int number, std::string peer,

@@ -67,6 +67,15 @@ public:
     // Ends a running search; false when none runs.
     bool endSearch();
 
+    // Messages of that code sent (or dropped by a fault) so far.
+    std::size_t sentCount(const std::string& code) const {
+        const auto found = sentByCode_.find(code);
+        return found == sentByCode_.end() ? 0 : found->second;
+    }
+    // The frame id of the first "0030" of the export under way (the
+    // repeat-frame-id fault answers it again and again).
+    std::optional<std::int32_t>& exportFirstFrameId() { return exportFirstFrameId_; }
+
 private:
     struct Pending {
         std::shared_ptr<const void> owner;  // keeps `bytes` alive
@@ -133,6 +142,7 @@ private:
     std::deque<Pending> queue_;
     std::size_t messagesQueued_ = 0;
     std::map<std::string, std::size_t> sentByCode_;
+    std::optional<std::int32_t> exportFirstFrameId_;
     bool closeWhenFlushed_ = false;
     bool silent_ = false;
     bool blocked_ = false;                 // the socket took less than offered: wait until writable

@@ -1,5 +1,6 @@
 #include "server/fault_script.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "server/ini_file.h"
@@ -40,6 +41,29 @@ constexpr CorruptionName kCorruptions[] = {
 
 }  // namespace
 
+ByteString scrambledJpeg(ByteView jpeg) {
+    ByteString out(jpeg.substr(
+        0, std::max<std::size_t>(jpeg.size() / 2, std::min<std::size_t>(jpeg.size(), 64))));
+    for (std::size_t i = 2; i < out.size() && i < 64; ++i) out[i] = 0;
+    return out;
+}
+
+ByteString hugeJpegHeader(ByteView jpeg) {
+    ByteString out(jpeg);
+    // The frame header (SOF0..SOF2): marker, length, precision, height, width.
+    for (std::size_t i = 2; i + 9 <= out.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(out[i + 1]);
+        if (static_cast<std::uint8_t>(out[i]) != 0xFF || b < 0xC0 || b > 0xC2) continue;
+        constexpr std::uint16_t kClaimed = 20000;
+        for (std::size_t at : {i + 5, i + 7}) {
+            out[at] = static_cast<char>(kClaimed >> 8);
+            out[at + 1] = static_cast<char>(kClaimed & 0xFF);
+        }
+        break;
+    }
+    return out;
+}
+
 void FaultScript::merge(const FaultScript& other) {
     noAnswerTo.insert(other.noAnswerTo.begin(), other.noAnswerTo.end());
     emptySessionId = emptySessionId || other.emptySessionId;
@@ -65,6 +89,9 @@ void FaultScript::merge(const FaultScript& other) {
     unansweredCancel = unansweredCancel || other.unansweredCancel;
     shortGraphCount = shortGraphCount || other.shortGraphCount;
     if (other.graphSeriesLength) graphSeriesLength = other.graphSeriesLength;
+    if (other.exportDataType) exportDataType = other.exportDataType;
+    if (other.exportFirstId) exportFirstId = other.exportFirstId;
+    hugeJpegHeader = hugeJpegHeader || other.hugeJpegHeader;
 }
 
 FaultScriptParse parseFaultScript(const std::string& text) {
@@ -164,6 +191,19 @@ FaultScriptParse parseFaultScript(const std::string& text) {
             const auto n = needCount();
             if (!n || *n > 4096) return fail("needs a length of 0 to 4096");
             script.graphSeriesLength = n;
+        } else if (name == "export-data-type") {
+            const auto n = needCount();
+            if (!n || *n > 255) return fail("needs a data type of 0 to 255");
+            script.exportDataType = static_cast<std::uint8_t>(*n);
+        } else if (name == "export-first-id") {
+            std::int32_t id = 0;
+            const char* end = argument.data() + argument.size();
+            const auto result = std::from_chars(argument.data(), end, id);
+            if (argument.empty() || result.ec != std::errc() || result.ptr != end)
+                return fail("needs a frame id");
+            script.exportFirstId = id;
+        } else if (name == "huge-jpeg-header") {
+            script.hugeJpegHeader = true;
         } else if (name == "stream-list-after") {
             if (!isMessageCode(argument)) return fail("needs a four-digit message code");
             script.streamListAfter.insert(argument);

@@ -21,7 +21,13 @@
 //   negative-length:0004    payload length -1
 //   huge-length:0004        payload length 0x7FFFFFF0
 //   corrupt-jpeg@3          the JPEG bytes of an image frame scrambled
-//   repeat-frame-id         every "0004" carries the first frame id again
+//                           (corrupt-jpeg:0030: of an export answer)
+//   repeat-frame-id         every "0004" carries the first frame id again, and
+//                           every "0030" the first one of its export
+//   export-data-type:2      "0030" field 4 carries 2 (any 0..255), whatever the source
+//   export-first-id:-10     the connection's first "0030" carries that id
+//                           (with its JPEG)
+//   huge-jpeg-header        the JPEG of "0030" claims 20000 x 20000 pixels
 //   unknown-codes           "0032" to "0035" sent before every data response
 //   close-after:5           close the connection after the 5th message sent
 //   silence:2               send nothing after the 2nd message (0: nothing at all)
@@ -46,6 +52,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "base/byte_string.h"
 
 namespace ostrel::server {
 
@@ -91,6 +99,9 @@ struct FaultScript {
     bool unansweredCancel = false;
     bool shortGraphCount = false;
     std::optional<std::size_t> graphSeriesLength;
+    std::optional<std::uint8_t> exportDataType;
+    std::optional<std::int32_t> exportFirstId;
+    bool hugeJpegHeader = false;
 
     bool empty() const { return *this == FaultScript{}; }
     bool operator==(const FaultScript&) const = default;
@@ -105,5 +116,11 @@ struct FaultScriptParse {
 };
 
 FaultScriptParse parseFaultScript(const std::string& text);
+
+// A JPEG no decoder accepts: the start-of-image marker stays, the markers
+// behind it are wiped and the tail is cut off.
+ByteString scrambledJpeg(ByteView jpeg);
+// The same JPEG with a frame header that claims 20000 x 20000 pixels.
+ByteString hugeJpegHeader(ByteView jpeg);
 
 }  // namespace ostrel::server

@@ -91,6 +91,7 @@ constexpr HandlerEntry kHandlers[] = {
     {qmp::MessageCode::MDRequest, handleMotionSearch},
     {qmp::MessageCode::TextSearchRequest, handleTextSearch},
     {qmp::MessageCode::CancelRequest, handleCancel},
+    {qmp::MessageCode::FrameDataRequest, handleFrameDataRequest},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "server/connection.h"
 #include "server/demo_archive.h"
 #include "server/request_handlers.h"
+#include "server/source_feed.h"
 
 namespace ostrel::server {
 
@@ -76,7 +77,75 @@ bool loggedIn(Connection& connection, const char* what) {
     return false;
 }
 
+// The frame an export gets for a moment: the latest recorded at or before
+// it on its day, else the first one after it (so a gap exports as the last
+// frame before it).
+RecordedFrame exportFrame(const SourceConfig& source, const RecordedSpan& span, DateTimeCodes at) {
+    RecordedFrame frame = recordedFrameIn(source, at, span);
+    if (frame.recorded || source.kind != SourceKind::Image) return frame;
+    const std::int64_t ms = momentMs(at);
+    const std::int64_t day = momentMs(DateTimeCodes{at.dateCode, 0});
+    const auto before = recordedStretches(source, span, day, ms + 1);
+    if (!before.empty())
+        return recordedFrameIn(source, momentCodes(before.back().second - 1), span);
+    const auto after = recordedStretches(source, span, ms, day + 86400000);
+    if (!after.empty()) return recordedFrameIn(source, momentCodes(after.front().first), span);
+    return frame;
+}
+
 }  // namespace
+
+void handleFrameDataRequest(Connection& connection, const Request& request) {
+    if (!loggedIn(connection, "frame data request")) return;
+    ServerCore& core = connection.core();
+    const FaultScript& faults = connection.faults();
+    const auto ask = qmp::parseMessage<qmp::FrameDataRequest>(request.fields);
+    const Track track = trackOf(connection, ask.sourceId);
+    const bool first = ask.lastFrameId == -10;
+    if (first) connection.exportFirstFrameId().reset();
+
+    RecordedFrame frame;
+    if (track.source) frame = exportFrame(*track.source, track.span, ask.position);
+    std::int32_t id = frame.recorded ? frame.frameId : 0;
+    auto type = static_cast<std::uint8_t>(track.source ? track.source->kind : SourceKind::NoData);
+    if (faults.exportDataType) type = *faults.exportDataType;
+    bool withData = id != ask.lastFrameId;
+    // The connection's first answer: a later request still carrying -10
+    // (the client kept that id) is no new export.
+    const bool oddFirst = faults.exportFirstId && connection.sentCount("0030") == 0;
+    if (oddFirst) {
+        id = *faults.exportFirstId;
+        withData = true;
+    }
+    if (!connection.exportFirstFrameId()) connection.exportFirstFrameId() = id;
+    if (faults.repeatFrameId) {
+        id = *connection.exportFirstFrameId();
+        withData = id != ask.lastFrameId || oddFirst;
+    }
+
+    ByteString data;
+    if (withData && frame.recorded) {
+        PictureLoop* loop = track.source->kind == SourceKind::Image
+                                ? core.feedFor(track.source->id).pictures()
+                                : nullptr;
+        data = recordedData(*track.source, frame, loop);
+        if (track.source->kind == SourceKind::Image) {
+            const std::size_t occurrence = connection.sentCount("0030") + 1;
+            for (const CorruptionRule& rule : faults.corruptions) {
+                if (rule.kind == FrameCorruption::CorruptJpeg && rule.code == "0030" &&
+                    (rule.occurrence == 0 || rule.occurrence == occurrence))
+                    data = scrambledJpeg(data);
+            }
+            if (faults.hugeJpegHeader) data = hugeJpegHeader(data);
+        }
+    }
+    QmPFrameWriter answer;
+    answer.addField(1, "0030");
+    answer.addField(3, CommonLib::LongToStr(id));
+    answer.addByte(4, type);
+    if (withData) answer.addField(2, data);
+    connection.reply("0030", answer.frame(core.config.checkedFrames));
+}
 
 void handleGraphRequest(Connection& connection, const Request& request) {
     if (!loggedIn(connection, "graph request")) return;

@@ -22,6 +22,15 @@ void handleMotionSearch(Connection& connection, const Request& request);
 // "0026": the first recorded text line from field 2 toward field 3 that
 // contains field 10, case-sensitively only when field 4 is 1.
 void handleTextSearch(Connection& connection, const Request& request);
+// "0029": the frame of an export. Field 5 names an engine of the session or
+// a source, field 2 the moment. "0030" carries in field 3 the id of the
+// latest frame recorded at or before the moment on its day (the first one
+// after it when there is none; 0 when the source recorded nothing that
+// day), in field 4 the source's data type, and in field 2 the frame's data,
+// left out when the id equals the request's field 3 (the last id the client
+// has). Fault items: export-data-type, export-first-id, repeat-frame-id,
+// corrupt-jpeg:0030, huge-jpeg-header.
+void handleFrameDataRequest(Connection& connection, const Request& request);
 // "0025": ends the running search and answers "0024" not found at once.
 void handleCancel(Connection& connection, const Request& request);
 

@@ -203,8 +203,10 @@ bool readSource(const IniSection& section, const std::string& idText, ServerConf
     SourceConfig source;
     source.id = static_cast<std::int16_t>(*id);
     source.name = section.find("name") ? section.find("name")->value : "Source " + idText;
-    if (source.name.size() > 255) {
-        error = sectionError(section, "source name longer than 255 bytes");
+    // Longer than the stream list carries (255 bytes, cut there), so that
+    // a test can hand the client a long name through the track list.
+    if (source.name.size() > 1000) {
+        error = sectionError(section, "source name longer than 1000 bytes");
         return false;
     }
     if (const IniEntry* type = section.find("type")) {

@@ -17,6 +17,7 @@ namespace ostrel {
 namespace {
 
 constexpr int kFailureTextId = 147;  // "AVI export failed."
+constexpr double kHalfMillisecond = 0.0005;
 
 }  // namespace
 
@@ -58,6 +59,7 @@ bool AviExport::StartAviExport(const AviExportJob& job) {
     startTime_ = std::clamp(job.startTime, 0.0, kLastMomentOfDay);
     endTime_ = std::clamp(job.endTime, 0.0, kLastMomentOfDay);
     time_ = startTime_;
+    steps_ = 0;
     lastFrameId_ = -10;
     frameStepMs_ = tables_.FrameStep(job.rateCode);
     const AviPictureSize size = tables_.FrameSize(job.resolutionCode);
@@ -120,12 +122,18 @@ void AviExport::ProcessFrameDataResponse(const qmp::FrameDataResponse& answer) {
         }
     }
 
-    if (time_ < endTime_ && file_.WritePos() < tables_.sizeLimit) {
+    // The moments are start + n steps, counted in whole steps rather than
+    // summed: a sum drifts below the end (36000 + ten times 0.2 is less than
+    // 36002) and would ask for one moment past it. A moment within half a
+    // millisecond of the end (the requests carry milliseconds) reaches it.
+    if (time_ < endTime_ - kHalfMillisecond && file_.WritePos() < tables_.sizeLimit) {
         const double span = endTime_ - startTime_;
         session_.ShowExportProgress(
             static_cast<int>(std::nearbyint((time_ - startTime_) * 100 / span)));
         if (!running_) return;  // the session's calls may run events that end the export
-        time_ = std::min(time_ + frameStepMs_ / 1000.0, kLastMomentOfDay);
+        ++steps_;
+        time_ = std::min(startTime_ + static_cast<double>(steps_) * frameStepMs_ / 1000.0,
+                         kLastMomentOfDay);
         session_.MoveExportTime(time_);
         if (!running_) return;
         RequestCurrentMoment();

@@ -169,6 +169,7 @@ private:
     double startTime_ = 0;
     double endTime_ = 0;
     double time_ = 0;
+    std::int64_t steps_ = 0;  // steps taken from the start
     AviExportFile file_;
     AviFrameComposer composer_;
 };

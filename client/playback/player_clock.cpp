@@ -192,6 +192,8 @@ void Player::ChangeDay(double pickerDate, double position) {
 }
 
 void Player::ReloadDay() {
+    CancelExport();
+    if (closing_) return;
     SwitchToPlaybackMode();
     range_ = playback::TimelineRange{};
     playerDate_ = std::floor(panel_.pickerDate);
@@ -232,6 +234,8 @@ void Player::NextDay() {
 void Player::SetPlayerDateTime(double date, double seconds) {
     Guard guard(host_);
     if (closing_) return;
+    CancelExport();
+    if (closing_) return;
     if (std::floor(date) == std::floor(playerDate_) && seconds >= range_.start &&
         seconds <= range_.end) {
         SwitchToPlaybackMode();
@@ -269,14 +273,8 @@ void Player::PlayButtonClick() {
             SendCancelRequest();
             break;
         case PlayerState::PlayerExporting:
-            panel_.playCaption = Translation::GetText(kTextPlay);
-            road_.timer().setEnabled(false);
-            SetControlsEnabled(true);
+            CancelExport();
             if (closing_) return;
-            SetSpeed(0);
-            savedSpeed_ = playback::kNormalSpeed;
-            SetProgressShown(false);
-            ReportPlayerError("Export interrupted by user");
             break;
         default:
             TogglePause();

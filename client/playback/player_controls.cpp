@@ -221,11 +221,11 @@ void PlayerControls::wire() {
     zoomMenu_->addSeparator();
     QAction* exportSelection = zoomMenu_->addAction(caption(86));
     exportSelection->setObjectName("SelectionExport");
-    // The export lands with the AVI export.
-    exportSelection->setVisible(false);
     connect(normal, &QAction::triggered, this, with([](Player& p) { p.ZoomNormal(); }));
     connect(select, &QAction::triggered, this, with([](Player& p) { p.ZoomSelect(); }));
     connect(out, &QAction::triggered, this, with([](Player& p) { p.ZoomOut(); }));
+    connect(exportSelection, &QAction::triggered, this,
+            with([](Player& p) { p.SelectionExport(); }));
 }
 
 void PlayerControls::showPanel(const PlayerPanel& panel) {

@@ -33,6 +33,8 @@ struct PlayerOptions {
     std::uint8_t mdNoise = 5;        // percent
     std::uint8_t mdTrigger = 5;      // percent
     std::uint8_t buildGraph = 1;
+    std::uint8_t aviResolution = 1;  // the export's frame size code
+    std::uint8_t aviFrameRate = 2;   // the export's frame step code
 };
 
 class PlayerHost {

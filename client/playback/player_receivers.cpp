@@ -50,6 +50,8 @@ void Player::ReceiversReplaced() {
 void Player::ReloadSteps(bool createMonitors, const std::vector<std::int16_t>* rebindFrom) {
     Guard guard(host_);
     if (closing_) return;
+    CancelExport();
+    if (closing_) return;
     host_.HideTextSearchFor(playerIndex_);
     stopMark_ = -1;
     SetControlsEnabled(false);

@@ -18,18 +18,20 @@ constexpr std::int32_t kSettingsRight = 256;
 }  // namespace
 
 Player::Player(SessionPlatform platform, PlayerHost& host, PlayerView& view,
-               PlayerTimeouts timeouts)
+               PlayerTimeouts timeouts, AviExportTables exportTables)
     : host_(host),
       view_(view),
       timeouts_(timeouts),
       road_(std::move(platform), *this,
             QmpSessionPolicy{QmpReadMode::Whole, 1024,
-                             static_cast<std::int32_t>(kDefaultMaxFrameSize)}) {}
+                             static_cast<std::int32_t>(kDefaultMaxFrameSize)}),
+      export_(*this, std::move(exportTables), {}, timeouts.frameData) {}
 
 Player::~Player() { Detach(); }
 
 void Player::Detach() {
     closing_ = true;
+    export_.Abandon();
     road_.timer().setEnabled(false);
     road_.timer().setOnTick(nullptr);
     road_.socket().setEvents({});
@@ -125,6 +127,9 @@ bool Player::SendData(ByteView frame, std::chrono::milliseconds timeout) {
 
 void Player::sessionSendRefused(SocketState socketState) {
     Log(10, "WinSock1.State=" + decimal(socketStateNumber(socketState)) + " at SendData().");
+    // A refused export request ends the export, whose error report
+    // reconnects.
+    if (export_.Running()) return;
     ConnectToSource();
 }
 
@@ -172,10 +177,13 @@ void Player::SendFrameRequest(std::int32_t frameDate, std::int32_t frameTime,
 }
 
 void Player::ReportPlayerError(ByteView reason) {
-    // The export's file is its own to close; what every failure does is
-    // refresh the player, which reconnects the session.
-    Log(10, ByteString("Player error: ") + ByteString(reason));
+    // The export has already closed and deleted its file (an older export
+    // of that name was never touched); what is left is to refresh the
+    // player, which reconnects the session, and to say why.
+    const ByteString why(reason);
+    Log(10, "AVI export failed (" + why + ")");
     Refresh();
+    host_.ShowMessage(AviExportFailureText(why));
 }
 
 void Player::ProcessSessionResponse(const qmp::SessionResponse& answer) {
@@ -225,6 +233,9 @@ void Player::sessionMessage(const QmPFieldMap& fields, std::optional<qmp::Messag
             return ProcessSearchResponse(fields);
         case qmp::MessageCode::ProgressIndicator:
             return ProcessProgressIndicator(fields);
+        case qmp::MessageCode::FrameDataResponse:
+            return export_.ProcessFrameDataResponse(
+                qmp::parseMessage<qmp::FrameDataResponse>(fields));
         default:
             return;  // no handler: skipped without a word
     }
@@ -261,8 +272,8 @@ void Player::sessionConnected() {
 void Player::sessionClosed() {
     Guard guard(host_);
     Log(10, "WinSock.Close at State=" + decimal(playerStateNumber(state_)));
-    if (state_ == PlayerState::PlayerExporting) {
-        ReportPlayerError("Socket closed by remote side");
+    if (export_.Running()) {
+        export_.SocketClosed();
         return;
     }
     Disconnect();
@@ -272,6 +283,11 @@ void Player::sessionSocketError(int number, const std::string& description) {
     Guard guard(host_);
     Log(10, "WinSock.Error - Number:" + decimal(number) + " - " + ByteString(description) +
                 ", State=" + decimal(playerStateNumber(state_)));
+    // An export would otherwise wait on a dead socket with its file open.
+    if (export_.Running()) {
+        export_.SocketError(description);
+        return;
+    }
     Disconnect();
 }
 
@@ -292,7 +308,11 @@ void Player::sessionTimeout() {
             Disconnect();
             return;
         case PlayerState::PlayerExporting:
-            ReportPlayerError("Frame timeout");
+            if (export_.Running()) {
+                export_.FrameTimedOut();
+            } else {
+                Disconnect();
+            }
             return;
         case PlayerState::PlayerIdle:
             return;
@@ -322,6 +342,8 @@ void Player::Unload(bool byUser) {
     Guard guard(host_);
     if (unloaded_) return;
     closing_ = true;
+    // The file under way is dropped and logged; nobody is told.
+    export_.Abandon();
     controlsEnabled_ = false;
     turboRequestSent_ = false;
     SetClockRunning(false);

@@ -10,6 +10,8 @@
 //   --SessionResponse--> 11 login requested --accepted--> 100 tracks
 //   requested --TrackInfo--> (graph) --> 300 ready
 //   any time-out, socket error or close --> 1 disconnected --pause--> 5
+//   300 ready --Export selection--> 210 exporting --last frame--> 300
+//   210 --any failure--> the error report: refresh (back to 5) and a message
 //
 // Every handler may yield to the event loop, and the window may be unloaded
 // there; `Closing` then stops the receive pass, the sends and the track
@@ -24,6 +26,7 @@
 
 #include "base/byte_string.h"
 #include "client/playback/activity_graph.h"
+#include "client/playback/avi_export.h"
 #include "client/playback/playback_clock.h"
 #include "client/playback/player_host.h"
 #include "client/playback/player_panel.h"
@@ -55,7 +58,7 @@ inline constexpr std::uint8_t kPlaybackPositioned = 1;
 inline constexpr std::uint8_t kPlaybackForward = 2;
 inline constexpr std::uint8_t kPlaybackBackward = 3;
 
-class Player final : private QmpSessionOwner {
+class Player final : private QmpSessionOwner, private AviExportSession {
 public:
     // Tiles of a player's tracks open at this size, 15 pixels apart.
     static constexpr std::int32_t kTileWidth = 320;
@@ -65,7 +68,7 @@ public:
     static constexpr std::int32_t kMonitorInterval = 100;
 
     Player(SessionPlatform platform, PlayerHost& host, PlayerView& view,
-           PlayerTimeouts timeouts = {});
+           PlayerTimeouts timeouts = {}, AviExportTables exportTables = {});
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -223,6 +226,14 @@ public:
     bool TurboRequestSent() const { return turboRequestSent_; }
     std::int16_t LastCallerMonitor() const { return lastCallerMonitor_; }
 
+    // --- the AVI export (player_export.cpp) ---
+    // The time line menu's "Export selection": the selection of the graph
+    // track's source goes to a file in the exports folder. Nothing happens
+    // unless the player is ready, a graph track is chosen and the time line
+    // has a selection.
+    void SelectionExport();
+    const AviExport& Export() const { return export_; }
+
     // --- for the window and tests ---
     PlayerState State() const { return state_; }
     bool Closing() const { return closing_; }
@@ -286,6 +297,18 @@ private:
     void SetProgressShown(bool shown);
     std::int16_t GraphTrackSourceId(bool& found) const;
     void SendWholeDayGraphRequest();
+
+    // the export: its user's Cancel runs before whatever reloads or moves
+    // the player while it runs
+    void CancelExport();
+    int ExportStateNumber() const override { return playerStateNumber(state_); }
+    bool SendExportRequest(ByteView frame, std::chrono::milliseconds timeout) override;
+    void LogExport(std::uint8_t level, ByteView text) override { Log(level, text); }
+    void MoveExportTime(double seconds) override;
+    void ShowExportProgress(int percent) override;
+    void RestoreControlsAfterExport() override;
+    void ExportCompleted(const std::filesystem::path& file) override;
+    void ExportFailed(ByteView reason) override { ReportPlayerError(reason); }
 
     // searches
     std::int16_t GetSearchReceiver(bool useLock) const;
@@ -352,6 +375,9 @@ private:
     std::int16_t lastCallerMonitor_ = -1;
     std::int16_t textSearchLock_ = -1;
     ByteString searchFilterDefinition_;
+
+    // Last: it calls back into the player's members above.
+    AviExport export_;
 };
 
 }  // namespace ostrel

@@ -37,8 +37,9 @@ public:
     }
     PlayerOptions Options() const override {
         const ClientSettings& s = app_.Settings;
-        return PlayerOptions{s.PlaybackJump,    s.PlaybackMDType,    s.PlaybackMDCompression,
-                             s.PlaybackMDNoise, s.PlaybackMDTrigger, s.BuildGraph};
+        return PlayerOptions{s.PlaybackJump,          s.PlaybackMDType,    s.PlaybackMDCompression,
+                             s.PlaybackMDNoise,       s.PlaybackMDTrigger, s.BuildGraph,
+                             s.PlaybackAVIResolution, s.PlaybackAVIFPS};
     }
     void ShowMessage(const std::u16string& text) override {
         if (showMessage_) showMessage_(text);

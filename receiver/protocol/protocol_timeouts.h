@@ -42,6 +42,8 @@ struct PlayerTimeouts {
     std::chrono::milliseconds closeWait = std::chrono::milliseconds{2000};
     // How long a search's cancel waits for the server's answer.
     std::chrono::milliseconds cancel = qmp::kSimpleRequestTimeout;
+    // How long an export waits for each frame.
+    std::chrono::milliseconds frameData = qmp::kFrameDataTimeout;
 
     // Every wait multiplied by `factor` (at least 1 ms each).
     PlayerTimeouts scaled(double factor) const {
@@ -50,7 +52,8 @@ struct PlayerTimeouts {
             return std::chrono::milliseconds{count < 1 ? 1 : count};
         };
         return PlayerTimeouts{scale(handshake),      scale(createTracks), scale(graph),
-                              scale(reconnectPause), scale(closeWait),    scale(cancel)};
+                              scale(reconnectPause), scale(closeWait),    scale(cancel),
+                              scale(frameData)};
     }
 };
 

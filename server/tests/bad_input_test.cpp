@@ -55,7 +55,7 @@ TEST_F(BadInput, MalformedFramesAreDroppedAndTheNextFrameIsServed) {
 TEST_F(BadInput, UnknownAndUnservedCodesAreDropped) {
     auto c = client();
     ASSERT_TRUE(c->logIn("demo", "demo"));
-    for (const char* code : {"0032", "0035", "9999", "0004", "0029", "abcd", "", "00100"}) {
+    for (const char* code : {"0032", "0035", "9999", "0004", "0031", "abcd", "", "00100"}) {
         ASSERT_TRUE(c->sendBytes(frameWith({{1, code}})));
     }
     ASSERT_TRUE(c->sendBytes(frameWith({{2, "no code at all"}})));

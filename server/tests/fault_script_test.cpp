@@ -82,6 +82,25 @@ TEST(FaultScript, ReadsTheSearchAndGraphItems) {
     }
 }
 
+TEST(FaultScript, ReadsTheExportItems) {
+    const auto parsed = parseFaultScript(
+        "export-data-type:2; export-first-id:-10; huge-jpeg-header; corrupt-jpeg:0030@3");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    EXPECT_EQ(parsed.script->exportDataType, std::uint8_t{2});
+    EXPECT_EQ(parsed.script->exportFirstId, -10);
+    EXPECT_TRUE(parsed.script->hugeJpegHeader);
+    ASSERT_EQ(parsed.script->corruptions.size(), 1u);
+    EXPECT_EQ(parsed.script->corruptions[0],
+              (CorruptionRule{FrameCorruption::CorruptJpeg, "0030", 3}));
+    FaultScript merged;
+    merged.merge(*parsed.script);
+    EXPECT_EQ(merged, *parsed.script);
+    for (const char* text : {"export-data-type", "export-data-type:256", "export-first-id",
+                             "export-first-id:x", "export-first-id:-10@1", "huge-jpeg-header@2"}) {
+        EXPECT_FALSE(parseFaultScript(text).script) << text;
+    }
+}
+
 TEST(FaultScript, SilenceWithoutCountMeansFromTheStart) {
     const auto parsed = parseFaultScript("silence");
     ASSERT_TRUE(parsed.script);

@@ -85,11 +85,12 @@ public:
 const double kDay = OstrelLibNew::YmdToDate(20240115);
 constexpr double kEight = 8 * 3600.0;
 
-// How many moments an export from start to end asks for, counted the way
-// the export steps its time.
+// How many moments an export from start to end asks for: start + n steps
+// up to the first that reaches the end (within half a millisecond).
 int stepsBetween(double start, double end, int stepMs) {
     int steps = 1;
-    for (double t = start; t < end; ++steps) t = std::min(t + stepMs / 1000.0, kLastMomentOfDay);
+    for (int n = 0; std::min(start + n * stepMs / 1000.0, kLastMomentOfDay) < end - 0.0005; ++n)
+        ++steps;
     return steps;
 }
 
@@ -213,6 +214,18 @@ TEST_F(AviExportTest, ConstantFrameIdGivesOneChunkAndAnEntryPerStep) {
         EXPECT_EQ(e.offset, 232u);
     // The request carries the id answered last.
     EXPECT_EQ(session.requests.back().lastFrameId, 42);
+}
+
+// Ten steps of 0.2 s summed fall short of 2 s; the moments are counted in
+// steps, so the export ends at the selection's end and not one step past it.
+TEST_F(AviExportTest, MomentsAreCountedInStepsNotSummed) {
+    ASSERT_TRUE(exporter.StartAviExport(job(36000, 36002)));
+    std::int32_t id = 0;
+    while (exporter.Running() && id < 100) exporter.ProcessFrameDataResponse(answer(++id, jpeg));
+    ASSERT_EQ(session.requests.size(), 11u);
+    EXPECT_EQ(session.requests.back().position.timeCode, 100002000);
+    EXPECT_EQ(session.requests[5].position.timeCode, 100001000);
+    EXPECT_EQ(le32(test::readFileBytes(target), 140), 11u);
 }
 
 // A first answer that carries the id the first request sent (-10) is a new

@@ -45,7 +45,7 @@ public:
     void LogDebug(std::uint8_t level, ByteView text) override {
         log.push_back(std::to_string(level) + " " + std::string(text));
     }
-    ByteString UserName() const override { return "admin"; }
+    ByteString UserName() const override { return userName; }
     const PWHash& PasswordHash() const override { return hash; }
     std::int32_t UserRights() const override { return rights; }
     std::int32_t PlaybackTimerInterval() const override { return timerInterval; }
@@ -199,6 +199,7 @@ public:
     std::vector<std::string> calls;
     std::vector<FakePooledReceiver> pool = std::vector<FakePooledReceiver>(1);
     std::vector<FakeMonitor> monitors = std::vector<FakeMonitor>(1);
+    ByteString userName = "admin";
     PWHash hash;
     std::int32_t rights = 0;
     std::int32_t timerInterval = 100;
