@@ -68,7 +68,9 @@ std::int16_t AppModWallHost::FindMonitorOfReceiver(std::int16_t receiver) const 
 }
 
 std::int32_t AppModWallHost::MonitorWindowVolume(std::int16_t n) const {
-    return hooks_.monitorWindowVolume ? hooks_.monitorWindowVolume(n) : 0;
+    if (hooks_.monitorWindowVolume) return hooks_.monitorWindowVolume(n);
+    const MonitorWindow* window = app_.Monitor(n);
+    return window != nullptr ? window->GetVolume() : 0;
 }
 
 CaptionStyle AppModWallHost::Caption() const {
