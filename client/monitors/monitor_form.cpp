@@ -345,8 +345,10 @@ void MonitorForm::Timer1_Timer() {
     } else {
         if (surface_.Width() != std::max(view_.ClientWidth(), 1) ||
             surface_.Height() != std::max(view_.ClientHeight(), 1)) {
+            // Resized while no resize reached the form (a hidden window).
             clearClient(MonitorColour::kBackground);
             RefreshNeeded = true;
+            LastFrameID = -1;
         }
         switch (t) {
             case kTypeNone:

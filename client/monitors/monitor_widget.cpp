@@ -157,6 +157,7 @@ void MonitorWidget::paintEvent(QPaintEvent*) {
 }
 
 void MonitorWidget::resizeEvent(QResizeEvent*) {
+    if (!form_) return;  // the first size, before the form exists
     Guard guard(*this);
     if (guard.live()) form_->Form_Resize();
 }
