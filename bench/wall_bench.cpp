@@ -6,7 +6,8 @@
 // bundled server as its own program (found beside this one) with 16 sources
 // at 25 frames a second, the real receiver pool, and a 4x4 wall refreshed by
 // its 100 ms timer. They report the client's CPU share of one core, its
-// resident memory and the frames drawn per tile per second.
+// resident memory and the frames drawn per tile per second. BM_LiveWindows_*
+// run the same sources as 16 monitor windows (window mode).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -22,10 +23,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "client/monitors/monitor_widget.h"
 #include "client/monitors/tests/support/fake_wall_host.h"
 #include "client/monitors/wall_refresh.h"
 #include "client/session/app_mod.h"
+#include "client/session/app_mod_monitor_window.h"
 #include "client/session/app_mod_wall_host.h"
 #include "client/session/ostrel_rec_receiver.h"
 
@@ -115,8 +119,9 @@ double statusKb(const std::string& key) {
     return 0;
 }
 
-void liveWall(benchmark::State& state, int width, int height) {
-    QTemporaryDir dir;
+// Starts the bundled server with 16 image sources of that size at 25 fps;
+// its port, 0 when it did not start.
+int startLiveServer(QTemporaryDir& dir, QProcess& server, int width, int height) {
     const QString config = dir.filePath("wall-bench.ini");
     {
         std::ofstream out(config.toStdString());
@@ -128,7 +133,6 @@ void liveWall(benchmark::State& state, int width, int height) {
                 << "\nfps = 25\nquality = 75\n";
         }
     }
-    QProcess server;
     server.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath("recording-server"));
     server.setArguments({"--config", config, "--log-level", "warning"});
     server.start();
@@ -140,6 +144,13 @@ void liveWall(benchmark::State& state, int width, int height) {
         const QString line = QString::fromUtf8(server.readLine()).trimmed();
         if (line.startsWith("Listening on ")) port = line.section(':', -1).toInt();
     }
+    return port;
+}
+
+void liveWall(benchmark::State& state, int width, int height) {
+    QTemporaryDir dir;
+    QProcess server;
+    const int port = startLiveServer(dir, server, width, height);
     if (port == 0) {
         state.SkipWithError("recording-server did not start beside the benchmark");
         for (auto _ : state) {
@@ -229,11 +240,107 @@ void liveWall(benchmark::State& state, int width, int height) {
     server.waitForFinished(5000);
 }
 
+// The same road in window mode: 16 monitor windows of the wall's tile size
+// in a 4x4 grid, each polling on its own 100 ms timer, stretched (the
+// decoding reduced to what a window shows) or fixed (full-size decoding);
+// the wall refresh still runs for sound and the decoding sizes.
+void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mode) {
+    QTemporaryDir dir;
+    QProcess server;
+    const int port = startLiveServer(dir, server, width, height);
+    if (port == 0) {
+        state.SkipWithError("recording-server did not start beside the benchmark");
+        for (auto _ : state) {
+        }
+        return;
+    }
+
+    const double rssBefore = statusKb("VmRSS");
+    for (auto _ : state) {
+        ClientWindowFactories windows;
+        AppMod* current = nullptr;
+        windows.monitor = [&current] { return MakeMonitorWindow(*current, {}); };
+        AppMod app(MakeOstrelRecFactory(), std::move(windows));
+        current = &app;
+        app.UserName = "demo";
+        app.PasswordHash = PWHash::fromPassword("demo");
+        app.SetSingleWindowMode(false);
+        const int w = (kClientWidth - kToolBarWidth) / 4;
+        const int h = kClientHeight / 4;
+        std::vector<MonitorForm*> forms;
+        for (int n = 1; n <= 16; ++n) {
+            const std::int16_t r = app.TakeReceiverFor(
+                "Camera " + std::to_string(n), static_cast<std::int16_t>(n), "127.0.0.1", port);
+            const std::int16_t slot = app.CreateMonitor();
+            MonitorWindow* window = app.Monitor(slot);
+            window->InitMonitor(slot, "Camera " + std::to_string(n));
+            MonitorWidget* widget = MonitorWidgetOf(window);
+            widget->move(kToolBarWidth + ((n - 1) % 4) * w, ((n - 1) / 4) * h);
+            widget->resize(w, h);
+            window->SetMonitorType(mode);
+            window->SetReceiver(r);
+            forms.push_back(MonitorFormOf(window));
+        }
+        AppModWallHost host(app, {});
+        WallRefresh refresh(app.wall(), host);
+        QTimer timer;
+        timer.setInterval(WallRefresh::kIntervalMs);
+        QObject::connect(&timer, &QTimer::timeout, [&] { refresh.MonitorTimer_Timer(); });
+        timer.start();
+
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const auto decodes = [&app] {
+            std::int64_t n = 0;
+            for (std::int16_t r = 1; r <= 16; ++r) {
+                PooledReceiver* p = app.Receiver(r);
+                if (p != nullptr && p->control() != nullptr) n += p->control()->decodeCount();
+            }
+            return n;
+        };
+        const auto draws = [&forms] {
+            std::int64_t n = 0;
+            for (const MonitorForm* f : forms) n += f->Draws();
+            return n;
+        };
+        const std::int64_t decodesBefore = decodes();
+        const std::int64_t drawsBefore = draws();
+        const double cpuBefore = processCpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+        const double cpu = processCpuSeconds() - cpuBefore;
+        timer.stop();
+
+        state.counters["client_cpu_share_of_one_core"] = cpu / seconds;
+        state.counters["draws_per_window_per_s"] =
+            static_cast<double>(draws() - drawsBefore) / 16.0 / seconds;
+        state.counters["decodes_per_window_per_s"] =
+            static_cast<double>(decodes() - decodesBefore) / 16.0 / seconds;
+        state.counters["rss_MB"] = statusKb("VmRSS") / 1024.0;
+        state.counters["rss_growth_MB"] = (statusKb("VmRSS") - rssBefore) / 1024.0;
+        app.CloseAllMonitors();
+        app.ReleaseAllReceivers();
+        QCoreApplication::processEvents();
+    }
+    server.terminate();
+    server.waitForFinished(5000);
+}
+
 void BM_LiveWall_16xVGA(benchmark::State& s) { liveWall(s, 640, 480); }
 void BM_LiveWall_16x1080p(benchmark::State& s) { liveWall(s, 1920, 1080); }
+void BM_LiveWindows_16xVGA(benchmark::State& s) { liveWindows(s, 640, 480, 2); }
+void BM_LiveWindows_16x1080p(benchmark::State& s) { liveWindows(s, 1920, 1080, 2); }
+void BM_LiveWindows_16x1080p_Fixed(benchmark::State& s) { liveWindows(s, 1920, 1080, 1); }
 
 BENCHMARK(BM_LiveWall_16xVGA)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_LiveWall_16x1080p)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LiveWindows_16xVGA)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LiveWindows_16x1080p)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LiveWindows_16x1080p_Fixed)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK(BM_Wall4x4_NoTileChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Wall4x4_AllChanged_Fixed)->Unit(benchmark::kMillisecond);

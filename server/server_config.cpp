@@ -187,11 +187,31 @@ bool readUser(const IniSection& section, const std::string& name, ServerConfig& 
     return true;
 }
 
+// "640x480, 320x240": at least one size, each side 64..4096.
+bool parsePictureSizes(const std::string& text, std::vector<std::pair<int, int>>& sizes) {
+    sizes.clear();
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        std::string item = text.substr(at, comma - at);
+        item.erase(0, item.find_first_not_of(" \t"));
+        item.erase(item.find_last_not_of(" \t") + 1);
+        const std::size_t x = item.find_first_of("xX");
+        if (x == std::string::npos) return false;
+        const auto w = toInteger(item.substr(0, x));
+        const auto h = toInteger(item.substr(x + 1));
+        if (!w || !h || *w < 64 || *w > 4096 || *h < 64 || *h > 4096) return false;
+        sizes.emplace_back(static_cast<int>(*w), static_cast<int>(*h));
+        at = comma + 1;
+    }
+    return !sizes.empty();
+}
+
 bool readSource(const IniSection& section, const std::string& idText, ServerConfig& config,
                 std::string& error) {
     Reader reader(section);
     if (!reader.unknownKeys({"name", "type", "width", "height", "fps", "quality", "loop_seconds",
-                             "till", "pattern"})) {
+                             "till", "pattern", "sizes", "size_period"})) {
         error = reader.error;
         return false;
     }
@@ -240,6 +260,21 @@ bool readSource(const IniSection& section, const std::string& idText, ServerConf
             error = reader.error;
             return false;
         }
+    }
+    if (const IniEntry* sizes = section.find("sizes")) {
+        if (!parsePictureSizes(sizes->value, source.sizes)) {
+            reader.fail(*sizes, "sizes must be a list of WIDTHxHEIGHT, each side 64 to 4096");
+            error = reader.error;
+            return false;
+        }
+        if (!source.sizes.empty()) {
+            picture.width = source.sizes.front().first;
+            picture.height = source.sizes.front().second;
+        }
+    }
+    if (!reader.number("size_period", source.sizePeriod, 0.04, 86400)) {
+        error = reader.error;
+        return false;
     }
     source.till = source.id;
     if (!reader.number("till", source.till, 0, 9999)) {

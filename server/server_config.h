@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -33,6 +34,10 @@ struct SourceConfig {
     // Text sources only: the till number its receipts print (by default the
     // source id).
     int till = 1;
+    // Image sources only: picture sizes taken in turn, each for sizePeriod
+    // seconds (one pre-encoded loop per size); empty: picture's size always.
+    std::vector<std::pair<int, int>> sizes{};
+    double sizePeriod = 10;
 };
 
 struct UserAccount {

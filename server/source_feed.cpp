@@ -1,5 +1,6 @@
 #include "server/source_feed.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -57,6 +58,14 @@ SourceFeed::SourceFeed(const SourceConfig& config, const FeedTiming& timing, int
             intervalMs_ = 1000.0 / config_.picture.fps;
             pictures_ = std::make_unique<PictureLoop>(config_.id, config_.name, config_.picture,
                                                       encoderThreads);
+            // The other sizes of a size-switching source, each a loop of its own.
+            for (std::size_t i = 1; i < config_.sizes.size(); ++i) {
+                PictureSettings settings = config_.picture;
+                settings.width = config_.sizes[i].first;
+                settings.height = config_.sizes[i].second;
+                sizeLoops_.push_back(std::make_unique<PictureLoop>(config_.id, config_.name,
+                                                                   settings, encoderThreads));
+            }
             break;
         case SourceKind::Sound:
             intervalMs_ = static_cast<double>(kSoundChunk.count());
@@ -99,7 +108,7 @@ ByteString SourceFeed::dataFor(std::int64_t slot, WallClock::time_point at) cons
             std::int32_t date = 0;
             std::int32_t time = 0;
             localCodes(at, date, time);
-            return pictures_->pictureAt(slot, clockText(date, time));
+            return loopForSlot(slot).pictureAt(slot, clockText(date, time));
         }
         case SourceKind::Sound: {
             const int samples = kSoundSampleRate * static_cast<int>(kSoundChunk.count()) / 1000;
@@ -125,6 +134,16 @@ ByteString SourceFeed::dataFor(std::int64_t slot, WallClock::time_point at) cons
             return {};
     }
     return {};
+}
+
+PictureLoop& SourceFeed::loopForSlot(std::int64_t slot) const {
+    if (sizeLoops_.empty() || intervalMs_ <= 0) return *pictures_;
+    const double periodMs = std::max(config_.sizePeriod, 0.04) * 1000.0;
+    const auto turn =
+        static_cast<std::int64_t>(std::floor(static_cast<double>(slot) * intervalMs_ / periodMs));
+    const auto count = static_cast<std::int64_t>(sizeLoops_.size()) + 1;
+    const std::int64_t i = ((turn % count) + count) % count;
+    return i == 0 ? *pictures_ : *sizeLoops_[static_cast<std::size_t>(i - 1)];
 }
 
 SourceFrame SourceFeed::frameFor(std::int64_t slot) const {

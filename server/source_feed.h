@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "base/byte_string.h"
 #include "server/picture_loop.h"
@@ -66,12 +67,16 @@ public:
 
 private:
     ByteString dataFor(std::int64_t slot, WallClock::time_point at) const;
+    // The picture loop of the size a slot falls in (the first size, or the
+    // only one, is pictures_).
+    PictureLoop& loopForSlot(std::int64_t slot) const;
 
     SourceConfig config_;
     FeedTiming timing_;
     double intervalMs_ = 0;  // 0: a single slot for all time
     std::int64_t firstSlot_ = 0;
     std::unique_ptr<PictureLoop> pictures_;
+    std::vector<std::unique_ptr<PictureLoop>> sizeLoops_;
 
     std::mutex cacheMutex_;
     std::shared_ptr<const DataMessage> cached_[2];

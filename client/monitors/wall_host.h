@@ -48,9 +48,25 @@ public:
     }
 };
 
+// What a monitor window (window mode) shows of its receiver's picture, for
+// the decoding size: all sizes in pixels, the picture's at full size.
+struct MonitorWindowPicture {
+    std::int16_t receiver = -1;
+    // A picture stretched from a source rectangle; otherwise shown 1:1.
+    bool stretched = false;
+    std::int32_t shownWidth = 0;
+    std::int32_t shownHeight = 0;
+    std::int32_t imageWidth = 0;  // 0 before the first picture
+    std::int32_t imageHeight = 0;
+    std::int32_t sourceWidth = 0;  // below 1: the whole picture
+    std::int32_t sourceHeight = 0;
+};
+
 // The client state and the main window as the wall sees them.
 class WallRefreshHost : public WallReceivers {
 public:
+    // Window mode: every open monitor window's picture.
+    virtual std::vector<MonitorWindowPicture> MonitorWindowPictures() const { return {}; }
     // --- the client state ---
     virtual bool SingleWindowMode() const = 0;
     virtual bool IsMonitorSlotInUse(std::int16_t n) const = 0;

@@ -45,8 +45,9 @@ void WallRefresh::MonitorTimer_Timer() {
     if (host_.SingleWindowMode() && !host_.IsMinimised()) {
         updateDecodeHints();
         drawWall();
+    } else if (!host_.SingleWindowMode()) {
+        updateWindowDecodeHints();
     } else {
-        // Monitor windows show pictures 1:1.
         clearDecodeHints();
     }
     guard.armed = false;
@@ -99,31 +100,60 @@ namespace {
 // 1:1 or has not seen one yet (its rectangle may not belong to any size).
 // Rectangle and picture size are full-size pixels, so the need does not move
 // when the control changes its reduction.
-std::optional<std::pair<std::int32_t, std::int32_t>> neededPictureSize(const TSWMonitor& t) {
-    if (static_cast<TileSizeMode>(t.MonitorType) != TileSizeMode::Stretched ||
-        t.DataType != kTileDataPicture || t.SrcImageWidth <= 0 || t.SrcImageHeight <= 0) {
-        return std::nullopt;
-    }
+std::optional<std::pair<std::int32_t, std::int32_t>> neededPictureSize(
+    bool stretchedPicture, std::int32_t shownWidth, std::int32_t shownHeight,
+    std::int32_t imageWidth, std::int32_t imageHeight, std::int32_t sourceWidth,
+    std::int32_t sourceHeight) {
+    if (!stretchedPicture || imageWidth <= 0 || imageHeight <= 0) return std::nullopt;
     const auto side = [](std::int32_t shown, std::int32_t image, std::int32_t source) {
         if (source <= 0 || source > image) source = image;
         const std::int64_t need = (std::int64_t{std::max(shown, 1)} * image + source - 1) / source;
         return static_cast<std::int32_t>(std::min<std::int64_t>(need, INT32_MAX));
     };
-    return std::pair{side(t.DstWidth, t.SrcImageWidth, t.SrcWidth),
-                     side(t.DstHeight, t.SrcImageHeight, t.SrcHeight)};
+    return std::pair{side(shownWidth, imageWidth, sourceWidth),
+                     side(shownHeight, imageHeight, sourceHeight)};
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> neededPictureSize(const TSWMonitor& t) {
+    return neededPictureSize(static_cast<TileSizeMode>(t.MonitorType) == TileSizeMode::Stretched &&
+                                 t.DataType == kTileDataPicture,
+                             t.DstWidth, t.DstHeight, t.SrcImageWidth, t.SrcImageHeight, t.SrcWidth,
+                             t.SrcHeight);
 }
 
 }  // namespace
 
 void WallRefresh::updateDecodeHints() {
-    // Per receiver the largest need of its tiles; 0, 0 (full size) as soon
-    // as one tile needs the whole picture.
-    std::map<std::int16_t, std::pair<std::int32_t, std::int32_t>> hints;
+    std::vector<std::pair<std::int16_t, std::optional<std::pair<std::int32_t, std::int32_t>>>>
+        needs;
     for (std::size_t k = 1; k < wall_.ZOrder.size(); ++k) {
         const std::shared_ptr<TSWMonitor> ref = wall_.TileRef(wall_.ZOrder[k]);
         if (!ref || ref->IsFree || ref->ReceiverIndex < 1) continue;
-        const auto need = neededPictureSize(*ref);
-        auto [it, fresh] = hints.try_emplace(ref->ReceiverIndex, need.value_or(std::pair{0, 0}));
+        needs.emplace_back(ref->ReceiverIndex, neededPictureSize(*ref));
+    }
+    applyDecodeHints(needs);
+}
+
+void WallRefresh::updateWindowDecodeHints() {
+    std::vector<std::pair<std::int16_t, std::optional<std::pair<std::int32_t, std::int32_t>>>>
+        needs;
+    for (const MonitorWindowPicture& w : host_.MonitorWindowPictures()) {
+        if (w.receiver < 1) continue;
+        needs.emplace_back(w.receiver,
+                           neededPictureSize(w.stretched, w.shownWidth, w.shownHeight, w.imageWidth,
+                                             w.imageHeight, w.sourceWidth, w.sourceHeight));
+    }
+    applyDecodeHints(needs);
+}
+
+void WallRefresh::applyDecodeHints(
+    const std::vector<
+        std::pair<std::int16_t, std::optional<std::pair<std::int32_t, std::int32_t>>>>& needs) {
+    // Per receiver the largest need of its tiles or windows; 0, 0 (full
+    // size) as soon as one needs the whole picture.
+    std::map<std::int16_t, std::pair<std::int32_t, std::int32_t>> hints;
+    for (const auto& [receiver, need] : needs) {
+        auto [it, fresh] = hints.try_emplace(receiver, need.value_or(std::pair{0, 0}));
         if (fresh) continue;
         auto& [w, h] = it->second;
         if (w == 0 || !need) {

@@ -58,6 +58,11 @@ private:
     void updateDecodeHints();
     // Gives back full size to every receiver the wall had asked for less.
     void clearDecodeHints();
+    // Window mode: the same rule over the monitor windows.
+    void updateWindowDecodeHints();
+    void applyDecodeHints(
+        const std::vector<
+            std::pair<std::int16_t, std::optional<std::pair<std::int32_t, std::int32_t>>>>& needs);
     void drawWall();
     std::int32_t stripState(std::int16_t tile, const TSWMonitor& t) const;
     void finish();

@@ -3,7 +3,8 @@
 // The profile file shipped for trying the client against the bundled
 // recording server with its default configuration: profile 0 fills a 3x3
 // wall with the server's live sources, so the first stream list after a
-// login shows them all. The other profiles keep their defaults.
+// login shows them all; profile 2 shows them as separate windows. The other
+// profiles keep their defaults.
 
 #include <array>
 #include <cstdint>
@@ -45,6 +46,13 @@ inline constexpr std::int32_t kDemoWallLeft = kMainLeftBarWidth + 3;
 inline constexpr std::int32_t kDemoTileWidth = 320;
 inline constexpr std::int32_t kDemoTileHeight = 240;
 inline constexpr std::int32_t kDemoTileGap = 2;
+
+// Profile 2 shows the same sources as monitor windows in a 3x3 grid right of
+// the main window's strip, outer frames in twips (a 1024 x 768 screen).
+inline constexpr std::int32_t kDemoStripWidth = 705;
+inline constexpr std::int32_t kDemoScreenHeight = 768 * 15;
+inline constexpr std::int32_t kDemoWindowWidth = 320 * 15;
+inline constexpr std::int32_t kDemoWindowHeight = 240 * 15;
 
 // The 17 profiles of the demo file.
 std::vector<ProfileRecord> DemoWallProfiles();

@@ -6,6 +6,7 @@
 
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/core/translation.h"
+#include "client/session/app_mod_monitor_window.h"
 #include "client/session/stand_in_windows.h"
 
 namespace ostrel {
@@ -54,7 +55,8 @@ AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
     DefaultTo<CorpViewsWindow, StandInCorpViews>(factories_.corpViews);
     DefaultTo<ClientWindow, HiddenWindow<ClientWindow>>(factories_.loginForm);
     DefaultTo<PlayerWindow, StandInPlayer>(factories_.player);
-    DefaultTo<MonitorWindow, StandInMonitorWindow>(factories_.monitor);
+    if (!factories_.monitor)
+        factories_.monitor = [this] { return MakeMonitorWindow(*this, MonitorWindowOptions{}); };
     wall_.setHost(this);
 }
 

@@ -228,12 +228,7 @@ void AppModProfileTarget::InitMonitor(std::int16_t slot, ByteView name) {
 }
 
 void AppModProfileTarget::SetMonitorReceiver(std::int16_t slot, std::int16_t receiver) {
-    if (ProfileMonitorControl* monitor = monitorControl(slot)) {
-        monitor->SetReceiver(receiver);
-    } else if (auto* standIn = dynamic_cast<StandInMonitorWindow*>(app_.Monitor(slot))) {
-        // Keeps the client state's receiver look-ups right until the real window lands.
-        standIn->setReceiver(receiver);
-    }
+    if (MonitorWindow* monitor = app_.Monitor(slot)) monitor->SetReceiver(receiver);
 }
 
 void AppModProfileTarget::SetMonitorPlayerIndex(std::int16_t slot, std::int16_t playerIndex) {

@@ -1,6 +1,7 @@
 #include "client/session/app_mod_wall_host.h"
 
 #include "client/session/app_mod.h"
+#include "client/session/app_mod_monitor_window.h"
 
 namespace ostrel {
 
@@ -68,7 +69,28 @@ std::int16_t AppModWallHost::FindMonitorOfReceiver(std::int16_t receiver) const 
 }
 
 std::int32_t AppModWallHost::MonitorWindowVolume(std::int16_t n) const {
-    return hooks_.monitorWindowVolume ? hooks_.monitorWindowVolume(n) : 0;
+    if (hooks_.monitorWindowVolume) return hooks_.monitorWindowVolume(n);
+    const MonitorWindow* window = app_.Monitor(n);
+    return window != nullptr ? window->GetVolume() : 0;
+}
+
+std::vector<MonitorWindowPicture> AppModWallHost::MonitorWindowPictures() const {
+    std::vector<MonitorWindowPicture> pictures;
+    for (std::int16_t n = 1; n <= app_.LastMonitorSlot(); ++n) {
+        const MonitorForm* f = MonitorFormOf(app_.Monitor(n));
+        if (f == nullptr) continue;
+        MonitorWindowPicture p;
+        p.receiver = f->ReceiverIndex;
+        p.stretched = f->MonitorType == 2 && f->DataType == 1;
+        p.shownWidth = f->View().ClientWidth();
+        p.shownHeight = f->View().ClientHeight();
+        p.imageWidth = f->SrcImageWidth;
+        p.imageHeight = f->SrcImageHeight;
+        p.sourceWidth = f->GetSrcWidth();
+        p.sourceHeight = f->GetSrcHeight();
+        pictures.push_back(p);
+    }
+    return pictures;
 }
 
 CaptionStyle AppModWallHost::Caption() const {

@@ -50,6 +50,7 @@ public:
     bool IsPlayerSlotInUse(std::int16_t n) const override;
     std::int16_t FindMonitorOfReceiver(std::int16_t receiver) const override;
     std::int32_t MonitorWindowVolume(std::int16_t n) const override;
+    std::vector<MonitorWindowPicture> MonitorWindowPictures() const override;
     CaptionStyle Caption() const override;
     void ClearCaptionSettingsChanged() override;
     std::int32_t DragOffset() const override;

@@ -22,6 +22,7 @@
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/app_mod_browser.h"
 #include "client/session/app_mod_filters.h"
+#include "client/session/app_mod_monitor_window.h"
 #include "client/session/app_mod_player.h"
 #include "client/session/app_mod_profile_target.h"
 #include "client/session/app_mod_text_count.h"
@@ -117,11 +118,18 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
             *app_, this,
             PlayerWindowOptions{options_.playerPlatform, options_.playerTimeouts,
                                 [this](const std::u16string& m) { ShowMessage(m); },
-                                [this](std::int16_t, bool motion, std::uint8_t mdType) {
+                                [this](std::int16_t monitor, bool motion, std::uint8_t mdType) {
                                     // A wall tile started the search: the repeat acts on
-                                    // the tile active now. Monitor windows repeat their
-                                    // own searches once they exist.
-                                    if (!app_->SingleWindowMode()) return;
+                                    // the tile active now; a monitor window repeats its own.
+                                    if (!app_->SingleWindowMode()) {
+                                        if (MonitorWindow* window = app_->Monitor(monitor)) {
+                                            if (motion)
+                                                window->RepeatMDSearch();
+                                            else
+                                                window->RepeatNextFrameSearch(mdType);
+                                        }
+                                        return;
+                                    }
                                     if (motion)
                                         RepeatMDSearch();
                                     else
@@ -129,6 +137,16 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
                                 }});
     };
     windows.filters = [this]() { return MakeFiltersWindow(*app_, this); };
+    windows.monitor = [this]() {
+        MonitorWindowOptions monitor;
+        monitor.receivers = wallHost_.get();
+        monitor.printSurface = options_.printSurface;
+        monitor.showMessage = [this](const std::u16string& m) { ShowMessage(m); };
+        monitor.mainWindowWidth = [this] { return frameGeometry().width() * 15; };
+        monitor.updateToolBar = [this] { UpdateToolBar(); };
+        monitor.pumpEvents = [this] { PumpEvents(); };
+        return MakeMonitorWindow(*app_, std::move(monitor));
+    };
     windows.textCount = [this]() {
         TextCountServices services;
         services.logDebug = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };

@@ -10,6 +10,7 @@
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/qt_print_surface.h"
 #include "client/monitors/wall_widget.h"
+#include "client/session/app_mod_monitor_window.h"
 #include "client/session/main_form.h"
 #include "client/session/monitor_printout_wall.h"
 #include "client/session/tile_commands.h"
@@ -25,15 +26,6 @@ constexpr std::uint8_t kSelectionMade = static_cast<std::uint8_t>(WallPointerMod
 // Whole pixels of a client coordinate, halves to even.
 int wholePixels(float value) {
     return static_cast<int>(std::nearbyint(std::clamp(value, -1e9f, 1e9f)));
-}
-
-QImage toImage(const PrintPicture& picture) {
-    QImage image(picture.width, picture.height, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height; ++y) {
-        std::copy_n(picture.pixels.data() + static_cast<std::size_t>(y) * picture.width,
-                    picture.width, reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
-    }
-    return image;
 }
 
 }  // namespace
@@ -69,19 +61,7 @@ void MainForm::Playback_Click() {
                 sources.push_back(*id);
         }
     }
-    if (sources.size() < 2) return;
-
-    const std::int16_t p = app_->CreatePlayer();
-    if (p == -1) return;  // no free Player slot
-    const ByteString name =
-        textToBytes(Translation::GetText(17)) + " " + ByteString(std::to_string(p));
-    {
-        auto scope = app_->PlayerHandler();
-        PlayerWindow* player = app_->Player(p);
-        player->InitPlayer(p, name, app_->ServerAddress, app_->ServerPort, false);
-        player->LoadTracks(sources, std::vector<ByteString>(1));
-    }
-    app_->UncheckAllMonitors();
+    OpenPlayerForSources(*app_, sources);
 }
 
 bool MainForm::ActiveTilePlayer(std::int16_t& tile, std::int16_t& receiver,
@@ -158,7 +138,7 @@ void MainForm::ToClipboard_Click() {
                         wholePixels(width), wholePixels(height));
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         clipboard->clear();
-        clipboard->setImage(toImage(picture));
+        clipboard->setImage(PrintPictureImage(picture));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins for the windows and services of the playback and profiles
-// subsystems (and of the monitor windows and dialogs still to come). They
+// subsystems (and of the dialogs still to come). They
 // keep only what the client state needs to run: visibility, focus and
 // caption reloads, and the state their callers read back. A real window
 // takes a stand-in's place through the client state's factories.
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "client/session/client_windows.h"
-#include "client/session/monitor_window.h"
 #include "client/session/playback_services.h"
 #include "client/session/profile_services.h"
 
@@ -133,42 +132,6 @@ public:
 
 private:
     std::int16_t index_ = -1;
-};
-
-// A monitor window that shows nothing.
-class StandInMonitorWindow : public HiddenWindow<MonitorWindow> {
-public:
-    std::int16_t GetReceiver() const override { return receiver_; }
-    void SetVolume(std::int16_t volume) override { volume_ = volume; }
-    void Uncheck() override { checked_ = false; }
-    void InitMonitor(std::int16_t, ByteView name) override {
-        name_ = ByteString(name);
-        player_ = -1;
-        receiver_ = -1;
-        interval_ = 100;
-        SetVisible(true);
-    }
-    void SetReceiver(std::int16_t receiver) override { receiver_ = receiver; }
-    void SetInterval(std::int32_t milliseconds) override {
-        if (milliseconds >= 40 && milliseconds <= 60000) interval_ = milliseconds;
-    }
-    void SetPlayerIndex(std::int16_t player) override { player_ = player; }
-    std::int16_t GetPlayerIndex() const override { return player_; }
-    std::uint8_t GetTextAppendMode() const override { return 0; }
-    const ByteString& name() const { return name_; }
-    std::int32_t interval() const { return interval_; }
-    void setReceiver(std::int16_t receiver) { receiver_ = receiver; }
-    std::int16_t volume() const { return volume_; }
-    bool checked() const { return checked_; }
-    void setChecked(bool checked) { checked_ = checked; }
-
-private:
-    std::int16_t receiver_ = -1;
-    std::int16_t volume_ = 0;
-    bool checked_ = false;
-    ByteString name_;
-    std::int16_t player_ = -1;
-    std::int32_t interval_ = 100;
 };
 
 // Sound output that is never available: every call does nothing.

@@ -75,6 +75,17 @@ TEST(ServerConfig, ReadsServerUsersSourcesAndCorporateData) {
     EXPECT_EQ(config.findUser("nobody"), nullptr);
 }
 
+TEST(ServerConfig, ImageSourcesTakeSizesInTurn) {
+    const ConfigResult result =
+        parseServerConfig("[source 1]\nsizes = 640x480 , 320X240\nsize_period = 2.5\n");
+    ASSERT_TRUE(result.config) << result.error;
+    const SourceConfig& s = result.config->sources.at(0);
+    EXPECT_EQ(s.sizes, (std::vector<std::pair<int, int>>{{640, 480}, {320, 240}}));
+    EXPECT_DOUBLE_EQ(s.sizePeriod, 2.5);
+    EXPECT_EQ(s.picture.width, 640);
+    EXPECT_EQ(s.picture.height, 480);
+}
+
 TEST(ServerConfig, RightsTakeTheFullUnsignedRange) {
     const auto result =
         parseServerConfig("[user a]\npassword_sha1 = " + kDigest + "\nrights = 0xFFFFFFFF\n");
@@ -124,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"RateZero", "[source 1]\nfps = 0\n", "fps"},
         BadConfig{"QualityHigh", "[source 1]\nquality = 101\n", "quality"},
         BadConfig{"UnknownPattern", "[source 1]\npattern = bars\n", "pattern must be"},
+        BadConfig{"SizesNotAList", "[source 1]\nsizes = big\n", "sizes must be"},
+        BadConfig{"SizesTooSmall", "[source 1]\nsizes = 640x480, 32x24\n", "sizes must be"},
+        BadConfig{"SizesEmptyItem", "[source 1]\nsizes = 640x480,\n", "sizes must be"},
+        BadConfig{"SizePeriodZero", "[source 1]\nsize_period = 0\n", "size_period"},
         BadConfig{"TillTooLarge", "[source 1]\ntype = text\ntill = 10000\n", "till"},
         BadConfig{"TimeScaleNotNumber", "[server]\ntime_scale = fast\n", "time_scale"},
         BadConfig{"CheckedNotBool", "[server]\nchecked_frames = maybe\n", "checked_frames"},

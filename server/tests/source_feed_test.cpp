@@ -41,6 +41,37 @@ TEST(SourceFeed, SlotsFollowTheRateAndFrameIdsCountFromTheEpoch) {
     EXPECT_EQ(feed.frameInterval(), 40ms);
 }
 
+// Width and height from a JPEG's SOF0 marker.
+std::pair<int, int> jpegSize(const ByteString& jpeg) {
+    for (std::size_t i = 2; i + 8 < jpeg.size();) {
+        const auto at = [&](std::size_t k) { return static_cast<unsigned char>(jpeg[k]); };
+        if (at(i) != 0xFF) return {0, 0};
+        const unsigned marker = at(i + 1);
+        const std::size_t length = at(i + 2) * 256u + at(i + 3);
+        if (marker == 0xC0 || marker == 0xC2)
+            return {at(i + 7) * 256 + at(i + 8), at(i + 5) * 256 + at(i + 6)};
+        i += 2 + length;
+    }
+    return {0, 0};
+}
+
+TEST(SourceFeed, SizeSwitchingSourceTakesItsSizesInTurn) {
+    SourceConfig config = source(1, SourceKind::Image);
+    config.sizes = {{128, 96}, {64, 64}};
+    config.sizePeriod = 0.2;  // five frames at 25 fps
+    SourceFeed feed(config, timing(), 1);
+    // The first slot of a period of the first size.
+    std::int64_t slot = feed.slotAt(WallClock::now());
+    while (jpegSize(feed.frameFor(slot).data) != std::pair{128, 96} ||
+           jpegSize(feed.frameFor(slot - 1).data) != std::pair{64, 64})
+        ++slot;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(jpegSize(feed.frameFor(slot + i).data), (std::pair{128, 96})) << i;
+    for (int i = 5; i < 10; ++i)
+        EXPECT_EQ(jpegSize(feed.frameFor(slot + i).data), (std::pair{64, 64})) << i;
+    EXPECT_EQ(jpegSize(feed.frameFor(slot + 10).data), (std::pair{128, 96}));
+}
+
 TEST(SourceFeed, DataResponseCarriesEveryField) {
     SourceFeed feed(source(1, SourceKind::Image), timing(), 1);
     const std::int64_t slot = feed.slotAt(WallClock::now());

@@ -460,12 +460,30 @@ TEST_F(Refresh, FullSizeComesBackWhenNoStretchedTileShowsTheReceiver) {
     refresh.MonitorTimer_Timer();
     EXPECT_EQ(host.hints[1], (Hint{0, 0}));
 
-    // Monitor windows show pictures 1:1.
+    // In window mode no window shows it: full size again.
     wall.SetSwMonitorReceiver(n, 1, false, -1);
     refresh.MonitorTimer_Timer();
     refresh.MonitorTimer_Timer();
     ASSERT_EQ(host.hints[1], (Hint{467, 268}));
     host.singleWindow = false;
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(host.hints[1], (Hint{0, 0}));
+}
+
+TEST_F(Refresh, WindowModeHintsTheLargestNeedOfTheReceiversWindows) {
+    host.singleWindow = false;
+    host.source(1).setPicture(1920, 1080, 0x404040, 1);
+    host.source(2).setPicture(1920, 1080, 0x404040, 1);
+    // Receiver 1: a stretched window on the whole picture and one on a
+    // quarter of it; receiver 2: a stretched window and a 1:1 one.
+    host.windowPictures = {{1, true, 320, 180, 1920, 1080, 1920, 1080},
+                           {1, true, 320, 180, 1920, 1080, 960, 540},
+                           {2, true, 320, 180, 1920, 1080, -1, -1},
+                           {2, false, 1920, 1080, 1920, 1080, 1920, 1080}};
+    refresh.MonitorTimer_Timer();
+    EXPECT_EQ(host.hints[1], (Hint{640, 360}));
+    EXPECT_EQ(host.hints[2], (Hint{0, 0}));
+    host.windowPictures.clear();
     refresh.MonitorTimer_Timer();
     EXPECT_EQ(host.hints[1], (Hint{0, 0}));
 }

@@ -20,6 +20,7 @@
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/profile_file.h"
 #include "client/session/app_mod.h"
+#include "client/session/app_mod_monitor_window.h"
 #include "client/session/stand_in_windows.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -200,6 +201,49 @@ TEST_F(AppModProfileTargetTest, DemoWallFillsThreeByThreeTilesWithTheLiveSources
     }
     EXPECT_EQ(app.CountMonitors(), 9);
     EXPECT_EQ(main.calls.back(), "selection 0");
+}
+
+TEST(DemoWindowsProfile, OpensTheNineSourcesAsWindowsBesideTheStrip) {
+    TempHome home;
+    FakeMainWindow main;
+    AppMod* current = nullptr;
+    ClientWindowFactories f;
+    f.monitor = [&current] {
+        MonitorWindowOptions options;
+        options.frameMarginWidth = 8;
+        options.frameMarginHeight = 30;
+        return MakeMonitorWindow(*current, std::move(options));
+    };
+    AppMod app{[] { return std::make_unique<FakeReceiver>(); }, std::move(f),
+               home.path / "Ostrel2.conf"};
+    current = &app;
+    main.app = &app;
+    AppModProfileTarget target{app, main};
+    OstrelProfiles profiles;
+    ProfileApplier applier{profiles, target};
+    std::map<std::int16_t, std::int16_t> receiverOf;
+    for (const DemoWallSource& source : kDemoWallSources) {
+        receiverOf[source.id] =
+            app.TakeReceiverFor(source.name, source.id, app.ServerAddress, app.ServerPort);
+    }
+    profiles.Profiles = DemoWallProfiles();
+    applier.LoadProfileX(2);
+
+    EXPECT_FALSE(app.SingleWindowMode());
+    ASSERT_EQ(app.CountMonitors(), 9);
+    for (std::int16_t n = 1; n <= 9; ++n) {
+        SCOPED_TRACE(n);
+        MonitorWindow& w = *app.Monitor(n);
+        const DemoWallSource& source = kDemoWallSources[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(w.GetMonitorName(), source.name);
+        EXPECT_EQ(w.GetReceiver(), receiverOf[source.id]);
+        EXPECT_EQ(w.GetMonitorType(), 2);
+        EXPECT_EQ(w.Left(), kDemoStripWidth + ((n - 1) % 3) * kDemoWindowWidth);
+        EXPECT_EQ(w.Top(), ((n - 1) / 3) * kDemoWindowHeight);
+        EXPECT_EQ(w.Width(), kDemoWindowWidth);
+        EXPECT_TRUE(w.IsVisible());
+    }
+    app.CloseAllMonitors();
 }
 
 TEST_F(AppModProfileTargetTest, ReapplyingStartsFromNothing) {

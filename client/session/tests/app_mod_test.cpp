@@ -69,6 +69,7 @@ protected:
         f.browser = [] { return std::make_unique<test::RecordingBrowser>(); };
         f.filters = [] { return std::make_unique<test::RecordingFilters>(); };
         f.textCount = [] { return std::make_unique<test::RecordingTextCount>(); };
+        f.monitor = [] { return std::make_unique<test::RecordingMonitorWindow>(); };
         return f;
     }
 
@@ -168,7 +169,7 @@ TEST_F(AppModTest, MonitorWindowsInWindowMode) {
     ASSERT_EQ(app.CreateMonitor(), 1);
     ASSERT_EQ(app.CreateMonitor(), 2);
     EXPECT_FALSE(app.Monitor(1)->IsVisible());  // the caller sets it up and shows it
-    auto& second = dynamic_cast<StandInMonitorWindow&>(*app.Monitor(2));
+    auto& second = dynamic_cast<test::RecordingMonitorWindow&>(*app.Monitor(2));
     second.setReceiver(7);
     second.setChecked(true);
     EXPECT_EQ(app.FindMonitorOfReceiver(7), 2);
@@ -479,10 +480,10 @@ TEST_F(AppModTest, CtrlTabReachesMonitorWindowsOnlyInWindowMode) {
     app.CreateMonitor();
     app.Monitor(2)->SetVisible(true);
     app.FocusNextWindow(0, 0);
-    EXPECT_EQ(dynamic_cast<StandInMonitorWindow&>(*app.Monitor(2)).focusCount(), 1);
+    EXPECT_EQ(dynamic_cast<test::RecordingMonitorWindow&>(*app.Monitor(2)).focusCount(), 1);
     app.SetSingleWindowMode(true);
     app.FocusNextWindow(0, 0);
-    EXPECT_EQ(dynamic_cast<StandInMonitorWindow&>(*app.Monitor(2)).focusCount(), 1);
+    EXPECT_EQ(dynamic_cast<test::RecordingMonitorWindow&>(*app.Monitor(2)).focusCount(), 1);
     EXPECT_EQ(main.calls, (std::vector<std::string>{"focus"}));
 }
 

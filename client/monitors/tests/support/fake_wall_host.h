@@ -79,6 +79,7 @@ public:
     std::vector<std::int16_t> openPlayers;
     std::function<bool(std::int16_t)> monitorSlotInUse = [](std::int16_t) { return true; };
     std::vector<TrackCall> tracks;
+    std::vector<MonitorWindowPicture> windowPictures;
     std::vector<std::string> events;  // parked actions and busy changes, in order
     // The decode size hint last given to each receiver.
     std::map<std::int16_t, std::pair<std::int32_t, std::int32_t>> hints;
@@ -158,6 +159,9 @@ public:
     std::int32_t MonitorWindowVolume(std::int16_t n) const override {
         const auto it = windowVolume.find(n);
         return it == windowVolume.end() ? 0 : it->second;
+    }
+    std::vector<MonitorWindowPicture> MonitorWindowPictures() const override {
+        return windowPictures;
     }
     CaptionStyle Caption() const override { return caption; }
     void ClearCaptionSettingsChanged() override { caption.SettingsChanged = false; }
