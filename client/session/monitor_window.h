@@ -28,6 +28,23 @@ public:
     virtual void SetPlayerIndex(std::int16_t player) = 0;
     virtual std::int16_t GetPlayerIndex() const = 0;
     virtual std::uint8_t GetTextAppendMode() const = 0;
+    virtual void SetTextAppendMode(std::uint8_t mode) = 0;
+    virtual std::int16_t GetVolume() const = 0;
+    // The size mode: 0 auto size, 1 fixed size, 2 stretch.
+    virtual std::uint8_t GetMonitorType() const = 0;
+    virtual void SetMonitorType(std::uint8_t type) = 0;
+    virtual ByteString GetMonitorName() const = 0;
+    // The name and the caption built from it.
+    virtual void SetMonitorName(ByteView name) = 0;
+    // The outer frame in twips of the screen.
+    virtual std::int32_t Left() const = 0;
+    virtual std::int32_t Top() const = 0;
+    virtual std::int32_t Width() const = 0;
+    virtual std::int32_t Height() const = 0;
+    virtual void SetWindowRect(std::int32_t left, std::int32_t top, std::int32_t width,
+                               std::int32_t height) = 0;
+    // Raised above the other windows.
+    virtual void BringToFront() = 0;
 };
 
 }  // namespace ostrel

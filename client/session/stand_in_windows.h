@@ -154,7 +154,26 @@ public:
     }
     void SetPlayerIndex(std::int16_t player) override { player_ = player; }
     std::int16_t GetPlayerIndex() const override { return player_; }
-    std::uint8_t GetTextAppendMode() const override { return 0; }
+    std::uint8_t GetTextAppendMode() const override { return textMode_; }
+    void SetTextAppendMode(std::uint8_t mode) override { textMode_ = mode; }
+    std::int16_t GetVolume() const override { return volume_; }
+    std::uint8_t GetMonitorType() const override { return type_; }
+    void SetMonitorType(std::uint8_t type) override { type_ = type; }
+    ByteString GetMonitorName() const override { return name_; }
+    void SetMonitorName(ByteView name) override { name_ = ByteString(name); }
+    std::int32_t Left() const override { return left_; }
+    std::int32_t Top() const override { return top_; }
+    std::int32_t Width() const override { return width_; }
+    std::int32_t Height() const override { return height_; }
+    void SetWindowRect(std::int32_t left, std::int32_t top, std::int32_t width,
+                       std::int32_t height) override {
+        left_ = left;
+        top_ = top;
+        width_ = width;
+        height_ = height;
+    }
+    void BringToFront() override { ++raised_; }
+    int raisedCount() const { return raised_; }
     const ByteString& name() const { return name_; }
     std::int32_t interval() const { return interval_; }
     void setReceiver(std::int16_t receiver) { receiver_ = receiver; }
@@ -169,6 +188,13 @@ private:
     ByteString name_;
     std::int16_t player_ = -1;
     std::int32_t interval_ = 100;
+    std::uint8_t textMode_ = 0;
+    std::uint8_t type_ = 0;
+    std::int32_t left_ = 0;
+    std::int32_t top_ = 0;
+    std::int32_t width_ = 4800;
+    std::int32_t height_ = 3600;
+    int raised_ = 0;
 };
 
 // Sound output that is never available: every call does nothing.

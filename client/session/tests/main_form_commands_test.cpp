@@ -59,6 +59,7 @@ protected:
         options.endProgram = [] {};
         options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
         options.playerWindow = [] { return std::make_unique<test::RecordingPlayer>(); };
+        options.monitorTool = [] { return std::make_unique<StandInMonitorTool>(); };
         options.printSurface = [this] {
             return std::make_unique<testing::ForwardingPrintSurface>(surface);
         };
