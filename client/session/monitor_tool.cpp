@@ -182,7 +182,7 @@ MonitorToolDialog::MonitorToolDialog(AppMod& app, QWidget* mainWindow, MonitorTo
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     LoadLanguage();
-    show(state_);
+    showState(state_);
 }
 
 MonitorToolDialog::~MonitorToolDialog() = default;
@@ -209,11 +209,11 @@ void MonitorToolDialog::LoadLanguage() {
 }
 
 void MonitorToolDialog::Switch(int position) {
-    show(monitor_tool::Switch(ListMonitors(app_), ListSources(app_), position));
+    showState(monitor_tool::Switch(ListMonitors(app_), ListSources(app_), position));
     if (!isVisible()) ShowToolWindow(*this, mainWindow_, app_.SingleWindowMode());
 }
 
-void MonitorToolDialog::show(const MonitorToolState& s) {
+void MonitorToolDialog::showState(const MonitorToolState& s) {
     // Filling the controls is no change of the user's.
     showing_ = true;
     state_ = s;
@@ -245,7 +245,7 @@ void MonitorToolDialog::selectMonitor(int entry) {
     }
     MonitorToolState s = state_;
     monitor_tool::Select(s, entry, shown ? &*shown : nullptr);
-    show(s);
+    showState(s);
 }
 
 void MonitorToolDialog::changed() {

@@ -80,7 +80,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void show(const MonitorToolState& state);
+    void showState(const MonitorToolState& state);
     void selectMonitor(int entry);
     void changed();
 

@@ -607,5 +607,45 @@ TEST_F(MainFormCommandsTest, AFailedTilePrintAbortsAndSaysWhy) {
     EXPECT_EQ(message(), "3 - A new page could not be started");
 }
 
+// --- the main window's own arrangements ---
+
+TEST_F(MainFormCommandsTest, AltEnterDuringAWallRefreshWaitsForTheTicksEnd) {
+    form->setWallArrangements(nullptr);
+    app().CreateMonitor();
+    form->session().SetWallBusy(true);
+    key(Qt::Key_Return, Qt::AltModifier);
+    EXPECT_TRUE(app().SingleWindowMode());
+    EXPECT_EQ(app().CountMonitors(), 1);
+
+    form->session().SetWallBusy(false);
+    form->wallWidget().refresh().TimerEnabled = true;
+    form->wallWidget().refresh().MonitorTimer_Timer();
+    EXPECT_FALSE(app().SingleWindowMode());
+    EXPECT_EQ(app().wall().LastTileIndex(), 0);
+
+    // And back: the wall is empty, the previous tiles are not reopened.
+    key(Qt::Key_Return, Qt::AltModifier);
+    EXPECT_TRUE(app().SingleWindowMode());
+    EXPECT_EQ(app().CountMonitors(), 0);
+    form->wallWidget().StopTimer();
+}
+
+TEST_F(MainFormCommandsTest, WindowMenuArrangesTheWallRightOfTheToolBar) {
+    form->setWallArrangements(nullptr);
+    form->wallWidget().resize(1000, 700);
+    for (int k = 0; k < 3; ++k) {
+        const std::int16_t n = app().CreateMonitor();
+        app().wall().Tile(n)->Left = 400;
+        app().wall().Tile(n)->Top = 300;
+        app().wall().Tile(n)->Width = 100;
+        app().wall().Tile(n)->Height = 80;
+    }
+    form->RunCommand(*FindActionByName(ActionPlace::MenuBar, "TileM"));
+    const std::int32_t bar = form->ToolButton(1)->parentWidget()->width();
+    EXPECT_EQ(app().wall().Tile(1)->Left, bar);
+    EXPECT_EQ(app().wall().Tile(2)->Left, bar + 99);
+    EXPECT_EQ(app().wall().Tile(3)->Top, 0);
+}
+
 }  // namespace
 }  // namespace ostrel
