@@ -647,5 +647,31 @@ TEST_F(MainFormCommandsTest, WindowMenuArrangesTheWallRightOfTheToolBar) {
     EXPECT_EQ(app().wall().Tile(3)->Top, 0);
 }
 
+TEST_F(MainFormCommandsTest, ADoubleClickOnATileOpensTheGeneralMonitorOverTheWall) {
+    form->setWallArrangements(nullptr);
+    form->wallWidget().resize(1000, 700);
+    const std::int16_t cam = app().CreateMonitor();
+    TSWMonitor& tile = *app().wall().Tile(cam);
+    tile.name = "Cam 1";
+    tile.Left = 200;
+    tile.Top = 100;
+    tile.Width = 320;
+    tile.Height = 240;
+    form->wallPointer().Form_MouseDown(1, 0, 250, 150);
+    form->wallPointer().Form_MouseUp(1, 0, 250, 150);
+    ASSERT_EQ(app().wall().ActiveMonitorIndex, cam);
+    form->wallPointer().Form_DblClick(1, 0, 250, 150);
+    const std::int16_t general = app().wall().GeneralMonitorIndex;
+    ASSERT_TRUE(app().wall().IsTileInUse(general));
+    const TSWMonitor& g = *app().wall().Tile(general);
+    EXPECT_EQ(g.name, "General Monitor - Cam 1");
+    const std::int32_t bar = form->ToolButton(1)->parentWidget()->width();
+    EXPECT_EQ(g.Left, bar);
+    EXPECT_EQ(g.Top, 0);
+    EXPECT_EQ(g.Width, 1000 - bar);
+    EXPECT_EQ(g.Height, 700);
+    EXPECT_EQ(g.MonitorType, 2);
+}
+
 }  // namespace
 }  // namespace ostrel
