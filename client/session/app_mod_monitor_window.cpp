@@ -264,6 +264,7 @@ public:
     }
     void RepeatMDSearch() override { form().RepeatMDSearch(); }
     void RepeatNextFrameSearch(std::uint8_t code) override { form().RepeatNextFrameSearch(code); }
+    void BringToFront() override { widget_->BringToFront(); }
 
     // --- ProfileMonitorControl ---
     void SetWindowRect(std::int32_t left, std::int32_t top, std::int32_t width,

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSize>
+#include <cmath>
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/data_folder.h"
@@ -27,8 +28,10 @@
 #include "client/session/app_mod_profile_target.h"
 #include "client/session/app_mod_text_count.h"
 #include "client/session/app_mod_wall_host.h"
+#include "client/session/main_form_arrangements.h"
 #include "client/session/main_form_wall.h"
 #include "client/session/monitor_printout_wall.h"
+#include "client/session/monitor_tool.h"
 #include "client/session/ostrel_rec_receiver.h"
 #include "client/session/settings_dialog.h"
 #include "receiver/protocol/messages.h"
@@ -108,6 +111,17 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
             MessageForm::create(*this, [this] { return app_ && app_->SingleWindowMode(); }));
     };
     windows.browser = [this]() { return MakeBrowserWindow(*app_, *this, this); };
+    windows.monitorTool = [this]() {
+        if (options_.monitorTool) return options_.monitorTool();
+        MonitorToolHooks hooks;
+        hooks.updateToolBar = [this] { UpdateToolBar(); };
+        hooks.pumpEvents = [this] { PumpEvents(); };
+        hooks.raiseMainWindow = [this] {
+            raise();
+            activateWindow();
+        };
+        return MakeMonitorToolWindow(*app_, this, std::move(hooks));
+    };
     windows.settingsTool = [this]() {
         return MakeSettingsToolWindow(*app_, this,
                                       [this](const std::u16string& m) { ShowMessage(m); });
@@ -176,10 +190,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     QtProfileMainWindowHooks profileHooks;
     profileHooks.wallBusy = [this] { return session_->WallBusy(); };
     profileHooks.updateToolBar = [this] { UpdateToolBar(); };
-    profileHooks.clearSWMonitors = [this] {
-        app_->wall().ResetTiles();
-        app_->wall().ActiveMonitorIndex = -1;
-    };
+    profileHooks.clearSWMonitors = [this] { layout_->ClearSWMonitors(); };
     profileHooks.pumpEvents = [this] { PumpEvents(); };
     profileHooks.takeFocus = [this] { TakeFocus(); };
     profileHooks.showSelection = [this](std::int16_t previous, std::int16_t current,
@@ -201,8 +212,16 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     wallHooks.loadProfileX = [this](std::int16_t n) {
         if (ProfileApplier* applier = profileStore_->applier()) applier->LoadProfileX(n);
     };
-    wallHooks.hasPendingAction = [this] { return session_->Pending() != PendingAction::None; };
-    wallHooks.runPendingAction = [this] { session_->RunPendingAction(); };
+    wallHooks.hasPendingAction = [this] {
+        return switchPending_ || session_->Pending() != PendingAction::None;
+    };
+    wallHooks.runPendingAction = [this] {
+        if (switchPending_) {
+            switchPending_ = false;
+            arrangements().SwitchSingleWindow();
+        }
+        if (session_->Pending() != PendingAction::None) session_->RunPendingAction();
+    };
     wallHost_ = std::make_unique<AppModWallHost>(*app_, std::move(wallHooks));
     wall_ = new WallWidget(app_->wall(), *wallHost_, this);
     setCentralWidget(wall_);
@@ -223,12 +242,44 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     };
     pointerHooks.popupContextMenu = [this](float x, float y) { PopupContextMenu(x, y); };
     // The arrangements may be replaced after start-up: look them up at the click.
-    pointerHooks.doubleClick = [this](float x, float y) { arrangements_->DoubleClick(x, y); };
+    pointerHooks.doubleClick = [this](float x, float y) { arrangements().DoubleClick(x, y); };
     wallPointerHost_ = std::make_unique<MainFormWallHost>(*app_, *wall_, std::move(pointerHooks));
     wallPointer_ = std::make_unique<WallPointer>(app_->wall(), *wallPointerHost_);
     wall_->setPointerInput(wallPointer_.get());
 
-    arrangements_ = std::make_unique<StandInWallArrangements>();
+    MainFormArrangementHooks layoutHooks;
+    layoutHooks.context = [this] {
+        ArrangeContext c;
+        c.ClientWidth = static_cast<float>(wall_->width());
+        c.ClientHeight = static_cast<float>(wall_->height());
+        c.ToolbarWidth = leftBar_ != nullptr ? static_cast<float>(leftBar_->width()) : 0.f;
+        const double twips = TwipsPerPixel(*this);
+        c.ScreenWidth = profilePart_->ScreenWidthTwips();
+        c.ScreenHeight = profilePart_->ScreenHeightTwips();
+        c.MainWidth = static_cast<std::int32_t>(std::lround(frameGeometry().width() * twips));
+        c.MainHeight = static_cast<std::int32_t>(std::lround(frameGeometry().height() * twips));
+        return c;
+    };
+    layoutHooks.initBackBuffer = [this] {
+        wall_->refresh().BackBuffer.free();
+        wall_->refresh().SizeBackBuffer(wall_->width(), wall_->height());
+    };
+    layoutHooks.startWallTimer = [this] { wall_->StartTimer(); };
+    layoutHooks.updateToolBar = [this] { UpdateToolBar(); };
+    layoutHooks.placeMainWindow = [this](bool singleWindowMode) {
+        ProfileMainWindow& window = *profilePart_;
+        const std::int32_t screenHeight = window.ScreenHeightTwips();
+        if (singleWindowMode) {
+            window.SetWidth(window.ScreenWidthTwips());
+            window.SetHeight(screenHeight);
+        } else {
+            window.SetHeight(screenHeight);
+            window.SetTop(0);
+            window.SetLeft(0);
+            window.SetWidth(kStripWidthTwips);
+        }
+    };
+    layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutHooks));
     profileCommands_ = std::make_unique<StandInProfileMenuCommands>();
     BuildCommands();
     BuildLeftBar();
@@ -575,6 +626,18 @@ void MainForm::SetItemEnabled(RightBoundItem item, bool enabled) {
 
 void MainForm::DoLogoff(ByteView message) { session_->DoLogoff(bytesToText(message)); }
 
-void MainForm::SwitchSingleWindow() { arrangements_->SwitchSingleWindow(); }
+void MainForm::SwitchSingleWindow() {
+    // Not inside a wall refresh: the tick would go on over closed tiles.
+    if (session_->WallBusy()) {
+        switchPending_ = true;
+        return;
+    }
+    arrangements().SwitchSingleWindow();
+}
+
+WallArrangements& MainForm::arrangements() {
+    if (arrangements_) return *arrangements_;
+    return *layout_;
+}
 
 }  // namespace ostrel

@@ -36,6 +36,7 @@ namespace ostrel {
 class AppModProfileTarget;
 class AppModWallHost;
 class MainFormWallHost;
+class MainFormArrangements;
 class WallPointer;
 class WallWidget;
 class MouseWheel;
@@ -59,6 +60,8 @@ struct MainFormOptions {
     PlayerTimeouts playerTimeouts;
     // Makes each player window; empty: the program's own.
     std::function<std::unique_ptr<PlayerWindow>()> playerWindow;
+    // Makes the monitor properties dialog; empty: the program's own.
+    std::function<std::unique_ptr<MonitorToolWindow>()> monitorTool;
     // Empty: the settings file of the data folder.
     std::filesystem::path settingsFile;
     // Loads the wall's skin picture; empty: swbuttons.bmp from the assets.
@@ -229,8 +232,12 @@ public:
     void ResizeImageSize_Click();
     void SWMClose_Click();
 
-    // The arrangements and the profile commands still to come; null keeps the stand-in.
+    // The arrangements and display-mode commands; null: the main window's own.
     void setWallArrangements(std::unique_ptr<WallArrangements> arrangements);
+    // The main window's own arrangements, also the wall reset and what a
+    // minimise and a restore do.
+    MainFormArrangements& layout() { return *layout_; }
+    // The profile commands still to come; null keeps the stand-in.
     void setProfileMenuCommands(std::unique_ptr<ProfileMenuCommands> commands);
 
 protected:
@@ -276,7 +283,11 @@ private:
     QMenu* contextMenu_ = nullptr;
     QWidget* leftBar_ = nullptr;
     ProfileButtonBar* profileButtons_ = nullptr;
-    std::unique_ptr<WallArrangements> arrangements_;
+    WallArrangements& arrangements();
+    std::unique_ptr<MainFormArrangements> layout_;
+    std::unique_ptr<WallArrangements> arrangements_;  // null: layout_
+    // Alt+Enter during a wall refresh, run when the tick ends.
+    bool switchPending_ = false;
     std::unique_ptr<ProfileMenuCommands> profileCommands_;
 };
 

@@ -18,6 +18,7 @@
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/main_form.h"
+#include "client/session/main_form_arrangements.h"
 
 namespace ostrel {
 
@@ -167,7 +168,7 @@ void MainForm::PopupContextMenu(float x, float y) {
 }
 
 void MainForm::setWallArrangements(std::unique_ptr<WallArrangements> arrangements) {
-    if (arrangements) arrangements_ = std::move(arrangements);
+    arrangements_ = std::move(arrangements);
 }
 
 void MainForm::setProfileMenuCommands(std::unique_ptr<ProfileMenuCommands> commands) {
@@ -200,6 +201,9 @@ bool MainForm::event(QEvent* event) {
         case QEvent::ContextMenu:
             event->ignore();
             return true;
+        case QEvent::WindowStateChange:
+            if (layout_) layout_->FormResize(isMinimized());
+            break;
         default:
             break;
     }
@@ -342,19 +346,19 @@ void MainForm::RunCommand(const MainAction& action) {
             profileCommands_->LoadTemplate(action.argument);
             break;
         case MainCommand::ImageFit:
-            arrangements_->ImageFit();
+            arrangements().ImageFit();
             break;
         case MainCommand::Nine:
-            arrangements_->Nine();
+            arrangements().Nine();
             break;
         case MainCommand::Sixteen:
-            arrangements_->Sixteen();
+            arrangements().Sixteen();
             break;
         case MainCommand::TileM:
-            arrangements_->TileM();
+            arrangements().TileM();
             break;
         case MainCommand::CascadeM:
-            arrangements_->CascadeM();
+            arrangements().CascadeM();
             break;
         case MainCommand::PrintMonitors:
             PrintMonitors();
@@ -411,7 +415,7 @@ void MainForm::RunCommand(const MainAction& action) {
             mPrint_Click();
             break;
         case MainCommand::Clone:
-            arrangements_->Clone();
+            arrangements().Clone();
             break;
         case MainCommand::SWMClose:
             SWMClose_Click();
@@ -435,13 +439,13 @@ void MainForm::RunCommand(const MainAction& action) {
             if (app_->SingleWindowMode()) {
                 // The top-most tile; with no tiles there is nothing to snap.
                 const std::vector<std::int16_t>& order = app_->wall().ZOrder;
-                if (order.size() > 1) arrangements_->SnapMonitor(order.back());
+                if (order.size() > 1) arrangements().SnapMonitor(order.back());
             } else {
                 move(0, 0);
             }
             break;
         case MainCommand::SetNextReceiver:
-            arrangements_->SetNextReceiver();
+            arrangements().SetNextReceiver();
             break;
         case MainCommand::PreviousFrameSearch:
             SearchNextFrameOnMonitor(3);

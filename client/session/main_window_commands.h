@@ -1,9 +1,9 @@
 #pragma once
 
-// Commands of the main window that belong to windows and layouts still to
-// come: the monitor arrangements and display modes, and the profile
-// commands beyond loading one. The main window runs them through these
-// interfaces; the stand-ins below do nothing until the real ones replace
+// Commands of the main window run through interfaces: the monitor
+// arrangements and display modes (the main window's own are
+// MainFormArrangements, main_form_arrangements.h) and the profile commands
+// beyond loading one. The stand-ins below do nothing; tests record through
 // them (MainForm::setWallArrangements, MainForm::setProfileMenuCommands).
 
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace ostrel {
 class WallArrangements {
 public:
     virtual ~WallArrangements() = default;
-    // The Window menu: fit the active tile to its picture, 3x3, 4x4, tile, cascade.
+    // The Window menu: every monitor fitted to its picture, 3x3, 4x4, tile, cascade.
     virtual void ImageFit() = 0;
     virtual void Nine() = 0;
     virtual void Sixteen() = 0;

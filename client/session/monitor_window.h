@@ -63,6 +63,8 @@ public:
     // A player repeats the search this window started.
     virtual void RepeatMDSearch() = 0;
     virtual void RepeatNextFrameSearch(std::uint8_t code) = 0;
+    // Raised above the other windows.
+    virtual void BringToFront() = 0;
 };
 
 }  // namespace ostrel

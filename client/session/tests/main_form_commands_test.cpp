@@ -59,6 +59,7 @@ protected:
         options.endProgram = [] {};
         options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
         options.playerWindow = [] { return std::make_unique<test::RecordingPlayer>(); };
+        options.monitorTool = [] { return std::make_unique<StandInMonitorTool>(); };
         options.printSurface = [this] {
             return std::make_unique<testing::ForwardingPrintSurface>(surface);
         };
@@ -604,6 +605,72 @@ TEST_F(MainFormCommandsTest, AFailedTilePrintAbortsAndSaysWhy) {
     EXPECT_TRUE(surface.aborted);
     EXPECT_FALSE(surface.ended);
     EXPECT_EQ(message(), "3 - A new page could not be started");
+}
+
+// --- the main window's own arrangements ---
+
+TEST_F(MainFormCommandsTest, AltEnterDuringAWallRefreshWaitsForTheTicksEnd) {
+    form->setWallArrangements(nullptr);
+    app().CreateMonitor();
+    form->session().SetWallBusy(true);
+    key(Qt::Key_Return, Qt::AltModifier);
+    EXPECT_TRUE(app().SingleWindowMode());
+    EXPECT_EQ(app().CountMonitors(), 1);
+
+    form->session().SetWallBusy(false);
+    form->wallWidget().refresh().TimerEnabled = true;
+    form->wallWidget().refresh().MonitorTimer_Timer();
+    EXPECT_FALSE(app().SingleWindowMode());
+    EXPECT_EQ(app().wall().LastTileIndex(), 0);
+
+    // And back: the wall is empty, the previous tiles are not reopened.
+    key(Qt::Key_Return, Qt::AltModifier);
+    EXPECT_TRUE(app().SingleWindowMode());
+    EXPECT_EQ(app().CountMonitors(), 0);
+    form->wallWidget().StopTimer();
+}
+
+TEST_F(MainFormCommandsTest, WindowMenuArrangesTheWallRightOfTheToolBar) {
+    form->setWallArrangements(nullptr);
+    form->wallWidget().resize(1000, 700);
+    for (int k = 0; k < 3; ++k) {
+        const std::int16_t n = app().CreateMonitor();
+        app().wall().Tile(n)->Left = 400;
+        app().wall().Tile(n)->Top = 300;
+        app().wall().Tile(n)->Width = 100;
+        app().wall().Tile(n)->Height = 80;
+    }
+    form->RunCommand(*FindActionByName(ActionPlace::MenuBar, "TileM"));
+    const std::int32_t bar = form->ToolButton(1)->parentWidget()->width();
+    EXPECT_EQ(app().wall().Tile(1)->Left, bar);
+    EXPECT_EQ(app().wall().Tile(2)->Left, bar + 99);
+    EXPECT_EQ(app().wall().Tile(3)->Top, 0);
+}
+
+TEST_F(MainFormCommandsTest, ADoubleClickOnATileOpensTheGeneralMonitorOverTheWall) {
+    form->setWallArrangements(nullptr);
+    form->wallWidget().resize(1000, 700);
+    const std::int16_t cam = app().CreateMonitor();
+    TSWMonitor& tile = *app().wall().Tile(cam);
+    tile.name = "Cam 1";
+    tile.Left = 200;
+    tile.Top = 100;
+    tile.Width = 320;
+    tile.Height = 240;
+    form->wallPointer().Form_MouseDown(1, 0, 250, 150);
+    form->wallPointer().Form_MouseUp(1, 0, 250, 150);
+    ASSERT_EQ(app().wall().ActiveMonitorIndex, cam);
+    form->wallPointer().Form_DblClick(1, 0, 250, 150);
+    const std::int16_t general = app().wall().GeneralMonitorIndex;
+    ASSERT_TRUE(app().wall().IsTileInUse(general));
+    const TSWMonitor& g = *app().wall().Tile(general);
+    EXPECT_EQ(g.name, "General Monitor - Cam 1");
+    const std::int32_t bar = form->ToolButton(1)->parentWidget()->width();
+    EXPECT_EQ(g.Left, bar);
+    EXPECT_EQ(g.Top, 0);
+    EXPECT_EQ(g.Width, 1000 - bar);
+    EXPECT_EQ(g.Height, 700);
+    EXPECT_EQ(g.MonitorType, 2);
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ public:
     }
     void RepeatMDSearch() override { ++repeats_; }
     void RepeatNextFrameSearch(std::uint8_t) override { ++repeats_; }
+    void BringToFront() override { ++raised_; }
+    int raisedCount() const { return raised_; }
     const ByteString& name() const { return name_; }
     std::int32_t interval() const { return interval_; }
     void setReceiver(std::int16_t receiver) { receiver_ = receiver; }
@@ -107,6 +109,7 @@ public:
     int repeats() const { return repeats_; }
 
 private:
+    int raised_ = 0;
     std::int16_t receiver_ = -1;
     std::int16_t volume_ = 0;
     bool checked_ = false;
