@@ -571,5 +571,36 @@ TEST_F(PlayerReconnectEndToEndTest, ADroppedSessionIsReconnectedOncePerPauseNotA
     app.ClosePlayer(slot);
 }
 
+TEST_F(PlayerReconnectEndToEndTest, ACancelTheServerNeverAnswersEndsInAReconnectNotAStuckWindow) {
+    recordingServer->setFaultsForUser("demo",
+                                      *server::parseFaultScript("unanswered-cancel").script);
+    const std::int16_t slot = app.CreatePlayer();
+    Player* player = PlayerSessionOf(app.Player(slot));
+    ASSERT_NE(player, nullptr);
+    player->InitPlayer(slot, "Player", "127.0.0.1", recordingServer->port(), false);
+    player->LoadTracks({0, 1}, {""});
+    ASSERT_TRUE(runEventsUntil([&] { return player->State() == PlayerState::PlayerReady; }));
+    const double from = 9 * 3600 + 30;
+    player->SetPlayerDateTime(std::floor(clock.now), from);
+    const std::int16_t engine = app.Receiver(player->GetReceiver(1))->GetSrcID();
+    // A quiet area: the search would go through the rest of the day.
+    player->SearchMotion(-1, engine, 0, 0, 5, 100);
+    ASSERT_EQ(player->State(), PlayerState::PlayerMotionSearching);
+    const std::uint64_t before = recordingServer->stats().connectionsAccepted;
+    player->PlayButtonClick();
+    // The cancel's wait ends the session; a new one comes back ready.
+    ASSERT_TRUE(runEventsUntil([&] {
+        return recordingServer->stats().connectionsAccepted > before &&
+               player->State() == PlayerState::PlayerReady;
+    }));
+    EXPECT_EQ(player->PlayerTime(), from);
+    EXPECT_EQ(player->Panel().speed, 0);
+    EXPECT_EQ(player->Panel().playCaption, u"Play");
+    EXPECT_TRUE(player->Panel().playEnabled);
+    EXPECT_FALSE(player->Panel().progressShown);
+    EXPECT_TRUE(player->Panel().clockRunning);
+    app.ClosePlayer(slot);
+}
+
 }  // namespace
 }  // namespace ostrel
