@@ -5,9 +5,11 @@
 // bundled server runs as its own program (found beside this one), so the
 // process figures are the client's alone.
 //
-// BM_Playback/slider/interval: slider 2 is normal speed (1x), 4 is 4x, 8 is
-// 16x; an interval of 40 ms at 1x is turbo (one request, the engine plays
-// on by itself). Measured for ten seconds after three to settle:
+// BM_Playback/slider/interval/threads: slider 2 is normal speed (1x), 4 is
+// 4x, 8 is 16x; an interval of 40 ms at 1x is turbo (one request, the engine
+// plays on by itself); threads -1 decodes on the decoder pool as the program
+// does, 0 decodes at the wall's poll on the user-interface thread. Measured for ten seconds after
+// three to settle:
 //   received_per_s   new frames the receiver took
 //   shown_per_s      new frames the tile drew
 //   decodes_per_s    JPEG decodes
@@ -128,6 +130,7 @@ double bareFullDecodeMicroseconds(int port) {
 void BM_Playback(benchmark::State& state) {
     const auto slider = static_cast<std::int32_t>(state.range(0));
     const auto interval = static_cast<std::int32_t>(state.range(1));
+    const auto threads = static_cast<int>(state.range(2));
     test::BundledServer* bundled = server();
     if (bundled == nullptr) {
         state.SkipWithError("recording-server did not start beside the benchmark");
@@ -137,8 +140,8 @@ void BM_Playback(benchmark::State& state) {
     }
     static const double bareUs = bareFullDecodeMicroseconds(bundled->port());
     for (auto _ : state) {
-        auto pool =
-            std::make_shared<DecoderPool>(DecoderPool::defaultThreadCount(), postToMainThread);
+        auto pool = std::make_shared<DecoderPool>(
+            threads < 0 ? DecoderPool::defaultThreadCount() : threads, postToMainThread);
         AppMod* self = nullptr;
         ClientWindowFactories windows;
         windows.player = [&self] { return MakePlayerWindow(*self, nullptr, {}); };
@@ -234,11 +237,13 @@ void BM_Playback(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Playback)
-    ->ArgNames({"slider", "interval"})
-    ->Args({2, 100})
-    ->Args({4, 100})
-    ->Args({8, 100})
-    ->Args({2, 40})
+    ->ArgNames({"slider", "interval", "threads"})
+    ->Args({2, 100, -1})
+    ->Args({4, 100, -1})
+    ->Args({8, 100, -1})
+    ->Args({2, 40, -1})
+    ->Args({8, 100, 0})
+    ->Args({2, 40, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
