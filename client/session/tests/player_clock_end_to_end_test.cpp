@@ -248,22 +248,33 @@ TEST_F(PlayerClockEndToEndTest, TurboPlaybackAt40MillisecondsKeepsUpWithTheSourc
         player->ClockTick();
         EXPECT_TRUE(player->TurboRequestSent());
     }
-    // The engines play on by themselves: every picture of the source in
-    // turn, each one frame after the one before.
-    std::vector<double> shown;
+    // The engines play on by themselves, and every picture they play
+    // reaches the receiver: its frame counter moves by one per picture, as
+    // far as the recorded moment moves in pictures. (The test may look too
+    // seldom to see each picture; the receiver counts them all.)
+    OstrelRec& rec = *tileReceiver(1);
     ASSERT_TRUE(runEventsUntil([&] {
         const std::optional<double> m = tileMoment(1);
-        if (m && *m > 9 * 3600 + 30 && (shown.empty() || *m != shown.back())) shown.push_back(*m);
-        return shown.size() >= 50;
+        return m && *m > 9 * 3600 + 30;
     }));
-    int oneFrameSteps = 0;
-    for (std::size_t i = 1; i < shown.size(); ++i) {
-        EXPECT_GT(shown[i], shown[i - 1]) << "played backward at " << i;
-        oneFrameSteps += std::fabs(shown[i] - shown[i - 1] - kFrame) < kMs;
-    }
-    // A busy machine may let the test see a picture late; the server sent
-    // them all, so nearly every step is one picture.
-    EXPECT_GE(oneFrameSteps, static_cast<int>(shown.size() * 8 / 10));
+    const std::int32_t firstCount = rec.GetCurrentFrameID();
+    const std::optional<double> firstMoment = tileMoment(1);
+    std::optional<double> last = firstMoment;
+    bool backward = false;
+    ASSERT_TRUE(runEventsUntil([&] {
+        const std::optional<double> m = tileMoment(1);
+        if (m && last && *m < *last) backward = true;
+        if (m) last = m;
+        return rec.GetCurrentFrameID() - firstCount >= 50;
+    }));
+    EXPECT_FALSE(backward);
+    const std::int32_t lastCount = rec.GetCurrentFrameID();
+    const std::optional<double> lastMoment = tileMoment(1);
+    ASSERT_TRUE(firstMoment && lastMoment);
+    const double pictures = std::round((*lastMoment - *firstMoment) / kFrame);
+    const int received = lastCount - firstCount;
+    EXPECT_GE(received, pictures * 0.9) << "the source played " << pictures << " pictures";
+    EXPECT_LE(received, pictures + 1);
     // A speed change ends turbo: the next tick positions the engines again.
     player->SpeedSliderChanged(4);
     clock.advance(0.04);
