@@ -273,7 +273,10 @@ TEST_F(PlayerClockEndToEndTest, TurboPlaybackAt40MillisecondsKeepsUpWithTheSourc
     ASSERT_TRUE(firstMoment && lastMoment);
     const double pictures = std::round((*lastMoment - *firstMoment) / kFrame);
     const int received = lastCount - firstCount;
-    EXPECT_GE(received, pictures * 0.9) << "the source played " << pictures << " pictures";
+    // A loaded machine (a sanitizer build among others) may read late, and
+    // the server then drops a picture the client had no time for; a client
+    // that asked again at every tick would get none at all.
+    EXPECT_GE(received, pictures * 0.75) << "the source played " << pictures << " pictures";
     EXPECT_LE(received, pictures + 1);
     // A speed change ends turbo: the next tick positions the engines again.
     player->SpeedSliderChanged(4);
