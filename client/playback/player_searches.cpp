@@ -299,4 +299,18 @@ void Player::ProcessSearchResponse(const QmPFieldMap& fields) {
     ShowPanel();
 }
 
+void Player::SearchEndedWithoutAnswer() {
+    // The session went (a cancel the server never answered, or a dropped
+    // connection) while a search ran: no answer will come, so the play
+    // button stops being its Cancel and the player ends paused where it
+    // stood, as after a search that found nothing. The reconnect's graph
+    // answer enables the controls again.
+    if (closing_) return;
+    SetSpeed(0);
+    savedSpeed_ = playback::kNormalSpeed;
+    panel_.playCaption = Translation::GetText(kTextPlay);
+    SetProgressShown(false);
+    ShowPanel();
+}
+
 }  // namespace ostrel

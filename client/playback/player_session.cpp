@@ -113,6 +113,8 @@ void Player::ConnectToSource() {
 }
 
 void Player::Disconnect() {
+    if (state_ == PlayerState::PlayerMotionSearching || state_ == PlayerState::PlayerTextSearching)
+        SearchEndedWithoutAnswer();
     state_ = PlayerState::PlayerDisconnected;
     road_.socket().close();
     road_.clearBuffer();

@@ -316,6 +316,7 @@ private:
     void UpdateTSLockLabel();
     void ProcessProgressIndicator(const QmPFieldMap& fields);
     void ProcessSearchResponse(const QmPFieldMap& fields);
+    void SearchEndedWithoutAnswer();
     bool RepeatThroughMonitor(bool motion, std::uint8_t mdType);
 
     // graph

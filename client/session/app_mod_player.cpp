@@ -22,7 +22,10 @@ namespace {
 class AppModPlayerHost final : public PlayerHost {
 public:
     AppModPlayerHost(AppMod& app, const PlayerWindowOptions& options)
-        : app_(app), showMessage_(options.showMessage), repeatSearch_(options.repeatSearch) {}
+        : app_(app),
+          showMessage_(options.showMessage),
+          repeatSearch_(options.repeatSearch),
+          currentDateValue_(options.currentDateValue) {}
 
     void LogDebug(std::uint8_t level, ByteView text) override { app_.LogDebug(level, text); }
     ByteString UserName() const override { return app_.UserName; }
@@ -30,6 +33,7 @@ public:
     std::int32_t UserRights() const override { return app_.Rights.word(); }
     std::int32_t PlaybackTimerInterval() const override { return app_.PlaybackTimerInterval; }
     double CurrentDateValue() const override {
+        if (currentDateValue_) return currentDateValue_();
         // Days since 30 December 1899, local time.
         const QDateTime now = QDateTime::currentDateTime();
         const qint64 days = QDate(1899, 12, 30).daysTo(now.date());
@@ -182,6 +186,7 @@ private:
     AppMod& app_;
     std::function<void(const std::u16string&)> showMessage_;
     std::function<void(std::int16_t, bool, std::uint8_t)> repeatSearch_;
+    std::function<double()> currentDateValue_;
     int depth_ = 0;
     std::unique_ptr<Scope> scope_;
 };
@@ -368,15 +373,20 @@ public:
         return p != nullptr && p->GetLiveMode();
     }
 
-private:
     Player* player() const { return widget_ ? widget_->player.get() : nullptr; }
 
+private:
     AppModPlayerHost host_;
     QPointer<PlayerWidget> widget_;
     bool extendedView_ = false;
 };
 
 }  // namespace
+
+Player* PlayerSessionOf(PlayerWindow* window) {
+    auto* made = dynamic_cast<AppModPlayerWindow*>(window);
+    return made != nullptr ? made->player() : nullptr;
+}
 
 std::unique_ptr<PlayerWindow> MakePlayerWindow(AppMod& app, QWidget* mainWindow,
                                                PlayerWindowOptions options) {

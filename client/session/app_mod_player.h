@@ -18,6 +18,7 @@ class QWidget;
 namespace ostrel {
 
 class AppMod;
+class Player;
 
 struct PlayerWindowOptions {
     // Each player's own socket and timer (the real ones by default).
@@ -29,9 +30,18 @@ struct PlayerWindowOptions {
     // monitor window; `motion` the motion search over its selection, else
     // the frame search of mdType (2 next, 3 previous).
     std::function<void(std::int16_t monitor, bool motion, std::uint8_t mdType)> repeatSearch;
+    // The player's clock: the local date and time as a date value (see
+    // PlayerHost::CurrentDateValue). Empty: the system clock. Tests and
+    // benchmarks step it themselves and call the clock's tick.
+    std::function<double()> currentDateValue = {};
 };
 
 std::unique_ptr<PlayerWindow> MakePlayerWindow(AppMod& app, QWidget* mainWindow,
                                                PlayerWindowOptions options = {});
+
+// The player session behind a window MakePlayerWindow made (null for any
+// other window, or once it is gone): for tests and benchmarks that drive its
+// clock and searches.
+Player* PlayerSessionOf(PlayerWindow* window);
 
 }  // namespace ostrel

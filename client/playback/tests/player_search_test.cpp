@@ -260,6 +260,30 @@ TEST_F(PlayerSearchTest, CancelSendsTheCancelAndAnUnansweredOneReconnects) {
         socket().deliver(threeTracks());
         socket().deliver(qmp::buildMessage(qmp::GraphResponse{}));
         EXPECT_EQ(player->State(), PlayerState::PlayerReady);
+        // Paused where the search started, and the button is Play again.
+        EXPECT_DOUBLE_EQ(player->PlayerTime(), 10 * 3600);
+        EXPECT_EQ(player->Panel().playCaption, Translation::GetText(73));
+        EXPECT_EQ(player->Panel().speed, 0);
+        EXPECT_FALSE(player->Panel().progressShown);
+    }
+}
+
+TEST_F(PlayerSearchTest, ASessionLostDuringASearchEndsTheSearchPaused) {
+    const auto closed = [this] { socket().closeFromServer(); };
+    const auto failed = [this] { socket().fail(10054, "reset"); };
+    for (const bool byError : {false, true}) {
+        SCOPED_TRACE(byError ? "socket error" : "closed by the server");
+        readyAt10();
+        player->SpeedSliderChanged(4);
+        player->SearchText(-1, 1001, "x", false, false);
+        ASSERT_EQ(player->Panel().playCaption, Translation::GetText(70));  // "Cancel"
+        byError ? failed() : closed();
+        EXPECT_EQ(player->State(), PlayerState::PlayerDisconnected);
+        EXPECT_EQ(player->Panel().playCaption, Translation::GetText(73));  // "Play"
+        EXPECT_EQ(player->Panel().speed, 0);
+        EXPECT_EQ(player->SavedSpeed(), 2);
+        EXPECT_FALSE(player->Panel().progressShown);
+        EXPECT_DOUBLE_EQ(player->PlayerTime(), 10 * 3600);
     }
 }
 

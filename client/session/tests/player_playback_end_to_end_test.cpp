@@ -188,8 +188,14 @@ TEST_F(PlayerPlaybackEndToEndTest, TilesShowTheRecordedFrameOfTheMomentAndStayOn
         SCOPED_TRACE("tile " + std::to_string(i));
         const server::RecordedFrame frame = expected(kTrackSource[i], at);
         ASSERT_TRUE(frame.recorded);
-        ASSERT_TRUE(runEventsUntil(
-            [&] { return moment(i) == frame.at && app().wall().Tile(i)->DataType == kPicture; }));
+        // With the decoder pool the picture of a frame comes back a little
+        // after the frame itself.
+        ASSERT_TRUE(runEventsUntil([&] {
+            if (moment(i) != frame.at || app().wall().Tile(i)->DataType != kPicture) return false;
+            OstrelRec* r = rec(app().wall().Tile(i)->ReceiverIndex);
+            const PictureView shown = r->GetImage();
+            return shown.bits != nullptr && shown.frameID == r->GetCurrentFrameID();
+        }));
         OstrelRec* r = rec(app().wall().Tile(i)->ReceiverIndex);
         ASSERT_NE(r, nullptr);
         cDIBSection want;
