@@ -1,9 +1,8 @@
 #pragma once
 
 // The player window (client/playback/player_session.h) as the client state
-// knows it: the client state as its PlayerHost, a bare window (caption and
-// track selector) as its PlayerView, and the PlayerWindow and profile
-// controls over both.
+// knows it: the client state as its PlayerHost, the window (player_form.h)
+// as its PlayerView, and the PlayerWindow and profile controls over both.
 
 #include <functional>
 #include <memory>
@@ -29,9 +28,15 @@ struct PlayerWindowOptions {
     // monitor window; `motion` the motion search over its selection, else
     // the frame search of mdType (2 next, 3 previous).
     std::function<void(std::int16_t monitor, bool motion, std::uint8_t mdType)> repeatSearch;
+    // The main window's tool bar follows the setup dialog's visibility.
+    std::function<void()> updateToolBar;
 };
 
 std::unique_ptr<PlayerWindow> MakePlayerWindow(AppMod& app, QWidget* mainWindow,
                                                PlayerWindowOptions options = {});
+
+class PlayerForm;
+// The window of a player MakePlayerWindow made; null for any other.
+PlayerForm* PlayerFormOf(PlayerWindow& window);
 
 }  // namespace ostrel

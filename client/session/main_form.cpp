@@ -29,7 +29,9 @@
 #include "client/session/main_form_wall.h"
 #include "client/session/monitor_printout_wall.h"
 #include "client/session/ostrel_rec_receiver.h"
+#include "client/session/player_tool_dialog.h"
 #include "client/session/settings_dialog.h"
+#include "client/session/text_search_dialog.h"
 #include "receiver/protocol/messages.h"
 
 namespace ostrel {
@@ -126,8 +128,11 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
                                         RepeatMDSearch();
                                     else
                                         RepeatNextFrameSearch(mdType);
-                                }});
+                                },
+                                [this] { UpdateToolBar(); }});
     };
+    windows.playerTool = [this]() { return MakePlayerToolWindow(*app_, this, this); };
+    windows.textSearch = [this]() { return MakeTextSearchWindow(*app_, this, this); };
     windows.filters = [this]() { return MakeFiltersWindow(*app_, this); };
     windows.textCount = [this]() {
         TextCountServices services;
