@@ -3,7 +3,8 @@
 // The profile file shipped for trying the client against the bundled
 // recording server with its default configuration: profile 0 fills a 3x3
 // wall with the server's live sources, so the first stream list after a
-// login shows them all. The other profiles keep their defaults.
+// login shows them all; profile 1 plays three of them back beside their
+// live tiles. The other profiles keep their defaults.
 
 #include <array>
 #include <cstdint>
@@ -45,6 +46,18 @@ inline constexpr std::int32_t kDemoWallLeft = kMainLeftBarWidth + 3;
 inline constexpr std::int32_t kDemoTileWidth = 320;
 inline constexpr std::int32_t kDemoTileHeight = 240;
 inline constexpr std::int32_t kDemoTileGap = 2;
+
+// Profile 1: a player of these sources beside their live tiles.
+inline constexpr std::array<DemoWallSource, 3> kDemoPlaybackSources{{
+    {1, "Entrance"},
+    {3, "Till 1"},
+    {6, "Counter Audio"},
+}};
+// The player window's place as a window of the main window reports it
+// (twips): about (120, 400) pixels of the client area at 96 dpi with the
+// main window at the screen's top-left.
+inline constexpr std::int32_t kDemoPlayerLeft = 1980;
+inline constexpr std::int32_t kDemoPlayerTop = 7170;
 
 // The 17 profiles of the demo file.
 std::vector<ProfileRecord> DemoWallProfiles();

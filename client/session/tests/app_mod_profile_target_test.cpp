@@ -206,7 +206,7 @@ TEST_F(AppModProfileTargetTest, ReapplyingStartsFromNothing) {
     TakeDemoReceivers();
     profiles.Profiles = DemoWallProfiles();
     applier.LoadProfileX(0);
-    applier.LoadProfileX(1);  // the default: no monitors
+    applier.LoadProfileX(2);  // the default: no monitors
     EXPECT_EQ(app.CountMonitors(), 0);
     applier.LoadProfileX(0);
     EXPECT_EQ(app.CountMonitors(), 9);
@@ -440,6 +440,17 @@ TEST(DemoProfileFile, AssetIsTheGeneratedFile) {
     ASSERT_EQ(DecodeProfilesFile(onDisk, read).status, ProfileFileStatus::Read);
     EXPECT_EQ(read[0].Name, "Demo wall");
     EXPECT_EQ(read[0].MonitorCount(), 9u);
+    // Profile 1: a player of three sources beside their live tiles.
+    EXPECT_EQ(read[1].Name, "Demo playback");
+    ASSERT_EQ(read[1].PlayerCount(), 1u);
+    ASSERT_EQ(read[1].MonitorCount(), 3u);
+    const ProfilePlayerRecord& player = read[1].Players[1];
+    ASSERT_EQ(player.TrackCount, 3);
+    for (std::size_t t = 1; t <= 3; ++t) {
+        EXPECT_EQ(player.Tracks[t].TrackType, kProfileSourceTrack);
+        EXPECT_EQ(player.Tracks[t].SourceID, read[1].Monitors[t].Source);
+    }
+    EXPECT_EQ(read[1].Monitors[3].Name, "Counter Audio");
 }
 
 }  // namespace
