@@ -54,10 +54,10 @@ inline constexpr std::array<DemoWallSource, 3> kDemoPlaybackSources{{
     {6, "Counter Audio"},
 }};
 // The player window's place as a window of the main window reports it
-// (twips): about (120, 400) pixels of the client area at 96 dpi with the
-// main window at the screen's top-left.
-inline constexpr std::int32_t kDemoPlayerLeft = 1980;
-inline constexpr std::int32_t kDemoPlayerTop = 7170;
+// (twips): (60, 10) pixels of the client area at 96 dpi, the main window
+// filling the screen.
+inline constexpr std::int32_t kDemoPlayerLeft = 60 * 15 + 180;
+inline constexpr std::int32_t kDemoPlayerTop = 10 * 15 + 1170;
 
 // The 17 profiles of the demo file.
 std::vector<ProfileRecord> DemoWallProfiles();
