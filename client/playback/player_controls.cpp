@@ -47,32 +47,71 @@ PlayerControls::PlayerControls(QWidget* parent) : QWidget(parent) {
 PlayerControls::~PlayerControls() = default;
 
 void PlayerControls::build() {
+    // Laid out top to bottom as the window shows them: the time line's
+    // frame, the button row, the speed frame and the extra controls, which
+    // only the extended view shows.
     auto* layout = new QVBoxLayout(this);
-    timeline_ = new TimelineWidget(this);
-    layout->addWidget(timeline_);
-    position_ = new QLabel(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+
+    timelineFrame_ = new QGroupBox(this);
+    timelineFrame_->setObjectName("Frame3");
+    auto* timelineGrid = new QGridLayout(timelineFrame_);
+    timelineGrid->setContentsMargins(2, 2, 2, 2);
+    timelineGrid->setSpacing(2);
+    timeline_ = new TimelineWidget(timelineFrame_);
+    timeline_->setObjectName("BitmapSlider1");
+    timelineGrid->addWidget(timeline_, 0, 0, 1, 3);
+    graphLabel_ = new QLabel(timelineFrame_);
+    graphLabel_->setObjectName("Label1");
+    timelineGrid->addWidget(graphLabel_, 1, 0);
+    graphTrack_ = new QComboBox(timelineFrame_);
+    graphTrack_->setObjectName("graphTrack");
+    timelineGrid->addWidget(graphTrack_, 1, 1);
+    position_ = new QLabel(timelineFrame_);
     position_->setObjectName("positionLabel");
-    layout->addWidget(position_);
+    timelineGrid->addWidget(position_, 1, 2);
+    layout->addWidget(timelineFrame_);
 
     auto* row = new QHBoxLayout;
+    row->setSpacing(2);
     jumpBack_ = new QPushButton("<<", this);
-    play_ = new QPushButton(caption(73), this);
+    jumpBack_->setObjectName("Command1");
+    play_ = new QPushButton(this);
     play_->setObjectName("playButton");
     jumpForward_ = new QPushButton(">>", this);
+    jumpForward_->setObjectName("Command3");
     previousDay_ = new QPushButton("-", this);
+    previousDay_->setObjectName("Command4");
     day_ = new QDateEdit(this);
+    day_->setObjectName("DTPicker1");
     day_->setCalendarPopup(true);
     day_->setDisplayFormat("dd.MM.yyyy");
     nextDay_ = new QPushButton("+", this);
-    live_ = new QPushButton("Live", this);
+    nextDay_->setObjectName("Command5");
+    live_ = new QPushButton(this);
     live_->setObjectName("liveButton");
+    for (QPushButton* b : {jumpBack_, jumpForward_, previousDay_, nextDay_}) b->setMaximumWidth(32);
     for (QWidget* w : std::initializer_list<QWidget*>{jumpBack_, play_, jumpForward_, previousDay_,
                                                       day_, nextDay_, live_})
         row->addWidget(w);
     layout->addLayout(row);
 
+    progressFrame_ = new QGroupBox(QStringLiteral(" Progress "), this);
+    progressFrame_->setObjectName("Frame2");
+    auto* progressRow = new QHBoxLayout(progressFrame_);
+    progressRow->setContentsMargins(2, 2, 2, 2);
+    progress_ = new QProgressBar(progressFrame_);
+    progress_->setObjectName("ProgressBar1");
+    progress_->setRange(0, 100);
+    progressRow->addWidget(progress_);
+    progressFrame_->hide();
+    layout->addWidget(progressFrame_);
+
     speedFrame_ = new QGroupBox(this);
+    speedFrame_->setObjectName("Frame1");
     auto* speedRow = new QHBoxLayout(speedFrame_);
+    speedRow->setContentsMargins(2, 2, 2, 2);
     speed_ = new QSlider(Qt::Horizontal, speedFrame_);
     speed_->setObjectName("speedSlider");
     speed_->setRange(playback::kSpeedSliderMin, playback::kSpeedSliderMax);
@@ -81,51 +120,89 @@ void PlayerControls::build() {
     speedRow->addWidget(speed_);
     layout->addWidget(speedFrame_);
 
-    progressFrame_ = new QGroupBox(this);
-    auto* progressRow = new QHBoxLayout(progressFrame_);
-    progress_ = new QProgressBar(progressFrame_);
-    progress_->setRange(0, 100);
-    progressRow->addWidget(progress_);
-    progressFrame_->hide();
-    layout->addWidget(progressFrame_);
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(caption(72), this), 0, 0);
-    graphTrack_ = new QComboBox(this);
-    graphTrack_->setObjectName("graphTrack");
-    grid->addWidget(graphTrack_, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(caption(75), this), 1, 0);
-    searchTrack_ = new QComboBox(this);
+    extraFrame_ = new QGroupBox(this);
+    extraFrame_->setObjectName("Frame4");
+    auto* grid = new QGridLayout(extraFrame_);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(2);
+    trackLabel_ = new QLabel(extraFrame_);
+    trackLabel_->setObjectName("Label3");
+    grid->addWidget(trackLabel_, 0, 0);
+    searchTrack_ = new QComboBox(extraFrame_);
     searchTrack_->setObjectName("trackSelector");
-    grid->addWidget(searchTrack_, 1, 1, 1, 3);
-    grid->addWidget(new QLabel(caption(76), this), 2, 0);
-    filter_ = new QLineEdit(this);
-    grid->addWidget(filter_, 2, 1, 1, 2);
-    caseSensitive_ = new QCheckBox(caption(77), this);
-    grid->addWidget(caseSensitive_, 2, 3);
-    searchBack_ = new QPushButton("<", this);
-    searchBack_->setToolTip(caption(136));
-    searchForward_ = new QPushButton(">", this);
-    searchForward_->setToolTip(caption(135));
-    previousFrame_ = new QPushButton("|<", this);
-    previousFrame_->setToolTip(caption(138));
-    nextFrame_ = new QPushButton(">|", this);
-    nextFrame_->setToolTip(caption(137));
-    grid->addWidget(searchBack_, 3, 0);
-    grid->addWidget(searchForward_, 3, 1);
-    grid->addWidget(previousFrame_, 3, 2);
-    grid->addWidget(nextFrame_, 3, 3);
-    lock_ = new QLabel(this);
-    grid->addWidget(lock_, 4, 0, 1, 4);
-    layout->addLayout(grid);
+    grid->addWidget(searchTrack_, 0, 1, 1, 2);
+    lock_ = new QLabel(extraFrame_);
+    lock_->setObjectName("Label5");
+    grid->addWidget(lock_, 0, 3, 1, 2);
+    filterLabel_ = new QLabel(extraFrame_);
+    filterLabel_->setObjectName("Label4");
+    grid->addWidget(filterLabel_, 1, 0);
+    filter_ = new QLineEdit(extraFrame_);
+    filter_->setObjectName("Text1");
+    grid->addWidget(filter_, 1, 1, 1, 2);
+    chooseFilter_ = new QPushButton("...", extraFrame_);
+    chooseFilter_->setObjectName("Command9");
+    chooseFilter_->setMaximumWidth(32);
+    grid->addWidget(chooseFilter_, 1, 3);
+    caseSensitive_ = new QCheckBox(extraFrame_);
+    caseSensitive_->setObjectName("Check1");
+    grid->addWidget(caseSensitive_, 1, 4);
+    searchBack_ = new QPushButton("<", extraFrame_);
+    searchBack_->setObjectName("Command7");
+    searchForward_ = new QPushButton(">", extraFrame_);
+    searchForward_->setObjectName("Command8");
+    previousFrame_ = new QPushButton("|<", extraFrame_);
+    previousFrame_->setObjectName("Command10");
+    nextFrame_ = new QPushButton(">|", extraFrame_);
+    nextFrame_->setObjectName("Command11");
+    grid->addWidget(searchBack_, 2, 1);
+    grid->addWidget(searchForward_, 2, 2);
+    grid->addWidget(previousFrame_, 2, 3);
+    grid->addWidget(nextFrame_, 2, 4);
+    extraFrame_->hide();
+    layout->addWidget(extraFrame_);
+    layout->addStretch(1);
 
     clock_ = new QTimer(this);
     zoomMenu_ = std::make_unique<QMenu>();
+    zoomMenu_->setObjectName("SliderMenu");
     play_->installEventFilter(this);
+    filter_->installEventFilter(this);
+    // The pointer over the window's background, the speed frame or the time
+    // line's frame hides the time label.
     setMouseTracking(true);
-    speedFrame_->setMouseTracking(true);
-    speedFrame_->installEventFilter(this);
+    for (QGroupBox* frame : {speedFrame_, timelineFrame_}) {
+        frame->setMouseTracking(true);
+        frame->installEventFilter(this);
+    }
+    loadLanguage();
 }
+
+void PlayerControls::loadLanguage() {
+    graphLabel_->setText(caption(72));
+    play_->setText(caption(73));
+    live_->setText(caption(74));
+    trackLabel_->setText(caption(75));
+    filterLabel_->setText(caption(76));
+    caseSensitive_->setText(caption(77));
+    previousFrame_->setToolTip(caption(138));
+    nextFrame_->setToolTip(caption(137));
+    searchBack_->setToolTip(caption(136));
+    searchForward_->setToolTip(caption(135));
+    jumpBack_->setToolTip(caption(140));
+    jumpForward_->setToolTip(caption(139));
+    for (QAction* action : zoomMenu_->actions()) {
+        const QString name = action->objectName();
+        if (name == "ZoomNormal") action->setText(caption(83));
+        if (name == "ZoomSelect") action->setText(caption(84));
+        if (name == "ZoomOut") action->setText(caption(85));
+        if (name == "SelectionExport") action->setText(caption(86));
+    }
+}
+
+void PlayerControls::setExtended(bool on) { extraFrame_->setVisible(on); }
+
+bool PlayerControls::isExtended() const { return !extraFrame_->isHidden(); }
 
 void PlayerControls::mouseMoveEvent(QMouseEvent* event) {
     if (player_ != nullptr) player_->PointerOverWindow();
@@ -133,8 +210,14 @@ void PlayerControls::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool PlayerControls::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == speedFrame_ && event->type() == QEvent::MouseMove && player_ != nullptr)
+    if ((watched == speedFrame_ || watched == timelineFrame_) &&
+        event->type() == QEvent::MouseMove && player_ != nullptr)
         player_->PointerOverWindow();
+    if (watched == filter_ && event->type() == QEvent::FocusIn) {
+        // After the click that gave the focus has placed the cursor.
+        QTimer::singleShot(0, filter_, [box = filter_] { box->selectAll(); });
+        return false;
+    }
     if (watched != play_ || event->type() != QEvent::KeyPress || player_ == nullptr)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -200,6 +283,9 @@ void PlayerControls::wire() {
             with([](Player& p) { p.SearchButtonClick(3); }));
     connect(nextFrame_, &QPushButton::clicked, this,
             with([](Player& p) { p.SearchButtonClick(2); }));
+    connect(chooseFilter_, &QPushButton::clicked, this, [this] {
+        if (onChooseFilter) onChooseFilter();
+    });
 
     timeline_->onHoldStart = with([](Player& p) { p.TimelineHoldStart(); });
     timeline_->onHoldEnd = with([](Player& p) { p.TimelineHoldEnd(); });
@@ -240,7 +326,8 @@ void PlayerControls::showPanel(const PlayerPanel& panel) {
         speed_->setValue(panel.speed);
     }
     speedFrame_->setTitle(text(panel.speedCaption));
-    play_->setText(text(panel.playCaption));
+    // Before the clock's first step the button keeps its "Play".
+    if (!panel.playCaption.empty()) play_->setText(text(panel.playCaption));
     play_->setEnabled(panel.playEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{jumpBack_, jumpForward_, previousDay_,
                                                       nextDay_, speedFrame_, graphTrack_, day_})

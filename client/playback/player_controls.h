@@ -9,6 +9,7 @@
 // change reaches the player.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "client/playback/player_panel.h"
@@ -41,12 +42,22 @@ public:
     void showPanel(const PlayerPanel& panel);
     void showZoomMenu(const ZoomMenuState& menu);
     void focusPlayButton();
+    // The captions and tooltips in the current language.
+    void loadLanguage();
+    // The extra controls (search text, tracks, search and frame buttons).
+    void setExtended(bool on);
+    bool isExtended() const;
+    // The filter button: the window opens the text search dialog to choose one.
+    std::function<void()> onChooseFilter;
 
     TimelineWidget& timeline() { return *timeline_; }
     QTimer& clockTimer() { return *clock_; }
     QSlider& speedSlider() { return *speed_; }
     QDateEdit& dayPicker() { return *day_; }
     QPushButton& playButton() { return *play_; }
+    QComboBox& graphTrack() { return *graphTrack_; }
+    QLabel& positionLabel() { return *position_; }
+    QMenu& zoomMenu() { return *zoomMenu_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +71,12 @@ private:
     TimelineWidget* timeline_ = nullptr;
     QTimer* clock_ = nullptr;
     QGroupBox* speedFrame_ = nullptr;
+    QGroupBox* timelineFrame_ = nullptr;
+    QGroupBox* extraFrame_ = nullptr;
+    QLabel* graphLabel_ = nullptr;
+    QLabel* trackLabel_ = nullptr;
+    QLabel* filterLabel_ = nullptr;
+    QPushButton* chooseFilter_ = nullptr;
     QSlider* speed_ = nullptr;
     QPushButton* play_ = nullptr;
     QPushButton* jumpBack_ = nullptr;

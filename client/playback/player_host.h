@@ -104,6 +104,9 @@ public:
     virtual void RepeatMonitorSearch(std::int16_t monitor, bool motion, std::uint8_t mdType) = 0;
 
     // --- windows ---
+    // The unload: the monitor properties dialog, when shown, lets go of the
+    // monitors the player just closed.
+    virtual void SwitchMonitorToolToNone() {}
     // Hides the text search dialog when it is visible and works for this player.
     virtual void HideTextSearchFor(std::int16_t playerIndex) = 0;
     // Closes the player of that slot (it is destroyed once none of its

@@ -358,6 +358,7 @@ void Player::Unload(bool byUser) {
     road_.pumpEvents();
     CloseMyMonitors();
     ReleaseMyReceivers();
+    host_.SwitchMonitorToolToNone();
     unloaded_ = true;
     Log(3, "PLAYER UNLOAD DONE");
     if (byUser) host_.ClosePlayer(playerIndex_);

@@ -154,6 +154,8 @@ public:
     void SpeedSliderChanged(std::int32_t v);
     // Play / Pause, or Cancel while a search runs.
     void PlayButtonClick();
+    // Pauses, or resumes at the speed before the pause (the window's Space).
+    void TogglePause();
     // Keys on the play button: numpad + and - change the day, O, P and M
     // repeat the last search. Returns whether the key was taken.
     bool PlayButtonKey(std::int32_t keyCode);
@@ -284,7 +286,6 @@ private:
     void SetClockRunning(bool running);
     void SetSpeed(std::int32_t v);  // as the program sets the slider: its change runs
     void UpdateSpeedCaption();
-    void TogglePause();
     void MoveToNextRange();
     void MoveToPreviousRange();
     void ChangeDay(double pickerDate, double position);

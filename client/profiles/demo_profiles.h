@@ -3,7 +3,8 @@
 // The profile file shipped for trying the client against the bundled
 // recording server with its default configuration: profile 0 fills a 3x3
 // wall with the server's live sources, so the first stream list after a
-// login shows them all; profile 2 shows them as separate windows. The other
+// login shows them all; profile 1 plays three of them back beside their
+// live tiles; profile 2 shows them all as separate windows. The other
 // profiles keep their defaults.
 
 #include <array>
@@ -46,6 +47,18 @@ inline constexpr std::int32_t kDemoWallLeft = kMainLeftBarWidth + 3;
 inline constexpr std::int32_t kDemoTileWidth = 320;
 inline constexpr std::int32_t kDemoTileHeight = 240;
 inline constexpr std::int32_t kDemoTileGap = 2;
+
+// Profile 1: a player of these sources beside their live tiles.
+inline constexpr std::array<DemoWallSource, 3> kDemoPlaybackSources{{
+    {1, "Entrance"},
+    {3, "Till 1"},
+    {6, "Counter Audio"},
+}};
+// The player window's place as a window of the main window reports it
+// (twips): (60, 10) pixels of the client area at 96 dpi, the main window
+// filling the screen.
+inline constexpr std::int32_t kDemoPlayerLeft = 60 * 15 + 180;
+inline constexpr std::int32_t kDemoPlayerTop = 10 * 15 + 1170;
 
 // Profile 2 shows the same sources as monitor windows in a 3x3 grid right of
 // the main window's strip, outer frames in twips (a 1024 x 768 screen).

@@ -34,6 +34,28 @@ public:
     void Switch(std::uint8_t) override { SetVisible(true); }
 };
 
+// The player setup and text search dialogs of a client state without a
+// main window, the same way.
+class WindowlessPlayerTool : public HiddenWindow<PlayerToolWindow> {
+public:
+    void Switch(std::int16_t) override { SetVisible(true); }
+    void SetFile(ByteView, std::int32_t) override {}
+};
+
+class WindowlessTextSearch : public HiddenWindow<TextSearchWindow> {
+public:
+    std::int16_t GetTargetPlayer() const override { return targetPlayer_; }
+    void InitSearch(std::int16_t, std::int16_t targetPlayer, std::int16_t, ByteView,
+                    std::uint8_t) override {
+        targetPlayer_ = targetPlayer;
+        SetVisible(true);
+    }
+    void UpdateFilters() override {}
+
+private:
+    std::int16_t targetPlayer_ = -1;
+};
+
 }  // namespace
 
 AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
@@ -46,9 +68,9 @@ AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
       pool_(std::move(receiverFactory)) {
     DefaultTo<BrowserWindow, ClosedBrowser>(factories_.browser);
     DefaultTo<FiltersWindow, ClosedFilters>(factories_.filters);
-    DefaultTo<PlayerToolWindow, StandInPlayerTool>(factories_.playerTool);
+    DefaultTo<PlayerToolWindow, WindowlessPlayerTool>(factories_.playerTool);
     DefaultTo<TextCountWindow, ClosedTextCount>(factories_.textCount);
-    DefaultTo<TextSearchWindow, StandInTextSearch>(factories_.textSearch);
+    DefaultTo<TextSearchWindow, WindowlessTextSearch>(factories_.textSearch);
     DefaultTo<MonitorToolWindow, StandInMonitorTool>(factories_.monitorTool);
     DefaultTo<SettingsToolWindow, WindowlessSettingsTool>(factories_.settingsTool);
     DefaultTo<ClientWindow, HiddenWindow<ClientWindow>>(factories_.messageForm);
@@ -351,7 +373,7 @@ void AppMod::ClosePlayer(std::int16_t n) {
         // player lives until it has done so.
         SlotRegistry<PlayerWindow>::HandlerScope scope(players_);
         players_.Remove(n);
-        player->ReleaseMyReceivers();
+        player->Unload();
     }
     if (IsToolVisible(ToolWindowKind::PlayerTool)) PlayerTool().Switch(1);
 }

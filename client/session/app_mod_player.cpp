@@ -1,18 +1,15 @@
 #include "client/session/app_mod_player.h"
 
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QPointer>
-#include <QVBoxLayout>
 #include <QWidget>
-#include <cmath>
 
 #include "client/foundation/core/code_page.h"
-#include "client/playback/player_controls.h"
 #include "client/playback/player_session.h"
 #include "client/profiles/profile_window_controls.h"
 #include "client/session/app_mod.h"
 #include "client/session/monitor_window.h"
+#include "client/session/player_form.h"
 
 namespace ostrel {
 
@@ -164,6 +161,9 @@ public:
         if (repeatSearch_) repeatSearch_(m, motion, mdType);
     }
 
+    void SwitchMonitorToolToNone() override {
+        if (app_.IsToolVisible(ToolWindowKind::MonitorTool)) app_.MonitorTool().Switch(-1);
+    }
     void HideTextSearchFor(std::int16_t player) override { app_.HideTextSearchFor(player); }
     void ClosePlayer(std::int16_t player) override { app_.ClosePlayer(player); }
     void EnterHandler() override {
@@ -191,78 +191,27 @@ private:
     std::unique_ptr<Scope> scope_;
 };
 
-// The bare player window: a caption and the playback controls.
-class PlayerWidget final : public QWidget, public PlayerView {
-public:
-    explicit PlayerWidget(QWidget* parent) : QWidget(parent, Qt::Window) {
-        auto* layout = new QVBoxLayout(this);
-        controls_ = new PlayerControls(this);
-        layout->addWidget(controls_);
-        resize(420, 360);
-    }
-
-    std::function<void()> onClose;
-
-    void SetCaption(ByteView caption) override {
-        setWindowTitle(QString::fromStdU16String(bytesToText(caption)));
-    }
-    void ShowPlayerWindow() override { show(); }
-    void FocusPlayerWindow() override {
-        if (isVisible()) activateWindow();
-    }
-    void SetSetupMenuEnabled(bool) override {}
-    // The controls show the player's panel.
-    void SetControlsEnabled(bool) override {}
-    void ClearTrackSelectors() override {}
-    void AddTrackName(ByteView) override {}
-    void SelectFirstTrack() override {}
-    void ShowPlaybackDate(double) override {}
-    void ShowPanel(const PlayerPanel& panel) override { controls_->showPanel(panel); }
-    void ShowZoomMenu(const ZoomMenuState& menu) override { controls_->showZoomMenu(menu); }
-    void FocusPlayButton() override { controls_->focusPlayButton(); }
-
-    void attach(Player* p) { controls_->setPlayer(p); }
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        // The unload is never cancelled; the window goes at the next turn of
-        // the event loop, once the client state lets it.
-        event->ignore();
-        if (onClose) onClose();
-    }
-
-public:
-    // Goes with the widget, before the widget's children.
-    std::unique_ptr<Player> player;
-
-private:
-    PlayerControls* controls_ = nullptr;
-};
-
 // The widget, and the player it owns, go at the next turn of the event loop:
 // an unload can come from inside the player's own socket or timer event.
 class AppModPlayerWindow final : public PlayerWindow, public ProfilePlayerControl {
 public:
     AppModPlayerWindow(AppMod& app, QWidget* mainWindow, PlayerWindowOptions options)
         : host_(app, options),
-          widget_(new PlayerWidget(app.SingleWindowMode() ? mainWindow : nullptr)) {
-        widget_->player = std::make_unique<Player>(
+          widget_(new PlayerForm(app, mainWindow, PlayerForm::Hooks{options.updateToolBar})) {
+        widget_->attach(std::make_unique<Player>(
             options.platform ? options.platform() : makeQtSessionPlatform(), host_, *widget_,
-            options.timeouts);
-        widget_->attach(widget_->player.get());
-        widget_->onClose = [this] {
-            if (Player* p = player()) p->Unload(true);
-        };
+            options.timeouts));
     }
 
     ~AppModPlayerWindow() override {
         if (!widget_) return;
         if (Player* p = player()) p->Detach();
-        widget_->attach(nullptr);
-        widget_->onClose = nullptr;
+        widget_->detachControls();
         widget_->hide();
         widget_->deleteLater();
     }
+
+    PlayerForm* form() const { return widget_.data(); }
 
     // --- ClientWindow ---
     bool IsVisible() const override { return widget_ && widget_->isVisible(); }
@@ -274,9 +223,14 @@ public:
         widget_->raise();
         widget_->activateWindow();
     }
-    void LoadLanguage() override {}
+    void LoadLanguage() override {
+        if (widget_) widget_->LoadLanguage();
+    }
 
     // --- PlayerWindow ---
+    void Unload() override {
+        if (Player* p = player()) p->Unload(false);
+    }
     bool IsMyReceiver(std::int16_t receiver) const override {
         const Player* p = player();
         return p != nullptr && p->IsMyReceiver(receiver);
@@ -333,19 +287,49 @@ public:
     void ReleaseMyReceivers() override {
         if (Player* p = player()) p->ReleaseMyReceivers();
     }
+    ByteString GetMyName() const override {
+        const Player* p = player();
+        return p != nullptr ? p->GetMyName() : ByteString();
+    }
+    void SetPlayerName(ByteView name) override {
+        if (Player* p = player()) p->SetPlayerName(name);
+    }
+    std::int16_t GetTrackCount() const override {
+        const Player* p = player();
+        return p != nullptr ? p->GetTrackCount() : std::int16_t{0};
+    }
+    std::int16_t GetTrackID(std::int16_t position) const override {
+        const Player* p = player();
+        return p != nullptr ? p->GetTrackID(position) : std::int16_t{-1};
+    }
+    std::uint8_t GetTrackType(std::int16_t position) const override {
+        const Player* p = player();
+        return p != nullptr ? p->GetTrackType(position) : std::uint8_t{0};
+    }
+    std::int16_t GetTrackSrcID(std::int16_t position) const override {
+        const Player* p = player();
+        return p != nullptr ? p->GetTrackSrcID(position) : std::int16_t{-1};
+    }
+    ByteString GetTrackFilePath(std::int16_t position) const override {
+        const Player* p = player();
+        return p != nullptr ? p->GetTrackFilePath(position) : ByteString();
+    }
+    void DeleteTrack(std::int16_t position) override {
+        if (Player* p = player()) p->DeleteTrack(position);
+    }
+    void SetPlaybackDate(double date) override {
+        if (Player* p = player()) p->SetPlaybackDate(date);
+    }
+    void SwitchToPlaybackMode() override {
+        if (Player* p = player()) p->SwitchToPlaybackMode();
+    }
     void ReceiversReplaced() override {
         if (Player* p = player()) p->ReceiversReplaced();
     }
 
     // --- ProfilePlayerControl ---
     void SetWindowRect(double left, double top, double width, double height) override {
-        if (!widget_) return;
-        const int dpi = widget_->logicalDpiX();
-        const double perPixel = 1440.0 / (dpi > 0 ? dpi : 96);
-        const auto px = [perPixel](double twips) {
-            return static_cast<int>(std::lround(twips / perPixel));
-        };
-        widget_->setGeometry(px(left), px(top), px(width), px(height));
+        if (widget_) widget_->SetWindowRect(left, top, width, height);
     }
     std::int16_t AddTrack() override {
         Player* p = player();
@@ -367,18 +351,19 @@ public:
     void SetTSLock(std::int16_t lock) override {
         if (Player* p = player()) p->SetTSLock(lock);
     }
-    void SetExtendedView(bool on) override { extendedView_ = on; }
+    void SetExtendedView(bool on) override {
+        if (widget_) widget_->SetExtendedView(on);
+    }
     bool GetLiveMode() const override {
         const Player* p = player();
         return p != nullptr && p->GetLiveMode();
     }
 
-    Player* player() const { return widget_ ? widget_->player.get() : nullptr; }
+    Player* player() const { return widget_ ? widget_->player() : nullptr; }
 
 private:
     AppModPlayerHost host_;
-    QPointer<PlayerWidget> widget_;
-    bool extendedView_ = false;
+    QPointer<PlayerForm> widget_;
 };
 
 }  // namespace
@@ -391,6 +376,11 @@ Player* PlayerSessionOf(PlayerWindow* window) {
 std::unique_ptr<PlayerWindow> MakePlayerWindow(AppMod& app, QWidget* mainWindow,
                                                PlayerWindowOptions options) {
     return std::make_unique<AppModPlayerWindow>(app, mainWindow, std::move(options));
+}
+
+PlayerForm* PlayerFormOf(PlayerWindow& window) {
+    auto* made = dynamic_cast<AppModPlayerWindow*>(&window);
+    return made != nullptr ? made->form() : nullptr;
 }
 
 }  // namespace ostrel

@@ -1,9 +1,8 @@
 #pragma once
 
 // The player window (client/playback/player_session.h) as the client state
-// knows it: the client state as its PlayerHost, a bare window (caption and
-// track selector) as its PlayerView, and the PlayerWindow and profile
-// controls over both.
+// knows it: the client state as its PlayerHost, the window (player_form.h)
+// as its PlayerView, and the PlayerWindow and profile controls over both.
 
 #include <functional>
 #include <memory>
@@ -34,6 +33,8 @@ struct PlayerWindowOptions {
     // PlayerHost::CurrentDateValue). Empty: the system clock. Tests and
     // benchmarks step it themselves and call the clock's tick.
     std::function<double()> currentDateValue = {};
+    // The main window's tool bar follows the setup dialog's visibility.
+    std::function<void()> updateToolBar;
 };
 
 std::unique_ptr<PlayerWindow> MakePlayerWindow(AppMod& app, QWidget* mainWindow,
@@ -43,5 +44,8 @@ std::unique_ptr<PlayerWindow> MakePlayerWindow(AppMod& app, QWidget* mainWindow,
 // other window, or once it is gone): for tests and benchmarks that drive its
 // clock and searches.
 Player* PlayerSessionOf(PlayerWindow* window);
+class PlayerForm;
+// The window of a player MakePlayerWindow made; null for any other.
+PlayerForm* PlayerFormOf(PlayerWindow& window);
 
 }  // namespace ostrel

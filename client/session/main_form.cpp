@@ -33,7 +33,9 @@
 #include "client/session/monitor_printout_wall.h"
 #include "client/session/monitor_tool.h"
 #include "client/session/ostrel_rec_receiver.h"
+#include "client/session/player_tool_dialog.h"
 #include "client/session/settings_dialog.h"
+#include "client/session/text_search_dialog.h"
 #include "receiver/protocol/messages.h"
 
 namespace ostrel {
@@ -130,7 +132,8 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
         if (options_.playerWindow) return options_.playerWindow();
         return MakePlayerWindow(
             *app_, this,
-            PlayerWindowOptions{options_.playerPlatform, options_.playerTimeouts,
+            PlayerWindowOptions{options_.playerPlatform,
+                                options_.playerTimeouts,
                                 [this](const std::u16string& m) { ShowMessage(m); },
                                 [this](std::int16_t monitor, bool motion, std::uint8_t mdType) {
                                     // A wall tile started the search: the repeat acts on
@@ -148,8 +151,12 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
                                         RepeatMDSearch();
                                     else
                                         RepeatNextFrameSearch(mdType);
-                                }});
+                                },
+                                {},
+                                [this] { UpdateToolBar(); }});
     };
+    windows.playerTool = [this]() { return MakePlayerToolWindow(*app_, this, this); };
+    windows.textSearch = [this]() { return MakeTextSearchWindow(*app_, this, this); };
     windows.filters = [this]() { return MakeFiltersWindow(*app_, this); };
     windows.monitor = [this]() {
         MonitorWindowOptions monitor;

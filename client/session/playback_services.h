@@ -48,8 +48,29 @@ public:
     // (DateCode, TimeCode) and, with a nonzero interval, play on from there.
     virtual void SendFrameRequest(std::int32_t /*frameDate*/, std::int32_t /*frameTime*/,
                                   std::int32_t /*turboPlaybackInterval*/) {}
+    // The setup dialog's calls: the name, the tracks by position (from 1),
+    // the day, live mode and the reload. A window without a player of its
+    // own has no tracks.
+    virtual ByteString GetMyName() const { return {}; }
+    virtual void SetPlayerName(ByteView /*name*/) {}
+    virtual std::int16_t GetTrackCount() const { return 0; }
+    virtual std::int16_t GetTrackID(std::int16_t /*position*/) const { return -1; }
+    virtual std::uint8_t GetTrackType(std::int16_t /*position*/) const { return 0; }
+    virtual std::int16_t GetTrackSrcID(std::int16_t /*position*/) const { return -1; }
+    virtual ByteString GetTrackFilePath(std::int16_t /*position*/) const { return {}; }
+    virtual std::int16_t AddTrack() { return -1; }
+    virtual void DeleteTrack(std::int16_t /*position*/) {}
+    virtual void SetTrackAsSrc(std::int16_t /*position*/, std::int16_t /*sourceId*/) {}
+    virtual void SetTrackAsFile(std::int16_t /*position*/, ByteView /*path*/) {}
+    // A whole date value.
+    virtual void SetPlaybackDate(double /*date*/) {}
+    virtual void SwitchToPlaybackMode() {}
+    virtual void Reload(bool /*createMonitors*/) {}
     // Gives back every receiver the window borrowed and empties its list.
     virtual void ReleaseMyReceivers() = 0;
+    // The window's unload, once, as the client state closes it: monitors
+    // closed and receivers given back.
+    virtual void Unload() { ReleaseMyReceivers(); }
     // A new stream list released every receiver, the window's too: it
     // borrows new ones, keeps its monitors on its tracks and reconnects.
     virtual void ReceiversReplaced() {}

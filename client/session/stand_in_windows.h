@@ -68,37 +68,6 @@ public:
     void InitSearch(std::int16_t, std::int16_t, std::int16_t) override {}
 };
 
-class StandInPlayerTool : public HiddenWindow<PlayerToolWindow> {
-public:
-    struct FileChoice {
-        ByteString path;
-        std::int32_t dateCode = 0;
-    };
-    void Switch(std::int16_t) override { SetVisible(true); }
-    // Recorded for the caller to read back; the dialog itself comes later.
-    void SetFile(ByteView path, std::int32_t dateCode) override {
-        files_.push_back({ByteString(path), dateCode});
-    }
-    const std::vector<FileChoice>& files() const { return files_; }
-
-private:
-    std::vector<FileChoice> files_;
-};
-
-class StandInTextSearch : public HiddenWindow<TextSearchWindow> {
-public:
-    std::int16_t GetTargetPlayer() const override { return targetPlayer_; }
-    void InitSearch(std::int16_t, std::int16_t targetPlayer, std::int16_t, ByteView,
-                    std::uint8_t) override {
-        targetPlayer_ = targetPlayer;
-        SetVisible(true);
-    }
-    void UpdateFilters() override {}
-
-private:
-    std::int16_t targetPlayer_ = -1;
-};
-
 class StandInMonitorTool : public HiddenWindow<MonitorToolWindow> {
 public:
     void Switch(std::int16_t) override { SetVisible(true); }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QToolButton>
 
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/open_document.h"
+#include "client/foundation/ui/tool_window_frame.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
 
@@ -47,6 +49,18 @@ TEST_F(MessageFormTest, PlacementFollowsTheDisplayMode) {
     form.ShowMessage(QStringLiteral("again"));
     EXPECT_TRUE(form.isWindow());
     EXPECT_EQ(form.text(), QStringLiteral("again"));
+}
+
+TEST_F(MessageFormTest, InsideTheMainWindowItsCaptionStripClosesIt) {
+    mainWindow.resize(800, 600);
+    mainWindow.show();
+    MessageForm& form = MessageForm::create(mainWindow, [] { return true; });
+    form.ShowMessage(QStringLiteral("Unable to connect."));
+    ASSERT_FALSE(form.isWindow());
+    QWidget* strip = ToolWindowCaptionStrip(form);
+    ASSERT_NE(strip, nullptr);
+    strip->findChild<QToolButton*>("close")->click();
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(MessageFormTest, MarkupIsShownAsPlainText) {

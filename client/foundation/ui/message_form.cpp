@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include "client/foundation/ui/tool_window_frame.h"
+
 namespace ostrel {
 
 MessageForm& MessageForm::create(QWidget& mainWindow, std::function<bool()> singleWindowMode) {
@@ -32,23 +34,18 @@ MessageForm::MessageForm(QWidget& mainWindow, std::function<bool()> singleWindow
 }
 
 void MessageForm::placeForMode() {
-    if (!mainWindow_) return;
-    const bool inside = singleWindowMode_ && singleWindowMode_();
-    setParent(mainWindow_, inside ? Qt::Widget : Qt::Window);
-    if (!inside) setWindowTitle(QStringLiteral("Ostrel 2"));
-    adjustSize();
-    if (inside) {
-        const QRect area = mainWindow_->rect();
-        move(area.center() - rect().center());
-    }
+    // In the tool-window frame: inside the main window, under a caption
+    // strip with a close box, in single-window mode; a window of its own
+    // otherwise.
+    const bool inside = mainWindow_ && singleWindowMode_ && singleWindowMode_();
+    setWindowTitle(QStringLiteral("Ostrel 2"));
+    ShowToolWindow(*this, mainWindow_, inside);
 }
 
 void MessageForm::ShowMessage(const QString& text) {
     label_->setText(text);
     if (isVisible()) return;
     placeForMode();
-    show();
-    raise();
 }
 
 void MessageForm::acknowledge() {

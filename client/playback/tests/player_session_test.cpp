@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -474,6 +475,28 @@ TEST_F(PlayerTest, AnUnloadInsideTheTrackListClosesMonitorsReturnsReceiversAndCl
     for (std::size_t m = 1; m < host.monitors.size(); ++m) EXPECT_FALSE(host.monitors[m].open);
     EXPECT_TRUE(host.called("close player 1"));
     EXPECT_TRUE(host.logged("3 Player(1) - PLAYER UNLOAD DONE"));
+}
+
+TEST_F(PlayerTest, UnloadRunsItsStepsInOrder) {
+    toReady();
+    host.calls.clear();
+    player->Unload(true);
+    // Monitors closed and receivers returned, then the monitor properties
+    // dialog lets go, then the close from the close box empties the slot.
+    const auto at = [&](const std::string& call) {
+        return std::find(host.calls.begin(), host.calls.end(), call) - host.calls.begin();
+    };
+    const auto lastFree = std::find_if(host.calls.rbegin(), host.calls.rend(),
+                                       [](const auto& c) { return c.rfind("free ", 0) == 0; })
+                              .base() -
+                          host.calls.begin();
+    EXPECT_LT(at("close monitor 1"), at("monitor tool none"));
+    EXPECT_LE(lastFree, at("monitor tool none"));
+    EXPECT_LT(at("monitor tool none"), at("close player 1"));
+    EXPECT_EQ(at("close player 1") + 1, static_cast<long>(host.calls.size()));
+    ASSERT_GE(host.logAtMonitorTool, 1u);
+    EXPECT_EQ(host.log[host.logAtMonitorTool - 1], "3 Player(1) - PLAYER UNLOAD START");
+    EXPECT_EQ(host.log.at(host.logAtMonitorTool), "3 Player(1) - PLAYER UNLOAD DONE");
 }
 
 TEST_F(PlayerTest, UnloadReturnsReceiversAndClosesMonitors) {

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCoreApplication>
 #include <deque>
 
 #include "client/foundation/core/field_codec.h"
 #include "client/profiles/profile_window_controls.h"
 #include "client/session/app_mod.h"
+#include "client/session/player_form.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
@@ -168,6 +171,33 @@ TEST_F(AppModPlayerTest, APlayerClosedFromItsOwnTrackListGoesOnlyAfterTheHandler
     EXPECT_EQ(TilesInUse(), 0);
     for (std::int16_t r = 1; r <= app.receivers().LastIndex(); ++r)
         EXPECT_FALSE(app.IsReceiverInUse(r));
+}
+
+TEST_F(AppModPlayerTest, TheCloseCommandDuringTheTrackListsYieldClosesOnceAfterTheHandler) {
+    const std::int16_t slot = app.CreatePlayer();
+    PlayerWindow* player = app.Player(slot);
+    player->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+    player->LoadTracks({0, 3, 5}, {""});
+    PlayerForm* form = PlayerFormOf(*player);
+    ASSERT_NE(form, nullptr);
+    FakeSessionPlatform& platform = platforms.back();
+    bool once = false;
+    platform.pump.hook = [&] {
+        if (once) return;
+        once = true;
+        // The player's own menu, while its track list yields: the close
+        // runs from the event loop, inside the yield.
+        form->action("MClose")->trigger();
+        QCoreApplication::processEvents();
+    };
+    Serve(1001);
+    EXPECT_EQ(app.Player(slot), nullptr);
+    EXPECT_EQ(TilesInUse(), 0);
+    for (std::int16_t r = 1; r <= app.receivers().LastIndex(); ++r) {
+        EXPECT_FALSE(app.IsReceiverInUse(r));
+        EXPECT_LE(Fake(r).releases(), 1) << "receiver " << r << " returned once";
+    }
+    ASSERT_TRUE(test::runEventsUntil([] { return true; }));
 }
 
 TEST_F(AppModPlayerTest, TheWallsCallsReachTheSearchesAndThePosition) {

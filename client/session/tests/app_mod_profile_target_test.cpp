@@ -250,7 +250,7 @@ TEST_F(AppModProfileTargetTest, ReapplyingStartsFromNothing) {
     TakeDemoReceivers();
     profiles.Profiles = DemoWallProfiles();
     applier.LoadProfileX(0);
-    applier.LoadProfileX(1);  // the default: no monitors
+    applier.LoadProfileX(3);  // the default: no monitors
     EXPECT_EQ(app.CountMonitors(), 0);
     applier.LoadProfileX(0);
     EXPECT_EQ(app.CountMonitors(), 9);
@@ -484,6 +484,23 @@ TEST(DemoProfileFile, AssetIsTheGeneratedFile) {
     ASSERT_EQ(DecodeProfilesFile(onDisk, read).status, ProfileFileStatus::Read);
     EXPECT_EQ(read[0].Name, "Demo wall");
     EXPECT_EQ(read[0].MonitorCount(), 9u);
+    // Profile 1: a player of three sources beside their live tiles.
+    EXPECT_EQ(read[1].Name, "Demo playback");
+    ASSERT_EQ(read[1].PlayerCount(), 1u);
+    ASSERT_EQ(read[1].MonitorCount(), 6u);
+    const ProfilePlayerRecord& player = read[1].Players[1];
+    ASSERT_EQ(player.TrackCount, 3);
+    for (std::size_t t = 1; t <= 3; ++t) {
+        const ProfileMonitorRecord& live = read[1].Monitors[2 * t - 1];
+        const ProfileMonitorRecord& track = read[1].Monitors[2 * t];
+        EXPECT_EQ(player.Tracks[t].TrackType, kProfileSourceTrack);
+        EXPECT_EQ(player.Tracks[t].SourceID, live.Source);
+        EXPECT_EQ(live.Player, 0);
+        EXPECT_EQ(track.Player, 1);
+        EXPECT_EQ(track.Source, static_cast<std::int32_t>(t));
+        EXPECT_EQ(track.Top, live.Top) << "beside its live tile";
+    }
+    EXPECT_EQ(read[1].Monitors[5].Name, "Counter Audio");
 }
 
 }  // namespace

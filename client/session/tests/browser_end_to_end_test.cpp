@@ -27,6 +27,7 @@
 #include "client/foundation/ui/message_form.h"
 #include "client/playback/browser.h"
 #include "client/session/main_form.h"
+#include "client/session/player_tool_dialog.h"
 #include "client/session/stand_in_windows.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
@@ -252,10 +253,12 @@ TEST_F(BrowserEndToEndTest, SelectModeHandsTheFileToThePlayerSetup) {
     browser->fileList().setCurrentRow(2);
     browser->actionButton().click();
     EXPECT_FALSE(browser->isVisible());
-    const auto& tool = dynamic_cast<StandInPlayerTool&>(app.PlayerTool());
-    ASSERT_EQ(tool.files().size(), 1u);
-    EXPECT_EQ(tool.files()[0].path, "SRC\\Entrance\\" + chosen.FileName);
-    EXPECT_EQ(tool.files()[0].dateCode, chosen.EndDate);
+    // The setup dialog shows the chosen path (with no track chosen, no day).
+    PlayerToolDialog* tool = PlayerToolDialogOf(app.PlayerTool());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->state().filePath, "SRC\\Entrance\\" + chosen.FileName);
+    EXPECT_TRUE(tool->state().applyEnabled);
+    EXPECT_FALSE(tool->state().FileDate.has_value());
 }
 
 TEST_F(BrowserEndToEndTest, KeysCaptionsCloseButtonAndWindowMode) {

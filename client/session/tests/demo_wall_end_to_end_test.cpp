@@ -17,6 +17,7 @@
 #include "client/monitors/sw_monitor.h"
 #include "client/profiles/demo_profiles.h"
 #include "client/profiles/ostrel_profile_store.h"
+#include "client/profiles/profile_window_controls.h"
 #include "client/session/main_form.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
@@ -105,6 +106,61 @@ TEST_F(DemoWallEndToEndTest, ProfileZeroShowsEveryDemoSourceOnItsTile) {
         EXPECT_TRUE(runEventsUntil([&] { return tile.DataType == expected; }))
             << "tile " << n << " shows data type " << int{tile.DataType};
     }
+    form->Quit_Click();
+}
+
+TEST_F(DemoWallEndToEndTest, ProfileOnePlaysThreeSourcesBackBesideTheirLiveTiles) {
+    const fs::path demoWall =
+        fs::path(test::envOrEmpty("OSTREL_SOURCE_DIR")) / "assets" / kDemoProfileFileName;
+    bool ready = false;
+    std::vector<ByteString> arguments = test::loginArguments(server.port(), "demo:demo");
+    arguments.push_back("-f" + demoWall.string());
+    auto form = test::loadMainForm(
+        test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf"), &ready);
+    ASSERT_TRUE(ready);
+    AppMod& app = form->app();
+    ASSERT_TRUE(runEventsUntil([&] { return app.CountMonitors() == 9; }));
+    form->LoadProfileX(1);
+    ASSERT_TRUE(runEventsUntil([&] { return app.CountPlayers() == 1; }));
+    const std::int16_t slot = app.PlayerIndexAtOrdinal(1);
+    auto* control = dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
+    ASSERT_NE(control, nullptr);
+    // Each track's receiver is pointed at an engine of the server, and its
+    // tile shows what the engine plays back.
+    const auto pointed = [&] {
+        for (std::int16_t i = 1; i <= 3; ++i) {
+            const std::int16_t r = control->GetReceiver(i);
+            if (r < 1 || app.Receiver(r) == nullptr || app.Receiver(r)->GetSrcID() <= 10)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(runEventsUntil(pointed));
+    ASSERT_TRUE(runEventsUntil([&] { return app.CountMonitors() == 6; }));
+    std::int16_t liveTiles = 0;
+    std::int16_t trackTiles = 0;
+    for (std::int16_t n = 1; n <= app.wall().LastTileIndex(); ++n) {
+        const TSWMonitor& tile = *app.wall().Tile(n);
+        if (tile.IsFree) continue;
+        if (tile.PlayerIndex == slot) {
+            ++trackTiles;
+            EXPECT_TRUE(app.Player(slot)->IsMyReceiver(tile.ReceiverIndex));
+        } else {
+            ++liveTiles;
+        }
+    }
+    EXPECT_EQ(liveTiles, 3);
+    EXPECT_EQ(trackTiles, 3);
+    // Entrance's track tile shows the picture its engine plays back.
+    const TSWMonitor* entrance = nullptr;
+    for (std::int16_t n = 1; n <= app.wall().LastTileIndex(); ++n) {
+        const TSWMonitor& tile = *app.wall().Tile(n);
+        if (!tile.IsFree && tile.PlayerIndex == slot &&
+            tile.ReceiverIndex == control->GetReceiver(1))
+            entrance = &tile;
+    }
+    ASSERT_NE(entrance, nullptr);
+    EXPECT_TRUE(runEventsUntil([&] { return entrance->DataType == kShowsPicture; }));
     form->Quit_Click();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QPushButton>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "client/profiles/profile_window_controls.h"
 #include "client/session/app_mod.h"
 #include "client/session/app_mod_player.h"
+#include "client/session/player_form.h"
+#include "client/session/player_tool_dialog.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
@@ -60,6 +63,7 @@ protected:
             options.timeouts = PlayerTimeouts{}.scaled(0.05);
             return MakePlayerWindow(self->app, nullptr, std::move(options));
         };
+        f.playerTool = [self] { return MakePlayerToolWindow(self->app, nullptr, nullptr); };
         return f;
     }
 
@@ -132,6 +136,54 @@ TEST_F(PlayerEndToEndTest, AClosedConnectionBringsNewEnginesOnTheSameReceivers) 
     for (std::int16_t i = 1; i <= app.wall().LastTileIndex(); ++i)
         if (!app.wall().Tile(i)->IsFree) ++tiles;
     EXPECT_EQ(tiles, 3);  // no second set of monitors
+}
+
+TEST_F(PlayerEndToEndTest, TheSetupDialogOpensAPlayerOfALiveSourceAndItsCloseBoxLeavesNothing) {
+    app.UserName = "demo";
+    // The live stream of Entrance, as the wall would hold it.
+    const std::int16_t live = app.TakeReceiverFor("Entrance", 1, "127.0.0.1", server.port());
+    ASSERT_GE(live, 1);
+    app.PlayerTool().Switch(0);
+    PlayerToolDialog* dialog = PlayerToolDialogOf(app.PlayerTool());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->state().players.empty());
+    dialog->findChild<QPushButton*>("Command1")->click();  // New
+    ASSERT_EQ(dialog->state().players.size(), 1u);
+    const std::int16_t slot = app.PlayerIndexAtOrdinal(1);
+    EXPECT_EQ(dialog->state().name, "Player " + ByteString(std::to_string(slot)));
+    dialog->findChild<QPushButton*>("Command3")->click();  // Add
+    ASSERT_EQ(dialog->state().sources, (std::vector<ByteString>{"Entrance"}));
+    dialog->logic().ChooseSource(0);
+    dialog->ApplyClick();
+    EXPECT_FALSE(dialog->state().applyEnabled);
+
+    const auto pointed = [&] {
+        const std::int16_t r = Control(slot).GetReceiver(1);
+        return r >= 1 && r != live && Fake(r).connects() > 0;
+    };
+    ASSERT_TRUE(test::runEventsUntil(pointed));
+    const std::int16_t r = Control(slot).GetReceiver(1);
+    EXPECT_GT(Fake(r).GetSrcID(), 10) << "an engine of the server";
+    std::int16_t tile = -1;
+    for (std::int16_t i = 1; i <= app.wall().LastTileIndex(); ++i)
+        if (!app.wall().Tile(i)->IsFree && app.wall().Tile(i)->PlayerIndex == slot) tile = i;
+    ASSERT_GE(tile, 1);
+    const TSWMonitor& t = *app.wall().Tile(tile);
+    EXPECT_EQ(t.Left, 115);
+    EXPECT_EQ(t.Top, 115);
+    EXPECT_EQ(t.Width, 320);
+    EXPECT_EQ(t.Height, 240);
+    EXPECT_EQ(t.ReceiverIndex, r);
+
+    // The close box: the slot empties from the event loop, and only the
+    // live receiver stays.
+    PlayerFormOf(*app.Player(slot))->close();
+    ASSERT_TRUE(test::runEventsUntil([&] { return app.Player(slot) == nullptr; }));
+    for (std::int16_t n = 1; n <= app.receivers().LastIndex(); ++n)
+        EXPECT_EQ(app.IsReceiverInUse(n), n == live) << n;
+    for (std::int16_t i = 1; i <= app.wall().LastTileIndex(); ++i)
+        EXPECT_TRUE(app.wall().Tile(i)->IsFree);
+    EXPECT_TRUE(dialog->state().players.empty());
 }
 
 }  // namespace

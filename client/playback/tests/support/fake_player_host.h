@@ -178,6 +178,10 @@ public:
     }
 
     // --- windows ---
+    void SwitchMonitorToolToNone() override {
+        calls.push_back("monitor tool none");
+        logAtMonitorTool = log.size();
+    }
     void HideTextSearchFor(std::int16_t player) override {
         calls.push_back("hide text search " + std::to_string(player));
     }
@@ -197,6 +201,8 @@ public:
 
     std::vector<std::string> log;
     std::vector<std::string> calls;
+    // How many log entries there were when the monitor tool let go.
+    std::size_t logAtMonitorTool = 0;
     std::vector<FakePooledReceiver> pool = std::vector<FakePooledReceiver>(1);
     std::vector<FakeMonitor> monitors = std::vector<FakeMonitor>(1);
     ByteString userName = "admin";

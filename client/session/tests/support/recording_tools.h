@@ -29,9 +29,16 @@ public:
 };
 
 // A text search dialog that counts its filter refreshes.
-class RecordingTextSearch : public StandInTextSearch {
+class RecordingTextSearch : public HiddenWindow<TextSearchWindow> {
 public:
+    std::int16_t GetTargetPlayer() const override { return targetPlayer; }
+    void InitSearch(std::int16_t, std::int16_t player, std::int16_t, ByteView,
+                    std::uint8_t) override {
+        targetPlayer = player;
+        SetVisible(true);
+    }
     void UpdateFilters() override { ++filterUpdates; }
+    std::int16_t targetPlayer = -1;
     int filterUpdates = 0;
 };
 

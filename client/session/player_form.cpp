@@ -1,0 +1,357 @@
+#include "client/session/player_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "client/foundation/core/code_page.h"
+#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/tool_window_frame.h"
+#include "client/playback/player_controls.h"
+#include "client/playback/player_session.h"
+#include "client/playback/timeline_widget.h"
+#include "client/profiles/qt_profile_main_window.h"
+#include "client/session/app_mod.h"
+#include "client/session/hot_keys.h"
+#include "client/session/key_codes.h"
+
+namespace ostrel {
+
+namespace {
+
+QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
+
+// Unplaced players open this many pixels apart from the top-left, by slot.
+constexpr int kCascadeStep = 20;
+constexpr int kCascadeCount = 8;
+
+}  // namespace
+
+PlayerKeyCommand PlayerKeyCommandOf(int qtKey, Qt::KeyboardModifiers modifiers) {
+    if (IsFocusCycleKey(ToKeyPress(qtKey, modifiers))) return PlayerKeyCommand::FocusNextWindow;
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+    switch (qtKey) {
+        case Qt::Key_O:
+            return PlayerKeyCommand::RepeatPreviousFrame;
+        case Qt::Key_P:
+            return PlayerKeyCommand::RepeatNextFrame;
+        case Qt::Key_Space:
+            return PlayerKeyCommand::TogglePause;
+        case Qt::Key_M:
+            return PlayerKeyCommand::RepeatMotion;
+        case Qt::Key_Plus:
+            return keypad ? PlayerKeyCommand::NextDay : PlayerKeyCommand::HotKey;
+        case Qt::Key_Minus:
+            return keypad ? PlayerKeyCommand::PreviousDay : PlayerKeyCommand::HotKey;
+        default:
+            return PlayerKeyCommand::HotKey;
+    }
+}
+
+PlayerForm::PlayerForm(AppMod& app, QWidget* mainWindow, Hooks hooks)
+    : QWidget(mainWindow, Qt::Window),
+      app_(app),
+      mainWindow_(mainWindow),
+      hooks_(std::move(hooks)) {
+    build();
+    LoadLanguage();
+}
+
+PlayerForm::~PlayerForm() = default;
+
+void PlayerForm::build() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setNativeMenuBar(false);
+    layout->setMenuBar(menuBar_);
+    playerMenu_ = menuBar_->addMenu(QString());
+    playerMenu_->setObjectName("PlayerMenu");
+    const auto item = [this](QMenu* menu, const char* name, void (PlayerForm::*command)()) {
+        QAction* a = menu->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        if (command != nullptr)
+            connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
+        return a;
+    };
+    item(playerMenu_, "MRefresh", &PlayerForm::RefreshCommand);
+    item(playerMenu_, "PBSetup", &PlayerForm::SetupCommand);
+    item(playerMenu_, "Props", &PlayerForm::PropertiesCommand);
+    locksMenu_ = playerMenu_->addMenu(QString());
+    locksMenu_->setObjectName("mLocks");
+    locksMenu_->menuAction()->setObjectName("mLocks");
+    connect(item(locksMenu_, "mTSLockSet", nullptr), &QAction::triggered, this, [this] {
+        if (player_) player_->TSLockSet();
+    });
+    connect(item(locksMenu_, "mTSLockClear", nullptr), &QAction::triggered, this, [this] {
+        if (player_) player_->TSLockClear();
+    });
+    item(playerMenu_, "mExtra", &PlayerForm::ExtraCommand)->setCheckable(true);
+    item(playerMenu_, "MClose", &PlayerForm::CloseCommand);
+
+    controls_ = new PlayerControls(this);
+    layout->addWidget(controls_);
+    controls_->onChooseFilter = [this] {
+        // The filter button: the text search dialog chooses the filter.
+        if (player_) app_.TextSearch().InitSearch(-1, player_->PlayerIndex(), -1, "", 1);
+    };
+
+    // Keys on the window and on the controls that take them share one table.
+    for (QWidget* routed :
+         std::initializer_list<QWidget*>{&controls_->timeline(), &controls_->graphTrack(),
+                                         &controls_->speedSlider(), &controls_->dayPicker()})
+        routed->installEventFilter(this);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    // Focus entering the window from elsewhere activates it (single-window
+    // mode has no window activation of its own).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now != nullptr && isAncestorOf(now) && (old == nullptr || !isAncestorOf(old)) &&
+            now != this)
+            Activate();
+    });
+    resize(320, 225);
+}
+
+void PlayerForm::attach(std::unique_ptr<Player> player) {
+    player_ = std::move(player);
+    controls_->setPlayer(player_.get());
+}
+
+void PlayerForm::detachControls() {
+    controls_->setPlayer(nullptr);
+    controls_->onChooseFilter = nullptr;
+}
+
+QAction* PlayerForm::action(const char* name) const {
+    for (QAction* a : findChildren<QAction*>()) {
+        if (a->objectName() == QLatin1String(name)) return a;
+    }
+    for (QAction* a : controls_->zoomMenu().actions()) {
+        if (a->objectName() == QLatin1String(name)) return a;
+    }
+    return nullptr;
+}
+
+void PlayerForm::LoadLanguage() {
+    controls_->loadLanguage();
+    playerMenu_->setTitle(caption(9));
+    const std::pair<const char*, int> items[] = {
+        {"MRefresh", 78},   {"PBSetup", 22},      {"Props", 49},  {"mLocks", 79},
+        {"mTSLockSet", 80}, {"mTSLockClear", 81}, {"mExtra", 82}, {"MClose", 2},
+    };
+    for (const auto& [name, id] : items) {
+        if (QAction* a = action(name)) a->setText(caption(id));
+    }
+}
+
+void PlayerForm::SetExtendedView(bool value) {
+    extendedView_ = !value;
+    ExtraCommand();
+}
+
+void PlayerForm::ExtraCommand() {
+    extendedView_ = !extendedView_;
+    if (QAction* a = action("mExtra")) a->setChecked(extendedView_);
+    controls_->setExtended(extendedView_);
+    // Only the height changes; the window stays where it is.
+    const double height = extendedView_ ? kPlayerExtendedHeightTwips : kPlayerHeightTwips;
+    if (rect_) rect_->height = height;
+    resize(width(), static_cast<int>(std::lround(height / twipsPerPixel())));
+}
+
+void PlayerForm::RefreshCommand() {
+    if (player_) player_->Refresh();
+}
+
+void PlayerForm::SetupCommand() { app_.SettingsTool().Switch(2); }
+
+void PlayerForm::PropertiesCommand() {
+    if (!player_) return;
+    app_.PlayerTool().Switch(
+        static_cast<std::int16_t>(app_.PlayerOrdinal(player_->PlayerIndex()) - 1));
+    if (hooks_.updateToolBar) hooks_.updateToolBar();
+}
+
+void PlayerForm::CloseCommand() { postClose(); }
+
+void PlayerForm::postClose() {
+    if (!player_ || closePosted_) return;
+    closePosted_ = true;
+    // The close runs from the event loop, outside this window's handlers;
+    // the window is gone with its slot by then, or another player took it.
+    const std::int16_t index = player_->PlayerIndex();
+    const Player* self = player_.get();
+    QTimer::singleShot(0, this, [this, index, self] {
+        closePosted_ = false;
+        if (player_.get() == self) app_.ClosePlayer(index);
+    });
+}
+
+void PlayerForm::Activate() {
+    if (activating_ || !player_ || player_->Closing()) return;
+    activating_ = true;
+    if (embedded()) raise();
+    if (app_.IsToolVisible(ToolWindowKind::PlayerTool)) PropertiesCommand();
+    activating_ = false;
+}
+
+bool PlayerForm::HandleKey(const QKeyEvent& key) {
+    if (!player_) return false;
+    switch (PlayerKeyCommandOf(key.key(), key.modifiers())) {
+        case PlayerKeyCommand::RepeatPreviousFrame:
+            player_->RepeatNextFrameSearch(3);
+            return true;
+        case PlayerKeyCommand::RepeatNextFrame:
+            player_->RepeatNextFrameSearch(2);
+            return true;
+        case PlayerKeyCommand::TogglePause:
+            player_->TogglePause();
+            return true;
+        case PlayerKeyCommand::NextDay:
+            player_->NextDay();
+            return true;
+        case PlayerKeyCommand::PreviousDay:
+            player_->PreviousDay();
+            return true;
+        case PlayerKeyCommand::RepeatMotion:
+            player_->RepeatMDSearch();
+            return true;
+        case PlayerKeyCommand::FocusNextWindow:
+            app_.FocusNextPlayer(player_->PlayerIndex());
+            return true;
+        case PlayerKeyCommand::HotKey:
+            break;
+    }
+    const KeyPress press = ToKeyPress(key.key(), key.modifiers());
+    // Keys the table does not know (arrows, digits) go on to the control.
+    if (FindGlobalHotkey(press, app_.Rights) == nullptr) return false;
+    app_.HandleGlobalHotkey(press.keyCode, press.shift);
+    return true;
+}
+
+bool PlayerForm::eventFilter(QObject* watched, QEvent* event) {
+    // A routed control's key goes through the table first; one the table
+    // leaves reaches the control, and from there perhaps the window, where
+    // the table leaves it again.
+    if (event->type() == QEvent::KeyPress && HandleKey(*static_cast<QKeyEvent*>(event))) {
+        // Taken here: it goes on to no parent either.
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) Activate();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PlayerForm::keyPressEvent(QKeyEvent* event) {
+    if (HandleKey(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PlayerForm::mouseMoveEvent(QMouseEvent* event) {
+    if (player_) player_->PointerOverWindow();
+    QWidget::mouseMoveEvent(event);
+}
+
+void PlayerForm::mousePressEvent(QMouseEvent* event) {
+    Activate();
+    QWidget::mousePressEvent(event);
+}
+
+void PlayerForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) Activate();
+    QWidget::changeEvent(event);
+}
+
+void PlayerForm::closeEvent(QCloseEvent* event) {
+    // The unload is never cancelled, and never runs under the close event:
+    // the client state closes the player from the event loop.
+    event->ignore();
+    postClose();
+}
+
+double PlayerForm::twipsPerPixel() const {
+    const double tpp = TwipsPerPixel(*this);
+    return tpp > 0 ? tpp : 15.0;
+}
+
+bool PlayerForm::embedded() const { return !isWindow() && parentWidget() != nullptr; }
+
+QPoint PlayerForm::clientOrigin() const {
+    // The main window's client area is the wall, under the menu and tool bars.
+    if (auto* main = qobject_cast<QMainWindow*>(mainWindow_)) {
+        if (QWidget* wall = main->centralWidget()) return wall->geometry().topLeft();
+    }
+    return {0, 0};
+}
+
+void PlayerForm::SetWindowRect(double left, double top, double width, double height) {
+    rect_ = TwipsRect{left, top, width, height};
+    if (isVisible()) placeWindow();
+}
+
+void PlayerForm::placeWindow() {
+    const double tpp = twipsPerPixel();
+    const auto px = [tpp](double twips) { return static_cast<int>(std::lround(twips / tpp)); };
+    const double heightTwips = rect_           ? rect_->height
+                               : extendedView_ ? kPlayerExtendedHeightTwips
+                                               : kPlayerHeightTwips;
+    const double widthTwips = rect_ ? rect_->width : kPlayerWidthTwips;
+    QPoint place;
+    if (rect_) {
+        place = QPoint(px(rect_->left), px(rect_->top));
+    } else {
+        const int k = player_ ? std::max(0, player_->PlayerIndex() - 1) % kCascadeCount : 0;
+        place = QPoint(kCascadeStep * (k + 1), kCascadeStep * (k + 1));
+    }
+    if (embedded()) {
+        // Kept where its caption can be reached.
+        place = QPoint(std::max(0, place.x()), std::max(0, place.y())) + clientOrigin();
+    }
+    resize(px(widthTwips), px(heightTwips));
+    move(place);
+}
+
+void PlayerForm::SetCaption(ByteView text) {
+    setWindowTitle(QString::fromStdU16String(bytesToText(text)));
+}
+
+void PlayerForm::ShowPlayerWindow() {
+    const bool wasVisible = isVisible();
+    ShowToolWindow(*this, mainWindow_, app_.SingleWindowMode());
+    if (!wasVisible) placeWindow();
+}
+
+void PlayerForm::FocusPlayerWindow() {
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+}
+
+void PlayerForm::SetSetupMenuEnabled(bool enabled) {
+    if (QAction* a = action("PBSetup")) a->setEnabled(enabled);
+}
+
+void PlayerForm::ShowPanel(const PlayerPanel& panel) { controls_->showPanel(panel); }
+
+void PlayerForm::ShowZoomMenu(const ZoomMenuState& menu) { controls_->showZoomMenu(menu); }
+
+void PlayerForm::FocusPlayButton() { controls_->focusPlayButton(); }
+
+}  // namespace ostrel

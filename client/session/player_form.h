@@ -1,0 +1,141 @@
+#pragma once
+
+// The player window: the playback controls under the window's menu, in the
+// tool-window frame (inside the main window in single-window mode, a window
+// of its own otherwise). It shows what its Player sets and hands it the
+// user's commands; the Player lives as long as the window.
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "client/playback/player_host.h"
+
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QMenuBar;
+
+namespace ostrel {
+
+class AppMod;
+class Player;
+class PlayerControls;
+
+// What a key press in the player window does. Only Ctrl+Tab looks at the
+// modifier keys; the keypad's + and − are told from the main keyboard's.
+enum class PlayerKeyCommand : std::uint8_t {
+    HotKey,               // the shared hot-key table decides
+    RepeatPreviousFrame,  // O
+    RepeatNextFrame,      // P
+    TogglePause,          // Space
+    NextDay,              // keypad +
+    PreviousDay,          // keypad −
+    RepeatMotion,         // M
+    FocusNextWindow,      // Ctrl+Tab
+};
+PlayerKeyCommand PlayerKeyCommandOf(int qtKey, Qt::KeyboardModifiers modifiers);
+
+// A player window's size in twips: its width, and its height in the normal
+// and the extended view.
+inline constexpr double kPlayerWidthTwips = 4890;
+inline constexpr double kPlayerHeightTwips = 3375;
+inline constexpr double kPlayerExtendedHeightTwips = 4860;
+
+class PlayerForm final : public QWidget, public PlayerView {
+public:
+    struct Hooks {
+        // The main window's tool bar follows the tool windows' visibility.
+        std::function<void()> updateToolBar;
+    };
+
+    PlayerForm(AppMod& app, QWidget* mainWindow, Hooks hooks);
+    ~PlayerForm() override;
+
+    // The player the window drives; set once, right after construction.
+    void attach(std::unique_ptr<Player> player);
+    // Lets go of the player's controls before the player goes.
+    void detachControls();
+    Player* player() const { return player_.get(); }
+
+    void LoadLanguage();
+    bool IsExtendedView() const { return extendedView_; }
+    // Ends in that view: the menu command toggles from the opposite one.
+    void SetExtendedView(bool value);
+    // Position and size in twips: relative to the main window's client area
+    // (the wall's top-left) in single-window mode, on the screen otherwise.
+    // A window not yet shown keeps them for its showing.
+    void SetWindowRect(double left, double top, double width, double height);
+
+    // The menu commands.
+    void ExtraCommand();
+    void RefreshCommand();
+    void SetupCommand();
+    void PropertiesCommand();
+    void CloseCommand();
+    // The window got the focus or a click: the open setup dialog follows it.
+    void Activate();
+    // One key press from the window or one of its routed controls; true
+    // when it or the hot-key table acted on it (the control then does not
+    // see it).
+    bool HandleKey(const QKeyEvent& key);
+
+    // For tests: the controls and menus.
+    PlayerControls& controls() { return *controls_; }
+    QMenu& playerMenu() { return *playerMenu_; }
+    QAction* action(const char* name) const;
+
+    // --- PlayerView ---
+    void SetCaption(ByteView caption) override;
+    void ShowPlayerWindow() override;
+    void FocusPlayerWindow() override;
+    void SetSetupMenuEnabled(bool enabled) override;
+    void SetControlsEnabled(bool) override {}
+    void ClearTrackSelectors() override {}
+    void AddTrackName(ByteView) override {}
+    void SelectFirstTrack() override {}
+    void ShowPlaybackDate(double) override {}
+    void ShowPanel(const PlayerPanel& panel) override;
+    void ShowZoomMenu(const ZoomMenuState& menu) override;
+    void FocusPlayButton() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+    void placeWindow();
+    double twipsPerPixel() const;
+    bool embedded() const;
+    QPoint clientOrigin() const;
+    // Posts the player's close to the client state, which unloads it once.
+    void postClose();
+
+    AppMod& app_;
+    QWidget* mainWindow_;
+    Hooks hooks_;
+    std::unique_ptr<Player> player_;
+    PlayerControls* controls_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QMenu* playerMenu_ = nullptr;
+    QMenu* locksMenu_ = nullptr;
+    bool extendedView_ = false;
+    bool activating_ = false;
+    bool closePosted_ = false;
+    struct TwipsRect {
+        double left = 0;
+        double top = 0;
+        double width = kPlayerWidthTwips;
+        double height = kPlayerHeightTwips;
+    };
+    std::optional<TwipsRect> rect_;
+};
+
+}  // namespace ostrel

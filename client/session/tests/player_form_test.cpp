@@ -1,0 +1,367 @@
+// The player window as the client state opens it: its controls and menus in
+// both languages, the extended view, the keys its controls share, its menu
+// commands and its close, placed in twips inside the main window or on the
+// screen.
+
+#include "client/session/player_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <deque>
+
+#include "client/foundation/core/translation.h"
+#include "client/playback/player_controls.h"
+#include "client/playback/player_session.h"
+#include "client/playback/timeline_widget.h"
+#include "client/profiles/profile_window_controls.h"
+#include "client/profiles/qt_profile_main_window.h"
+#include "client/session/app_mod.h"
+#include "client/session/app_mod_player.h"
+#include "client/session/player_tool_dialog.h"
+#include "client/session/stand_in_windows.h"
+#include "client/session/tests/support/fake_receiver.h"
+#include "client/session/text_search_dialog.h"
+#include "platform/fake_session_platform.h"
+#include "platform/tests/support/qt_application.h"
+#include "platform/tests/support/temp_folder.h"
+
+namespace ostrel {
+namespace {
+
+QString text(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
+
+class PlayerFormTest : public ::testing::Test {
+protected:
+    PlayerFormTest() {
+        Translation::SelectLanguage(1);
+        main.resize(900, 700);
+        main.setCentralWidget(new QWidget);
+        app.UserName = "demo";
+        app.ServerAddress = "127.0.0.1";
+        app.ServerPort = 8765;
+    }
+    ~PlayerFormTest() override { Translation::SelectLanguage(1); }
+
+    static ClientWindowFactories Factories(PlayerFormTest* self) {
+        ClientWindowFactories f;
+        f.player = [self] {
+            PlayerWindowOptions options;
+            options.platform = [self] {
+                self->platforms.emplace_back();
+                return self->platforms.back().make();
+            };
+            options.updateToolBar = [self] { ++self->toolBarUpdates; };
+            return MakePlayerWindow(*self->appPtr, &self->main, std::move(options));
+        };
+        f.playerTool = [self] { return MakePlayerToolWindow(*self->appPtr, &self->main, nullptr); };
+        f.textSearch = [self] { return MakeTextSearchWindow(*self->appPtr, &self->main, nullptr); };
+        return f;
+    }
+
+    std::int16_t Open() {
+        const std::int16_t slot = app.CreatePlayer();
+        app.Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+        return slot;
+    }
+    PlayerForm& Form(std::int16_t slot) { return *PlayerFormOf(*app.Player(slot)); }
+    static QWidget* Child(PlayerForm& form, const char* name) {
+        return form.findChild<QWidget*>(QLatin1String(name));
+    }
+    int Twips(PlayerForm& form, double twips) {
+        return static_cast<int>(std::lround(twips / TwipsPerPixel(form)));
+    }
+
+    QMainWindow main;
+    int toolBarUpdates = 0;
+    test::TempFolder folder;
+    std::deque<FakeSessionPlatform> platforms;
+    AppMod* appPtr = &app;
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, Factories(this),
+               folder.file("settings.ini")};
+};
+
+void ExpectCaptions(PlayerForm& form) {
+    const auto label = [&](const char* name) {
+        return form.findChild<QLabel*>(QLatin1String(name))->text();
+    };
+    EXPECT_EQ(label("Label1"), text(72));
+    EXPECT_EQ(form.controls().playButton().text(), text(73));
+    EXPECT_EQ(form.findChild<QPushButton*>("liveButton")->text(), text(74));
+    EXPECT_EQ(label("Label3"), text(75));
+    EXPECT_EQ(label("Label4"), text(76));
+    EXPECT_EQ(form.findChild<QCheckBox*>("Check1")->text(), text(77));
+    EXPECT_EQ(form.playerMenu().title(), text(9));
+    const std::pair<const char*, int> items[] = {
+        {"MRefresh", 78},   {"PBSetup", 22},      {"Props", 49},   {"mLocks", 79},
+        {"mTSLockSet", 80}, {"mTSLockClear", 81}, {"mExtra", 82},  {"MClose", 2},
+        {"ZoomNormal", 83}, {"ZoomSelect", 84},   {"ZoomOut", 85}, {"SelectionExport", 86},
+    };
+    for (const auto& [name, id] : items) {
+        ASSERT_NE(form.action(name), nullptr) << name;
+        EXPECT_EQ(form.action(name)->text(), text(id)) << name;
+    }
+    const std::pair<const char*, int> tips[] = {
+        {"Command10", 138}, {"Command11", 137}, {"Command7", 136},
+        {"Command8", 135},  {"Command1", 140},  {"Command3", 139},
+    };
+    for (const auto& [name, id] : tips)
+        EXPECT_EQ(form.findChild<QWidget*>(name)->toolTip(), text(id));
+    EXPECT_EQ(form.findChild<QGroupBox*>("Frame2")->title(), " Progress ");
+}
+
+TEST_F(PlayerFormTest, EveryControlIsLaidOutWithItsCaptionInBothLanguages) {
+    const std::int16_t slot = Open();
+    PlayerForm& form = Form(slot);
+    for (const char* name :
+         {"Command1",      "Command3",      "Command4",     "Command5",  "DTPicker1",
+          "Frame1",        "Frame2",        "Frame3",       "Frame4",    "BitmapSlider1",
+          "Label1",        "positionLabel", "ProgressBar1", "Text1",     "Check1",
+          "trackSelector", "graphTrack",    "Label3",       "Label4",    "Label5",
+          "Command7",      "Command8",      "Command9",     "Command10", "Command11",
+          "playButton",    "liveButton",    "speedSlider"})
+        EXPECT_NE(Child(form, name), nullptr) << name;
+    ExpectCaptions(form);
+    EXPECT_EQ(form.action("MRefresh")->text(), "Refresh");
+    EXPECT_EQ(form.action("mExtra")->text(), "Extra controls");
+    EXPECT_TRUE(form.action("ZoomNormal")->shortcut().isEmpty());
+
+    // A language change re-labels the open window at once.
+    app.ReloadAllLanguages(2);
+    EXPECT_NE(text(82), "Extra controls");
+    ExpectCaptions(form);
+    app.ReloadAllLanguages(1);
+    ExpectCaptions(form);
+    EXPECT_EQ(form.controls().playButton().text(), "Play");
+}
+
+TEST_F(PlayerFormTest, TheExtendedViewShowsTheExtraControlsAtItsHeight) {
+    const std::int16_t slot = Open();
+    PlayerForm& form = Form(slot);
+    auto* control = dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
+    ASSERT_NE(control, nullptr);
+    const QPoint place = form.pos();
+    EXPECT_FALSE(form.IsExtendedView());
+    EXPECT_TRUE(Child(form, "Frame4")->isHidden());
+    EXPECT_EQ(form.height(), Twips(form, 3375));
+    EXPECT_EQ(form.width(), Twips(form, 4890));
+    for (int round = 0; round < 2; ++round) {
+        control->SetExtendedView(true);
+        EXPECT_TRUE(form.IsExtendedView());
+        EXPECT_FALSE(Child(form, "Frame4")->isHidden());
+        EXPECT_TRUE(form.action("mExtra")->isChecked());
+        EXPECT_EQ(form.height(), Twips(form, 4860));
+        EXPECT_EQ(form.pos(), place) << "the window stays put";
+    }
+    form.action("mExtra")->trigger();
+    EXPECT_FALSE(form.IsExtendedView());
+    EXPECT_TRUE(Child(form, "Frame4")->isHidden());
+    EXPECT_EQ(form.height(), Twips(form, 3375));
+}
+
+TEST(PlayerKeyCommandTest, OnlyCtrlTabLooksAtTheModifiers) {
+    using K = PlayerKeyCommand;
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        K command;
+    };
+    const Case cases[] = {
+        {Qt::Key_O, Qt::NoModifier, K::RepeatPreviousFrame},
+        {Qt::Key_O, Qt::ControlModifier, K::RepeatPreviousFrame},
+        {Qt::Key_P, Qt::ShiftModifier, K::RepeatNextFrame},
+        {Qt::Key_Space, Qt::NoModifier, K::TogglePause},
+        {Qt::Key_M, Qt::NoModifier, K::RepeatMotion},
+        {Qt::Key_Plus, Qt::KeypadModifier, K::NextDay},
+        {Qt::Key_Minus, Qt::KeypadModifier, K::PreviousDay},
+        {Qt::Key_Plus, Qt::NoModifier, K::HotKey},
+        {Qt::Key_Minus, Qt::NoModifier, K::HotKey},
+        {Qt::Key_Tab, Qt::ControlModifier, K::FocusNextWindow},
+        {Qt::Key_Tab, Qt::NoModifier, K::HotKey},
+        {Qt::Key_A, Qt::ControlModifier, K::HotKey},
+        {Qt::Key_Up, Qt::NoModifier, K::HotKey},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerKeyCommandOf(c.key, c.modifiers), c.command) << c.key << " " << c.modifiers;
+}
+
+// A browser that notes how it was run.
+class NotedBrowser final : public HiddenWindow<BrowserWindow> {
+public:
+    explicit NotedBrowser(std::vector<int>& runs) : runs_(runs) {}
+    void RunBrowser(std::uint8_t mode) override { runs_.push_back(mode); }
+    void ShowFiles() override {}
+    void SetArchieveDirs(const std::vector<ByteString>&) override {}
+    void FileFunctionCompleted() override {}
+
+private:
+    std::vector<int>& runs_;
+};
+
+TEST_F(PlayerFormTest, KeysOnEveryRoutedControlGoThroughOneTable) {
+    std::vector<int> browserRuns;
+    ClientWindowFactories f = Factories(this);
+    f.browser = [&browserRuns] { return std::make_unique<NotedBrowser>(browserRuns); };
+    AppMod own{[] { return std::make_unique<test::FakeReceiver>(); }, f, folder.file("own.ini")};
+    appPtr = &own;
+    own.Rights = UserRights(0x7FFFFFFF);
+    const std::int16_t slot = own.CreatePlayer();
+    own.Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+    PlayerForm& form = *PlayerFormOf(*own.Player(slot));
+    PlayerControls& c = form.controls();
+    QWidget* routed[] = {&form, &c.timeline(), &c.graphTrack(), &c.speedSlider(), &c.dayPicker()};
+    const auto press = [](QWidget* w, int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, m);
+        event.ignore();
+        QApplication::sendEvent(w, &event);
+        return event.isAccepted();
+    };
+    for (QWidget* w : routed) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        // Space pauses and resumes: the player's saved speed comes back.
+        Player& player = *form.player();
+        const std::int32_t before = player.Panel().speed;
+        EXPECT_TRUE(press(w, Qt::Key_Space));
+        EXPECT_TRUE(press(w, Qt::Key_Space));
+        EXPECT_EQ(player.Panel().speed, before);
+        // Keypad + and − move the day one forward and back.
+        const double day = player.Panel().pickerDate;
+        EXPECT_TRUE(press(w, Qt::Key_Plus, Qt::KeypadModifier));
+        EXPECT_TRUE(press(w, Qt::Key_Minus, Qt::KeypadModifier));
+        EXPECT_EQ(player.Panel().pickerDate, day);
+        // Ctrl+A reaches the hot-key table: the archive browser opens.
+        const std::size_t runs = browserRuns.size();
+        EXPECT_TRUE(press(w, Qt::Key_A, Qt::ControlModifier));
+        EXPECT_EQ(browserRuns.size(), runs + 1);
+    }
+    // Up is the control's own: the slider still moves.
+    const int value = c.speedSlider().value();
+    c.speedSlider().setFocus();
+    press(&c.speedSlider(), Qt::Key_Up);
+    EXPECT_NE(c.speedSlider().value(), value);
+    appPtr = &app;
+}
+
+TEST_F(PlayerFormTest, PropertiesShowTheSetupDialogOnThisPlayerAndActivationFollows) {
+    main.show();
+    const std::int16_t first = Open();
+    const std::int16_t second = Open();
+    Form(second).action("Props")->trigger();
+    EXPECT_TRUE(app.PlayerTool().IsVisible());
+    EXPECT_EQ(toolBarUpdates, 1);
+    PlayerToolDialog* dialog = PlayerToolDialogOf(app.PlayerTool());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(app.PlayerIndexAtOrdinal(static_cast<std::int16_t>(dialog->state().player + 1)),
+              second);
+    // With the dialog open, the player that becomes active is shown in it.
+    Form(first).Activate();
+    EXPECT_EQ(app.PlayerIndexAtOrdinal(static_cast<std::int16_t>(dialog->state().player + 1)),
+              first);
+    // The close box hides the dialog; it stays loaded.
+    dialog->close();
+    EXPECT_FALSE(app.PlayerTool().IsVisible());
+    EXPECT_NE(app.ExistingTool(ToolWindowKind::PlayerTool), nullptr);
+    Form(second).Activate();
+    EXPECT_FALSE(app.PlayerTool().IsVisible());
+}
+
+TEST_F(PlayerFormTest, TheFilterButtonOpensTheTextSearchToChooseAndALanguageChangeKeepsItsMode) {
+    const std::int16_t slot = Open();
+    Form(slot).findChild<QPushButton*>("Command9")->click();
+    TextSearchDialog* search = TextSearchDialogOf(app.TextSearch());
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->state().chooseMode());
+    EXPECT_EQ(search->state().TargetPlayer, slot);
+    QPushButton* find = search->findChild<QPushButton*>("Command1");
+    EXPECT_EQ(find->text(), "OK");
+    app.ReloadAllLanguages(2);
+    EXPECT_EQ(find->text(), text(1)) << "still choose mode";
+    app.ReloadAllLanguages(1);
+    // Search mode names its source in the title, also after a language change.
+    app.TextSearch().InitSearch(3, slot, 7, "Till 1", 0);
+    EXPECT_EQ(find->text(), "Find");
+    app.ReloadAllLanguages(2);
+    EXPECT_EQ(search->windowTitle(), text(119) + ":   Till 1");
+    EXPECT_EQ(find->text(), text(120));
+    // Choose mode hands a typed filter to the player and hides.
+    app.ReloadAllLanguages(1);
+    app.TextSearch().InitSearch(-1, slot, -1, "", 1);
+    search->findChild<QLineEdit*>("Text1")->setText("VOID");
+    emit search->findChild<QLineEdit*>("Text1")->textEdited("VOID");
+    find->click();
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_EQ(Form(slot).player()->Panel().filterText, u"VOID");
+    // The close box unloads it; the next search makes a new one.
+    app.TextSearch().InitSearch(-1, slot, -1, "", 1);
+    TextSearchDialogOf(app.TextSearch())->close();
+    EXPECT_EQ(app.ExistingTool(ToolWindowKind::TextSearch), nullptr);
+}
+
+TEST_F(PlayerFormTest, CloseBoxAndCloseCommandEmptyTheSlotOnceFromTheEventLoop) {
+    for (int how = 0; how < 2; ++how) {
+        const std::int16_t slot = Open();
+        PlayerForm& form = Form(slot);
+        if (how == 0) {
+            form.close();
+        } else {
+            form.action("MClose")->trigger();
+            form.action("MClose")->trigger();
+        }
+        EXPECT_NE(app.Player(slot), nullptr) << "closed from the event loop, not under the click";
+        ASSERT_TRUE(test::runEventsUntil([&] { return app.Player(slot) == nullptr; }));
+        for (std::int16_t r = 1; r <= app.receivers().LastIndex(); ++r)
+            EXPECT_FALSE(app.IsReceiverInUse(r));
+    }
+}
+
+TEST_F(PlayerFormTest, AProfilesTwipsLandOnTheClientAreaOrTheScreen) {
+    struct Case {
+        bool single;
+        double left;
+        double top;
+    };
+    for (const Case& c : {Case{true, 820, 830}, Case{true, 520, 730}, Case{false, 820, 830}}) {
+        app.SetSingleWindowMode(c.single);
+        main.show();
+        const std::int16_t slot = app.CreatePlayer();
+        auto* control = dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
+        control->SetWindowRect(c.left, c.top, 4890, 3375);
+        app.Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+        PlayerForm& form = Form(slot);
+        control->SetExtendedView(true);
+        const QPoint expected(Twips(form, c.left), Twips(form, c.top));
+        if (c.single) {
+            ASSERT_FALSE(form.isWindow());
+            EXPECT_EQ(form.pos(), expected + main.centralWidget()->geometry().topLeft());
+        } else {
+            ASSERT_TRUE(form.isWindow());
+            EXPECT_EQ(form.pos(), expected);
+        }
+        EXPECT_EQ(form.height(), Twips(form, 4860));
+        app.ClosePlayer(slot);
+    }
+}
+
+TEST_F(PlayerFormTest, UnplacedPlayersOpenCascadedNearTheTopLeft) {
+    app.SetSingleWindowMode(true);
+    main.show();
+    const std::int16_t a = Open();
+    const std::int16_t b = Open();
+    const QPoint origin = main.centralWidget()->geometry().topLeft();
+    EXPECT_EQ(Form(a).pos(), origin + QPoint(20, 20));
+    EXPECT_EQ(Form(b).pos(), origin + QPoint(40, 40));
+}
+
+}  // namespace
+}  // namespace ostrel
