@@ -306,30 +306,8 @@ void MonitorToolDialog::closeEvent(QCloseEvent* event) {
 }
 
 bool MonitorToolDialog::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::KeyPress: {
-            // A key a control leaves passes on to its parents: act on it once.
-            if (event == lastKey_) return false;
-            lastKey_ = event;
-            const auto& key = static_cast<const QKeyEvent&>(*event);
-            const KeyPress press = ToKeyPress(key.key(), key.modifiers());
-            app_.HandleWindowKey(press, StageAfter(ToolWindowKind::MonitorTool));
-            return IsFocusCycleKey(press);
-        }
-        case QEvent::KeyRelease:
-            lastKey_ = nullptr;
-            break;
-        case QEvent::FocusIn:
-            if (watched == text1_) {
-                QPointer<QLineEdit> edit = text1_;
-                QTimer::singleShot(0, edit, [edit] {
-                    if (edit) edit->selectAll();
-                });
-            }
-            break;
-        default:
-            break;
-    }
+    if (const std::optional<bool> consumed = keys_.Filter(watched, event, {text1_}))
+        return *consumed;
     return QWidget::eventFilter(watched, event);
 }
 

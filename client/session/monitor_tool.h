@@ -16,6 +16,7 @@
 
 #include "client/session/client_windows.h"
 #include "client/session/monitor_tool_state.h"
+#include "client/session/tool_window_keys.h"
 
 class QComboBox;
 class QGroupBox;
@@ -89,7 +90,7 @@ private:
     MonitorToolHooks hooks_;
     MonitorToolState state_;
     bool showing_ = false;
-    const QEvent* lastKey_ = nullptr;
+    ToolWindowKeys keys_{app_, ToolWindowKind::MonitorTool};
 
     QComboBox* combo1_ = nullptr;
     QComboBox* combo2_ = nullptr;

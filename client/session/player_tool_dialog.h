@@ -10,6 +10,7 @@
 
 #include "client/session/client_windows.h"
 #include "client/session/player_tool_state.h"
+#include "client/session/tool_window_keys.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -60,7 +61,7 @@ private:
     std::unique_ptr<PlayerToolServices> services_;
     PlayerToolLogic logic_;
     bool showing_ = false;
-    const QEvent* lastKey_ = nullptr;
+    ToolWindowKeys keys_{app_, ToolWindowKind::PlayerTool};
 
     QComboBox* combo1_ = nullptr;
     QPushButton* command1_ = nullptr;

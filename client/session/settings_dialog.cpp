@@ -293,7 +293,7 @@ void SettingsDialog::closeEvent(QCloseEvent* event) {
     app_.UnloadTool(ToolWindowKind::SettingsTool);
 }
 
-bool SettingsDialog::handleKey(const QKeyEvent& key) {
+std::optional<bool> SettingsDialog::ownKey(const QKeyEvent& key) {
     const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
     if (mods == Qt::NoModifier && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
         OkClick();
@@ -303,37 +303,14 @@ bool SettingsDialog::handleKey(const QKeyEvent& key) {
         CancelClick();
         return true;
     }
-    const KeyPress press = ToKeyPress(key.key(), key.modifiers());
-    app_.HandleWindowKey(press, StageAfter(ToolWindowKind::SettingsTool));
-    // The focus cycle is all Ctrl+Tab does; other keys reach the control too.
-    return IsFocusCycleKey(press);
+    return std::nullopt;
 }
 
 bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::KeyPress:
-            // A key a control leaves passes on to its parents: act on it once.
-            if (event == lastKey_) return false;
-            lastKey_ = event;
-            return handleKey(static_cast<const QKeyEvent&>(*event));
-        case QEvent::KeyRelease:
-            lastKey_ = nullptr;
-            break;
-        case QEvent::FocusIn:
-            // The three number boxes select their whole text on focus, by
-            // keyboard or click (after the click has placed the cursor).
-            for (int n = 0; n < 3; ++n) {
-                if (watched == texts_[static_cast<std::size_t>(n)]) {
-                    QPointer<QLineEdit> edit = texts_[static_cast<std::size_t>(n)];
-                    QTimer::singleShot(0, edit, [edit] {
-                        if (edit) edit->selectAll();
-                    });
-                }
-            }
-            break;
-        default:
-            break;
-    }
+    // The three number boxes select their whole text on focus.
+    if (const std::optional<bool> consumed =
+            keys_.Filter(watched, event, {texts_[0], texts_[1], texts_[2]}))
+        return *consumed;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -8,10 +8,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "client/session/client_windows.h"
 #include "client/session/settings_dialog_state.h"
+#include "client/session/tool_window_keys.h"
 
 class QCheckBox;
 class QComboBox;
@@ -64,14 +66,16 @@ private:
     void show(const SettingsDialogState& state);
     void readControls();
     void applySettings();
-    bool handleKey(const QKeyEvent& key);
+    // Return and Esc: OK and Cancel.
+    std::optional<bool> ownKey(const QKeyEvent& key);
 
     AppMod& app_;
     QWidget* mainWindow_;
     std::function<void(const std::u16string&)> showMessage_;
     SettingsDialogState state_;
     bool showing_ = false;
-    const QEvent* lastKey_ = nullptr;
+    ToolWindowKeys keys_{app_, ToolWindowKind::SettingsTool,
+                         [this](const QKeyEvent& key) { return ownKey(key); }};
 
     QTabBar* tabs_ = nullptr;
     std::array<QComboBox*, 7> combos_{};

@@ -10,6 +10,7 @@
 
 #include "client/session/client_windows.h"
 #include "client/session/text_search_state.h"
+#include "client/session/tool_window_keys.h"
 
 class QCheckBox;
 class QComboBox;
@@ -52,7 +53,7 @@ private:
     TextSearchLogic logic_;
     bool showing_ = false;
     bool initialised_ = false;  // InitSearch ran: the title names the source
-    const QEvent* lastKey_ = nullptr;
+    ToolWindowKeys keys_{app_, ToolWindowKind::TextSearch};
 
     QGroupBox* frame1_ = nullptr;
     QLabel* label1_ = nullptr;
