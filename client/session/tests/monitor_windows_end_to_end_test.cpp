@@ -438,5 +438,36 @@ TEST_F(LiveMonitors, ClosingTheGeneralMonitorWindowForgetsIt) {
     EXPECT_EQ(form(third)->ReceiverIndex, parking);
 }
 
+TEST_F(LiveMonitors, DeletingTheGeneralMonitorInTheDialogForgetsIt) {
+    const std::int16_t entrance = receiver("Entrance", 1);
+    const std::int16_t parking = receiver("Parking", 2);
+    ASSERT_GT(entrance, 0);
+    ASSERT_GT(parking, 0);
+    const std::int16_t door = window("Door", entrance, 2);
+    ASSERT_TRUE(test::runEventsUntil([&] { return live(door); }, 30000));
+    form(door)->Form_DblClick();
+    const std::int16_t general = app->wall().GeneralMonitorIndex;
+    ASSERT_NE(form(general), nullptr);
+
+    QWidget mainWidget;
+    MonitorToolHooks hooks;
+    hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
+    MonitorToolDialog dialog(*app, &mainWidget, std::move(hooks));
+    dialog.Switch(app->MonitorOrdinal(general));
+    ASSERT_EQ(dialog.monitors()->currentText(), "General Monitor");
+    dialog.DeleteClick();
+    EXPECT_EQ(app->Monitor(general), nullptr);
+    EXPECT_EQ(app->wall().GeneralMonitorIndex, -1);
+
+    // An ordinary window in the freed slot is no general monitor.
+    const std::int16_t yard = window("Yard", parking, 2);
+    ASSERT_EQ(yard, general);
+    form(door)->Form_DblClick();
+    EXPECT_NE(app->wall().GeneralMonitorIndex, yard);
+    EXPECT_EQ(form(yard)->ReceiverIndex, parking);
+    form(yard)->Form_DblClick();
+    EXPECT_NE(app->Monitor(yard), nullptr);
+}
+
 }  // namespace
 }  // namespace ostrel
