@@ -247,6 +247,9 @@ std::int16_t AppMod::CreateMonitor() {
 
 void AppMod::closeMonitorWindow(std::int16_t n) {
     if (Monitor(n) == nullptr) return;
+    // However the window goes (close box, the properties dialog's Delete),
+    // the next window opened in its slot is an ordinary one.
+    if (n == wall_.GeneralMonitorIndex) wall_.GeneralMonitorIndex = -1;
     monitors_.Remove(n);
     if (IsToolVisible(ToolWindowKind::MonitorTool)) MonitorTool().Switch(1);
 }

@@ -188,12 +188,7 @@ public:
             const KeyPress press = ToKeyPress(key, Qt::KeyboardModifiers(modifiers));
             widget_->form().Form_KeyDown(press.keyCode, press.shift);
         };
-        widget_->onUserClose = [this] {
-            const std::int16_t slot = widget_->form().MonitorIndex;
-            if (slot >= 1 && slot == app_.wall().GeneralMonitorIndex)
-                app_.wall().GeneralMonitorIndex = -1;
-            app_.CloseMonitor(slot);
-        };
+        widget_->onUserClose = [this] { app_.CloseMonitor(widget_->form().MonitorIndex); };
         // Clear of the main window strip.
         const std::int32_t mainWidth = options.mainWindowWidth ? options.mainWindowWidth() : 0;
         if (widget_->Left() - mainWidth < kClearOfMainWindow)

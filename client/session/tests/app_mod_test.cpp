@@ -129,16 +129,24 @@ TEST_F(AppModTest, ClosingAClosedTileOnlyClearsThePointerMode) {
 }
 
 TEST_F(AppModTest, ClosingTheGeneralMonitorForgetsIt) {
-    app.CreateMonitor();
-    app.CreateMonitor();
-    app.wall().GeneralMonitorIndex = 2;
-    app.wall().GeneralMonitorByDoubleClick = true;
-    app.CloseMonitor(1);
-    EXPECT_EQ(app.wall().GeneralMonitorIndex, 2);
-    app.CloseAllMonitors();
-    EXPECT_EQ(app.wall().GeneralMonitorIndex, -1);
-    EXPECT_FALSE(app.wall().GeneralMonitorByDoubleClick);
-    EXPECT_EQ(app.CountMonitors(), 0);
+    // A tile on the wall, a window otherwise.
+    for (const bool wall : {true, false}) {
+        app.SetSingleWindowMode(wall);
+        app.CreateMonitor();
+        app.CreateMonitor();
+        app.wall().GeneralMonitorIndex = 2;
+        app.wall().GeneralMonitorByDoubleClick = true;
+        app.CloseMonitor(1);
+        EXPECT_EQ(app.wall().GeneralMonitorIndex, 2) << wall;
+        app.CloseMonitor(2);
+        EXPECT_EQ(app.wall().GeneralMonitorIndex, -1) << wall;
+        app.CreateMonitor();
+        app.wall().GeneralMonitorIndex = 1;
+        app.CloseAllMonitors();
+        EXPECT_EQ(app.wall().GeneralMonitorIndex, -1) << wall;
+        EXPECT_FALSE(app.wall().GeneralMonitorByDoubleClick) << wall;
+        EXPECT_EQ(app.CountMonitors(), 0) << wall;
+    }
 }
 
 TEST_F(AppModTest, ATileStaysWhereItIsWhileTheWallGrows) {

@@ -2,11 +2,18 @@
 // loopback: windows of the real pool polling picture, text, status and
 // sound sources on their own timers, the wall refresh playing sound at the
 // window's volume, and a source that switches its picture size under an
-// automatic and a zoomed stretched window. The windows' surfaces are kept
-// as pictures for a person to look at.
+// automatic and a zoomed stretched window. Then the commands over live
+// monitors: the clone of a window and of a tile, the properties dialog
+// binding a window to another source, the display-mode toggle and the
+// general monitor's window. The windows' surfaces are kept as pictures for
+// a person to look at.
 
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QImage>
 #include <filesystem>
 #include <memory>
@@ -19,6 +26,8 @@
 #include "client/session/app_mod.h"
 #include "client/session/app_mod_monitor_window.h"
 #include "client/session/app_mod_wall_host.h"
+#include "client/session/main_form_arrangements.h"
+#include "client/session/monitor_tool.h"
 #include "client/session/ostrel_rec_receiver.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
@@ -169,6 +178,295 @@ TEST(MonitorWindowsEndToEnd, WindowModeShowsLivePicturesTextStatusAndSound) {
 
     app.CloseAllMonitors();
     app.ReleaseAllReceivers();
+}
+
+// --- the commands over live monitors ---
+
+// The client logged on to a bundled server, monitor windows of the real
+// kind, and the main window's arrangements without a main window.
+class LiveMonitors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server.start()) GTEST_SKIP() << "recording-server not built";
+        ClientWindowFactories windows;
+        windows.monitor = [this]() {
+            MonitorWindowOptions options;
+            options.frameMarginWidth = 8;
+            options.frameMarginHeight = 30;
+            options.pumpEvents = [] { QCoreApplication::processEvents(); };
+            return MakeMonitorWindow(*app, std::move(options));
+        };
+        app = std::make_unique<AppMod>(MakeOstrelRecFactory(), std::move(windows));
+        app->UserName = "demo";
+        app->PasswordHash = PWHash::fromPassword("demo");
+        app->SetSingleWindowMode(false);
+        layout = std::make_unique<MainFormArrangements>(*app, MainFormArrangementHooks{});
+    }
+    void TearDown() override {
+        if (!app) return;
+        layout.reset();
+        app->CloseAllMonitors();
+        app->ReleaseAllReceivers();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::int16_t receiver(const char* name, std::int16_t source) {
+        return app->TakeReceiverFor(name, source, "127.0.0.1", server.port());
+    }
+    // A window in that size mode showing the receiver.
+    std::int16_t window(const char* name, std::int16_t r, std::uint8_t type) {
+        const std::int16_t slot = app->CreateMonitor();
+        if (slot < 1) return slot;
+        MonitorWindow* w = app->Monitor(slot);
+        w->InitMonitor(slot, name);
+        w->SetMonitorType(type);
+        w->SetReceiver(r);
+        return slot;
+    }
+    MonitorForm* form(std::int16_t slot) { return MonitorFormOf(app->Monitor(slot)); }
+    MonitorWidget* widget(std::int16_t slot) { return MonitorWidgetOf(app->Monitor(slot)); }
+    // The window shows live pictures: a few frames in, drawn.
+    bool live(std::int16_t slot) {
+        const MonitorForm* f = form(slot);
+        return f != nullptr && f->DataType == 1 && f->LastFrameID > 2 && f->Draws() > 2;
+    }
+    // The monitor windows still alive once every pending destruction ran.
+    int monitorWidgets() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        int count = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            count += dynamic_cast<MonitorWidget*>(w) != nullptr;
+        return count;
+    }
+
+    test::BundledServer server;
+    std::unique_ptr<AppMod> app;
+    std::unique_ptr<MainFormArrangements> layout;
+};
+
+TEST_F(LiveMonitors, ACloneWindowShowsTheSameSourceAtTheSameZoom) {
+    const std::int16_t r = receiver("Entrance", 1);
+    ASSERT_GT(r, 0);
+    const std::int16_t original = window("Door", r, 2);
+    ASSERT_GT(original, 0);
+    ASSERT_TRUE(test::runEventsUntil([&] { return live(original); }, 30000));
+    form(original)->SetSrcRect(160, 120, 320, 240);
+    const QSize size = widget(original)->size();
+
+    form(original)->Clone_Click();
+    const std::int16_t clone = static_cast<std::int16_t>(original + 1);
+    ASSERT_NE(form(clone), nullptr);
+    const MonitorForm& c = *form(clone);
+    EXPECT_EQ(c.GetMonitorName(), "Monitor " + std::to_string(clone));
+    EXPECT_EQ(c.ReceiverIndex, r);
+    EXPECT_EQ(c.MonitorType, 2);
+    EXPECT_EQ((std::vector<int>{c.GetSrcLeft(), c.GetSrcTop(), c.GetSrcWidth(), c.GetSrcHeight()}),
+              (std::vector<int>{160, 120, 320, 240}));
+    EXPECT_TRUE(widget(clone)->isVisible());
+    EXPECT_EQ(widget(clone)->size(), size);
+
+    // Both go on polling the one receiver: the clone draws new frames.
+    const std::int32_t from = form(original)->LastFrameID;
+    ASSERT_TRUE(test::runEventsUntil(
+        [&] { return live(clone) && form(clone)->LastFrameID > from + 2; }, 30000));
+    EXPECT_GT(form(original)->LastFrameID, from);
+    const QImage picture = form(clone)->Surface().image().copy();
+    EXPECT_GT(distinctColours(picture), 50);
+    saveArtefact(picture, "monitor_window_clone.png");
+    // The zoom is kept after new pictures.
+    EXPECT_EQ(form(clone)->GetSrcWidth(), 320);
+}
+
+TEST_F(LiveMonitors, ACloneTileShowsTheSameSourceOnTheWall) {
+    app->SetSingleWindowMode(true);
+    const std::int16_t r = receiver("Entrance", 1);
+    ASSERT_GT(r, 0);
+    SWMonitorLib& wall = app->wall();
+    const std::int16_t original = app->CreateMonitor();
+    ASSERT_GT(original, 0);
+    TSWMonitor& tile = *wall.Tile(original);
+    tile.Left = 500;
+    tile.Top = 10;
+    tile.Width = 320;
+    tile.Height = 240;
+    tile.MonitorType = 2;
+    tile.name = "Door";
+    wall.SetSwMonitorReceiver(original, r, false, -1);
+    wall.ActiveMonitorIndex = original;
+
+    AppModWallHost host(*app, {});
+    WallRefresh refresh(wall, host);
+    refresh.SizeBackBuffer(1040, 520);
+    const auto tick = [&](std::int16_t n) {
+        refresh.MonitorTimer_Timer();
+        const TSWMonitor* t = wall.Tile(n);
+        return t != nullptr && t->DataType == 1 && t->LastFrameID > 2;
+    };
+    ASSERT_TRUE(test::runEventsUntil([&] { return tick(original); }, 30000));
+
+    layout->Clone();
+    const std::int16_t clone = static_cast<std::int16_t>(original + 1);
+    ASSERT_TRUE(wall.IsTileInUse(clone));
+    EXPECT_EQ(wall.Tile(clone)->name, "Monitor " + std::to_string(clone));
+    EXPECT_EQ(wall.Tile(clone)->ReceiverIndex, r);
+    EXPECT_EQ(wall.Tile(clone)->Width, 320);
+    const std::int32_t from = wall.Tile(original)->LastFrameID;
+    ASSERT_TRUE(test::runEventsUntil(
+        [&] { return tick(clone) && wall.Tile(clone)->LastFrameID > from + 2; }, 30000));
+    for (int extra = 0; extra < 2; ++extra) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        refresh.MonitorTimer_Timer();
+    }
+    // The clone sits at (100, 100) on the wall, drawn with the live picture.
+    const QImage back = refresh.BackBuffer.image();
+    const QImage cloneArea = back.copy(105, 125, 310, 210);
+    EXPECT_GT(distinctColours(cloneArea), 50);
+    saveArtefact(back.copy(0, 0, 840, 360), "wall_clone.png");
+}
+
+TEST_F(LiveMonitors, ThePropertiesDialogBindsAWindowToAnotherSource) {
+    const std::int16_t entrance = receiver("Entrance", 1);
+    const std::int16_t office = receiver("Back Office", 4);
+    ASSERT_GT(entrance, 0);
+    ASSERT_GT(office, 0);
+    const std::int16_t slot = window("Door", entrance, 0);
+    ASSERT_TRUE(test::runEventsUntil([&] { return live(slot) && form(slot)->SrcImageWidth == 640; },
+                                     30000));
+    EXPECT_EQ(widget(slot)->width(), 640);
+
+    QWidget mainWidget;
+    MonitorToolDialog dialog(*app, &mainWidget, {});
+    dialog.Switch(1);
+    ASSERT_EQ(dialog.monitors()->currentText(), "Door");
+    const int entry = dialog.sources()->findText("Back Office");
+    ASSERT_GT(entry, 0);
+    // As the user picks it.
+    dialog.sources()->setCurrentIndex(entry);
+    emit dialog.sources()->activated(entry);
+    dialog.OkClick();
+    EXPECT_FALSE(dialog.isVisible());
+
+    // The window polls the other source: its 352 x 288 pictures, its name
+    // in the title, and the automatic window at their size.
+    EXPECT_EQ(form(slot)->ReceiverIndex, office);
+    ASSERT_TRUE(test::runEventsUntil([&] { return live(slot) && form(slot)->SrcImageWidth == 352; },
+                                     30000));
+    EXPECT_EQ(form(slot)->SrcImageHeight, 288);
+    ASSERT_TRUE(test::runEventsUntil([&] { return widget(slot)->width() == 352; }, 10000));
+    EXPECT_EQ(widget(slot)->height(), 288);
+    EXPECT_NE(widget(slot)->windowTitle().indexOf("Door(Back Office)"), -1)
+        << widget(slot)->windowTitle().toStdString();
+    const QImage picture = form(slot)->Surface().image().copy();
+    EXPECT_GT(distinctColours(picture), 50);
+    saveArtefact(picture, "monitor_window_rebound.png");
+}
+
+TEST_F(LiveMonitors, TheDisplayModeToggleReturnsToAnEmptyWall) {
+    const std::int16_t r = receiver("Entrance", 1);
+    ASSERT_GT(r, 0);
+    const std::int16_t first = window("Door", r, 2);
+    const std::int16_t second = window("Door 2", r, 0);
+    ASSERT_TRUE(test::runEventsUntil([&] { return live(first) && live(second); }, 30000));
+    ASSERT_EQ(monitorWidgets(), 2);
+
+    layout->SwitchSingleWindow();
+    EXPECT_TRUE(app->SingleWindowMode());
+    EXPECT_EQ(app->CountMonitors(), 0);
+    EXPECT_EQ(app->wall().LastTileIndex(), 0);
+    EXPECT_EQ(app->wall().ActiveMonitorIndex, -1);
+    EXPECT_EQ(app->wall().GeneralMonitorIndex, -1);
+    // The windows go once their handlers are done; the receiver stays.
+    test::runEventsFor(200);
+    EXPECT_EQ(monitorWidgets(), 0);
+    EXPECT_TRUE(app->IsReceiverInUse(r));
+
+    // Twice more: windows mode with nothing open, then the empty wall again.
+    const std::int16_t tile = app->CreateMonitor();
+    app->wall().SetSwMonitorReceiver(tile, r, false, -1);
+    layout->SwitchSingleWindow();
+    EXPECT_FALSE(app->SingleWindowMode());
+    EXPECT_EQ(app->CountMonitors(), 0);
+    EXPECT_EQ(app->wall().LastTileIndex(), 0);
+    const std::int16_t again = window("Door", r, 2);
+    ASSERT_TRUE(test::runEventsUntil([&] { return live(again); }, 30000));
+    layout->SwitchSingleWindow();
+    test::runEventsFor(200);
+    EXPECT_TRUE(app->SingleWindowMode());
+    EXPECT_EQ(app->CountMonitors(), 0);
+    EXPECT_EQ(app->wall().LastTileIndex(), 0);
+    EXPECT_EQ(monitorWidgets(), 0);
+}
+
+TEST_F(LiveMonitors, ClosingTheGeneralMonitorWindowForgetsIt) {
+    const std::int16_t entrance = receiver("Entrance", 1);
+    const std::int16_t parking = receiver("Parking", 2);
+    ASSERT_GT(entrance, 0);
+    ASSERT_GT(parking, 0);
+    const std::int16_t door = window("Door", entrance, 2);
+    const std::int16_t yard = window("Yard", parking, 2);
+    ASSERT_TRUE(test::runEventsUntil([&] { return live(door) && live(yard); }, 30000));
+
+    // A double-click opens the general monitor on the clicked window's source.
+    form(door)->Form_DblClick();
+    const std::int16_t general = app->wall().GeneralMonitorIndex;
+    ASSERT_GT(general, yard);
+    ASSERT_NE(form(general), nullptr);
+    EXPECT_EQ(form(general)->ReceiverIndex, entrance);
+    ASSERT_TRUE(test::runEventsUntil([&] { return live(general); }, 30000));
+    saveArtefact(form(general)->Surface().image().copy(), "monitor_window_general.png");
+
+    // The user's close box.
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    // Delivered as the window system does (sendEvent would make it one of
+    // the program's own).
+    QCoreApplication::instance()->notify(widget(general), &close);
+    EXPECT_EQ(app->Monitor(general), nullptr);
+    EXPECT_EQ(app->wall().GeneralMonitorIndex, -1);
+    test::runEventsFor(200);
+    EXPECT_EQ(monitorWidgets(), 2);
+
+    // The freed slot takes an ordinary window; a double-click opens a new
+    // general monitor beside it and leaves it bound as it was.
+    const std::int16_t third = window("Till", parking, 2);
+    ASSERT_EQ(third, general);
+    form(door)->Form_DblClick();
+    const std::int16_t next = app->wall().GeneralMonitorIndex;
+    EXPECT_NE(next, third);
+    ASSERT_NE(form(next), nullptr);
+    EXPECT_EQ(form(next)->ReceiverIndex, entrance);
+    EXPECT_EQ(form(third)->ReceiverIndex, parking);
+}
+
+TEST_F(LiveMonitors, DeletingTheGeneralMonitorInTheDialogForgetsIt) {
+    const std::int16_t entrance = receiver("Entrance", 1);
+    const std::int16_t parking = receiver("Parking", 2);
+    ASSERT_GT(entrance, 0);
+    ASSERT_GT(parking, 0);
+    const std::int16_t door = window("Door", entrance, 2);
+    ASSERT_TRUE(test::runEventsUntil([&] { return live(door); }, 30000));
+    form(door)->Form_DblClick();
+    const std::int16_t general = app->wall().GeneralMonitorIndex;
+    ASSERT_NE(form(general), nullptr);
+
+    QWidget mainWidget;
+    MonitorToolHooks hooks;
+    hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
+    MonitorToolDialog dialog(*app, &mainWidget, std::move(hooks));
+    dialog.Switch(app->MonitorOrdinal(general));
+    ASSERT_EQ(dialog.monitors()->currentText(), "General Monitor");
+    dialog.DeleteClick();
+    EXPECT_EQ(app->Monitor(general), nullptr);
+    EXPECT_EQ(app->wall().GeneralMonitorIndex, -1);
+
+    // An ordinary window in the freed slot is no general monitor.
+    const std::int16_t yard = window("Yard", parking, 2);
+    ASSERT_EQ(yard, general);
+    form(door)->Form_DblClick();
+    EXPECT_NE(app->wall().GeneralMonitorIndex, yard);
+    EXPECT_EQ(form(yard)->ReceiverIndex, parking);
+    form(yard)->Form_DblClick();
+    EXPECT_NE(app->Monitor(yard), nullptr);
 }
 
 }  // namespace
