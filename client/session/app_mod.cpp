@@ -71,12 +71,12 @@ AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
     DefaultTo<PlayerToolWindow, WindowlessPlayerTool>(factories_.playerTool);
     DefaultTo<TextCountWindow, ClosedTextCount>(factories_.textCount);
     DefaultTo<TextSearchWindow, WindowlessTextSearch>(factories_.textSearch);
-    DefaultTo<MonitorToolWindow, StandInMonitorTool>(factories_.monitorTool);
+    DefaultTo<MonitorToolWindow, WindowlessMonitorTool>(factories_.monitorTool);
     DefaultTo<SettingsToolWindow, WindowlessSettingsTool>(factories_.settingsTool);
     DefaultTo<ClientWindow, HiddenWindow<ClientWindow>>(factories_.messageForm);
     DefaultTo<CorpViewsWindow, StandInCorpViews>(factories_.corpViews);
     DefaultTo<ClientWindow, HiddenWindow<ClientWindow>>(factories_.loginForm);
-    DefaultTo<PlayerWindow, StandInPlayer>(factories_.player);
+    DefaultTo<PlayerWindow, WindowlessPlayer>(factories_.player);
     if (!factories_.monitor)
         factories_.monitor = [this] { return MakeMonitorWindow(*this, MonitorWindowOptions{}); };
     wall_.setHost(this);

@@ -4,7 +4,7 @@
 
 namespace ostrel {
 
-void StandInPlayer::GetPlayerDateTime(double& date, double& seconds) const {
+void WindowlessPlayer::GetPlayerDateTime(double& date, double& seconds) const {
     DateTimeLib::GetNowParts(date, seconds);
 }
 

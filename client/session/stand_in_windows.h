@@ -68,7 +68,9 @@ public:
     void InitSearch(std::int16_t, std::int16_t, std::int16_t) override {}
 };
 
-class StandInMonitorTool : public HiddenWindow<MonitorToolWindow> {
+// The monitor properties dialog of a client state that has no main window
+// (the client state on its own, in tests): it only reports itself shown.
+class WindowlessMonitorTool : public HiddenWindow<MonitorToolWindow> {
 public:
     void Switch(std::int16_t) override { SetVisible(true); }
 };
@@ -78,8 +80,9 @@ public:
     void ShowData() override { SetVisible(true); }
 };
 
-// A player window that opens no session and borrows no receiver.
-class StandInPlayer : public HiddenWindow<PlayerWindow> {
+// The player of a client state that has no main window (the client state
+// on its own, in tests): it opens no session and borrows no receiver.
+class WindowlessPlayer : public HiddenWindow<PlayerWindow> {
 public:
     bool IsMyReceiver(std::int16_t) const override { return false; }
     void InitPlayer(std::int16_t index, ByteView, ByteView, std::int32_t, bool) override {
@@ -93,7 +96,7 @@ public:
                       std::uint8_t) override {}
     void SearchButtonClick(std::uint8_t) override {}
     void SearchTextButtonClick(bool, bool) override {}
-    // Now: the stand-in has no time line of its own.
+    // Now: it has no time line of its own.
     void GetPlayerDateTime(double& date, double& seconds) const override;
     void SetPlayerDateTime(double, double) override {}
     void ReleaseMyReceivers() override {}

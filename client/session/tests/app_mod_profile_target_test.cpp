@@ -96,11 +96,11 @@ public:
 };
 
 // A player window that only takes whole track lists, as the stand-in does.
-class ListPlayer : public StandInPlayer {
+class ListPlayer : public WindowlessPlayer {
 public:
     void InitPlayer(std::int16_t index, ByteView name, ByteView host, std::int32_t port,
                     bool live) override {
-        StandInPlayer::InitPlayer(index, name, host, port, live);
+        WindowlessPlayer::InitPlayer(index, name, host, port, live);
         init = ByteString(name) + " " + ByteString(host) + ":" + std::to_string(port);
     }
     void LoadTracks(const std::vector<std::int16_t>& ids,

@@ -43,7 +43,7 @@ public:
 };
 
 // A player window that owns the receivers it is told to.
-class OwningPlayer : public StandInPlayer {
+class OwningPlayer : public WindowlessPlayer {
 public:
     bool IsMyReceiver(std::int16_t receiver) const override {
         return std::find(owned.begin(), owned.end(), receiver) != owned.end();
@@ -186,7 +186,7 @@ TEST_F(AppModTest, MonitorWindowsInWindowMode) {
     app.UncheckAllMonitors();
     EXPECT_FALSE(second.checked());
 
-    auto& tool = Tool<StandInMonitorTool>(app.MonitorTool());
+    auto& tool = Tool<WindowlessMonitorTool>(app.MonitorTool());
     tool.SetVisible(true);
     app.CloseMonitor(1);
     EXPECT_EQ(app.Monitor(1), nullptr);
@@ -262,7 +262,7 @@ TEST_F(AppModTest, ClosingAPlayerHidesItsTextSearchAndRefreshesPlayerSetup) {
 }
 
 // A player that closes itself from its own handler, as its close button does.
-class SelfClosingPlayer : public StandInPlayer {
+class SelfClosingPlayer : public WindowlessPlayer {
 public:
     // `stillHere` belongs to the test: the player is gone when it is read.
     SelfClosingPlayer(AppMod& app, int& destroyed, bool& stillHere)
@@ -470,7 +470,7 @@ TEST_F(AppModTest, CtrlTabWalksTheOpenWindows) {
     app.TextCount().SetVisible(true);
     // From the main window: player 2 first.
     app.FocusNextWindow(0, 0);
-    EXPECT_EQ(dynamic_cast<StandInPlayer&>(*app.Player(2)).focusCount(), 1);
+    EXPECT_EQ(dynamic_cast<WindowlessPlayer&>(*app.Player(2)).focusCount(), 1);
     // Ctrl+Tab in player 2 goes on to the report wizard.
     app.HandleWindowKey({kVkTab, kCtrlMask}, kStageAfterPlayer, 2);
     EXPECT_EQ(Tool<test::RecordingTextCount>(app.TextCount()).focusCount(), 1);
@@ -517,7 +517,7 @@ TEST_F(AppModTest, LanguageSwitchReloadsEveryWindowOnce) {
     app.ReloadAllLanguages(2);
     EXPECT_EQ(app.Settings.LanguageCode, 2);
     EXPECT_EQ(main.calls, (std::vector<std::string>{"language"}));
-    EXPECT_EQ(dynamic_cast<StandInPlayer&>(*app.Player(1)).languageLoads(), 1);
+    EXPECT_EQ(dynamic_cast<WindowlessPlayer&>(*app.Player(1)).languageLoads(), 1);
     EXPECT_EQ(Tool<StandInCorpViews>(app.CorpViews()).languageLoads(), 1);
     EXPECT_FALSE(app.Filters().IsVisible());  // prepared, hidden
     EXPECT_EQ(app.ExistingTool(ToolWindowKind::MessageForm), nullptr);

@@ -59,7 +59,7 @@ protected:
         options.endProgram = [] {};
         options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
         options.playerWindow = [] { return std::make_unique<test::RecordingPlayer>(); };
-        options.monitorTool = [] { return std::make_unique<StandInMonitorTool>(); };
+        options.monitorTool = [] { return std::make_unique<WindowlessMonitorTool>(); };
         options.printSurface = [this] {
             return std::make_unique<testing::ForwardingPrintSurface>(surface);
         };
@@ -278,7 +278,7 @@ TEST_F(MainFormCommandsTest, LetterAndDisplayKeys) {
 
 TEST_F(MainFormCommandsTest, CtrlTabGivesTheFocusToTheNextWindow) {
     app().MonitorTool().Switch(0);
-    auto& tool = dynamic_cast<StandInMonitorTool&>(app().MonitorTool());
+    auto& tool = dynamic_cast<WindowlessMonitorTool&>(app().MonitorTool());
     key(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(tool.focusCount(), 1);
     key(Qt::Key_Tab);

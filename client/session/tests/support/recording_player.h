@@ -12,14 +12,14 @@
 
 namespace ostrel::test {
 
-class RecordingPlayer : public StandInPlayer {
+class RecordingPlayer : public WindowlessPlayer {
 public:
     bool IsMyReceiver(std::int16_t receiver) const override {
         return std::find(owned.begin(), owned.end(), receiver) != owned.end();
     }
     void InitPlayer(std::int16_t index, ByteView name, ByteView host, std::int32_t port,
                     bool live) override {
-        StandInPlayer::InitPlayer(index, name, host, port, live);
+        WindowlessPlayer::InitPlayer(index, name, host, port, live);
         calls.push_back("init " + std::to_string(index) + " '" + ByteString(name) + "' " +
                         ByteString(host) + ":" + std::to_string(port) + (live ? " live" : ""));
     }
