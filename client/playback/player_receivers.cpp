@@ -245,6 +245,12 @@ void Player::ProcessTrackInfo(const QmPFieldMap& fields) {
                                          e.engineSourceId, ByteString(e.name), e.recordingDate,
                                          e.fromTrackEntry});
     }
+    // A file's recording day is the player's day before any monitor opens,
+    // wherever the file stands among the tracks.
+    for (const TrackListEntry& entry : entries) {
+        if (entry.fromTrackEntry && entry.trackType == kFileTrack && entry.recordingDate)
+            SetPlaybackDate(*entry.recordingDate);
+    }
     entries = inTrackOrder(entries, tracks_);
     view_.ClearTrackSelectors();
     panel_.trackNames.clear();
@@ -258,8 +264,6 @@ void Player::ProcessTrackInfo(const QmPFieldMap& fields) {
         }
         const TrackListEntry& entry = entries[k];
         if (entry.fromTrackEntry) {
-            if (entry.trackType == kFileTrack && entry.recordingDate)
-                SetPlaybackDate(*entry.recordingDate);
             const std::int16_t p =
                 tracks_.FindTrack(entry.trackType, entry.sourceId, entry.filePath);
             if (p > 0) tracks_.at(p)->EngineSourceID = entry.engineSourceId;
