@@ -27,6 +27,37 @@ struct TrackListEntry {
     bool fromTrackEntry = true;
 };
 
+// The server lists the source tracks before the file tracks, whatever order
+// the window holds them in (a profile or the setup dialog may put a file
+// first): each entry is moved to its own track's position, so that the
+// position's receiver, name and monitor are that track's. A list that does
+// not match the table one to one stays in the order it came.
+std::vector<TrackListEntry> inTrackOrder(const std::vector<TrackListEntry>& entries,
+                                         const PlayerTrackTable& tracks) {
+    const std::size_t n = entries.size();
+    if (n != static_cast<std::size_t>(tracks.Count())) return entries;
+    std::vector<std::size_t> entryAt(n, n);  // position - 1 -> entry
+    for (std::size_t k = 0; k < n; ++k) {
+        const TrackListEntry& e = entries[k];
+        if (!e.fromTrackEntry) return entries;
+        std::size_t place = n;
+        for (std::size_t p = 0; p < n && place == n; ++p) {
+            const PlayerTrack& t = *tracks.at(static_cast<std::int16_t>(p + 1));
+            const bool same =
+                t.TrackType == e.trackType &&
+                (e.trackType == kSourceTrack ? t.SourceID == e.sourceId
+                                             : ByteView(t.FilePath) == ByteView(e.filePath));
+            if (same && entryAt[p] == n) place = p;
+        }
+        if (place == n) return entries;
+        entryAt[place] = k;
+    }
+    std::vector<TrackListEntry> ordered;
+    ordered.reserve(n);
+    for (const std::size_t k : entryAt) ordered.push_back(entries[k]);
+    return ordered;
+}
+
 }  // namespace
 
 // --- loading -------------------------------------------------------------------------------
@@ -214,6 +245,13 @@ void Player::ProcessTrackInfo(const QmPFieldMap& fields) {
                                          e.engineSourceId, ByteString(e.name), e.recordingDate,
                                          e.fromTrackEntry});
     }
+    // A file's recording day is the player's day before any monitor opens,
+    // wherever the file stands among the tracks.
+    for (const TrackListEntry& entry : entries) {
+        if (entry.fromTrackEntry && entry.trackType == kFileTrack && entry.recordingDate)
+            SetPlaybackDate(*entry.recordingDate);
+    }
+    entries = inTrackOrder(entries, tracks_);
     view_.ClearTrackSelectors();
     panel_.trackNames.clear();
     panel_.graphTrack = panel_.searchTrack = -1;
@@ -226,8 +264,6 @@ void Player::ProcessTrackInfo(const QmPFieldMap& fields) {
         }
         const TrackListEntry& entry = entries[k];
         if (entry.fromTrackEntry) {
-            if (entry.trackType == kFileTrack && entry.recordingDate)
-                SetPlaybackDate(*entry.recordingDate);
             const std::int16_t p =
                 tracks_.FindTrack(entry.trackType, entry.sourceId, entry.filePath);
             if (p > 0) tracks_.at(p)->EngineSourceID = entry.engineSourceId;

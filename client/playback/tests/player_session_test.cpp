@@ -347,6 +347,31 @@ TEST_F(PlayerTest, TrackListPointsReceiversAtEnginesAndOpensStaggeredTiles) {
     EXPECT_TRUE(view.controlsEnabled);
 }
 
+TEST_F(PlayerTest, AFileTrackAheadOfSourceTracksGetsItsOwnEntryReceiverAndMonitor) {
+    // The table holds the file first; the server lists the sources first.
+    player->InitPlayer(1, "Player 1", "127.0.0.1", 8765, false);
+    for (int i = 0; i < 3; ++i) player->AddTrack();
+    player->SetTrackAsFile(1, "arch/day1.qav");
+    player->SetTrackAsSrc(2, 3);
+    player->SetTrackAsSrc(3, 5);
+    player->Reload(true);
+    socket().accept();
+    socket().deliver(qmp::buildMessage(qmp::SessionResponse{"S"}));
+    socket().deliver(loginAnswer(ByteString(1, '\x01')));
+    socket().deliver(threeTracks());
+    const std::vector<std::int16_t> engines = {1003, 1001, 1002};
+    const std::vector<ByteString> names = {"day1", "Cam 3", "Cam 5"};
+    for (std::int16_t i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto k = static_cast<std::size_t>(i - 1);
+        EXPECT_EQ(host.at(player->GetReceiver(i)).srcId, engines[k]);
+        EXPECT_EQ(host.at(player->GetReceiver(i)).name, names[k]);
+        EXPECT_EQ(player->Tracks().at(i)->EngineSourceID, engines[k]);
+        EXPECT_EQ(host.monitor(i).receiver, player->GetReceiver(i));
+    }
+    EXPECT_EQ(view.selector, names);
+}
+
 TEST_F(PlayerTest, WindowModeOpensMonitorWindowsPolledEvery100Ms) {
     host.singleWindow = false;
     toReady();

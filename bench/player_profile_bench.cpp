@@ -1,0 +1,298 @@
+// A profile change to two players of four VGA tracks each (eight tiles on
+// the wall), with the bundled server as its own program (found beside this
+// one), so the process figures are the client's alone.
+//
+// BM_PlayerProfileChange: from the profile command until every track tile
+// has drawn a frame the engines played back. Counters:
+//   tiles_shown_s   the profile command to the eighth tile's first frame
+//   players_ready_s the profile command to both players' graphs being in
+//   server_graph_ms the server's own work for the two activity graphs (the
+//                   same graph code, run here), reported apart from the
+//                   round trips above
+//   cpu_share       the client's CPU time over wall time (cores) while the
+//                   eight tracks play at normal speed for ten seconds,
+//                   with the wall's 100 ms refresh drawing them
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "client/foundation/pictures/shared_decoder_pool.h"
+#include "client/monitors/wall_refresh.h"
+#include "client/playback/activity_graph.h"
+#include "client/playback/player_session.h"
+#include "client/profiles/profile_applier.h"
+#include "client/profiles/qt_profile_main_window.h"
+#include "client/session/app_mod.h"
+#include "client/session/app_mod_player.h"
+#include "client/session/app_mod_profile_target.h"
+#include "client/session/app_mod_wall_host.h"
+#include "client/session/ostrel_rec_receiver.h"
+#include "platform/tests/support/bundled_server.h"
+#include "server/activity.h"
+#include "server/recordings.h"
+#include "server/server_config.h"
+#include "server/source_feed.h"
+
+namespace ostrel {
+
+std::unique_ptr<test::BundledServer>& profileBenchServer();
+
+namespace {
+
+constexpr char kConfig[] = R"([server]
+listen = 127.0.0.1:0
+io_threads = 2
+
+[user demo]
+password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91
+rights = 367
+
+[source 1]
+name = Camera 1
+type = image
+width = 640
+height = 480
+fps = 25
+quality = 75
+
+[source 2]
+name = Camera 2
+type = image
+width = 640
+height = 480
+fps = 25
+quality = 75
+
+[source 3]
+name = Camera 3
+type = image
+width = 640
+height = 480
+fps = 25
+quality = 75
+
+[source 4]
+name = Camera 4
+type = image
+width = 640
+height = 480
+fps = 25
+quality = 75
+)";
+
+constexpr int kPlayers = 2;
+constexpr int kTracks = 4;
+
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void runEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+test::BundledServer* server() {
+    std::unique_ptr<test::BundledServer>& running = profileBenchServer();
+    if (!running) {
+        auto made = std::make_unique<test::BundledServer>();
+        if (!made->startWithConfig(kConfig)) return nullptr;
+        running = std::move(made);
+    }
+    return running.get();
+}
+
+// Two players, each of sources 1 to 4, each track on a 320 x 240 tile.
+OstrelProfiles twoPlayers() {
+    OstrelProfiles profiles;
+    ProfileRecord& p = profiles.Profiles[1];
+    p.SingleWindow = true;
+    p.WindowWidth = 1920 * 15;
+    p.WindowHeight = 1080 * 15;
+    for (int n = 1; n <= kPlayers; ++n) {
+        ProfilePlayerRecord player;
+        player.Name = "Player " + std::to_string(n);
+        for (std::int16_t s = 1; s <= kTracks; ++s)
+            player.Tracks.push_back({kProfileSourceTrack, s, ""});
+        player.TrackCount = kTracks;
+        p.Players.push_back(player);
+        for (std::int16_t t = 1; t <= kTracks; ++t) {
+            ProfileMonitorRecord m;
+            m.Left = 320 * (t - 1);
+            m.Top = 240 * (n - 1);
+            m.Width = 320;
+            m.Height = 240;
+            m.Source = t;
+            m.Player = static_cast<std::uint8_t>(n);
+            m.PlayerIndex = static_cast<std::int16_t>(n);
+            m.SrcWidth = -1;
+            p.Monitors.push_back(m);
+        }
+    }
+    return profiles;
+}
+
+// The server's work for one player's graph: the graph track's source over
+// the whole of today, in the time line's slots.
+double serverGraphMilliseconds() {
+    const server::ServerConfig config = server::parseServerConfig(kConfig).config.value();
+    DateTimeCodes now;
+    server::localCodes(server::WallClock::now(), now.dateCode, now.timeCode);
+    const server::RecordedSpan span = server::sourceTrackSpan(now);
+    QElapsedTimer clock;
+    clock.start();
+    for (int n = 0; n < kPlayers; ++n) {
+        benchmark::DoNotOptimize(server::activityGraph(config.sources.front(), now.dateCode, span,
+                                                       0, 86400000, graph::kSlotCount));
+    }
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+void BM_PlayerProfileChange(benchmark::State& state) {
+    test::BundledServer* bundled = server();
+    if (bundled == nullptr) {
+        state.SkipWithError("recording-server did not start beside the benchmark");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    for (auto _ : state) {
+        auto pool =
+            std::make_shared<DecoderPool>(DecoderPool::defaultThreadCount(), postToMainThread);
+        AppMod* self = nullptr;
+        ClientWindowFactories windows;
+        windows.player = [&self] { return MakePlayerWindow(*self, nullptr, {}); };
+        AppMod app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, [pool] { return pool; }),
+                   std::move(windows));
+        self = &app;
+        app.UserName = "demo";
+        app.PasswordHash = PWHash::fromPassword("demo");
+        app.ServerAddress = "127.0.0.1";
+        app.ServerPort = bundled->port();
+        app.Rights = UserRights(static_cast<std::int32_t>(UserRight::RightPlayback));
+
+        QWidget window;
+        QtProfileMainWindowHooks hooks;
+        hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
+        QtProfileMainWindow main(window, hooks);
+        AppModProfileTarget target(app, main);
+        OstrelProfiles profiles = twoPlayers();
+        ProfileApplier applier(profiles, target);
+
+        AppModWallHost host(app, {});
+        WallRefresh refresh(app.wall(), host);
+        refresh.SizeBackBuffer(1920, 1080);
+        QTimer wallTimer;
+        wallTimer.setInterval(WallRefresh::kIntervalMs);
+        QObject::connect(&wallTimer, &QTimer::timeout, [&] { refresh.MonitorTimer_Timer(); });
+        wallTimer.start();
+
+        const auto players = [&] {
+            std::vector<Player*> open;
+            for (std::int16_t n = 1; n <= app.LastPlayerSlot(); ++n) {
+                if (Player* p = PlayerSessionOf(app.Player(n))) open.push_back(p);
+            }
+            return open;
+        };
+        const auto allReady = [&] {
+            const std::vector<Player*> open = players();
+            if (open.size() != kPlayers) return false;
+            for (Player* p : open)
+                if (p->State() != PlayerState::PlayerReady) return false;
+            return true;
+        };
+        const auto tilesShown = [&] {
+            int shown = 0;
+            for (std::int16_t t = 1; t <= app.wall().LastTileIndex(); ++t) {
+                const TSWMonitor& tile = *app.wall().Tile(t);
+                if (tile.IsFree || tile.ReceiverIndex < 1) continue;
+                PooledReceiver* r = app.Receiver(tile.ReceiverIndex);
+                if (r != nullptr && r->GetSrcID() > 10 && tile.DataType == 1 &&
+                    tile.LastFrameID > 0)
+                    ++shown;
+            }
+            return shown;
+        };
+
+        QElapsedTimer clock;
+        clock.start();
+        applier.LoadProfileX(1);
+        double readyAt = -1;
+        double shownAt = -1;
+        while (clock.elapsed() < 30000 && shownAt < 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            const double now = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            if (readyAt < 0 && allReady()) readyAt = now;
+            if (tilesShown() == kPlayers * kTracks) shownAt = now;
+        }
+        if (shownAt < 0) {
+            state.SkipWithError("not every track tile showed a played-back frame");
+            break;
+        }
+
+        // The eight play at normal speed: yesterday 09:00 onward.
+        const double yesterday =
+            static_cast<double>(QDate(1899, 12, 30).daysTo(QDate::currentDate().addDays(-1)));
+        for (Player* p : players()) {
+            p->SetPlayerDateTime(yesterday, 9 * 3600);
+            p->SpeedSliderChanged(2);
+        }
+        runEventsFor(3000);
+        const double cpuBefore = processCpuSeconds();
+        QElapsedTimer measured;
+        measured.start();
+        runEventsFor(10000);
+        const double seconds = static_cast<double>(measured.elapsed()) / 1000.0;
+        const double cpu = processCpuSeconds() - cpuBefore;
+        wallTimer.stop();
+
+        state.counters["tiles_shown_s"] = shownAt;
+        state.counters["players_ready_s"] = readyAt;
+        state.counters["server_graph_ms"] = serverGraphMilliseconds();
+        state.counters["cpu_share"] = cpu / seconds;
+        state.counters["tiles"] = tilesShown();
+        app.CloseAllPlayers();
+        runEventsFor(200);
+    }
+}
+
+BENCHMARK(BM_PlayerProfileChange)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+// Started once, stopped before the application object goes.
+std::unique_ptr<test::BundledServer>& profileBenchServer() {
+    static std::unique_ptr<test::BundledServer> running;
+    return running;
+}
+
+}  // namespace ostrel
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char name[] = "player-profile-bench";
+    char* qtArgv[] = {name, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    // The bundled server is looked for beside this program.
+    if (qgetenv("OSTREL_BIN_DIR").isEmpty())
+        qputenv("OSTREL_BIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ostrel::profileBenchServer().reset();
+    return 0;
+}
