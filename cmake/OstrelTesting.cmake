@@ -11,14 +11,38 @@ add_library(OstrelTestMain OBJECT ${CMAKE_SOURCE_DIR}/platform/tests/support/tes
 target_link_libraries(OstrelTestMain PUBLIC GTest::gtest)
 target_compile_options(OstrelTestMain PRIVATE ${OSTREL_TEST_CODE_FLAGS})
 
-# ostrel_add_tests(<folder> LIBS <libs...>)   (<folder> relative to the source root)
+# Every test source includes GoogleTest and most include the standard library
+# and Qt Widgets: parsing those headers was most of a test object's compile
+# time. One precompiled header, built once with the test main, serves every
+# test target (ostrel_add_tests). Reusing it needs the same code-generation
+# flags and no conflicting definitions, so the main carries the flags every
+# test target has (Qt Widgets' definitions and -fPIC, which the test targets
+# get from Qt last, after their own -fPIE). -DOSTREL_TEST_PCH=OFF builds the
+# tests without it, e.g. to check that each source includes what it uses.
+option(OSTREL_TEST_PCH "Share one precompiled header between the test targets" ON)
+if(OSTREL_TEST_PCH)
+  target_link_libraries(OstrelTestMain PUBLIC Qt6::Widgets)
+  target_precompile_headers(OstrelTestMain PRIVATE
+    <algorithm> <cstdint> <cstdlib> <filesystem> <fstream> <functional> <map>
+    <memory> <set> <sstream> <string> <vector>
+    <gtest/gtest.h>
+    <QApplication> <QImage> <QString> <QWidget>)
+endif()
+
+# ostrel_add_tests(<folder> [NO_PCH] LIBS <libs...>)   (<folder> relative to the source root)
 # One test executable per <folder>/tests/*_test.cpp, so a test file builds and
 # fails on its own. ctest runs one process per executable rather than one per
 # test case (process start-up and Qt set-up dominated otherwise); a file with
 # many cases, or an end-to-end one, is split into GoogleTest shards so that
 # ctest -j keeps every core busy. Tests run without a display or a sound card.
+# NO_PCH: the folder's tests build without the shared precompiled header (it
+# brings Qt's keyword macros, such as slots and emit, into every source).
 function(ostrel_add_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "" "LIBS" ${ARGN})
+  set(use_pch ${OSTREL_TEST_PCH})
+  if(ARG_NO_PCH)
+    set(use_pch OFF)
+  endif()
   set(dir ${CMAKE_SOURCE_DIR}/${folder})
   file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp)
   file(GLOB support_sources CONFIGURE_DEPENDS ${dir}/tests/support/*.cpp)
@@ -27,14 +51,33 @@ function(ostrel_add_tests folder)
     set(support_sources "")  # the shared support is linked as OstrelTestSupport
   endif()
   string(REPLACE "/" "_" prefix "${folder}")
+  # The folder's own test support builds once, not once per test program
+  # (an object library, so every test links all of it as before).
+  set(support "")
+  if(support_sources AND test_sources)
+    set(support ${prefix}_test_support)
+    add_library(${support} OBJECT ${support_sources})
+    target_compile_options(${support} PRIVATE ${OSTREL_TEST_CODE_FLAGS})
+    target_link_libraries(${support} PUBLIC ${ARG_LIBS} OstrelTestSupport GTest::gmock Threads::Threads)
+    _ostrel_use_test_pch(${support} ${use_pch})
+  endif()
   foreach(src ${test_sources})
     get_filename_component(name ${src} NAME_WE)
     set(target ${prefix}_${name})
-    add_executable(${target} ${src} ${support_sources})
+    add_executable(${target} ${src})
     target_compile_options(${target} PRIVATE ${OSTREL_TEST_CODE_FLAGS})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} OstrelTestMain OstrelTestSupport GTest::gmock Threads::Threads)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${support} OstrelTestMain OstrelTestSupport GTest::gmock Threads::Threads)
+    _ostrel_use_test_pch(${target} ${use_pch})
     _ostrel_register_test(${target} ${src})
   endforeach()
+endfunction()
+
+# _ostrel_use_test_pch(<target> <wanted>): compile <target> with the test
+# main's precompiled header when <wanted>.
+function(_ostrel_use_test_pch target wanted)
+  if(wanted)
+    target_precompile_headers(${target} REUSE_FROM OstrelTestMain)
+  endif()
 endfunction()
 
 # Cases per shard, the most shards one executable is split into, and the
