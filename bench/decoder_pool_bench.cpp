@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/qt_bench_main.h"
 #include "client/foundation/pictures/shared_decoder_pool.h"
 #include "client/monitors/wall_refresh.h"
 #include "client/session/app_mod.h"
@@ -165,6 +166,9 @@ double bareMicroseconds(const std::vector<ByteString>& pictures, int scale) {
 // the machine's cores are for the client.
 std::unique_ptr<test::BundledServer>& runningServer() {
     static std::unique_ptr<test::BundledServer> server;
+    // The server ends while Qt still runs.
+    static const bool registered = (bench::RunBeforeQtQuits([] { server.reset(); }), true);
+    (void)registered;
     return server;
 }
 
@@ -349,19 +353,3 @@ BENCHMARK(BM_ReceivePerPicture)
 
 }  // namespace
 }  // namespace ostrel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char name[] = "decoder-pool-bench";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    // The bundled server is looked for beside this program.
-    if (qgetenv("OSTREL_BIN_DIR").isEmpty())
-        qputenv("OSTREL_BIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ostrel::runningServer().reset();
-    return 0;
-}

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/qt_bench_main.h"
 #include "client/foundation/pictures/shared_decoder_pool.h"
 #include "client/monitors/wall_refresh.h"
 #include "client/playback/player_session.h"
@@ -252,23 +253,10 @@ BENCHMARK(BM_Playback)
 // Started once for every case, stopped before the application object goes.
 std::unique_ptr<test::BundledServer>& playbackServer() {
     static std::unique_ptr<test::BundledServer> running;
+    // The server ends while Qt still runs.
+    static const bool registered = (bench::RunBeforeQtQuits([] { running.reset(); }), true);
+    (void)registered;
     return running;
 }
 
 }  // namespace ostrel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char name[] = "playback-bench";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    // The bundled server is looked for beside this program.
-    if (qgetenv("OSTREL_BIN_DIR").isEmpty())
-        qputenv("OSTREL_BIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ostrel::playbackServer().reset();
-    return 0;
-}

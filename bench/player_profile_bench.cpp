@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/qt_bench_main.h"
 #include "client/foundation/pictures/shared_decoder_pool.h"
 #include "client/monitors/wall_refresh.h"
 #include "client/playback/activity_graph.h"
@@ -276,23 +277,10 @@ BENCHMARK(BM_PlayerProfileChange)->Iterations(1)->Unit(benchmark::kSecond);
 // Started once, stopped before the application object goes.
 std::unique_ptr<test::BundledServer>& profileBenchServer() {
     static std::unique_ptr<test::BundledServer> running;
+    // The server ends while Qt still runs.
+    static const bool registered = (bench::RunBeforeQtQuits([] { running.reset(); }), true);
+    (void)registered;
     return running;
 }
 
 }  // namespace ostrel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char name[] = "player-profile-bench";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    // The bundled server is looked for beside this program.
-    if (qgetenv("OSTREL_BIN_DIR").isEmpty())
-        qputenv("OSTREL_BIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ostrel::profileBenchServer().reset();
-    return 0;
-}
