@@ -60,6 +60,19 @@ struct WallRun {
     std::int64_t decodes = 0;
 };
 
+// Pixels that differ between two walls, the tiles' clock bands left out
+// (the server's clock moves on between runs).
+int DifferingOutsideBands(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int row = 0; row < kSide; ++row) {
+        for (int y = row * kTileHeight; y < (row + 1) * kTileHeight - kBandRows; ++y) {
+            for (int x = 0; x < kSide * kTileWidth; ++x)
+                differing += a.pixel(x, y) != b.pixel(x, y);
+        }
+    }
+    return differing;
+}
+
 // Runs the wall until every tile shows its source's newest picture at the
 // reduction the tile asks for, and returns what it drew. The first picture
 // of a source is decoded at full size (the tile does not know its size
@@ -115,7 +128,19 @@ WallRun runWall(int port, std::function<std::shared_ptr<PictureDecoder>()> decod
         }
         test::runEventsFor(20);
     }
+    // The sources are stills: once every tile shows its newest picture,
+    // further ticks change nothing outside the clock bands, except a picture
+    // decoded again at another size after a late hint. Tick until two walls
+    // in a row agree, so both runs are compared at rest.
     run.wall = refresh.BackBuffer.image().copy();
+    for (int settle = 0; run.settled && settle < 100; ++settle) {
+        test::runEventsFor(50);
+        refresh.MonitorTimer_Timer();
+        QImage now = refresh.BackBuffer.image().copy();
+        const bool same = DifferingOutsideBands(now, run.wall) == 0;
+        run.wall = std::move(now);
+        if (same) break;
+    }
     for (const std::int16_t r : receivers) run.decodes += app.Receiver(r)->control()->decodeCount();
     app.ReleaseAllReceivers();
     return run;
