@@ -288,6 +288,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     };
     layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutHooks));
     profileCommands_ = std::make_unique<StandInProfileMenuCommands>();
+    templates_ = std::make_unique<StandInLayoutTemplates>();
     BuildCommands();
     BuildLeftBar();
     // The wall's context menu opens from the pointer commands, not from Qt's event.

@@ -239,6 +239,8 @@ public:
     MainFormArrangements& layout() { return *layout_; }
     // The profile commands still to come; null keeps the stand-in.
     void setProfileMenuCommands(std::unique_ptr<ProfileMenuCommands> commands);
+    // The ready-made layouts; null keeps the stand-in.
+    void setLayoutTemplates(std::unique_ptr<LayoutTemplates> templates);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -289,6 +291,7 @@ private:
     // Alt+Enter during a wall refresh, run when the tick ends.
     bool switchPending_ = false;
     std::unique_ptr<ProfileMenuCommands> profileCommands_;
+    std::unique_ptr<LayoutTemplates> templates_;
 };
 
 }  // namespace ostrel

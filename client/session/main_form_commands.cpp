@@ -175,6 +175,10 @@ void MainForm::setProfileMenuCommands(std::unique_ptr<ProfileMenuCommands> comma
     if (commands) profileCommands_ = std::move(commands);
 }
 
+void MainForm::setLayoutTemplates(std::unique_ptr<LayoutTemplates> templates) {
+    if (templates) templates_ = std::move(templates);
+}
+
 // --- keys ---------------------------------------------------------------------------
 
 bool MainForm::OwnsKeyFocus() const {
@@ -343,7 +347,7 @@ void MainForm::RunCommand(const MainAction& action) {
             profileCommands_->ClearProfile();
             break;
         case MainCommand::Template:
-            profileCommands_->LoadTemplate(action.argument);
+            templates_->LoadTemplate(action.argument);
             break;
         case MainCommand::ImageFit:
             arrangements().ImageFit();

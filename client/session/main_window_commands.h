@@ -4,7 +4,8 @@
 // arrangements and display modes (the main window's own are
 // MainFormArrangements, main_form_arrangements.h) and the profile commands
 // beyond loading one. The stand-ins below do nothing; tests record through
-// them (MainForm::setWallArrangements, MainForm::setProfileMenuCommands).
+// them (MainForm::setWallArrangements, MainForm::setProfileMenuCommands,
+// MainForm::setLayoutTemplates).
 
 #include <cstdint>
 
@@ -40,7 +41,13 @@ public:
     virtual void CopyProfile() = 0;
     virtual void PasteProfile() = 0;
     virtual void ClearProfile() = 0;
-    // One of the ready-made layouts: 5, 7, 12, 16 or 21 tiles plus one.
+};
+
+// The ready-made layouts of the Profile menu.
+class LayoutTemplates {
+public:
+    virtual ~LayoutTemplates() = default;
+    // 5, 7, 12, 16 or 21 monitors plus one general monitor.
     virtual void LoadTemplate(std::int16_t tiles) = 0;
 };
 
@@ -64,6 +71,10 @@ public:
     void CopyProfile() override {}
     void PasteProfile() override {}
     void ClearProfile() override {}
+};
+
+class StandInLayoutTemplates : public LayoutTemplates {
+public:
     void LoadTemplate(std::int16_t) override {}
 };
 

@@ -6,20 +6,9 @@
 
 #include "base/byte_string.h"
 #include "client/profiles/profile_store.h"
+#include "receiver/protocol/corp_config.h"
 
 namespace ostrel {
-
-struct CorpServerRecord {
-    ByteString Name;
-    ByteString Address;
-    std::int32_t Port = 0;
-};
-
-struct CorpStreamRecord {
-    ByteString Name;
-    std::int16_t ServerIndex = 0;  // 1-based into the corporate servers
-    std::int16_t StreamNumber = 0;
-};
 
 // The corporate configuration that travels with the stream list.
 class CorporateConfig {
@@ -33,6 +22,8 @@ public:
     // Entries from element 1; element 0 empty.
     virtual const std::vector<CorpServerRecord>& CorpServers() const = 0;
     virtual const std::vector<CorpStreamRecord>& CorpStreams() const = 0;
+    virtual const std::vector<CorpViewRecord>& CorpViewDefs() const = 0;
+    virtual const std::vector<CorpListRecord>& CorpLists() const = 0;
 };
 
 }  // namespace ostrel
