@@ -29,6 +29,7 @@
 #include "client/session/app_mod_text_count.h"
 #include "client/session/app_mod_wall_host.h"
 #include "client/session/main_form_arrangements.h"
+#include "client/session/main_form_templates.h"
 #include "client/session/main_form_wall.h"
 #include "client/session/monitor_printout_wall.h"
 #include "client/session/monitor_tool.h"
@@ -288,7 +289,8 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     };
     layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutHooks));
     profileCommands_ = std::make_unique<StandInProfileMenuCommands>();
-    templates_ = std::make_unique<StandInLayoutTemplates>();
+    templates_ = std::make_unique<MainFormTemplates>(*app_, *profileTarget_,
+                                                     [this] { return layout_->context(); });
     BuildCommands();
     BuildLeftBar();
     // The wall's context menu opens from the pointer commands, not from Qt's event.

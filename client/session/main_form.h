@@ -239,7 +239,7 @@ public:
     MainFormArrangements& layout() { return *layout_; }
     // The profile commands still to come; null keeps the stand-in.
     void setProfileMenuCommands(std::unique_ptr<ProfileMenuCommands> commands);
-    // The ready-made layouts; null keeps the stand-in.
+    // The ready-made layouts; null keeps the program's own.
     void setLayoutTemplates(std::unique_ptr<LayoutTemplates> templates);
 
 protected:

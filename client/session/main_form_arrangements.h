@@ -62,9 +62,11 @@ public:
     // The main window was minimised or restored (or resized).
     void FormResize(bool minimised);
 
-private:
+    // The main window's and the screen's sizes as the hooks give them now
+    // (the ready-made layouts take theirs from here too).
     ArrangeContext context() const;
 
+private:
     AppMod& app_;
     MainFormArrangementHooks hooks_;
     // A restore brings back only what the last minimise hid.

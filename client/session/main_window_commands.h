@@ -4,8 +4,8 @@
 // arrangements and display modes (the main window's own are
 // MainFormArrangements, main_form_arrangements.h) and the profile commands
 // beyond loading one. The stand-ins below do nothing; tests record through
-// them (MainForm::setWallArrangements, MainForm::setProfileMenuCommands,
-// MainForm::setLayoutTemplates).
+// them (MainForm::setWallArrangements, MainForm::setProfileMenuCommands).
+// The ready-made layouts are MainFormTemplates (main_form_templates.h).
 
 #include <cstdint>
 
@@ -71,11 +71,6 @@ public:
     void CopyProfile() override {}
     void PasteProfile() override {}
     void ClearProfile() override {}
-};
-
-class StandInLayoutTemplates : public LayoutTemplates {
-public:
-    void LoadTemplate(std::int16_t) override {}
 };
 
 }  // namespace ostrel
