@@ -45,6 +45,18 @@ fs::path benchFolder() {
     return pattern;
 }
 
+// An export of Camera 1's whole day into the folder.
+ostrel::AviExportJob wholeDayJob(const fs::path& folder, std::uint8_t resolutionCode) {
+    ostrel::AviExportJob job;
+    job.folder = folder;
+    job.sourceName = "Camera 1";
+    job.date = 45306;
+    job.startTime = 0;
+    job.endTime = 86399;
+    job.resolutionCode = resolutionCode;
+    return job;
+}
+
 // Frames that differ from each other, as a recording's do.
 std::vector<ByteString> prepareFrames(AviPictureSize size, int count) {
     std::vector<ByteString> frames;
@@ -208,13 +220,8 @@ void BM_WholeExportAgainstDecode(benchmark::State& state) {
     for (auto _ : state) {
         SilentSession session;
         ostrel::AviExport exporter(session);
-        ostrel::AviExportJob job;
-        job.folder = folder;
-        job.sourceName = "Camera 1";
-        job.date = 45306;
-        job.startTime = 0;
-        job.endTime = 86399;  // the frame count below ends it first
-        job.resolutionCode = resolution;
+        // The frame count below ends it first.
+        const ostrel::AviExportJob job = wholeDayJob(folder, resolution);
         const auto start = std::chrono::steady_clock::now();
         exporter.StartAviExport(job);
         for (int i = 0; i < frames && exporter.Running(); ++i) {
@@ -285,13 +292,8 @@ void BM_LongExportResidentMemory(benchmark::State& state) {
     for (auto _ : state) {
         SilentSession session;
         ostrel::AviExport exporter(session);
-        ostrel::AviExportJob job;
-        job.folder = folder;
-        job.sourceName = "Camera 1";
-        job.date = 45306;
-        job.startTime = 0;
-        job.endTime = 86399;  // the size limit ends it first
-        job.resolutionCode = 4;
+        // The size limit ends it first.
+        const ostrel::AviExportJob job = wholeDayJob(folder, 4);
         exporter.StartAviExport(job);
         frames = 0;
         first = peak = 0;

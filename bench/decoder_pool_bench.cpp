@@ -42,7 +42,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/qt_bench_main.h"
+#include "bench/bench_client.h"
 #include "client/foundation/pictures/shared_decoder_pool.h"
 #include "client/monitors/wall_refresh.h"
 #include "client/session/app_mod.h"
@@ -51,26 +51,14 @@
 #include "platform/tests/support/bundled_server.h"
 
 namespace ostrel {
-
-std::unique_ptr<test::BundledServer>& runningServer();
-
 namespace {
+
+using bench::ProcessCpuSeconds;
+using bench::RunEventsFor;
+using bench::ThreadCpuSeconds;
 
 constexpr int kClientWidth = 1920;
 constexpr int kClientHeight = 1080;
-
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-double processCpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 double rssMB() {
     std::ifstream in("/proc/self/status");
@@ -79,29 +67,6 @@ double rssMB() {
         if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     }
     return 0;
-}
-
-void runEventsFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-std::string sourcesConfig(int count, int width, int height) {
-    std::ostringstream text;
-    text << "[server]\nlisten = 127.0.0.1:0\nio_threads = 4\n\n[user demo]\n"
-            "password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91\nrights = 367\n";
-    for (int n = 1; n <= count; ++n) {
-        text << "\n[source " << n << "]\nname = Camera " << n << "\ntype = image\nwidth = " << width
-             << "\nheight = " << height << "\nfps = 25\nquality = 75\n";
-    }
-    return text.str();
-}
-
-std::function<std::shared_ptr<PictureDecoder>()> poolOf(int threads) {
-    auto pool = std::make_shared<DecoderPool>(
-        threads < 0 ? DecoderPool::defaultThreadCount() : threads, postToMainThread);
-    return [pool] { return pool; };
 }
 
 // The reference: libjpeg-turbo straight into a 32-bit buffer of its own,
@@ -128,67 +93,15 @@ private:
     std::vector<unsigned char> pixels_;
 };
 
-// A few of the source's pictures as they arrive, taken with decoding off.
-std::vector<ByteString> capturePictures(int port, std::int16_t source, std::size_t count) {
-    OstrelRec rec;
-    rec.InitReceiver("bench", source, "127.0.0.1", port, "demo",
-                     PWHash::fromPassword("demo").digits());
-    rec.SetDecodeJPG(false);
-    std::vector<ByteString> out;
-    std::int32_t seen = -1;
-    QElapsedTimer clock;
-    clock.start();
-    while (out.size() < count && clock.elapsed() < 20000) {
-        if (rec.GetDataType() == 1 && rec.GetCurrentFrameID() != seen) {
-            ByteString data;
-            rec.GetData(data, seen);
-            if (!data.empty()) out.push_back(std::move(data));
-        }
-        runEventsFor(5);
-    }
-    return out;
-}
-
 // Microseconds of thread CPU per bare decode of the pictures at the scale.
 double bareMicroseconds(const std::vector<ByteString>& pictures, int scale) {
     if (pictures.empty()) return 0;
     BareDecoder bare;
-    const double t0 = threadCpuSeconds();
+    const double t0 = ThreadCpuSeconds();
     int n = 0;
-    while (threadCpuSeconds() - t0 < 1.0)
+    while (ThreadCpuSeconds() - t0 < 1.0)
         benchmark::DoNotOptimize(bare.decode(pictures[n++ % pictures.size()], scale));
-    return (threadCpuSeconds() - t0) / n * 1e6;
-}
-
-}  // namespace
-
-// One server at a time, kept for the benchmarks that want the same sources:
-// the machine's cores are for the client.
-std::unique_ptr<test::BundledServer>& runningServer() {
-    static std::unique_ptr<test::BundledServer> server;
-    // The server ends while Qt still runs.
-    static const bool registered = (bench::RunBeforeQtQuits([] { server.reset(); }), true);
-    (void)registered;
-    return server;
-}
-
-namespace {
-
-test::BundledServer* startServer(benchmark::State& state, int count, int width, int height) {
-    static std::string running;
-    const std::string config = sourcesConfig(count, width, height);
-    auto& server = runningServer();
-    if (server && running == config) return server.get();
-    server.reset();
-    running.clear();
-    auto made = std::make_unique<test::BundledServer>();
-    if (!made->startWithConfig(config)) {
-        state.SkipWithError("recording-server did not start beside the benchmark");
-        return nullptr;
-    }
-    server = std::move(made);
-    running = config;
-    return server.get();
+    return (ThreadCpuSeconds() - t0) / n * 1e6;
 }
 
 void BM_PoolWall(benchmark::State& state) {
@@ -197,14 +110,15 @@ void BM_PoolWall(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(2));
     const int width = lines == 1080 ? 1920 : 640;
     const int tiles = side * side;
-    test::BundledServer* server = startServer(state, tiles, width, lines);
+    test::BundledServer* server =
+        bench::BundledServerWith(state, bench::ImageSourcesConfig(tiles, width, lines, 4));
     if (server == nullptr) {
         for (auto _ : state) {
         }
         return;
     }
     for (auto _ : state) {
-        const auto decoder = poolOf(threads);
+        const auto decoder = bench::DecoderPoolOf(threads);
         AppMod app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, decoder));
         app.UserName = "demo";
         app.PasswordHash = PWHash::fromPassword("demo");
@@ -253,7 +167,7 @@ void BM_PoolWall(benchmark::State& state) {
             }
         });
         timer.start();
-        runEventsFor(2000);
+        RunEventsFor(2000);
 
         const auto decodes = [&] {
             std::int64_t n = 0;
@@ -261,16 +175,16 @@ void BM_PoolWall(benchmark::State& state) {
             return n;
         };
         const std::int64_t decodesBefore = decodes();
-        const double uiBefore = threadCpuSeconds();
-        const double cpuBefore = processCpuSeconds();
+        const double uiBefore = ThreadCpuSeconds();
+        const double cpuBefore = ProcessCpuSeconds();
         QElapsedTimer clock;
         clock.start();
         measuring = true;
-        runEventsFor(10000);
+        RunEventsFor(10000);
         measuring = false;
         const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-        const double ui = threadCpuSeconds() - uiBefore;
-        const double cpu = processCpuSeconds() - cpuBefore;
+        const double ui = ThreadCpuSeconds() - uiBefore;
+        const double cpu = ProcessCpuSeconds() - cpuBefore;
         const std::int64_t decoded = decodes() - decodesBefore;
         timer.stop();
 
@@ -289,7 +203,7 @@ void BM_PoolWall(benchmark::State& state) {
         app.ReleaseAllReceivers();
 
         const double bare =
-            bareMicroseconds(capturePictures(server->port(), 1, 8), std::max(scale, 1));
+            bareMicroseconds(bench::CapturePictures(server->port(), 1, 8), std::max(scale, 1));
         state.counters["bare_us"] = bare;
         state.counters["cpu_vs_bare"] =
             decoded > 0 && bare > 0 ? cpu / (static_cast<double>(decoded) * bare / 1e6) : 0;
@@ -300,7 +214,8 @@ void BM_ReceivePerPicture(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     const int threads = static_cast<int>(state.range(1));
     const int width = lines == 1080 ? 1920 : 640;
-    test::BundledServer* server = startServer(state, 1, width, lines);
+    test::BundledServer* server =
+        bench::BundledServerWith(state, bench::ImageSourcesConfig(1, width, lines, 4));
     if (server == nullptr) {
         for (auto _ : state) {
         }
@@ -308,7 +223,7 @@ void BM_ReceivePerPicture(benchmark::State& state) {
     }
     for (auto _ : state) {
         OstrelRec rec;
-        rec.setPictureDecoder(poolOf(threads)());
+        rec.setPictureDecoder(bench::DecoderPoolOf(threads)());
         rec.InitReceiver("bench", 1, "127.0.0.1", server->port(), "demo",
                          PWHash::fromPassword("demo").digits());
         QTimer timer;
@@ -318,15 +233,15 @@ void BM_ReceivePerPicture(benchmark::State& state) {
             benchmark::DoNotOptimize(rec.GetImage().bits);
         });
         timer.start();
-        runEventsFor(2000);
+        RunEventsFor(2000);
         const std::int64_t before = rec.decodeCount();
-        const double cpuBefore = processCpuSeconds();
-        runEventsFor(5000);
-        const double cpu = processCpuSeconds() - cpuBefore;
+        const double cpuBefore = ProcessCpuSeconds();
+        RunEventsFor(5000);
+        const double cpu = ProcessCpuSeconds() - cpuBefore;
         const std::int64_t decoded = rec.decodeCount() - before;
         timer.stop();
         const double path = decoded > 0 ? cpu / static_cast<double>(decoded) * 1e6 : 0;
-        const double bare = bareMicroseconds(capturePictures(server->port(), 1, 8), 1);
+        const double bare = bareMicroseconds(bench::CapturePictures(server->port(), 1, 8), 1);
         state.counters["decodes_per_s"] = static_cast<double>(decoded) / 5.0;
         state.counters["path_us_per_picture"] = path;
         state.counters["bare_us_per_picture"] = bare;

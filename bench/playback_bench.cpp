@@ -20,21 +20,18 @@
 //                      full-size libjpeg-turbo decode of the source's pictures
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <turbojpeg.h>
 
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/qt_bench_main.h"
-#include "client/foundation/pictures/shared_decoder_pool.h"
+#include "bench/bench_client.h"
 #include "client/monitors/wall_refresh.h"
 #include "client/playback/player_session.h"
 #include "client/session/app_mod.h"
@@ -44,115 +41,46 @@
 #include "platform/tests/support/bundled_server.h"
 
 namespace ostrel {
-
-std::unique_ptr<test::BundledServer>& playbackServer();
-
 namespace {
 
-constexpr char kConfig[] = R"([server]
-listen = 127.0.0.1:0
-io_threads = 2
-
-[user demo]
-password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91
-rights = 367
-
-[source 1]
-name = Camera 1
-type = image
-width = 1920
-height = 1080
-fps = 25
-quality = 75
-)";
-
-double processCpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-void runEventsFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-test::BundledServer* server() {
-    std::unique_ptr<test::BundledServer>& running = playbackServer();
-    if (!running) {
-        auto made = std::make_unique<test::BundledServer>();
-        if (!made->startWithConfig(kConfig)) return nullptr;
-        running = std::move(made);
-    }
-    return running.get();
-}
+using bench::ProcessCpuSeconds;
+using bench::RunEventsFor;
+using bench::ThreadCpuSeconds;
 
 // Microseconds of CPU for one full-size decode of the source's pictures,
 // taken from a receiver that does not decode.
 double bareFullDecodeMicroseconds(int port) {
-    OstrelRec rec;
-    rec.InitReceiver("bench", 1, "127.0.0.1", port, "demo", PWHash::fromPassword("demo").digits());
-    rec.SetDecodeJPG(false);
-    std::vector<ByteString> pictures;
-    std::int32_t seen = -1;
-    QElapsedTimer clock;
-    clock.start();
-    while (pictures.size() < 8 && clock.elapsed() < 20000) {
-        if (rec.GetDataType() == 1 && rec.GetCurrentFrameID() != seen) {
-            ByteString data;
-            rec.GetData(data, seen);
-            if (!data.empty()) pictures.push_back(std::move(data));
-        }
-        runEventsFor(5);
-    }
+    const std::vector<ByteString> pictures = bench::CapturePictures(port, 1, 8);
     if (pictures.empty()) return 0;
     tjhandle tj = tjInitDecompress();
     std::vector<unsigned char> pixels(1920 * 1080 * 4);
-    const double t0 = threadCpuSeconds();
+    const double t0 = ThreadCpuSeconds();
     int n = 0;
-    while (threadCpuSeconds() - t0 < 1.0) {
+    while (ThreadCpuSeconds() - t0 < 1.0) {
         const ByteString& p = pictures[static_cast<std::size_t>(n++) % pictures.size()];
         benchmark::DoNotOptimize(tjDecompress2(tj, reinterpret_cast<const unsigned char*>(p.data()),
                                                p.size(), pixels.data(), 1920, 1920 * 4, 1080,
                                                TJPF_BGRX, 0));
     }
     tjDestroy(tj);
-    return (threadCpuSeconds() - t0) / n * 1e6;
+    return (ThreadCpuSeconds() - t0) / n * 1e6;
 }
 
 void BM_Playback(benchmark::State& state) {
     const auto slider = static_cast<std::int32_t>(state.range(0));
     const auto interval = static_cast<std::int32_t>(state.range(1));
     const auto threads = static_cast<int>(state.range(2));
-    test::BundledServer* bundled = server();
+    test::BundledServer* bundled =
+        bench::BundledServerWith(state, bench::ImageSourcesConfig(1, 1920, 1080));
     if (bundled == nullptr) {
-        state.SkipWithError("recording-server did not start beside the benchmark");
         for (auto _ : state) {
         }
         return;
     }
     static const double bareUs = bareFullDecodeMicroseconds(bundled->port());
     for (auto _ : state) {
-        auto pool = std::make_shared<DecoderPool>(
-            threads < 0 ? DecoderPool::defaultThreadCount() : threads, postToMainThread);
-        AppMod* self = nullptr;
-        ClientWindowFactories windows;
-        windows.player = [&self] { return MakePlayerWindow(*self, nullptr, {}); };
-        AppMod app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, [pool] { return pool; }),
-                   std::move(windows));
-        self = &app;
-        app.UserName = "demo";
-        app.PasswordHash = PWHash::fromPassword("demo");
-        app.ServerAddress = "127.0.0.1";
-        app.ServerPort = bundled->port();
+        bench::BenchClient client(bundled->port(), threads);
+        AppMod& app = client.app;
         app.PlaybackTimerInterval = interval;
         app.SetSingleWindowMode(true);
 
@@ -163,7 +91,7 @@ void BM_Playback(benchmark::State& state) {
         QElapsedTimer wait;
         wait.start();
         while (player->State() != PlayerState::PlayerReady && wait.elapsed() < 20000)
-            runEventsFor(20);
+            RunEventsFor(20);
         const std::int16_t receiver = player->GetReceiver(1);
         SWMonitorLib& wall = app.wall();
         std::int16_t tile = 0;
@@ -208,17 +136,17 @@ void BM_Playback(benchmark::State& state) {
         });
         wallTimer.start();
         probe.start();
-        runEventsFor(3000);
+        RunEventsFor(3000);
 
         const std::int64_t decodesBefore = rec.decodeCount();
-        const double cpuBefore = processCpuSeconds();
+        const double cpuBefore = ProcessCpuSeconds();
         QElapsedTimer clock;
         clock.start();
         measuring = true;
-        runEventsFor(10000);
+        RunEventsFor(10000);
         measuring = false;
         const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-        const double cpu = processCpuSeconds() - cpuBefore;
+        const double cpu = ProcessCpuSeconds() - cpuBefore;
         const std::int64_t decoded = rec.decodeCount() - decodesBefore;
         wallTimer.stop();
         probe.stop();
@@ -233,7 +161,7 @@ void BM_Playback(benchmark::State& state) {
         state.counters["bare_full_us"] = bareUs;
         state.counters["scale"] = rec.decodeScale();
         app.ClosePlayer(slot);
-        runEventsFor(200);
+        RunEventsFor(200);
     }
 }
 
@@ -249,14 +177,4 @@ BENCHMARK(BM_Playback)
     ->Unit(benchmark::kSecond);
 
 }  // namespace
-
-// Started once for every case, stopped before the application object goes.
-std::unique_ptr<test::BundledServer>& playbackServer() {
-    static std::unique_ptr<test::BundledServer> running;
-    // The server ends while Qt still runs.
-    static const bool registered = (bench::RunBeforeQtQuits([] { running.reset(); }), true);
-    (void)registered;
-    return running;
-}
-
 }  // namespace ostrel

@@ -14,7 +14,6 @@
 //                   with the wall's 100 ms refresh drawing them
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDate>
@@ -25,8 +24,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/qt_bench_main.h"
-#include "client/foundation/pictures/shared_decoder_pool.h"
+#include "bench/bench_client.h"
 #include "client/monitors/wall_refresh.h"
 #include "client/playback/activity_graph.h"
 #include "client/playback/player_session.h"
@@ -44,77 +42,16 @@
 #include "server/source_feed.h"
 
 namespace ostrel {
-
-std::unique_ptr<test::BundledServer>& profileBenchServer();
-
 namespace {
 
-constexpr char kConfig[] = R"([server]
-listen = 127.0.0.1:0
-io_threads = 2
-
-[user demo]
-password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91
-rights = 367
-
-[source 1]
-name = Camera 1
-type = image
-width = 640
-height = 480
-fps = 25
-quality = 75
-
-[source 2]
-name = Camera 2
-type = image
-width = 640
-height = 480
-fps = 25
-quality = 75
-
-[source 3]
-name = Camera 3
-type = image
-width = 640
-height = 480
-fps = 25
-quality = 75
-
-[source 4]
-name = Camera 4
-type = image
-width = 640
-height = 480
-fps = 25
-quality = 75
-)";
+using bench::ProcessCpuSeconds;
+using bench::RunEventsFor;
 
 constexpr int kPlayers = 2;
 constexpr int kTracks = 4;
 
-double processCpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-void runEventsFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-test::BundledServer* server() {
-    std::unique_ptr<test::BundledServer>& running = profileBenchServer();
-    if (!running) {
-        auto made = std::make_unique<test::BundledServer>();
-        if (!made->startWithConfig(kConfig)) return nullptr;
-        running = std::move(made);
-    }
-    return running.get();
-}
+// Sources 1 to 4, VGA.
+std::string serverConfig() { return bench::ImageSourcesConfig(kTracks, 640, 480); }
 
 // Two players, each of sources 1 to 4, each track on a 320 x 240 tile.
 OstrelProfiles twoPlayers() {
@@ -149,7 +86,7 @@ OstrelProfiles twoPlayers() {
 // The server's work for one player's graph: the graph track's source over
 // the whole of today, in the time line's slots.
 double serverGraphMilliseconds() {
-    const server::ServerConfig config = server::parseServerConfig(kConfig).config.value();
+    const server::ServerConfig config = server::parseServerConfig(serverConfig()).config.value();
     DateTimeCodes now;
     server::localCodes(server::WallClock::now(), now.dateCode, now.timeCode);
     const server::RecordedSpan span = server::sourceTrackSpan(now);
@@ -163,26 +100,15 @@ double serverGraphMilliseconds() {
 }
 
 void BM_PlayerProfileChange(benchmark::State& state) {
-    test::BundledServer* bundled = server();
+    test::BundledServer* bundled = bench::BundledServerWith(state, serverConfig());
     if (bundled == nullptr) {
-        state.SkipWithError("recording-server did not start beside the benchmark");
         for (auto _ : state) {
         }
         return;
     }
     for (auto _ : state) {
-        auto pool =
-            std::make_shared<DecoderPool>(DecoderPool::defaultThreadCount(), postToMainThread);
-        AppMod* self = nullptr;
-        ClientWindowFactories windows;
-        windows.player = [&self] { return MakePlayerWindow(*self, nullptr, {}); };
-        AppMod app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, [pool] { return pool; }),
-                   std::move(windows));
-        self = &app;
-        app.UserName = "demo";
-        app.PasswordHash = PWHash::fromPassword("demo");
-        app.ServerAddress = "127.0.0.1";
-        app.ServerPort = bundled->port();
+        bench::BenchClient client(bundled->port(), -1);
+        AppMod& app = client.app;
         app.Rights = UserRights(static_cast<std::int32_t>(UserRight::RightPlayback));
 
         QWidget window;
@@ -251,13 +177,13 @@ void BM_PlayerProfileChange(benchmark::State& state) {
             p->SetPlayerDateTime(yesterday, 9 * 3600);
             p->SpeedSliderChanged(2);
         }
-        runEventsFor(3000);
-        const double cpuBefore = processCpuSeconds();
+        RunEventsFor(3000);
+        const double cpuBefore = ProcessCpuSeconds();
         QElapsedTimer measured;
         measured.start();
-        runEventsFor(10000);
+        RunEventsFor(10000);
         const double seconds = static_cast<double>(measured.elapsed()) / 1000.0;
-        const double cpu = processCpuSeconds() - cpuBefore;
+        const double cpu = ProcessCpuSeconds() - cpuBefore;
         wallTimer.stop();
 
         state.counters["tiles_shown_s"] = shownAt;
@@ -266,21 +192,11 @@ void BM_PlayerProfileChange(benchmark::State& state) {
         state.counters["cpu_share"] = cpu / seconds;
         state.counters["tiles"] = tilesShown();
         app.CloseAllPlayers();
-        runEventsFor(200);
+        RunEventsFor(200);
     }
 }
 
 BENCHMARK(BM_PlayerProfileChange)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
-
-// Started once, stopped before the application object goes.
-std::unique_ptr<test::BundledServer>& profileBenchServer() {
-    static std::unique_ptr<test::BundledServer> running;
-    // The server ends while Qt still runs.
-    static const bool registered = (bench::RunBeforeQtQuits([] { running.reset(); }), true);
-    (void)registered;
-    return running;
-}
-
 }  // namespace ostrel

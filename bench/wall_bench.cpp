@@ -10,14 +10,9 @@
 // run the same sources as 16 monitor windows (window mode).
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
 #include <memory>
@@ -25,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_client.h"
 #include "client/monitors/monitor_widget.h"
 #include "client/monitors/tests/support/fake_wall_host.h"
 #include "client/monitors/wall_refresh.h"
@@ -102,13 +98,6 @@ void BM_Wall3x3_AllChanged_Fixed(benchmark::State& s) { tick(s, 3, 1, true); }
 
 // --- the live road -------------------------------------------------------------------
 
-double processCpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 // Kilobytes of a /proc/self/status line (VmRSS, VmHWM).
 double statusKb(const std::string& key) {
     std::ifstream in("/proc/self/status");
@@ -119,40 +108,27 @@ double statusKb(const std::string& key) {
     return 0;
 }
 
-// Starts the bundled server with 16 image sources of that size at 25 fps;
-// its port, 0 when it did not start.
-int startLiveServer(QTemporaryDir& dir, QProcess& server, int width, int height) {
-    const QString config = dir.filePath("wall-bench.ini");
-    {
-        std::ofstream out(config.toStdString());
-        out << "[server]\nlisten = 127.0.0.1:0\nio_threads = 4\n\n[user demo]\n"
-               "password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91\nrights = 367\n";
-        for (int n = 1; n <= 16; ++n) {
-            out << "\n[source " << n << "]\nname = Camera " << n
-                << "\ntype = image\nwidth = " << width << "\nheight = " << height
-                << "\nfps = 25\nquality = 75\n";
-        }
+// The bundled server with 16 image sources of that size at 25 fps; its
+// port, 0 (and the case skipped) when it did not start.
+int liveServerPort(benchmark::State& state, int width, int height) {
+    const test::BundledServer* server =
+        bench::BundledServerWith(state, bench::ImageSourcesConfig(16, width, height, 4));
+    return server != nullptr ? server->port() : 0;
+}
+
+// The pictures the 16 receivers have decoded.
+std::int64_t decodesOf(AppMod& app) {
+    std::int64_t n = 0;
+    for (std::int16_t r = 1; r <= 16; ++r) {
+        PooledReceiver* p = app.Receiver(r);
+        if (p != nullptr && p->control() != nullptr) n += p->control()->decodeCount();
     }
-    server.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath("recording-server"));
-    server.setArguments({"--config", config, "--log-level", "warning"});
-    server.start();
-    int port = 0;
-    QElapsedTimer startClock;
-    startClock.start();
-    while (port == 0 && server.waitForStarted(5000) && startClock.elapsed() < 60000) {
-        server.waitForReadyRead(200);
-        const QString line = QString::fromUtf8(server.readLine()).trimmed();
-        if (line.startsWith("Listening on ")) port = line.section(':', -1).toInt();
-    }
-    return port;
+    return n;
 }
 
 void liveWall(benchmark::State& state, int width, int height) {
-    QTemporaryDir dir;
-    QProcess server;
-    const int port = startLiveServer(dir, server, width, height);
+    const int port = liveServerPort(state, width, height);
     if (port == 0) {
-        state.SkipWithError("recording-server did not start beside the benchmark");
         for (auto _ : state) {
         }
         return;
@@ -190,26 +166,16 @@ void liveWall(benchmark::State& state, int width, int height) {
         timer.start();
 
         // Two seconds to connect and settle, then ten measured.
-        QEventLoop loop;
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const auto decodes = [&app] {
-            std::int64_t n = 0;
-            for (std::int16_t r = 1; r <= 16; ++r) {
-                PooledReceiver* p = app.Receiver(r);
-                if (p != nullptr && p->control() != nullptr) n += p->control()->decodeCount();
-            }
-            return n;
-        };
+        bench::RunEventsFor(2000);
+        const auto decodes = [&app] { return decodesOf(app); };
         const std::int64_t decodesBefore = decodes();
         const std::int64_t drawsBefore = refresh.renderer().Redraws();
-        const double cpuBefore = processCpuSeconds();
+        const double cpuBefore = bench::ProcessCpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
+        bench::RunEventsFor(10000);
         const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-        const double cpu = processCpuSeconds() - cpuBefore;
+        const double cpu = bench::ProcessCpuSeconds() - cpuBefore;
         const std::int64_t draws = refresh.renderer().Redraws() - drawsBefore;
         timer.stop();
 
@@ -236,8 +202,6 @@ void liveWall(benchmark::State& state, int width, int height) {
         state.counters["pictures_MB"] = static_cast<double>(held.picture) / kMB;
         app.ReleaseAllReceivers();
     }
-    server.terminate();
-    server.waitForFinished(5000);
 }
 
 // The same road in window mode: 16 monitor windows of the wall's tile size
@@ -245,11 +209,8 @@ void liveWall(benchmark::State& state, int width, int height) {
 // decoding reduced to what a window shows) or fixed (full-size decoding);
 // the wall refresh still runs for sound and the decoding sizes.
 void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mode) {
-    QTemporaryDir dir;
-    QProcess server;
-    const int port = startLiveServer(dir, server, width, height);
+    const int port = liveServerPort(state, width, height);
     if (port == 0) {
-        state.SkipWithError("recording-server did not start beside the benchmark");
         for (auto _ : state) {
         }
         return;
@@ -288,17 +249,8 @@ void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mo
         QObject::connect(&timer, &QTimer::timeout, [&] { refresh.MonitorTimer_Timer(); });
         timer.start();
 
-        QEventLoop loop;
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const auto decodes = [&app] {
-            std::int64_t n = 0;
-            for (std::int16_t r = 1; r <= 16; ++r) {
-                PooledReceiver* p = app.Receiver(r);
-                if (p != nullptr && p->control() != nullptr) n += p->control()->decodeCount();
-            }
-            return n;
-        };
+        bench::RunEventsFor(2000);
+        const auto decodes = [&app] { return decodesOf(app); };
         const auto draws = [&forms] {
             std::int64_t n = 0;
             for (const MonitorForm* f : forms) n += f->Draws();
@@ -306,13 +258,12 @@ void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mo
         };
         const std::int64_t decodesBefore = decodes();
         const std::int64_t drawsBefore = draws();
-        const double cpuBefore = processCpuSeconds();
+        const double cpuBefore = bench::ProcessCpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
+        bench::RunEventsFor(10000);
         const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-        const double cpu = processCpuSeconds() - cpuBefore;
+        const double cpu = bench::ProcessCpuSeconds() - cpuBefore;
         timer.stop();
 
         state.counters["client_cpu_share_of_one_core"] = cpu / seconds;
@@ -326,8 +277,6 @@ void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mo
         app.ReleaseAllReceivers();
         QCoreApplication::processEvents();
     }
-    server.terminate();
-    server.waitForFinished(5000);
 }
 
 void BM_LiveWall_16xVGA(benchmark::State& s) { liveWall(s, 640, 480); }

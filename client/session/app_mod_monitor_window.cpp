@@ -145,21 +145,12 @@ public:
         app_.HandleWindowKey(KeyPress{keyCode, shift}, kStageAfterMonitor, monitor);
     }
     void EnterHandler() override {
-        if (depth_++ == 0) scope_ = std::make_unique<Scope>(app_);
+        handlers_.Enter([this] { return app_.MonitorHandler(); });
     }
-    void LeaveHandler() override {
-        if (--depth_ > 0) return;
-        // Leaving the last scope may destroy this window, and this object
-        // with it: nothing of it is touched afterwards.
-        std::unique_ptr<Scope> last = std::move(scope_);
-        last.reset();
-    }
+    // Leaving the last scope may destroy this window, and this object with it.
+    void LeaveHandler() override { handlers_.Leave(); }
 
 private:
-    struct Scope {
-        explicit Scope(AppMod& app) : scope(app.MonitorHandler()) {}
-        SlotRegistry<MonitorWindow>::HandlerScope scope;
-    };
     OstrelRec* control(std::int16_t r) const {
         PooledReceiver* p = app_.Receiver(r);
         return p != nullptr ? p->control() : nullptr;
@@ -167,8 +158,7 @@ private:
 
     AppMod& app_;
     MonitorWindowOptions options_;
-    int depth_ = 0;
-    std::unique_ptr<Scope> scope_;
+    NestedHandlerScope<MonitorWindow> handlers_;
 };
 
 // The widget goes at the next turn of the event loop: an unload can come

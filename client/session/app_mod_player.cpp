@@ -167,28 +167,17 @@ public:
     void HideTextSearchFor(std::int16_t player) override { app_.HideTextSearchFor(player); }
     void ClosePlayer(std::int16_t player) override { app_.ClosePlayer(player); }
     void EnterHandler() override {
-        if (depth_++ == 0) scope_ = std::make_unique<Scope>(app_);
+        handlers_.Enter([this] { return app_.PlayerHandler(); });
     }
-    void LeaveHandler() override {
-        if (--depth_ > 0) return;
-        // Leaving the last scope may destroy this window, and this object
-        // with it: nothing of it is touched afterwards.
-        std::unique_ptr<Scope> last = std::move(scope_);
-        last.reset();
-    }
+    // Leaving the last scope may destroy this window, and this object with it.
+    void LeaveHandler() override { handlers_.Leave(); }
 
 private:
-    struct Scope {
-        explicit Scope(AppMod& app) : scope(app.PlayerHandler()) {}
-        SlotRegistry<PlayerWindow>::HandlerScope scope;
-    };
-
     AppMod& app_;
     std::function<void(const std::u16string&)> showMessage_;
     std::function<void(std::int16_t, bool, std::uint8_t)> repeatSearch_;
     std::function<double()> currentDateValue_;
-    int depth_ = 0;
-    std::unique_ptr<Scope> scope_;
+    NestedHandlerScope<PlayerWindow> handlers_;
 };
 
 // The widget, and the player it owns, go at the next turn of the event loop:

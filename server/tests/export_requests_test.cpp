@@ -96,13 +96,8 @@ TEST_F(ExportRequests, AGapExportsAsTheLastFrameBeforeIt) {
 TEST_F(ExportRequests, AnEngineOfTheSessionNamesItsSource) {
     startServer();
     auto c = loggedIn();
-    qmp::CreateTracksRequest tracks;
-    tracks.sourceIds = {1};
-    ASSERT_TRUE(c->send(tracks));
-    const auto info = c->nextWithCode("0006");
-    ASSERT_TRUE(info);
-    const std::int16_t engine =
-        qmp::parseMessage<qmp::TrackInfo>(info->fieldMap()).entries.at(0).engineSourceId;
+    const std::int16_t engine = engineOf(*c, 1);
+    ASSERT_GT(engine, 0);
     const DateTimeCodes at = yesterdayAt(90000000);
     const ExportAnswer a = ask(*c, engine, at, -10);
     EXPECT_EQ(a.id, frameAt(at).frameId);

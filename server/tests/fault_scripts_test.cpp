@@ -2,7 +2,6 @@
 // shared codecs.
 
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <memory>
 #include <thread>
@@ -17,22 +16,6 @@ FaultScript script(const std::string& text) {
     auto parsed = parseFaultScript(text);
     EXPECT_TRUE(parsed.script) << parsed.error;
     return parsed.script.value_or(FaultScript{});
-}
-
-bool isDecodableJpeg(ByteView jpeg) {
-    std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(), tjDestroy);
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colourspace = 0;
-    auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
-    if (tjDecompressHeader3(handle.get(), data, jpeg.size(), &width, &height, &subsampling,
-                            &colourspace) != 0) {
-        return false;
-    }
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-    return tjDecompress2(handle.get(), data, jpeg.size(), rgb.data(), width, 0, height, TJPF_RGB,
-                         TJFLAG_STOPONWARNING) == 0;
 }
 
 class Faults : public ServerFixture {
@@ -171,7 +154,7 @@ TEST_F(Faults, CorruptJpegSpoilsOnlyTheChosenFrame) {
         const auto data = qmp::parseMessage<qmp::DataResponse>(message->fieldMap());
         ASSERT_TRUE(data.frameData);
         EXPECT_EQ(data.dataType, 1);
-        EXPECT_EQ(isDecodableJpeg(*data.frameData), i != 2) << i;
+        EXPECT_EQ(decodesAsJpeg(*data.frameData), i != 2) << i;
     }
 }
 

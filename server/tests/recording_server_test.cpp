@@ -3,7 +3,6 @@
 // constants run a hundred times faster than in production.
 
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <functional>
 #include <memory>
@@ -21,20 +20,6 @@ namespace {
 
 qmp::DataResponse dataOf(const Received& message) {
     return qmp::parseMessage<qmp::DataResponse>(message.fieldMap());
-}
-
-bool decodesAsJpeg(ByteView jpeg, int& width, int& height) {
-    std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(), tjDestroy);
-    int subsampling = 0;
-    int colourspace = 0;
-    auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
-    if (tjDecompressHeader3(handle.get(), data, jpeg.size(), &width, &height, &subsampling,
-                            &colourspace) != 0) {
-        return false;
-    }
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-    return tjDecompress2(handle.get(), data, jpeg.size(), rgb.data(), width, 0, height, TJPF_RGB,
-                         TJFLAG_STOPONWARNING) == 0;
 }
 
 // Milliseconds since midnight of a time code.
@@ -221,7 +206,7 @@ TEST_F(LivePush, ImageFramesComeAtTheSourcesRateWithEveryField) {
         ASSERT_TRUE(f.frameData);
         int width = 0;
         int height = 0;
-        EXPECT_TRUE(decodesAsJpeg(*f.frameData, width, height)) << i;
+        EXPECT_TRUE(decodesAsJpeg(*f.frameData, &width, &height)) << i;
         EXPECT_EQ(width, 160);
         EXPECT_EQ(height, 120);
         EXPECT_EQ(raw[i].field(3).size(), 4u);

@@ -111,13 +111,8 @@ TEST_F(SearchRequests, SearchesAnswerWithTheMomentFoundOrNothing) {
     startServer();
     auto c = loggedIn();
     // A playback engine of the session names its source too.
-    qmp::CreateTracksRequest tracks;
-    tracks.sourceIds = {1};
-    ASSERT_TRUE(c->send(tracks));
-    const auto info = c->nextWithCode("0006");
-    ASSERT_TRUE(info);
-    const std::int16_t engine =
-        qmp::parseMessage<qmp::TrackInfo>(info->fieldMap()).entries.at(0).engineSourceId;
+    const std::int16_t engine = engineOf(*c, 1);
+    ASSERT_GT(engine, 0);
     for (const std::int16_t source : {std::int16_t{1}, engine}) {
         SCOPED_TRACE(source);
         ASSERT_TRUE(c->send(motion(source, 100000000, 110000000)));

@@ -176,4 +176,44 @@ private:
     int handlers_ = 0;
 };
 
+// Handler entries and leaves that come as separate calls and may nest (a
+// session's handler guard calling back into its window's glue), held as one
+// HandlerScope of the registry while any entry is open. The object holding
+// this may itself be owned through the registry: leaving the last entry may
+// destroy it, so Leave touches nothing of it after the scope has gone.
+template <typename T>
+class NestedHandlerScope {
+public:
+    using Scope = typename SlotRegistry<T>::HandlerScope;
+
+    NestedHandlerScope() = default;
+    NestedHandlerScope(const NestedHandlerScope&) = delete;
+    NestedHandlerScope& operator=(const NestedHandlerScope&) = delete;
+
+    // open() makes the scope (a HandlerScope of the registry) on the first
+    // entry; nested entries only count.
+    template <typename Open>
+    void Enter(const Open& open) {
+        if (depth_++ == 0) held_ = std::make_unique<Held>(open);
+    }
+    // A leave without an entry is ignored.
+    void Leave() {
+        if (depth_ == 0) return;
+        if (--depth_ > 0) return;
+        std::unique_ptr<Held> last = std::move(held_);
+        last.reset();
+    }
+    bool IsOpen() const { return depth_ > 0; }
+
+private:
+    struct Held {
+        template <typename Open>
+        explicit Held(const Open& open) : scope(open()) {}
+        Scope scope;
+    };
+
+    int depth_ = 0;
+    std::unique_ptr<Held> held_;
+};
+
 }  // namespace ostrel

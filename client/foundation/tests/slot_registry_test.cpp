@@ -185,5 +185,61 @@ TEST_F(SlotRegistryTest, PutReplacesAndTheRegistryDestroysTheRestOnce) {
     EXPECT_EQ(gone, (std::vector<int>{1, 9, 3, 2}));
 }
 
+TEST_F(SlotRegistryTest, NestedEntriesHoldOneScopeUntilTheLastLeave) {
+    add(1);
+    NestedHandlerScope<Tracked> handlers;
+    int opened = 0;
+    const auto open = [&] {
+        ++opened;
+        return SlotRegistry<Tracked>::HandlerScope(registry);
+    };
+    handlers.Leave();  // a leave without an entry changes nothing
+    EXPECT_FALSE(handlers.IsOpen());
+    handlers.Enter(open);
+    handlers.Enter(open);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(registry.InHandler());
+    registry.Remove(1);
+    handlers.Leave();
+    EXPECT_TRUE(handlers.IsOpen());
+    EXPECT_TRUE(destroyed.empty());
+    handlers.Leave();
+    EXPECT_FALSE(handlers.IsOpen());
+    EXPECT_FALSE(registry.InHandler());
+    EXPECT_EQ(destroyed, std::vector<int>{1});
+    // The next entry opens a fresh scope.
+    handlers.Enter(open);
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(registry.InHandler());
+    handlers.Leave();
+    EXPECT_FALSE(registry.InHandler());
+}
+
+// A window's glue holds the nesting and is owned through the registry: the
+// last leave destroys it, once, and nothing of it is touched afterwards
+// (ASan reports a use after free otherwise).
+TEST(NestedHandlerScopeTest, TheLastLeaveMayDestroyItsOwner) {
+    struct Glue {
+        explicit Glue(std::vector<int>* destroyed) : destroyed(destroyed) {}
+        ~Glue() { destroyed->push_back(1); }
+        std::vector<int>* destroyed;
+        NestedHandlerScope<Glue> handlers;
+        std::string payload = std::string(64, 'x');
+    };
+    std::vector<int> destroyed;
+    SlotRegistry<Glue> glues;
+    const std::int16_t n = glues.Add(std::make_unique<Glue>(&destroyed));
+    Glue* glue = glues.at(n);
+    const auto open = [&] { return SlotRegistry<Glue>::HandlerScope(glues); };
+    glue->handlers.Enter(open);
+    glue->handlers.Enter(open);
+    glues.Remove(n);
+    glue->handlers.Leave();
+    EXPECT_TRUE(destroyed.empty());
+    glue->handlers.Leave();
+    EXPECT_EQ(destroyed, std::vector<int>{1});
+    EXPECT_FALSE(glues.InHandler());
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -212,11 +212,7 @@ TEST_F(PlayerTest, WithoutAGraphTrackADayReloadSendsNothingAndEndsReady) {
     EXPECT_EQ(player->PlayerDate(), 46001);
 
     // A ready player whose graph track has no receiver: the same, and ready.
-    player.reset();
-    host = testing::FakePlayerHost{};
-    view = testing::FakePlayerView{};
-    player = std::make_unique<Player>(platform.make(), host, view);
-    host.owned = &player;
+    restart();
     toReady();
     player->SelectGraphTrack(-1);
     sent();

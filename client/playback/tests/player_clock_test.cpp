@@ -124,12 +124,7 @@ TEST_F(PlayerTest, TurboSendsOneRequestWithTheIntervalUntilTheSpeedChanges) {
     const Case cases[] = {{40, 2, 1, 40}, {40, -2, 1, -40}, {100, 2, 0, 0}, {40, 3, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.interval << " ms, v " << c.v);
-        player.reset();
-        host = testing::FakePlayerHost{};
-        view = testing::FakePlayerView{};
-        host.timerInterval = c.interval;
-        player = std::make_unique<Player>(platform.make(), host, view);
-        host.owned = &player;
+        restart([&c](testing::FakePlayerHost& h) { h.timerInterval = c.interval; });
         toReady();
         player->SetPlayerDateTime(kDay, 43200);
         player->SpeedSliderChanged(c.v);
@@ -200,11 +195,7 @@ TEST_F(PlayerTest, PlayingPastEitherEndOfTheDayLoadsTheNextOrPreviousDayPaused) 
                           {"backward", 0.5, -12, kDay - 1, 86399.999}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        player.reset();
-        host = testing::FakePlayerHost{};
-        view = testing::FakePlayerView{};
-        player = std::make_unique<Player>(platform.make(), host, view);
-        host.owned = &player;
+        restart();
         toReady();
         player->SetPlayerDateTime(kDay, c.start);
         player->SpeedSliderChanged(c.v);
@@ -320,11 +311,7 @@ TEST_F(PlayerTest, SetPlayerDateTimeElsewhereLoadsThatDayAtThatMoment) {
                           {"outside the shown range", kDay, 70000, {36000, 43200}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        player.reset();
-        host = testing::FakePlayerHost{};
-        view = testing::FakePlayerView{};
-        player = std::make_unique<Player>(platform.make(), host, view);
-        host.owned = &player;
+        restart();
         toReady();
         player->ZoomTo(c.range.start, c.range.end);
         socket().deliver(qmp::buildMessage(qmp::GraphResponse{}));

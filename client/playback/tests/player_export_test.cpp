@@ -48,6 +48,15 @@ public:
         player->TimelineSelectionChanged(true, 0, TimelineModel::kMaximum);
         socket().takeSent();
     }
+    // An export running, its first frame in, where an older export lies.
+    void exportOverAnOlderFile() {
+        readyWithSelection();
+        fs::create_directories(exports);
+        test::writeFileBytes(target, "an older export");
+        player->SelectionExport();
+        socket().deliver(frameAnswer(1, jpeg));
+        ASSERT_TRUE(player->Export().Running());
+    }
     std::vector<Sent> requests() { return sentWithCode("0029"); }
     std::vector<std::string> exportEntries() const {
         std::vector<std::string> names;
@@ -88,7 +97,7 @@ TEST_F(PlayerExportTest, NothingStartsWithoutAReadyPlayerATrackAndASelection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        player = std::make_unique<Player>(platform.make(), host, view);
+        restart();
         c.setUp(*this);
         const PlayerState before = player->State();
         socket().takeSent();
@@ -221,14 +230,8 @@ TEST_F(PlayerExportTest, EachEarlyEndSaysWhyAndLeavesNoFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.messages.clear();
-        player = std::make_unique<Player>(platform.make(), host, view);
-        readyWithSelection();
-        fs::create_directories(exports);
-        test::writeFileBytes(target, "an older export");
-        player->SelectionExport();
-        socket().deliver(frameAnswer(1, jpeg));
-        ASSERT_TRUE(player->Export().Running());
+        restart();
+        ASSERT_NO_FATAL_FAILURE(exportOverAnOlderFile());
         const int connectsBefore = socket().connectCalls;
 
         c.end(*this);
@@ -273,12 +276,7 @@ TEST_F(PlayerExportTest, AFileThatCannotBeCreatedEndsTheExportAtOnce) {
 }
 
 TEST_F(PlayerExportTest, AnUnloadDropsThePartialFileQuietly) {
-    readyWithSelection();
-    fs::create_directories(exports);
-    test::writeFileBytes(target, "an older export");
-    player->SelectionExport();
-    socket().deliver(frameAnswer(1, jpeg));
-    ASSERT_TRUE(player->Export().Running());
+    ASSERT_NO_FATAL_FAILURE(exportOverAnOlderFile());
     const std::size_t logBefore = host.log.size();
     player->Unload(false);
     EXPECT_FALSE(player->Export().Running());

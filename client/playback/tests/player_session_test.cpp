@@ -184,11 +184,7 @@ TEST_F(PlayerTest, TimeOutActionsFollowTheState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A fresh player for each row.
-        platform.socket = nullptr;
-        player.reset();
-        host = FakePlayerHost{};
-        player = std::make_unique<Player>(platform.make(), host, view);
-        host.owned = &player;
+        restart();
         c.reach(*this);
         ASSERT_TRUE(timer().fire());
         EXPECT_EQ(player->State(), c.expected);
@@ -435,11 +431,7 @@ TEST_F(PlayerTest, TrackListTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        player.reset();
-        host = FakePlayerHost{};
-        view = FakePlayerView{};
-        player = std::make_unique<Player>(platform.make(), host, view);
-        host.owned = &player;
+        restart();
         toTracksRequested();
         socket().deliver(c.list);
         for (std::int16_t i = 1; i <= 3; ++i)
@@ -578,11 +570,7 @@ TEST_F(PlayerTest, ReplacedReceiversAreBorrowedAgainAndTheMonitorsFollowThem) {
 TEST_F(PlayerTest, BindTracksToMonitorsMovesMonitorsBetweenLiveAndPlaybackReceivers) {
     for (bool tiles : {true, false}) {
         SCOPED_TRACE(tiles ? "tiles" : "windows");
-        player.reset();
-        host = FakePlayerHost{};
-        host.singleWindow = tiles;
-        player = std::make_unique<Player>(platform.make(), host, view);
-        host.owned = &player;
+        restart([tiles](FakePlayerHost& h) { h.singleWindow = tiles; });
         // Live receivers of sources 3 and 5.
         const std::int16_t live3 = host.AcquireReceiver();
         host.InitReceiver(live3, "Cam 3", 3, "127.0.0.1", 8765);

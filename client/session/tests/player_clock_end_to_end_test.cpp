@@ -26,6 +26,7 @@
 #include "client/session/app_mod_player.h"
 #include "client/session/main_form.h"
 #include "client/session/tests/support/fake_receiver.h"
+#include "client/session/tests/support/player_end_to_end.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
@@ -50,31 +51,9 @@ constexpr double kFrame = 0.04;      // one picture of the camera
 constexpr double kMs = 0.001;        // the protocol's time resolution
 constexpr std::uint8_t kPicture = 1;
 
-// Source ids 1..n of this player's tracks, one tile each.
+// The camera and the till, one tile each.
 std::vector<ProfileRecord> playerProfiles() {
-    std::vector<ProfileRecord> profiles(1);
-    ProfileRecord& p = profiles[0];
-    p.Id = 0;
-    p.Name = "Player";
-    p.SingleWindow = true;
-    ProfilePlayerRecord player;
-    player.Name = "Yesterday";
-    player.TrackCount = 2;
-    player.Tracks.push_back({1, kCamera, {}});
-    player.Tracks.push_back({1, kTill, {}});
-    p.Players.push_back(player);
-    for (std::int16_t i = 1; i <= 2; ++i) {
-        ProfileMonitorRecord m;
-        m.Left = m.Top = 100 + 15 * i;
-        m.Width = 320;
-        m.Height = 240;
-        m.Source = i;  // the player's track position
-        m.Name = "Track " + std::to_string(i);
-        m.Player = 1;
-        m.PlayerIndex = -1;
-        p.Monitors.push_back(m);
-    }
-    return profiles;
+    return {test::tiledPlayerProfile({{1, kCamera, {}}, {1, kTill, {}}})};
 }
 
 double dateValueOf(const QDate& day) {
@@ -87,35 +66,23 @@ struct SteppedClock {
     void advance(double seconds) { now += seconds / 86400.0; }
 };
 
-class PlayerClockEndToEndTest : public ::testing::Test {
+class PlayerClockEndToEndTest : public test::PlayerEndToEndTest {
 protected:
     void SetUp() override {
         config = test::BundledServer::shippedConfig();
-        if (!server.startWithConfig(config))
-            GTEST_SKIP() << "the recording-server program is not built";
-        sources = server::parseServerConfig(config).config.value().sources;
-        folder = fs::path(test::envOrEmpty("OSTREL2_HOME")) / "player_clock";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ASSERT_TRUE(SaveProfiles(playerProfiles(), folder / "Player.dat").ok());
+        if (!StartServer(config)) GTEST_SKIP() << "the recording-server program is not built";
+        ASSERT_NO_FATAL_FAILURE(SaveProfileFile("player_clock", playerProfiles()));
         day = dateValueOf(QDate::currentDate().addDays(-1));
         // Yesterday 09:00: the player's day is yesterday, whose recordings
         // are complete whenever the test runs.
         clock.now = day + 9.0 / 24.0;
     }
-    void TearDown() override {
-        if (form) form->Quit_Click();
-    }
-
     // The main window logs in and opens the profile's player, whose clock
     // ticks every `intervalMs`.
     void Open(std::int32_t intervalMs = 100) {
         SettingsStore(folder / "Ostrel2.conf")
             .setValue("PlaybackTimerInterval", ByteString(std::to_string(intervalMs)));
-        std::vector<ByteString> arguments = test::loginArguments(server.port(), "demo:demo");
-        arguments.push_back("-f" + (folder / "Player.dat").string());
-        MainFormOptions options =
-            test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf");
+        MainFormOptions options = FormOptions("demo:demo");
         options.playerWindow = [this] {
             PlayerWindowOptions o;
             o.showMessage = [this](const std::u16string& m) { messages.push_back(m); };
@@ -135,12 +102,6 @@ protected:
         ASSERT_EQ(player->ClockInterval(), intervalMs);
     }
 
-    AppMod& app() { return form->app(); }
-    std::int16_t openPlayer() {
-        for (std::int16_t n = 1; n <= app().LastPlayerSlot(); ++n)
-            if (app().IsPlayerSlotInUse(n)) return n;
-        return 0;
-    }
     OstrelRec* tileReceiver(std::int16_t tile) {
         const TSWMonitor* t = app().wall().Tile(tile);
         if (t == nullptr || t->IsFree) return nullptr;
@@ -161,11 +122,6 @@ protected:
         r->GetCurrentFrameDateTime(date, seconds);
         if (std::floor(date) != day) return std::nullopt;
         return seconds;
-    }
-    const server::SourceConfig& source(std::int16_t id) {
-        for (const server::SourceConfig& s : sources)
-            if (s.id == id) return s;
-        return sources.front();
     }
     DateTimeCodes at(double seconds) const {
         return {OstrelLibNew::DateToYmd(day), OstrelLibNew::SecondsToHmsCode(seconds)};
@@ -200,13 +156,9 @@ protected:
     }
 
     std::string config;
-    test::BundledServer server;
-    std::vector<server::SourceConfig> sources;
-    fs::path folder;
     double day = 0;
     SteppedClock clock;
     std::vector<std::u16string> messages;
-    std::unique_ptr<MainForm> form;
     Player* player = nullptr;
 };
 

@@ -17,6 +17,7 @@
 #include "client/profiles/profile_file.h"
 #include "client/profiles/profile_window_controls.h"
 #include "client/session/main_form.h"
+#include "client/session/tests/support/player_end_to_end.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
@@ -61,62 +62,24 @@ ByteString yesterdaysFirstFile() {
 // source 1, and a tile for each of its tracks at 100 + 15i, as a saved
 // single-window profile holds them.
 std::vector<ProfileRecord> playerProfiles() {
-    std::vector<ProfileRecord> profiles(2);
-    ProfileRecord& p = profiles[0];
-    p.Id = 0;
-    p.Name = "Player";
-    p.SingleWindow = true;
-    ProfilePlayerRecord player;
-    player.Name = "Yesterday";
-    player.TrackCount = 3;
-    player.Tracks.push_back({1, 1, {}});
-    player.Tracks.push_back({1, 2, {}});
-    player.Tracks.push_back({2, -1, yesterdaysFirstFile()});
-    p.Players.push_back(player);
-    for (std::int32_t i = 1; i <= 3; ++i) {
-        ProfileMonitorRecord m;
-        m.Left = m.Top = 100 + 15 * i;
-        m.Width = 320;
-        m.Height = 240;
-        m.Source = i;  // the player's track position
-        m.Name = "Track " + std::to_string(i);
-        m.Player = 1;
-        m.PlayerIndex = -1;
-        p.Monitors.push_back(m);
-    }
-    profiles[1].Id = 1;
-    profiles[1].Name = "Empty";
-    return profiles;
+    ProfileRecord empty;
+    empty.Id = 1;
+    empty.Name = "Empty";
+    return {test::tiledPlayerProfile({{1, 1, {}}, {1, 2, {}}, {2, -1, yesterdaysFirstFile()}}),
+            empty};
 }
 
-class PlayerPlaybackEndToEndTest : public ::testing::Test {
+class PlayerPlaybackEndToEndTest : public test::PlayerEndToEndTest {
 protected:
     void SetUp() override {
-        const std::string config = test::BundledServer::shippedConfig() + kListerUser;
-        if (!server.startWithConfig(config))
+        if (!StartServer(test::BundledServer::shippedConfig() + kListerUser))
             GTEST_SKIP() << "the recording-server program is not built";
-        sources = server::parseServerConfig(config).config.value().sources;
-        folder = fs::path(test::envOrEmpty("OSTREL2_HOME")) / "player_playback";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ASSERT_TRUE(SaveProfiles(playerProfiles(), folder / "Player.dat").ok());
-        std::vector<ByteString> arguments = test::loginArguments(server.port(), "lister:demo");
-        arguments.push_back("-f" + (folder / "Player.dat").string());
+        ASSERT_NO_FATAL_FAILURE(SaveProfileFile("player_playback", playerProfiles()));
         bool ready = false;
-        form = test::loadMainForm(
-            test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf"), &ready);
+        form = test::loadMainForm(FormOptions("lister:demo"), &ready);
         ASSERT_TRUE(ready);
     }
-    void TearDown() override {
-        if (form) form->Quit_Click();
-    }
 
-    AppMod& app() { return form->app(); }
-    std::int16_t openPlayer() {
-        for (std::int16_t n = 1; n <= app().LastPlayerSlot(); ++n)
-            if (app().IsPlayerSlotInUse(n)) return n;
-        return 0;
-    }
     ProfilePlayerControl* control(std::int16_t slot) {
         return dynamic_cast<ProfilePlayerControl*>(app().Player(slot));
     }
@@ -157,16 +120,6 @@ protected:
             if (s.id == source) return server::recordedFrame(s, at, now);
         return {};
     }
-    const server::SourceConfig& source(std::int16_t id) {
-        for (const server::SourceConfig& s : sources)
-            if (s.id == id) return s;
-        return sources.front();
-    }
-
-    test::BundledServer server;
-    std::vector<server::SourceConfig> sources;
-    fs::path folder;
-    std::unique_ptr<MainForm> form;
 };
 
 // The source each track position plays.

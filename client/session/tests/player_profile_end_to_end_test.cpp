@@ -19,6 +19,7 @@
 #include "client/session/app_mod_player.h"
 #include "client/session/main_form.h"
 #include "client/session/player_form.h"
+#include "client/session/tests/support/player_end_to_end.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
@@ -92,39 +93,23 @@ std::vector<ProfileRecord> profiles() {
     return {playerProfile(0, mixed), playerProfile(1, live), playerProfile(2, recorded), empty};
 }
 
-class PlayerProfileEndToEndTest : public ::testing::Test {
+class PlayerProfileEndToEndTest : public test::PlayerEndToEndTest {
 protected:
     void SetUp() override {
         if (!server.start()) GTEST_SKIP() << "the recording-server program is not built";
-        folder = fs::path(test::envOrEmpty("OSTREL2_HOME")) / "player_profile";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ASSERT_TRUE(SaveProfiles(profiles(), folder / "Player.dat").ok());
-        std::vector<ByteString> arguments = test::loginArguments(server.port(), "demo:demo");
-        arguments.push_back("-f" + (folder / "Player.dat").string());
-        form = std::make_unique<MainForm>(
-            test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf"));
-        form->Form_Load();
-        ASSERT_TRUE(
-            runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
-    }
-    void TearDown() override {
-        if (form) form->Quit_Click();
+        ASSERT_NO_FATAL_FAILURE(SaveProfileFile("player_profile", profiles()));
+        bool ready = false;
+        form = test::loadMainForm(FormOptions("demo:demo"), &ready);
+        ASSERT_TRUE(ready);
     }
 
-    AppMod& app() { return form->app(); }
-    std::int16_t openSlot() {
-        for (std::int16_t n = 1; n <= app().LastPlayerSlot(); ++n)
-            if (app().IsPlayerSlotInUse(n)) return n;
-        return 0;
-    }
     // The profile's player of that name once its track list is in and its
     // receivers are on their engines (a profile change may wait for the
     // wall's refresh, and the previous player stays until then).
     Player* AwaitPlayer(const char* name, std::int16_t tracks) {
         Player* player = nullptr;
         const bool ready = runEventsUntil([&] {
-            const std::int16_t slot = openSlot();
+            const std::int16_t slot = openPlayer();
             player = slot > 0 ? PlayerSessionOf(app().Player(slot)) : nullptr;
             if (player == nullptr || player->GetMyName() != name ||
                 player->State() != PlayerState::PlayerReady)
@@ -137,10 +122,6 @@ protected:
         });
         return ready ? player : nullptr;
     }
-
-    test::BundledServer server;
-    fs::path folder;
-    std::unique_ptr<MainForm> form;
 };
 
 TEST_F(PlayerProfileEndToEndTest, AFileTrackAheadOfASourceTrackKeepsItsPlaceItsTileAndTheLock) {
@@ -176,7 +157,7 @@ TEST_F(PlayerProfileEndToEndTest, ALivePlayerStartsLiveOnTodayAndHandsNoMomentOv
     ASSERT_NE(AwaitPlayer("Mixed", 2), nullptr);
     // From a profile without a player: nothing to carry over.
     form->LoadProfileX(3);
-    ASSERT_TRUE(runEventsUntil([&] { return openSlot() == 0; }));
+    ASSERT_TRUE(runEventsUntil([&] { return openPlayer() == 0; }));
     form->LoadProfileX(1);
     Player* player = AwaitPlayer("Live", 1);
     ASSERT_NE(player, nullptr);

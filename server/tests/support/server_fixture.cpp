@@ -1,6 +1,9 @@
 #include "server/tests/support/server_fixture.h"
 
+#include <turbojpeg.h>
+
 #include <cstdlib>
+#include <vector>
 
 namespace ostrel::server::testing {
 
@@ -38,6 +41,36 @@ std::unique_ptr<TestClient> ServerFixture::watching(std::int16_t sourceId) {
     auto c = loggedIn();
     EXPECT_TRUE(c->send(qmp::DataRequest{sourceId}));
     return c;
+}
+
+std::int16_t engineOf(TestClient& c, std::int16_t source) {
+    qmp::CreateTracksRequest tracks;
+    tracks.sourceIds = {source};
+    EXPECT_TRUE(c.send(tracks));
+    const auto info = c.nextWithCode("0006");
+    EXPECT_TRUE(info) << "no track list";
+    if (!info) return -1;
+    const auto entries = qmp::parseMessage<qmp::TrackInfo>(info->fieldMap()).entries;
+    EXPECT_FALSE(entries.empty());
+    return entries.empty() ? std::int16_t{-1} : entries.front().engineSourceId;
+}
+
+bool decodesAsJpeg(ByteView jpeg, int* width, int* height) {
+    std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(), tjDestroy);
+    int w = 0;
+    int h = 0;
+    int subsampling = 0;
+    int colourspace = 0;
+    auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
+    if (tjDecompressHeader3(handle.get(), data, jpeg.size(), &w, &h, &subsampling, &colourspace) !=
+        0) {
+        return false;
+    }
+    if (width != nullptr) *width = w;
+    if (height != nullptr) *height = h;
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+    return tjDecompress2(handle.get(), data, jpeg.size(), rgb.data(), w, 0, h, TJPF_RGB,
+                         TJFLAG_STOPONWARNING) == 0;
 }
 
 }  // namespace ostrel::server::testing

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
+#include "base/byte_string.h"
 #include "server/recording_server.h"
 #include "server/tests/support/test_client.h"
 
@@ -22,5 +24,13 @@ protected:
 
     std::unique_ptr<RecordingServer> server_;
 };
+
+// The playback engine the server makes for `source` when the session asks
+// for a track list of it; -1, and a failure, when no track list comes.
+std::int16_t engineOf(TestClient& c, std::int16_t source);
+
+// Whether the bytes decode as a JPEG without even a warning (a broken
+// restart sequence decodes with one only); its size when they do.
+bool decodesAsJpeg(ByteView jpeg, int* width = nullptr, int* height = nullptr);
 
 }  // namespace ostrel::server::testing

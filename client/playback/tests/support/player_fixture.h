@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,9 +81,19 @@ inline ByteString loginAnswer(ByteString status) { return frame({{1, "0013"}, {4
 
 class PlayerTest : public ::testing::Test {
 public:
-    PlayerTest() {
-        player = std::make_unique<Player>(platform.make(), host, view);
-        host.owned = &player;
+    PlayerTest() { makePlayer(); }
+
+    // A fresh player with a fresh host and view, as a row of a table starts
+    // anew; `prepare` sets the new host up before the player is made.
+    void restart(const std::function<void(FakePlayerHost&)>& prepare = {}) {
+        player.reset();
+        // The old player took its socket and timer with it.
+        platform.socket = nullptr;
+        platform.timer = nullptr;
+        host = FakePlayerHost{};
+        view = FakePlayerView{};
+        if (prepare) prepare(host);
+        makePlayer();
     }
 
     FakeTcpClient& socket() { return *platform.socket; }
@@ -141,6 +152,12 @@ public:
     FakePlayerHost host;
     FakePlayerView view;
     std::unique_ptr<Player> player;
+
+private:
+    void makePlayer() {
+        player = std::make_unique<Player>(platform.make(), host, view);
+        host.owned = &player;
+    }
 };
 
 }  // namespace ostrel::testing

@@ -1,0 +1,113 @@
+#include "bench/bench_client.h"
+
+#include <sys/resource.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <ctime>
+#include <sstream>
+
+#include "bench/qt_bench_main.h"
+#include "client/foundation/pictures/shared_decoder_pool.h"
+#include "client/session/app_mod_player.h"
+#include "client/session/ostrel_rec_receiver.h"
+
+namespace ostrel::bench {
+
+std::string ImageSourcesConfig(int count, int width, int height, int ioThreads) {
+    std::ostringstream text;
+    text << "[server]\nlisten = 127.0.0.1:0\nio_threads = " << ioThreads
+         << "\n\n[user demo]\n"
+            "password_sha1 = 89E495E7941CF9E40E6980D14A16BF023CCD4C91\nrights = 367\n";
+    for (int n = 1; n <= count; ++n) {
+        text << "\n[source " << n << "]\nname = Camera " << n << "\ntype = image\nwidth = " << width
+             << "\nheight = " << height << "\nfps = 25\nquality = 75\n";
+    }
+    return text.str();
+}
+
+test::BundledServer* BundledServerWith(benchmark::State& state, const std::string& config) {
+    static std::unique_ptr<test::BundledServer> server;
+    static std::string running;
+    // The server ends while Qt still runs.
+    static const bool registered = (RunBeforeQtQuits([] { server.reset(); }), true);
+    (void)registered;
+    if (server && running == config) return server.get();
+    server.reset();
+    running.clear();
+    auto made = std::make_unique<test::BundledServer>();
+    if (!made->startWithConfig(config)) {
+        state.SkipWithError("recording-server did not start beside the benchmark");
+        return nullptr;
+    }
+    server = std::move(made);
+    running = config;
+    return server.get();
+}
+
+std::function<std::shared_ptr<PictureDecoder>()> DecoderPoolOf(int threads) {
+    auto pool = std::make_shared<DecoderPool>(
+        threads < 0 ? DecoderPool::defaultThreadCount() : threads, postToMainThread);
+    return [pool] { return pool; };
+}
+
+namespace {
+
+ClientWindowFactories playerWindows(BenchClient& client) {
+    ClientWindowFactories windows;
+    windows.player = [&client] { return MakePlayerWindow(client.app, nullptr, {}); };
+    return windows;
+}
+
+}  // namespace
+
+BenchClient::BenchClient(int port, int decoderThreads)
+    : app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, DecoderPoolOf(decoderThreads)),
+          playerWindows(*this)) {
+    app.UserName = "demo";
+    app.PasswordHash = PWHash::fromPassword("demo");
+    app.ServerAddress = "127.0.0.1";
+    app.ServerPort = port;
+}
+
+std::vector<ByteString> CapturePictures(int port, std::int16_t source, std::size_t count) {
+    OstrelRec rec;
+    rec.InitReceiver("bench", source, "127.0.0.1", port, "demo",
+                     PWHash::fromPassword("demo").digits());
+    rec.SetDecodeJPG(false);
+    std::vector<ByteString> out;
+    std::int32_t seen = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (out.size() < count && clock.elapsed() < 20000) {
+        if (rec.GetDataType() == 1 && rec.GetCurrentFrameID() != seen) {
+            ByteString data;
+            rec.GetData(data, seen);
+            if (!data.empty()) out.push_back(std::move(data));
+        }
+        RunEventsFor(5);
+    }
+    return out;
+}
+
+void RunEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+}  // namespace ostrel::bench
