@@ -65,14 +65,6 @@ public:
     void DoubleClick(float, float) override {}
 };
 
-class StandInProfileMenuCommands : public ProfileMenuCommands {
-public:
-    void SaveProfile() override {}
-    void CopyProfile() override {}
-    void PasteProfile() override {}
-    void ClearProfile() override {}
-};
-
 class StandInLayoutTemplates : public LayoutTemplates {
 public:
     void LoadTemplate(std::int16_t) override {}
