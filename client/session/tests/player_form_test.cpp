@@ -337,9 +337,13 @@ TEST_F(PlayerFormTest, AProfilesTwipsLandOnTheClientAreaOrTheScreen) {
         const std::int16_t slot = app.CreatePlayer();
         auto* control = dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
         control->SetWindowRect(c.left, c.top, 4890, 3375);
+        // Not shown yet: it reports where it will go.
+        EXPECT_EQ(control->WindowLeft(), c.left);
+        EXPECT_EQ(control->WindowTop(), c.top);
         app.Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
         PlayerForm& form = Form(slot);
         control->SetExtendedView(true);
+        EXPECT_TRUE(control->IsExtendedView());
         const QPoint expected(Twips(form, c.left), Twips(form, c.top));
         if (c.single) {
             ASSERT_FALSE(form.isWindow());
@@ -349,6 +353,15 @@ TEST_F(PlayerFormTest, AProfilesTwipsLandOnTheClientAreaOrTheScreen) {
             EXPECT_EQ(form.pos(), expected);
         }
         EXPECT_EQ(form.height(), Twips(form, 4860));
+        // Where the profile put it, it reports the profile's own twips
+        // (520 is no whole number of pixels), counted as they were set.
+        EXPECT_EQ(control->WindowLeft(), c.left);
+        EXPECT_EQ(control->WindowTop(), c.top);
+        // Moved by the user: its new place, in the same count.
+        form.move(form.pos() + QPoint(10, 5));
+        const double perPixel = TwipsPerPixel(form);
+        EXPECT_DOUBLE_EQ(control->WindowLeft(), (expected.x() + 10) * perPixel);
+        EXPECT_DOUBLE_EQ(control->WindowTop(), (expected.y() + 5) * perPixel);
         app.ClosePlayer(slot);
     }
 }
