@@ -123,10 +123,13 @@ void ProfileApplier::applyPlayers(const ProfileRecord& profile, std::vector<std:
         double left = player.Left;
         double top = player.Top;
         if (target_.SingleWindowMode()) {
-            // A child window of the main window reports its position apart
-            // from the main window's frame; undo that offset.
-            left = static_cast<double>(player.Left) - 180.0 - 3.0 * target_.MainWindowLeft();
-            top = static_cast<double>(player.Top) - 1170.0 - 2.0 * target_.MainWindowTop();
+            // The stored place counts from a point that moves with the main
+            // window (see kPlayerPlaceOffsetLeft); the window wants its place
+            // in the main window's client area.
+            left = static_cast<double>(player.Left) - kPlayerPlaceOffsetLeft -
+                   kPlayerPlaceMainLeftFactor * target_.MainWindowLeft();
+            top = static_cast<double>(player.Top) - kPlayerPlaceOffsetTop -
+                  kPlayerPlaceMainTopFactor * target_.MainWindowTop();
         }
         target_.SetPlayerRect(slot, left, top, kProfilePlayerWidth, kProfilePlayerHeight);
 

@@ -25,6 +25,16 @@ inline constexpr int kProfileMenuItems = 4;                            // Profil
 // Player window sizes in twips given to every player a profile opens.
 inline constexpr std::int32_t kProfilePlayerWidth = 4890;
 inline constexpr std::int32_t kProfilePlayerHeight = 3375;
+// In single-window mode a profile stores a player's place counted from a
+// point that moves with the main window: the place inside the main window's
+// client area plus these twips plus the factor times the main window's
+// Left (or Top). Apply subtracts them and capture adds them, so a save
+// followed by an apply leaves the player where it was; files written
+// earlier keep their meaning.
+inline constexpr double kPlayerPlaceOffsetLeft = 180;
+inline constexpr double kPlayerPlaceOffsetTop = 1170;
+inline constexpr double kPlayerPlaceMainLeftFactor = 3;
+inline constexpr double kPlayerPlaceMainTopFactor = 2;
 // Width of the main window's strip at the left edge in window mode.
 inline constexpr std::int32_t kMainWindowStripWidth = 705;
 // The bar of tool and profile buttons along the main window's left edge, in

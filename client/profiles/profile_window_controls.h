@@ -25,6 +25,21 @@ public:
     virtual void SetTSLock(std::int16_t lock) = 0;
     virtual void SetExtendedView(bool on) = 0;
     virtual bool GetLiveMode() const = 0;
+
+    // What saving a profile reads back.
+    virtual std::int16_t GetTrackCount() const = 0;
+    virtual std::int16_t GetTrackSrcID(std::int16_t position) const = 0;
+    virtual std::uint8_t GetTrackType(std::int16_t position) const = 0;
+    virtual ByteString GetTrackFilePath(std::int16_t position) const = 0;
+    virtual ByteString GetMyName() const = 0;
+    // The track position of one of the player's receivers; -1 none.
+    virtual std::int16_t GetTrackIndexFromReceiverIndex(std::int16_t receiver) const = 0;
+    virtual std::int16_t GetTSLock() const = 0;
+    virtual bool IsExtendedView() const = 0;
+    // The window's place in twips as SetWindowRect takes it: in the main
+    // window's client area in single-window mode, on the screen otherwise.
+    virtual double WindowLeft() const = 0;
+    virtual double WindowTop() const = 0;
 };
 
 // What a monitor window offers a profile.
@@ -42,6 +57,23 @@ public:
                             std::int32_t height) = 0;
     virtual void SetLastWidthHeight(std::int32_t width, std::int32_t height) = 0;
     virtual void SetTextAppendMode(std::uint8_t mode) = 0;
+
+    // What saving a profile reads back.
+    virtual std::int16_t GetReceiver() const = 0;
+    virtual std::uint8_t GetMonitorType() const = 0;
+    virtual ByteString GetMonitorName() const = 0;
+    // The source rectangle in full-size picture pixels.
+    virtual std::int32_t GetSrcLeft() const = 0;
+    virtual std::int32_t GetSrcTop() const = 0;
+    virtual std::int32_t GetSrcWidth() const = 0;
+    virtual std::int32_t GetSrcHeight() const = 0;
+    virtual std::uint8_t GetTextAppendMode() const = 0;
+    virtual std::int16_t GetPlayerIndex() const = 0;
+    // The outer frame in twips, as SetWindowRect takes it.
+    virtual double WindowLeft() const = 0;
+    virtual double WindowTop() const = 0;
+    virtual double WindowWidth() const = 0;
+    virtual double WindowHeight() const = 0;
 };
 
 // The main window's part of applying a profile.
@@ -53,6 +85,10 @@ public:
     // Twips.
     virtual std::int32_t Left() const = 0;
     virtual std::int32_t Top() const = 0;
+    // The outer size, read by the rule the setters below use. A window that
+    // cannot tell answers 0: a profile then stores no rectangle.
+    virtual std::int32_t Width() const { return 0; }
+    virtual std::int32_t Height() const { return 0; }
     virtual void SetLeft(std::int32_t twips) = 0;
     virtual void SetTop(std::int32_t twips) = 0;
     virtual void SetWidth(std::int32_t twips) = 0;

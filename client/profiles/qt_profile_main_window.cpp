@@ -37,27 +37,65 @@ int QtProfileMainWindow::toPixels(std::int32_t twips) const {
 }
 
 std::int32_t QtProfileMainWindow::toTwips(int pixels) const {
-    return static_cast<std::int32_t>(std::lround(pixels * TwipsPerPixel(window_)));
+    // Halves to even, as a profile's twips are rounded when it is saved.
+    return static_cast<std::int32_t>(std::nearbyint(pixels * TwipsPerPixel(window_)));
 }
 
-std::int32_t QtProfileMainWindow::Left() const { return toTwips(window_.frameGeometry().x()); }
-std::int32_t QtProfileMainWindow::Top() const { return toTwips(window_.frameGeometry().y()); }
+QSize QtProfileMainWindow::frame() const {
+    if (hooks_.frameExtent) return hooks_.frameExtent();
+    const QRect outer = window_.frameGeometry();
+    return {outer.width() - window_.width(), outer.height() - window_.height()};
+}
+
+int QtProfileMainWindow::outerPixels(Axis axis) const {
+    switch (axis) {
+        case kLeft:
+            return window_.frameGeometry().x();
+        case kTop:
+            return window_.frameGeometry().y();
+        case kWidth:
+            return window_.width() + frame().width();
+        case kHeight:
+            return window_.height() + frame().height();
+    }
+    return 0;
+}
+
+std::int32_t QtProfileMainWindow::read(Axis axis) const {
+    const Kept& kept = kept_[axis];
+    const int now = outerPixels(axis);
+    // Moved or resized since (by the user, or by the window system): the
+    // window's own value.
+    if (kept.set && kept.pixels == now) return kept.twips;
+    return toTwips(now);
+}
+
+void QtProfileMainWindow::keep(Axis axis, std::int32_t twips) {
+    kept_[axis] = Kept{true, twips, outerPixels(axis)};
+}
+
+std::int32_t QtProfileMainWindow::Left() const { return read(kLeft); }
+std::int32_t QtProfileMainWindow::Top() const { return read(kTop); }
+std::int32_t QtProfileMainWindow::Width() const { return read(kWidth); }
+std::int32_t QtProfileMainWindow::Height() const { return read(kHeight); }
 
 void QtProfileMainWindow::SetLeft(std::int32_t twips) {
     window_.move(toPixels(twips), window_.frameGeometry().y());
+    keep(kLeft, twips);
 }
 void QtProfileMainWindow::SetTop(std::int32_t twips) {
     window_.move(window_.frameGeometry().x(), toPixels(twips));
+    keep(kTop, twips);
 }
 
 void QtProfileMainWindow::SetWidth(std::int32_t twips) {
-    const int frame = window_.frameGeometry().width() - window_.width();
-    window_.resize(std::max(1, toPixels(twips) - frame), window_.height());
+    window_.resize(std::max(1, toPixels(twips) - frame().width()), window_.height());
+    keep(kWidth, twips);
 }
 
 void QtProfileMainWindow::SetHeight(std::int32_t twips) {
-    const int frame = window_.frameGeometry().height() - window_.height();
-    window_.resize(window_.width(), std::max(1, toPixels(twips) - frame));
+    window_.resize(window_.width(), std::max(1, toPixels(twips) - frame().height()));
+    keep(kHeight, twips);
 }
 
 std::int32_t QtProfileMainWindow::ScreenWidthTwips() const {

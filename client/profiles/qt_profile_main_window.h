@@ -5,6 +5,7 @@
 // Positions a profile stores are twips (1/1440 inch); Qt works in device
 // independent pixels, converted through the screen's logical resolution.
 
+#include <QSize>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -30,6 +31,10 @@ struct QtProfileMainWindowHooks {
     // Empty: Qt's own event loop is pumped, and the window is activated.
     std::function<void()> pumpEvents;
     std::function<void()> takeFocus;
+    // The frame's pixels around the client area, across and down. Empty:
+    // what the window system reports (frame geometry less geometry); tests
+    // simulate a framed desktop with it.
+    std::function<QSize()> frameExtent;
 };
 
 class QtProfileMainWindow : public ProfileMainWindow {
@@ -42,9 +47,15 @@ public:
     void UpdateToolBar() override {
         if (hooks_.updateToolBar) hooks_.updateToolBar();
     }
-    // The outer frame's position and size, as a window reports it.
+    // The outer frame's position and size, as a window reports it. Sizes
+    // set and read by one rule: the client size is the outer size less the
+    // frame. A value read back while the window is still where the
+    // profile put it is the profile's own, not its pixels converted back,
+    // so a save right after an apply stores what the profile held.
     std::int32_t Left() const override;
     std::int32_t Top() const override;
+    std::int32_t Width() const override;
+    std::int32_t Height() const override;
     void SetLeft(std::int32_t twips) override;
     void SetTop(std::int32_t twips) override;
     void SetWidth(std::int32_t twips) override;
@@ -65,11 +76,25 @@ public:
     }
 
 private:
+    // One value as a profile set it and the pixels it gave the window.
+    struct Kept {
+        bool set = false;
+        std::int32_t twips = 0;
+        int pixels = 0;
+    };
+    enum Axis { kLeft, kTop, kWidth, kHeight };
+
     int toPixels(std::int32_t twips) const;
     std::int32_t toTwips(int pixels) const;
+    QSize frame() const;
+    // The window's outer value on that axis, in pixels.
+    int outerPixels(Axis axis) const;
+    std::int32_t read(Axis axis) const;
+    void keep(Axis axis, std::int32_t twips);
 
     QWidget& window_;
     QtProfileMainWindowHooks hooks_;
+    std::array<Kept, 4> kept_{};
 };
 
 // Buttons 0 to 16, each labelled with its number and none taking the

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QPointer>
 #include <QScreen>
+#include <array>
+#include <optional>
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
@@ -255,7 +257,14 @@ public:
     void SetWindowRect(std::int32_t left, std::int32_t top, std::int32_t width,
                        std::int32_t height) override {
         Move(left, top, width, height);
+        kept_ = KeptRect{{left, top, width, height}, currentRect()};
     }
+    // While the window stays where a profile put it, the profile's own
+    // twips; once moved or resized, the window's.
+    double WindowLeft() const override { return keptOr(0); }
+    double WindowTop() const override { return keptOr(1); }
+    double WindowWidth() const override { return keptOr(2); }
+    double WindowHeight() const override { return keptOr(3); }
     void SetSrcRect(std::int32_t left, std::int32_t top, std::int32_t width,
                     std::int32_t height) override {
         form().SetSrcRect(static_cast<float>(left), static_cast<float>(top),
@@ -263,10 +272,26 @@ public:
     }
 
 private:
+    using TwipsRect = std::array<std::int32_t, 4>;
+    struct KeptRect {
+        TwipsRect asked;  // the profile's twips
+        TwipsRect shown;  // the window's rectangle right after
+    };
+    TwipsRect currentRect() const {
+        if (!widget_) return {};
+        return {widget_->Left(), widget_->Top(), widget_->Width(), widget_->Height()};
+    }
+    double keptOr(std::size_t i) const {
+        const TwipsRect now = currentRect();
+        if (kept_ && kept_->shown[i] == now[i]) return kept_->asked[i];
+        return now[i];
+    }
+
     AppMod& app_;
     AppModMonitorHost host_;
     std::unique_ptr<AppModWallHost> ownReceivers_;
     QPointer<MonitorWidget> widget_;
+    std::optional<KeptRect> kept_;
 };
 
 }  // namespace

@@ -347,6 +347,13 @@ public:
         const Player* p = player();
         return p != nullptr && p->GetLiveMode();
     }
+    std::int16_t GetTrackIndexFromReceiverIndex(std::int16_t receiver) const override {
+        const Player* p = player();
+        return p != nullptr ? p->GetTrackIndexFromReceiverIndex(receiver) : std::int16_t{-1};
+    }
+    bool IsExtendedView() const override { return widget_ && widget_->IsExtendedView(); }
+    double WindowLeft() const override { return widget_ ? widget_->WindowLeft() : 0; }
+    double WindowTop() const override { return widget_ ? widget_->WindowTop() : 0; }
 
     Player* player() const { return widget_ ? widget_->player() : nullptr; }
 

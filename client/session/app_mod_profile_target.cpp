@@ -28,7 +28,13 @@ void AppModProfileTarget::SetMainWindowHeight(std::int32_t twips) { main_.SetHei
 std::int32_t AppModProfileTarget::ScreenWidthTwips() const { return main_.ScreenWidthTwips(); }
 std::int32_t AppModProfileTarget::ScreenHeightTwips() const { return main_.ScreenHeightTwips(); }
 void AppModProfileTarget::PumpEvents() { main_.PumpEvents(); }
-void AppModProfileTarget::ClearSWMonitors() { main_.ClearSWMonitors(); }
+void AppModProfileTarget::ClearSWMonitors() {
+    // Clearing the tiles forgets the indexes into the old ones; the general
+    // monitor the profile has just set names one of the tiles to come.
+    const std::int16_t general = app_.wall().GeneralMonitorIndex;
+    main_.ClearSWMonitors();
+    app_.wall().GeneralMonitorIndex = general;
+}
 void AppModProfileTarget::FocusMainWindow() { main_.TakeFocus(); }
 void AppModProfileTarget::ClearCorpViewSelection() { main_.ClearCorpViewSelection(); }
 

@@ -25,6 +25,7 @@
 #include "client/session/app_mod_filters.h"
 #include "client/session/app_mod_monitor_window.h"
 #include "client/session/app_mod_player.h"
+#include "client/session/app_mod_profile_capture.h"
 #include "client/session/app_mod_profile_target.h"
 #include "client/session/app_mod_text_count.h"
 #include "client/session/app_mod_wall_host.h"
@@ -35,6 +36,7 @@
 #include "client/session/monitor_tool.h"
 #include "client/session/ostrel_rec_receiver.h"
 #include "client/session/player_tool_dialog.h"
+#include "client/session/profile_menu_commands.h"
 #include "client/session/settings_dialog.h"
 #include "client/session/text_search_dialog.h"
 #include "receiver/protocol/messages.h"
@@ -288,7 +290,16 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
         }
     };
     layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutHooks));
-    profileCommands_ = std::make_unique<StandInProfileMenuCommands>();
+    profileCapture_ = std::make_unique<AppModProfileCapture>(*app_, *profilePart_);
+    ProfileMenuHooks profileMenu;
+    profileMenu.maySave = [this] { return app_->Rights.Has(UserRight::RightSaveProfile); };
+    profileMenu.logDebug = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };
+    profileMenu.showMessage = [this](const std::u16string& text) { ShowMessage(text); };
+    profileMenu.setPasteEnabled = [this](bool enabled) {
+        SetItemEnabled(MainCommand::ProfilePaste, enabled);
+    };
+    profileCommands_ =
+        std::make_unique<ProfileCommands>(*profileStore_, *profileCapture_, std::move(profileMenu));
     templates_ = std::make_unique<MainFormTemplates>(*app_, *profileTarget_,
                                                      [this] { return layout_->context(); });
     BuildCommands();
@@ -305,6 +316,8 @@ MainForm::~MainForm() {
     wall_ = nullptr;
     session_.reset();
     app_.reset();
+    profileCommands_.reset();
+    profileCapture_.reset();
     profileTarget_.reset();
     profilePart_.reset();
     wallHost_.reset();

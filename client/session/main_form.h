@@ -33,6 +33,7 @@ class QMenu;
 
 namespace ostrel {
 
+class AppModProfileCapture;
 class AppModProfileTarget;
 class AppModWallHost;
 class MainFormWallHost;
@@ -237,7 +238,7 @@ public:
     // The main window's own arrangements, also the wall reset and what a
     // minimise and a restore do.
     MainFormArrangements& layout() { return *layout_; }
-    // The profile commands still to come; null keeps the stand-in.
+    // The Save, Copy, Paste and Clear commands; null keeps the program's own.
     void setProfileMenuCommands(std::unique_ptr<ProfileMenuCommands> commands);
     // The ready-made layouts; null keeps the program's own.
     void setLayoutTemplates(std::unique_ptr<LayoutTemplates> templates);
@@ -271,6 +272,7 @@ private:
     OstrelProfileStore* profileStore_ = nullptr;  // owned by the client state
     std::unique_ptr<ProfileMainWindow> profilePart_;
     std::unique_ptr<AppModProfileTarget> profileTarget_;
+    std::unique_ptr<AppModProfileCapture> profileCapture_;
     std::unique_ptr<AppModWallHost> wallHost_;
     WallWidget* wall_ = nullptr;  // the central widget
     std::unique_ptr<MainFormWallHost> wallPointerHost_;

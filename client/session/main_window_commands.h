@@ -2,10 +2,11 @@
 
 // Commands of the main window run through interfaces: the monitor
 // arrangements and display modes (the main window's own are
-// MainFormArrangements, main_form_arrangements.h) and the profile commands
-// beyond loading one. The stand-ins below do nothing; tests record through
-// them (MainForm::setWallArrangements, MainForm::setProfileMenuCommands).
-// The ready-made layouts are MainFormTemplates (main_form_templates.h).
+// MainFormArrangements, main_form_arrangements.h), the profile commands
+// beyond loading one (ProfileCommands, profile_menu_commands.h) and the
+// ready-made layouts (MainFormTemplates, main_form_templates.h). Tests
+// record through them (MainForm::setWallArrangements,
+// MainForm::setProfileMenuCommands, MainForm::setLayoutTemplates).
 
 #include <cstdint>
 
@@ -63,14 +64,6 @@ public:
     void SetNextReceiver() override {}
     void SwitchSingleWindow() override {}
     void DoubleClick(float, float) override {}
-};
-
-class StandInProfileMenuCommands : public ProfileMenuCommands {
-public:
-    void SaveProfile() override {}
-    void CopyProfile() override {}
-    void PasteProfile() override {}
-    void ClearProfile() override {}
 };
 
 }  // namespace ostrel

@@ -303,7 +303,11 @@ QPoint PlayerForm::clientOrigin() const {
 
 void PlayerForm::SetWindowRect(double left, double top, double width, double height) {
     rect_ = TwipsRect{left, top, width, height};
-    if (isVisible()) placeWindow();
+    if (isVisible()) {
+        placeWindow();
+    } else {
+        placed_.reset();  // reports the new rectangle until it is shown
+    }
 }
 
 void PlayerForm::placeWindow() {
@@ -320,12 +324,35 @@ void PlayerForm::placeWindow() {
         const int k = player_ ? std::max(0, player_->PlayerIndex() - 1) % kCascadeCount : 0;
         place = QPoint(kCascadeStep * (k + 1), kCascadeStep * (k + 1));
     }
+    const QPoint asked = place;
     if (embedded()) {
         // Kept where its caption can be reached.
         place = QPoint(std::max(0, place.x()), std::max(0, place.y())) + clientOrigin();
     }
     resize(px(widthTwips), px(heightTwips));
     move(place);
+    const QPoint now = currentPlace();
+    // The rectangle's own twips while the window sits where they put it.
+    const TwipsPoint twips = rect_ && now == asked ? TwipsPoint{rect_->left, rect_->top}
+                                                   : TwipsPoint{now.x() * tpp, now.y() * tpp};
+    placed_ = Placed{now, twips};
+}
+
+QPoint PlayerForm::currentPlace() const {
+    if (embedded()) return pos() - clientOrigin();
+    return frameGeometry().topLeft();
+}
+
+PlayerForm::TwipsPoint PlayerForm::reportedPlace() const {
+    const QPoint now = currentPlace();
+    if (placed_) {
+        if (placed_->pixels == now) return placed_->twips;
+    } else if (rect_) {
+        // Not shown yet: where it will go.
+        return {rect_->left, rect_->top};
+    }
+    const double tpp = twipsPerPixel();
+    return {now.x() * tpp, now.y() * tpp};
 }
 
 void PlayerForm::SetCaption(ByteView text) {

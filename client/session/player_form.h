@@ -68,6 +68,10 @@ public:
     // (the wall's top-left) in single-window mode, on the screen otherwise.
     // A window not yet shown keeps them for its showing.
     void SetWindowRect(double left, double top, double width, double height);
+    // The window's place in twips, counted as SetWindowRect counts it. While
+    // the window stays where a rectangle put it, that rectangle's own twips.
+    double WindowLeft() const { return reportedPlace().x; }
+    double WindowTop() const { return reportedPlace().y; }
 
     // The menu commands.
     void ExtraCommand();
@@ -115,6 +119,13 @@ private:
     double twipsPerPixel() const;
     bool embedded() const;
     QPoint clientOrigin() const;
+    struct TwipsPoint {
+        double x = 0;
+        double y = 0;
+    };
+    // The place now in pixels, counted as SetWindowRect counts twips.
+    QPoint currentPlace() const;
+    TwipsPoint reportedPlace() const;
     // Posts the player's close to the client state, which unloads it once.
     void postClose();
 
@@ -136,6 +147,12 @@ private:
         double height = kPlayerHeightTwips;
     };
     std::optional<TwipsRect> rect_;
+    // Where placeWindow put the window last, in pixels and in twips.
+    struct Placed {
+        QPoint pixels;
+        TwipsPoint twips;
+    };
+    std::optional<Placed> placed_;
 };
 
 }  // namespace ostrel

@@ -54,6 +54,59 @@ TEST(QtProfileMainWindow, RectangleInTwipsRoundTrips) {
     main.PumpEvents();  // nothing waiting: returns
 }
 
+// A framed desktop: 8 pixels of border on each side and a 31-pixel caption.
+// The outer size is set and read by one rule, so a rectangle read back is
+// the one that was set, and the window stays in place save after save.
+TEST(QtProfileMainWindow, OuterSizeRoundTripsOverASimulatedFrame) {
+    QWidget window;
+    QtProfileMainWindowHooks hooks;
+    hooks.frameExtent = [] { return QSize(16, 39); };
+    QtProfileMainWindow main(window, hooks);
+    const double perPixel = TwipsPerPixel(window);
+    ASSERT_GT(perPixel, 0);
+    struct Case {
+        std::int32_t left, top, width, height;
+    };
+    // Twips on and off the pixel grid: (100, 50) is 6.7 x 3.3 pixels at 96 dpi.
+    const Case cases[] = {{0, 0, 12000, 9000}, {100, 50, 12007, 9001}, {1500, 750, 705, 14400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        main.SetLeft(c.left);
+        main.SetTop(c.top);
+        main.SetWidth(c.width);
+        main.SetHeight(c.height);
+        // The client area is the outer size less the frame.
+        EXPECT_EQ(window.width(), std::lround(c.width / perPixel) - 16);
+        EXPECT_EQ(window.height(), std::lround(c.height / perPixel) - 39);
+        EXPECT_EQ((std::vector<std::int32_t>{main.Left(), main.Top(), main.Width(), main.Height()}),
+                  (std::vector<std::int32_t>{c.left, c.top, c.width, c.height}));
+        // Applying what was read leaves the window where it is.
+        const QRect before = window.geometry();
+        main.SetLeft(main.Left());
+        main.SetTop(main.Top());
+        main.SetWidth(main.Width());
+        main.SetHeight(main.Height());
+        EXPECT_EQ(window.geometry(), before);
+    }
+
+    // Moved and resized since: the window's own place, converted.
+    window.move(40, 20);
+    window.resize(500, 400);
+    EXPECT_EQ(main.Left(), std::lround(40 * perPixel));
+    EXPECT_EQ(main.Top(), std::lround(20 * perPixel));
+    EXPECT_EQ(main.Width(), std::lround((500 + 16) * perPixel));
+    EXPECT_EQ(main.Height(), std::lround((400 + 39) * perPixel));
+}
+
+TEST(QtProfileMainWindow, WithoutAFrameTheOuterSizeIsTheWindowsSize) {
+    QWidget window;
+    QtProfileMainWindow main(window, {});
+    window.resize(300, 200);
+    const double perPixel = TwipsPerPixel(window);
+    EXPECT_EQ(main.Width(), std::lround(300 * perPixel));
+    EXPECT_EQ(main.Height(), std::lround(200 * perPixel));
+}
+
 TEST(QtProfileMainWindow, ScreenSizeUsesTheScreensResolution) {
     QWidget window;
     QtProfileMainWindow main(window, {});

@@ -15,12 +15,17 @@
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
+#include "client/monitors/monitor_form.h"
 #include "client/monitors/sw_monitor.h"
+#include "client/monitors/tests/support/fake_wall_host.h"
+#include "client/monitors/wall_renderer.h"
 #include "client/profiles/demo_profiles.h"
 #include "client/profiles/ostrel_profile_store.h"
+#include "client/profiles/profile_capture.h"
 #include "client/profiles/profile_file.h"
 #include "client/session/app_mod.h"
 #include "client/session/app_mod_monitor_window.h"
+#include "client/session/app_mod_profile_capture.h"
 #include "client/session/stand_in_windows.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -72,6 +77,8 @@ public:
     void UpdateToolBar() override { calls.push_back("toolbar"); }
     std::int32_t Left() const override { return left; }
     std::int32_t Top() const override { return top; }
+    std::int32_t Width() const override { return width; }
+    std::int32_t Height() const override { return height; }
     void SetLeft(std::int32_t v) override { left = v; }
     void SetTop(std::int32_t v) override { top = v; }
     void SetWidth(std::int32_t v) override { width = v; }
@@ -81,7 +88,10 @@ public:
     void PumpEvents() override { calls.push_back("pump"); }
     void ClearSWMonitors() override {
         calls.push_back("clearTiles");
-        if (app) app->wall().ResetTiles();
+        if (app == nullptr) return;
+        // As the main window does: indexes into the old tiles are dropped.
+        app->wall().ResetTiles();
+        app->wall().GeneralMonitorIndex = -1;
     }
     void TakeFocus() override { calls.push_back("focus"); }
     void ShowProfileSelection(std::int16_t, std::int16_t current, bool) override {
@@ -137,6 +147,19 @@ public:
         log.push_back(std::string("extended ") + (on ? "1" : "0"));
     }
     bool GetLiveMode() const override { return true; }
+    std::int16_t GetTrackCount() const override { return static_cast<std::int16_t>(tracks); }
+    std::int16_t GetTrackSrcID(std::int16_t pos) const override { return pos == 1 ? 11 : 0; }
+    std::uint8_t GetTrackType(std::int16_t) const override { return kProfileSourceTrack; }
+    ByteString GetTrackFilePath(std::int16_t) const override { return {}; }
+    ByteString GetMyName() const override { return ListPlayer::GetMyName(); }
+    std::int16_t GetTrackIndexFromReceiverIndex(std::int16_t r) const override {
+        return r == receiverOfTrack1 ? 1 : 0;
+    }
+    bool IsMyReceiver(std::int16_t r) const override { return r >= 1 && r == receiverOfTrack1; }
+    std::int16_t GetTSLock() const override { return -1; }
+    bool IsExtendedView() const override { return false; }
+    double WindowLeft() const override { return rect.empty() ? 0 : rect[0]; }
+    double WindowTop() const override { return rect.empty() ? 0 : rect[1]; }
 
     std::vector<double> rect;
     int tracks = 0;
@@ -244,6 +267,18 @@ TEST(DemoWindowsProfile, OpensTheNineSourcesAsWindowsBesideTheStrip) {
         EXPECT_TRUE(w.IsVisible());
     }
     app.CloseAllMonitors();
+}
+
+TEST_F(AppModProfileTargetTest, TheProfilesGeneralMonitorOutlivesTheClearedTiles) {
+    TakeDemoReceivers();
+    profiles.Profiles = DemoWallProfiles();
+    profiles.Profiles[0].GeneralMonitor = 2;
+    applier.LoadProfileX(0);
+    EXPECT_EQ(app.wall().GeneralMonitorIndex, 2);
+    AppModProfileCapture screen(app, main);
+    ProfileRecord captured;
+    ASSERT_TRUE(CaptureProfile(screen, captured).ok());
+    EXPECT_EQ(captured.GeneralMonitor, 2);
 }
 
 TEST_F(AppModProfileTargetTest, ReapplyingStartsFromNothing) {
@@ -358,6 +393,107 @@ TEST(FullPlayerTarget, TileOfAPlayerTrackShowsThePlayersReceiver) {
     EXPECT_EQ(tile.ReceiverIndex, 1);
     EXPECT_EQ(tile.PlayerIndex, 1);
     EXPECT_EQ(tile.SrcWidth, 200);
+
+    // Read back: the player where the profile had it, the tile on its track.
+    AppModProfileCapture screen(app, main);
+    ProfileRecord captured = p;
+    ASSERT_TRUE(CaptureProfile(screen, captured).ok());
+    EXPECT_EQ((std::vector<std::int32_t>{captured.WindowLeft, captured.WindowTop,
+                                         captured.WindowWidth, captured.WindowHeight}),
+              (std::vector<std::int32_t>{100, 50, 9000, 6000}));
+    ASSERT_EQ(captured.PlayerCount(), 1u);
+    EXPECT_EQ(captured.Players[1].Left, 1000);
+    EXPECT_EQ(captured.Players[1].Top, 2000);
+    EXPECT_EQ(captured.Players[1].TrackCount, 2);
+    ASSERT_EQ(captured.MonitorCount(), 1u);
+    EXPECT_EQ(captured.Monitors[1].Player, 1);
+    EXPECT_EQ(captured.Monitors[1].Source, 1);
+    EXPECT_EQ(captured.Monitors[1].PlayerIndex, 1);
+}
+
+// A 1080p source decoded at a quarter of its size, zoomed on its centre:
+// the profile keeps full-size pixels, and the zoom comes back on the same
+// region after a save, a load and an apply.
+ProfileMonitorRecord zoomedParking(bool singleWindow) {
+    ProfileMonitorRecord m;
+    m.Left = singleWindow ? 60 : 1510;
+    m.Top = singleWindow ? 0 : 755;
+    m.Width = singleWindow ? 482 : 7207;
+    m.Height = singleWindow ? 272 : 4082;
+    m.Source = 2;
+    m.Name = "Parking";
+    m.MonitorType = static_cast<std::uint8_t>(TileSizeMode::Stretched);
+    m.SrcLeft = 960;
+    m.SrcTop = 540;
+    m.SrcWidth = 480;
+    m.SrcHeight = 270;
+    m.TextAppendMode = 1;
+    m.PlayerIndex = -1;
+    return m;
+}
+
+TEST(ReducedPictureProfile, AZoomComesBackOnTheSameRegionInBothModes) {
+    for (const bool singleWindow : {true, false}) {
+        SCOPED_TRACE(singleWindow ? "single-window" : "window mode");
+        TempHome home;
+        FakeMainWindow main;
+        test::FakeWallHost pictures;
+        AppMod* current = nullptr;
+        ClientWindowFactories f;
+        f.monitor = [&] {
+            MonitorWindowOptions options;
+            options.receivers = &pictures;
+            options.frameMarginWidth = 8;  // a framed desktop
+            options.frameMarginHeight = 30;
+            return MakeMonitorWindow(*current, std::move(options));
+        };
+        AppMod app{[] { return std::make_unique<FakeReceiver>(); }, std::move(f),
+                   home.path / "Ostrel2.conf"};
+        current = &app;
+        main.app = &app;
+        AppModProfileTarget target{app, main};
+        AppModProfileCapture screen{app, main};
+        OstrelProfiles profiles;
+        ProfileApplier applier{profiles, target};
+        const std::int16_t r = app.TakeReceiverFor("Parking", 2, app.ServerAddress, app.ServerPort);
+        pictures.source(r).setReducedPicture(1920, 1080, 4, 0x00FF00, 1);
+
+        ProfileRecord& p = profiles.Profiles[4];
+        p.SingleWindow = singleWindow;
+        p.WindowWidth = singleWindow ? 12000 : kMainWindowStripWidth;
+        p.WindowHeight = 9000;
+        p.Monitors.push_back(zoomedParking(singleWindow));
+        const std::filesystem::path file = home.path / "Reduced.dat";
+        std::vector<ProfileRecord> captures;
+        for (int round = 0; round < 2; ++round) {
+            applier.LoadProfileX(4);
+            // The picture arrives: the tile or window draws it.
+            if (singleWindow) {
+                WallRenderer renderer(app.wall(), pictures);
+                renderer.RenderTile(1);
+                const TSWMonitor& t = *app.wall().Tile(1);
+                ASSERT_EQ(t.SrcImageWidth, 1920);
+                ASSERT_EQ(t.DataType, kTileDataPicture);
+            } else {
+                MonitorForm* form = MonitorFormOf(app.Monitor(1));
+                ASSERT_NE(form, nullptr);
+                form->Timer1_Timer();
+                ASSERT_EQ(form->SrcImageWidth, 1920);
+            }
+            ProfileRecord captured = p;
+            ASSERT_TRUE(CaptureProfile(screen, captured).ok());
+            captures.push_back(captured);
+            profiles.Profiles[4] = captured;
+            ASSERT_TRUE(SaveProfiles(profiles.Profiles, file).ok());
+            LoadProfiles(profiles.Profiles, profiles.TempProfile, file);
+        }
+        ASSERT_EQ(captures[0].MonitorCount(), 1u);
+        ProfileMonitorRecord expected = zoomedParking(singleWindow);
+        expected.ServerPort = 0;
+        EXPECT_EQ(captures[0].Monitors[1], expected);
+        EXPECT_EQ(captures[1], captures[0]);
+        app.CloseAllMonitors();
+    }
 }
 
 // --- the store the client state holds ---

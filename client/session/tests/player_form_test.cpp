@@ -25,10 +25,14 @@
 #include "client/playback/player_controls.h"
 #include "client/playback/player_session.h"
 #include "client/playback/timeline_widget.h"
+#include "client/profiles/profile_applier.h"
+#include "client/profiles/profile_capture.h"
 #include "client/profiles/profile_window_controls.h"
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/app_mod.h"
 #include "client/session/app_mod_player.h"
+#include "client/session/app_mod_profile_capture.h"
+#include "client/session/app_mod_profile_target.h"
 #include "client/session/player_tool_dialog.h"
 #include "client/session/stand_in_windows.h"
 #include "client/session/tests/support/fake_receiver.h"
@@ -337,9 +341,13 @@ TEST_F(PlayerFormTest, AProfilesTwipsLandOnTheClientAreaOrTheScreen) {
         const std::int16_t slot = app.CreatePlayer();
         auto* control = dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
         control->SetWindowRect(c.left, c.top, 4890, 3375);
+        // Not shown yet: it reports where it will go.
+        EXPECT_EQ(control->WindowLeft(), c.left);
+        EXPECT_EQ(control->WindowTop(), c.top);
         app.Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
         PlayerForm& form = Form(slot);
         control->SetExtendedView(true);
+        EXPECT_TRUE(control->IsExtendedView());
         const QPoint expected(Twips(form, c.left), Twips(form, c.top));
         if (c.single) {
             ASSERT_FALSE(form.isWindow());
@@ -349,8 +357,72 @@ TEST_F(PlayerFormTest, AProfilesTwipsLandOnTheClientAreaOrTheScreen) {
             EXPECT_EQ(form.pos(), expected);
         }
         EXPECT_EQ(form.height(), Twips(form, 4860));
+        // Where the profile put it, it reports the profile's own twips
+        // (520 is no whole number of pixels), counted as they were set.
+        EXPECT_EQ(control->WindowLeft(), c.left);
+        EXPECT_EQ(control->WindowTop(), c.top);
+        // Moved by the user: its new place, in the same count.
+        form.move(form.pos() + QPoint(10, 5));
+        const double perPixel = TwipsPerPixel(form);
+        EXPECT_DOUBLE_EQ(control->WindowLeft(), (expected.x() + 10) * perPixel);
+        EXPECT_DOUBLE_EQ(control->WindowTop(), (expected.y() + 5) * perPixel);
         app.ClosePlayer(slot);
     }
+}
+
+// The whole road over the real windows: a profile applied to the main
+// window (on a simulated framed desktop) and its players, then read back,
+// gives the same rectangle and player places in both modes, with the main
+// window at (0, 0) and at (100, 50) twips.
+TEST_F(PlayerFormTest, AProfilesPlayersAndMainWindowReadBackAsApplied) {
+    QtProfileMainWindowHooks hooks;
+    hooks.frameExtent = [] { return QSize(16, 39); };
+    QtProfileMainWindow part(main, hooks);
+    AppModProfileTarget target(app, part);
+    AppModProfileCapture screen(app, part);
+    OstrelProfiles profiles;
+    ProfileApplier applier(profiles, target);
+    app.Rights = UserRights(static_cast<std::int32_t>(UserRight::RightPlayback));
+    main.show();
+    struct Case {
+        bool single;
+        std::int32_t left;
+        std::int32_t top;
+    };
+    for (const Case& c :
+         {Case{true, 0, 0}, Case{true, 100, 50}, Case{false, 0, 0}, Case{false, 100, 50}}) {
+        SCOPED_TRACE(std::to_string(c.single) + " " + std::to_string(c.left));
+        ProfileRecord& p = profiles.Profiles[1];
+        ClearProfile(p);
+        p.SingleWindow = c.single;
+        p.WindowLeft = c.left;
+        p.WindowTop = c.top;
+        p.WindowWidth = 13500;
+        p.WindowHeight = 10500;
+        for (const auto& [x, y] : {std::pair{1000, 2000}, std::pair{3007, 2501}}) {
+            ProfilePlayerRecord player;
+            player.Name = "Player";
+            player.Left = x;
+            player.Top = y;
+            p.Players.push_back(player);
+        }
+        applier.LoadProfileX(1);
+        ASSERT_EQ(app.CountPlayers(), 2);
+        // The frame is outside the client area.
+        EXPECT_EQ(main.width(), std::lround(13500 / TwipsPerPixel(main)) - 16);
+
+        ProfileRecord captured = p;
+        ASSERT_TRUE(CaptureProfile(screen, captured).ok());
+        EXPECT_EQ((std::vector<std::int32_t>{captured.WindowLeft, captured.WindowTop,
+                                             captured.WindowWidth, captured.WindowHeight}),
+                  (std::vector<std::int32_t>{c.left, c.top, 13500, 10500}));
+        ASSERT_EQ(captured.PlayerCount(), 2u);
+        for (std::size_t i = 1; i <= 2; ++i) {
+            EXPECT_EQ(captured.Players[i].Left, p.Players[i].Left) << i;
+            EXPECT_EQ(captured.Players[i].Top, p.Players[i].Top) << i;
+        }
+    }
+    app.CloseAllPlayers();
 }
 
 TEST_F(PlayerFormTest, UnplacedPlayersOpenCascadedNearTheTopLeft) {
