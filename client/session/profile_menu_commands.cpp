@@ -19,6 +19,9 @@ void ProfileCommands::SaveProfile() {
     if (hooks_.maySave && !hooks_.maySave()) return;
     ProfileApplier* applier = store_.applier();
     if (applier == nullptr) return;
+    // A save reached through the event pump of an apply would store a
+    // half-built screen over the profile.
+    if (applier->ProfileApplying) return;
     const std::int16_t n = applier->CurrentProfile;
     log("Saving profile " + std::to_string(n) + ".");
     OstrelProfiles& profiles = store_.profiles();

@@ -135,6 +135,18 @@ TEST_F(ProfileMenuCommandsTest, WithoutTheRightNothingIsCapturedOrWritten) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+TEST_F(ProfileMenuCommandsTest, ASaveDuringAnApplyStoresNothing) {
+    applier().LoadProfileX(3);
+    buildScreen();
+    const ProfileRecord before = profile(3);
+    applier().ProfileApplying = true;
+    commands->SaveProfile();
+    applier().ProfileApplying = false;
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(profile(3), before);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(ProfileMenuCommandsTest, ARefusedCaptureIsReportedAndKeepsProfileAndFile) {
     applier().LoadProfileX(3);
     buildScreen();
