@@ -9,3 +9,8 @@ set(CMAKE_CXX_FLAGS_DEBUG "-O1 -gline-tables-only" CACHE STRING "")
 set(OSTREL_TEST_CODE_FLAGS "-O0" CACHE STRING "")
 set(OSTREL_TSAN ON CACHE BOOL "")
 set(OSTREL_BENCH OFF CACHE BOOL "")
+# LLVM's linker links the test programs in a fraction of the default
+# linker's time.
+set(CMAKE_EXE_LINKER_FLAGS "-fuse-ld=lld" CACHE STRING "")
+set(CMAKE_SHARED_LINKER_FLAGS "-fuse-ld=lld" CACHE STRING "")
+set(CMAKE_MODULE_LINKER_FLAGS "-fuse-ld=lld" CACHE STRING "")
