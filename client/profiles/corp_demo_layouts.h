@@ -27,9 +27,9 @@ struct CorpDemoScreen {
     std::int32_t height;
 };
 
-// The common screens, and 800 x 600 of the offscreen platform the tests run on.
+// The common screens, and 800 x 800 of the offscreen platform the tests run on.
 inline constexpr std::array<CorpDemoScreen, 5> kCorpDemoScreens{{
-    {800, 600},
+    {800, 800},
     {1024, 768},
     {1280, 1024},
     {1366, 768},
