@@ -183,6 +183,12 @@ public:
     void LoadCorpView(std::int16_t view) override {
         if (CorpViews* views = widget()) views->LoadCorpView(view);
     }
+    CorpViews* views() const { return widget(); }
+    // The focus cycle's turn: the tree takes the keys, also as a panel.
+    void TakeFocus() override {
+        ToolWindowHolder::TakeFocus();
+        if (CorpViews* views = widget()) views->tree()->setFocus(Qt::OtherFocusReason);
+    }
 };
 
 }  // namespace
@@ -190,6 +196,11 @@ public:
 std::unique_ptr<CorpViewsWindow> MakeCorpViewsWindow(AppMod& app, QWidget* mainWindow,
                                                      CorpViewsHooks hooks) {
     return std::make_unique<CorpViewsHolder>(app, mainWindow, std::move(hooks));
+}
+
+CorpViews* CorpViewsWidget(ClientWindow* window) {
+    auto* holder = dynamic_cast<CorpViewsHolder*>(window);
+    return holder != nullptr ? holder->views() : nullptr;
 }
 
 }  // namespace ostrel

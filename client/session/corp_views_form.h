@@ -104,5 +104,7 @@ private:
 // The window as the client state holds its tool windows.
 std::unique_ptr<CorpViewsWindow> MakeCorpViewsWindow(AppMod& app, QWidget* mainWindow,
                                                      CorpViewsHooks hooks);
+// The widget of a window MakeCorpViewsWindow made; null for any other.
+CorpViews* CorpViewsWidget(ClientWindow* window);
 
 }  // namespace ostrel

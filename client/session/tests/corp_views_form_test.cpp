@@ -14,14 +14,17 @@
 #include "client/foundation/core/file_replacer.h"
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/monitors/wall_widget.h"
 #include "client/profiles/corp_demo_layouts.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/profile_file.h"
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/app_mod.h"
 #include "client/session/app_mod_profile_target.h"
+#include "client/session/main_form.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_tools.h"
+#include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
 
@@ -342,7 +345,7 @@ TEST_F(CorpViewsTest, AViewKeepsTheCurrentProfileAndANumberedProfileClearsTheSel
     store.ApplyProfile(3, false);
     ASSERT_EQ(store.applier()->CurrentProfile, 3);
     holder->ShowData();
-    auto* w = mainWidget.findChild<CorpViews*>();
+    CorpViews* w = CorpViewsWidget(holder.get());
     ASSERT_NE(w, nullptr);
     click(*w, 1);  // "North": layout 1, the 2x2 wall
     EXPECT_EQ(store.applier()->CurrentProfile, 3);
@@ -357,6 +360,71 @@ TEST_F(CorpViewsTest, AViewKeepsTheCurrentProfileAndANumberedProfileClearsTheSel
     EXPECT_EQ(w->SelectedView(), 0);
     EXPECT_TRUE(w->tree()->selectedItems().isEmpty());
     EXPECT_EQ(store.applier()->CurrentProfile, 2);
+}
+
+// In the main window: the views follow a new stream list while shown, and a
+// numbered profile clears their selection only when the window exists.
+TEST(CorpViewsInMainForm, StreamListRebuildsTheShownTreeAndProfilesClearTheSelection) {
+    test::TempFolder folder;
+    FakeSessionPlatform fp;
+    MainFormOptions options;
+    options.sessionPlatform = [&fp] { return fp.make(); };
+    options.settingsFile = folder.file("Ostrel2.conf");
+    options.loadSkin = [] { return true; };
+    options.showModalMessage = [](const std::u16string&) {};
+    options.endProgram = [] {};
+    options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
+    options.corpScreenSize = [] {
+        return CorpScreenSize{kScreen.width * kCorpTwipsPerPixel,
+                              kScreen.height * kCorpTwipsPerPixel};
+    };
+    auto form = std::make_unique<MainForm>(std::move(options));
+    form->Form_Load();
+    form->wallWidget().StopTimer();
+    form->resize(1000, 800);
+    form->show();  // as after a login
+    auto corporate = std::make_unique<FakeCorporateConfig>();
+    FakeCorporateConfig& corp = *corporate;
+    form->app().setCorporateConfig(std::move(corporate));
+    corp.tables.CorpViewDefs.push_back(view("One", 1, 0));
+
+    // A profile before the window exists does not make it.
+    form->LoadProfileX(2);
+    EXPECT_EQ(form->app().ExistingTool(ToolWindowKind::CorpViews), nullptr);
+    // A stream list while it does not exist or is hidden makes or shows nothing.
+    form->ClearCorpConfig();
+    EXPECT_EQ(form->app().ExistingTool(ToolWindowKind::CorpViews), nullptr);
+
+    corp.tables.CorpViewDefs.push_back(view("One", 1, 0));
+    form->app().CorpViews().ShowData();
+    CorpViews* w = CorpViewsWidget(&form->app().CorpViews());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->LayoutFileName(), "Corp_800x800.dat");
+    w->tree()->setCurrentItem(w->node(1));
+    emit w->tree()->itemClicked(w->node(1), 0);
+    EXPECT_EQ(w->SelectedView(), 1);
+    EXPECT_EQ(form->app().wall().LastTileIndex(), 4);  // the 2x2 layout
+    EXPECT_EQ(form->profileStore().applier()->CurrentProfile, 2);
+
+    // A list that parses (or not) replaces the tables: the shown tree follows.
+    corp.tables.CorpViewDefs.push_back(view("Two", 2, 1));
+    form->ParseCorpConfig(ByteString("\x02", 1));
+    EXPECT_EQ(w->tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(w->node(1)->childCount(), 1);
+    EXPECT_TRUE(w->tree()->selectedItems().isEmpty());
+    form->ClearCorpConfig();
+    EXPECT_EQ(w->tree()->topLevelItemCount(), 0);
+
+    form->LoadProfileX(3);
+    EXPECT_EQ(w->SelectedView(), 0);
+
+    // Hidden: a new list leaves the tree as it was.
+    form->app().CorpViews().SetVisible(false);
+    corp.tables.CorpViewDefs.push_back(view("Three", 1, 0));
+    form->ParseCorpConfig(ByteString("\x02", 1));
+    EXPECT_EQ(w->tree()->topLevelItemCount(), 0);
+    EXPECT_FALSE(w->isVisible());
 }
 
 }  // namespace
