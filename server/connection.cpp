@@ -418,6 +418,12 @@ void Connection::runJob(WallClock::time_point now) {
 }
 
 bool Connection::onTimer(WallClock::time_point now) {
+    // The loop looks at every connection after a wake, which is how a
+    // replaced corporate configuration reaches the ones that asked.
+    if (streamListGeneration_ && *streamListGeneration_ != core_.corporateGeneration() &&
+        loggedIn() && !silent_ && !closeWhenFlushed_) {
+        sendStreamList(*this);
+    }
     if (job_ && !silent_ && !closeWhenFlushed_) runJob(now);
     if (push_ && !silent_ && !closeWhenFlushed_) {
         if (!push_->feed) {

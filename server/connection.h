@@ -58,6 +58,9 @@ public:
     const UserAccount* user() const { return user_; }
     void setUser(const UserAccount* user);
     void startPush(int sourceId, WallClock::time_point now);
+    // The corporate configuration the last stream list carried; from then on
+    // each replacement brings a fresh stream list (onTimer).
+    void setStreamListGeneration(std::uint64_t generation) { streamListGeneration_ = generation; }
 
     // A search or graph the connection works through for `length`: a
     // "0014" at each tenth of it, then `answer`. It replaces a running one.
@@ -143,6 +146,7 @@ private:
     std::size_t messagesQueued_ = 0;
     std::map<std::string, std::size_t> sentByCode_;
     std::optional<std::int32_t> exportFirstFrameId_;
+    std::optional<std::uint64_t> streamListGeneration_;
     bool closeWhenFlushed_ = false;
     bool silent_ = false;
     bool blocked_ = false;                 // the socket took less than offered: wait until writable

@@ -1,5 +1,6 @@
 #include "server/ini_file.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace ostrel::server {
@@ -34,7 +35,7 @@ const IniEntry* IniSection::find(const std::string& key) const {
     return nullptr;
 }
 
-IniParseResult parseIni(const std::string& text) {
+IniParseResult parseIni(const std::string& text, std::initializer_list<const char*> repeatable) {
     IniDocument document;
     document.sections.push_back(IniSection{"", 0, {}});
     std::istringstream in(text);
@@ -59,7 +60,9 @@ IniParseResult parseIni(const std::string& text) {
         const std::string key = trimmed(line.substr(0, eq));
         if (key.empty()) return fail("empty key");
         IniSection& section = document.sections.back();
-        if (section.find(key) != nullptr) return fail("key '" + key + "' given twice");
+        const bool repeats = std::any_of(repeatable.begin(), repeatable.end(),
+                                         [&](const char* k) { return key == k; });
+        if (!repeats && section.find(key) != nullptr) return fail("key '" + key + "' given twice");
         section.entries.push_back(
             IniEntry{key, trimmed(stripTrailingComment(line.substr(eq + 1))), lineNumber});
     }

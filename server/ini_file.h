@@ -5,6 +5,7 @@
 // after a value that start with ';' preceded by white space. Keys are case-sensitive and
 // kept in file order, so a section can be read back in the order written.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +35,10 @@ struct IniParseResult {
     std::string error;  // "line N: ..." when document is empty
 };
 
-IniParseResult parseIni(const std::string& text);
+// A key given twice in one section is an error, unless it is one of
+// `repeatable` (such as a view's cell lines), which keep every line in order.
+IniParseResult parseIni(const std::string& text,
+                        std::initializer_list<const char*> repeatable = {});
 
 std::string trimmed(const std::string& text);
 

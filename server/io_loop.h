@@ -30,6 +30,8 @@ public:
 
     // Thread-safe: hands an accepted socket to this loop.
     void adopt(UniqueFd socket, int number, std::string peer);
+    // Thread-safe: makes the loop look at every connection (onTimer) soon.
+    void wake();
 
 private:
     void run();
@@ -37,7 +39,6 @@ private:
     void adoptPending();
     void close(int fd);
     void updateInterest(Connection& connection);
-    void wake();
 
     ServerCore& core_;
     UniqueFd epoll_;

@@ -81,6 +81,11 @@ bool RecordingServer::start(std::string* error) {
     port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
                                               : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
     host_ = address->host;
+    if (const auto& corporate = core_->config.corporate) {
+        const auto bytes = encodeCorporate(*corporate, selfAddress(), port_);
+        if (!bytes) return fail("the [corporate] sections cannot be written as field 20");
+        core_->replaceCorporateConfig(*bytes);
+    }
 
     const int loopCount = std::max(1, core_->config.ioThreads);
     std::vector<IoLoop*> all;
@@ -96,6 +101,25 @@ bool RecordingServer::start(std::string* error) {
     core_->log.write(LogLevel::Info, "listening on " + host_ + ":" + std::to_string(port_) +
                                          " with " + std::to_string(core_->config.sources.size()) +
                                          " sources");
+    return true;
+}
+
+std::string RecordingServer::selfAddress() const {
+    // A wildcard address is no place to connect to; the loopback is.
+    if (host_.empty() || host_ == "0.0.0.0") return "127.0.0.1";
+    if (host_ == "::" || host_ == "[::]") return "::1";
+    return host_;
+}
+
+void RecordingServer::replaceCorporateConfig(ByteString bytes) {
+    core_->replaceCorporateConfig(std::move(bytes));
+    for (auto& loop : loops_) loop->wake();
+}
+
+bool RecordingServer::replaceCorporateConfig(const CorporateSettings& settings) {
+    auto bytes = encodeCorporate(settings, selfAddress(), port_);
+    if (!bytes) return false;
+    replaceCorporateConfig(std::move(*bytes));
     return true;
 }
 

@@ -68,6 +68,16 @@ public:
     void setFaultsForUser(const std::string& userName, FaultScript script);
     void clearFaults();
 
+    // Replaces field 20 of the stream list and sends a fresh "0002" to every
+    // connection that has asked for the stream list. Thread-safe.
+    void replaceCorporateConfig(ByteString bytes);
+    // The same from the structured form, its `self` rows taking this server's
+    // address and port; false (nothing replaced) when the tables cannot be
+    // written.
+    bool replaceCorporateConfig(const CorporateSettings& settings);
+    // The address and port the `self` rows of the corporate servers take.
+    std::string selfAddress() const;
+
     ServerStats stats() const;
     const ServerConfig& config() const { return core_->config; }
     // The playback engines of all sessions, for tests and the status line.

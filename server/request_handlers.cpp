@@ -54,9 +54,7 @@ void handleStreamListRequest(Connection& connection, const Request&) {
         connection.logLine(LogLevel::Warning, "stream list request before a login; dropped");
         return;
     }
-    const ServerConfig& config = connection.core().config;
-    connection.reply("0002",
-                     buildStreamList(config.sources, config.corporateConfig, config.checkedFrames));
+    sendStreamList(connection);
 }
 
 void handleDataRequest(Connection& connection, const Request& request) {
@@ -95,6 +93,14 @@ constexpr HandlerEntry kHandlers[] = {
 };
 
 }  // namespace
+
+void sendStreamList(Connection& connection) {
+    const ServerCore& core = connection.core();
+    const ServerCore::CorporateSnapshot corporate = core.corporateConfig();
+    connection.setStreamListGeneration(corporate.generation);
+    connection.reply(
+        "0002", buildStreamList(core.config.sources, *corporate.bytes, core.config.checkedFrames));
+}
 
 RequestHandler handlerFor(qmp::MessageCode code) {
     for (const HandlerEntry& entry : kHandlers) {

@@ -16,6 +16,10 @@ using RequestHandler = void (*)(Connection&, const Request&);
 // The handler of a request code, or null when the server does not serve it.
 RequestHandler handlerFor(qmp::MessageCode code);
 
+// Answers with a "0002" carrying the corporate configuration as it stands,
+// and marks the connection as one that follows its replacements.
+void sendStreamList(Connection& connection);
+
 // Bytes from the network made safe for a log line: printable ASCII kept,
 // anything else as \xNN, cut to a reasonable length.
 std::string printable(ByteView bytes);

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "client/foundation/core/sha1.h"
@@ -22,6 +25,10 @@ constexpr KindName kKindNames[] = {
     {SourceKind::Sound, "sound"},        {SourceKind::EventList, "events"},
     {SourceKind::NoSignal, "no-signal"}, {SourceKind::NoData, "no-data"},
 };
+
+// Rows of a corporate table, cells of a view, items of a list: what a 16-bit
+// count holds.
+constexpr long long kMaxCorporateRows = 32767;
 
 std::optional<long long> toInteger(const std::string& text) {
     long long value = 0;
@@ -289,7 +296,340 @@ bool readSource(const IniSection& section, const std::string& idText, ServerConf
     return true;
 }
 
+// The corporate sections as read, rows by their number; put in order and
+// checked for gaps once the whole file is read.
+struct CorporateDraft {
+    const IniSection* head = nullptr;  // [corporate]
+    std::optional<std::uint8_t> version;
+    std::optional<ByteString> dataHex;
+    std::map<long long, std::pair<const IniSection*, CorpServerRecord>> servers;
+    std::set<long long> selfServers;
+    std::map<long long, std::pair<const IniSection*, CorpStreamRecord>> streams;
+    std::map<long long, std::pair<const IniSection*, CorpViewRecord>> views;
+    std::map<long long, std::pair<const IniSection*, CorpListRecord>> lists;
+    bool structured() const {
+        return version || !servers.empty() || !streams.empty() || !views.empty() || !lists.empty();
+    }
+};
+
+std::optional<long long> integerIn(const std::string& text, long long low, long long high) {
+    const auto value = toInteger(trimmed(text));
+    if (!value || *value < low || *value > high) return std::nullopt;
+    return value;
+}
+
+// Splits "a, b, c" at the commas, each part trimmed.
+std::vector<std::string> commaParts(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', at);
+        parts.push_back(trimmed(text.substr(at, comma == std::string::npos ? comma : comma - at)));
+        if (comma == std::string::npos) return parts;
+        at = comma + 1;
+    }
+}
+
+class CorporateReader {
+public:
+    CorporateReader(const IniSection& section, std::string& error)
+        : section_(section), reader_(section), error_(error) {}
+
+    bool known(std::initializer_list<const char*> keys) {
+        return reader_.unknownKeys(keys) || failed();
+    }
+    // A text key; `fallback` when absent.
+    ByteString text(const char* key, const std::string& fallback = "") const {
+        const IniEntry* entry = section_.find(key);
+        return entry ? entry->value : fallback;
+    }
+    template <typename T>
+    bool whole(const char* key, T& out) {
+        const IniEntry* entry = section_.find(key);
+        if (!entry) return true;
+        return whole(*entry, key, entry->value, out);
+    }
+    template <typename T>
+    bool whole(const IniEntry& entry, const std::string& what, const std::string& text, T& out) {
+        const auto value =
+            integerIn(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+        if (!value) {
+            return fail(entry, what + " must be a number from " +
+                                   std::to_string(std::numeric_limits<T>::min()) + " to " +
+                                   std::to_string(std::numeric_limits<T>::max()));
+        }
+        out = static_cast<T>(*value);
+        return true;
+    }
+    bool fail(const IniEntry& entry, const std::string& why) {
+        reader_.fail(entry, why);
+        return failed();
+    }
+
+private:
+    bool failed() {
+        error_ = reader_.error;
+        return false;
+    }
+    const IniSection& section_;
+    Reader reader_;
+    std::string& error_;
+};
+
+bool readCorporateHead(const IniSection& section, CorporateDraft& draft, std::string& error) {
+    CorporateReader reader(section, error);
+    if (draft.head) {
+        error = sectionError(section, "[corporate] given twice");
+        return false;
+    }
+    draft.head = &section;
+    if (!reader.known({"version", "data_hex"})) return false;
+    if (const IniEntry* data = section.find("data_hex")) {
+        draft.dataHex = fromHex(data->value);
+        if (!draft.dataHex) {
+            return reader.fail(*data,
+                               "data_hex must be the configuration's bytes in hex (two digits "
+                               "a byte)");
+        }
+    }
+    if (const IniEntry* version = section.find("version")) {
+        const auto value = integerIn(version->value, 0, kCorpConfigMaxVersion);
+        if (!value) return reader.fail(*version, "version must be 0, 1 or 2");
+        draft.version = static_cast<std::uint8_t>(*value);
+    }
+    return true;
+}
+
+bool readCorporateServer(const IniSection& section, long long row, CorporateDraft& draft,
+                         std::string& error) {
+    CorporateReader reader(section, error);
+    if (!reader.known({"name", "address", "port"})) return false;
+    CorpServerRecord server;
+    server.Name = reader.text("name", "Server " + std::to_string(row));
+    const IniEntry* address = section.find("address");
+    const IniEntry* port = section.find("port");
+    if (!address) {
+        error = sectionError(
+            section, "[corporate server " + std::to_string(row) + "] needs an address (or self)");
+        return false;
+    }
+    if (address->value == "self") {
+        // The port is the server's own too.
+        if (port && port->value != "self") {
+            return reader.fail(*port,
+                               "a server whose address is self takes its own port: "
+                               "leave port out or write self");
+        }
+        draft.selfServers.insert(row);
+    } else {
+        server.Address = address->value;
+        if (!port) {
+            error = sectionError(section,
+                                 "[corporate server " + std::to_string(row) + "] needs a port");
+            return false;
+        }
+        const auto value = integerIn(port->value, 0, 65535);
+        if (!value) return reader.fail(*port, "port must be a number from 0 to 65535 or self");
+        server.Port = static_cast<std::int32_t>(*value);
+    }
+    draft.servers[row] = {&section, std::move(server)};
+    return true;
+}
+
+bool readCorporateStream(const IniSection& section, long long row, CorporateDraft& draft,
+                         std::string& error) {
+    CorporateReader reader(section, error);
+    if (!reader.known({"name", "server", "number"})) return false;
+    CorpStreamRecord stream;
+    stream.Name = reader.text("name", "Stream " + std::to_string(row));
+    // Any 16-bit value: one naming no server is a case clients must survive.
+    if (!reader.whole("server", stream.ServerIndex) ||
+        !reader.whole("number", stream.StreamNumber)) {
+        return false;
+    }
+    draft.streams[row] = {&section, std::move(stream)};
+    return true;
+}
+
+// "cell = name, stream, player, flag, left, top, width, height"
+bool readCell(CorporateReader& reader, const IniEntry& entry, CorpViewCellRecord& cell) {
+    const std::vector<std::string> parts = commaParts(entry.value);
+    if (parts.size() != 8) {
+        return reader.fail(entry,
+                           "cell must be: name, stream, player, flag, left, top, width, height");
+    }
+    cell.Name = parts[0];
+    std::int16_t flag = 0;
+    if (!reader.whole(entry, "a cell's stream", parts[1], cell.StreamIndex) ||
+        !reader.whole(entry, "a cell's player", parts[2], cell.Player) ||
+        !reader.whole(entry, "a cell's flag", parts[3], flag) ||
+        !reader.whole(entry, "a cell's left", parts[4], cell.SrcLeft) ||
+        !reader.whole(entry, "a cell's top", parts[5], cell.SrcTop) ||
+        !reader.whole(entry, "a cell's width", parts[6], cell.SrcWidth) ||
+        !reader.whole(entry, "a cell's height", parts[7], cell.SrcHeight)) {
+        return false;
+    }
+    if (flag != 0 && flag != 1) return reader.fail(entry, "a cell's flag must be 0 or 1");
+    cell.Flag = flag == 1;
+    return true;
+}
+
+bool readCorporateView(const IniSection& section, long long row, CorporateDraft& draft,
+                       std::string& error) {
+    CorporateReader reader(section, error);
+    if (!reader.known({"name", "layout", "parent", "cell"})) return false;
+    CorpViewRecord view;
+    view.Name = reader.text("name", "View " + std::to_string(row));
+    if (!reader.whole("layout", view.Layout) || !reader.whole("parent", view.ParentIndex)) {
+        return false;
+    }
+    for (const IniEntry& entry : section.entries) {
+        if (entry.key != "cell") continue;
+        if (static_cast<long long>(view.Cells.size()) > kMaxCorporateRows)
+            return reader.fail(entry, "too many cells");
+        if (!readCell(reader, entry, view.Cells.emplace_back())) return false;
+    }
+    draft.views[row] = {&section, std::move(view)};
+    return true;
+}
+
+bool readCorporateList(const IniSection& section, long long row, CorporateDraft& draft,
+                       std::string& error) {
+    CorporateReader reader(section, error);
+    if (!reader.known({"text1", "text2", "number", "items"})) return false;
+    CorpListRecord list;
+    list.Text1 = reader.text("text1");
+    list.Text2 = reader.text("text2");
+    if (!reader.whole("number", list.Number)) return false;
+    if (const IniEntry* items = section.find("items"); items && !trimmed(items->value).empty()) {
+        for (const std::string& part : commaParts(items->value)) {
+            if (static_cast<long long>(list.Items.size()) > kMaxCorporateRows)
+                return reader.fail(*items, "too many items");
+            if (!reader.whole(*items, "an item", part, list.Items.emplace_back())) return false;
+        }
+    }
+    draft.lists[row] = {&section, std::move(list)};
+    return true;
+}
+
+bool readCorporateRow(const IniSection& section, const std::string& tail, CorporateDraft& draft,
+                      std::string& error) {
+    const std::size_t space = tail.find(' ');
+    const std::string kind = tail.substr(0, space);
+    const std::string number = space == std::string::npos ? "" : trimmed(tail.substr(space));
+    const auto row = integerIn(number, 1, kMaxCorporateRows);
+    using RowReader = bool (*)(const IniSection&, long long, CorporateDraft&, std::string&);
+    RowReader read = nullptr;
+    bool taken = false;
+    if (kind == "server") {
+        read = readCorporateServer;
+        taken = row && draft.servers.contains(*row);
+    } else if (kind == "stream") {
+        read = readCorporateStream;
+        taken = row && draft.streams.contains(*row);
+    } else if (kind == "view") {
+        read = readCorporateView;
+        taken = row && draft.views.contains(*row);
+    } else if (kind == "list") {
+        read = readCorporateList;
+        taken = row && draft.lists.contains(*row);
+    } else {
+        error = sectionError(section, "unknown section [" + section.name +
+                                          "] (corporate server, stream, view or list N)");
+        return false;
+    }
+    if (!row) {
+        error = sectionError(section, "[corporate " + kind + " N] needs a row number from 1 to " +
+                                          std::to_string(kMaxCorporateRows));
+        return false;
+    }
+    if (taken) {
+        error = sectionError(section, "[" + section.name + "] given twice");
+        return false;
+    }
+    return read(section, *row, draft, error);
+}
+
+// Rows 1 to n in order; a missing number is an error at the row after it.
+template <typename Record>
+bool ordered(const std::map<long long, std::pair<const IniSection*, Record>>& rows,
+             const char* kind, std::vector<Record>& out, std::string& error) {
+    long long expected = 1;
+    for (const auto& [row, entry] : rows) {
+        if (row != expected) {
+            error = sectionError(*entry.first, "[corporate " + std::string(kind) + " " +
+                                                   std::to_string(row) + "] comes without row " +
+                                                   std::to_string(expected));
+            return false;
+        }
+        out.push_back(entry.second);
+        ++expected;
+    }
+    return true;
+}
+
+bool finishCorporate(const CorporateDraft& draft, ServerConfig& config, std::string& error) {
+    if (draft.dataHex && draft.structured()) {
+        error = sectionError(*draft.head,
+                             "data_hex sends bytes as they are: it takes no version and no "
+                             "[corporate server/stream/view/list] sections");
+        return false;
+    }
+    if (draft.dataHex) {
+        config.corporateConfig = *draft.dataHex;
+        return true;
+    }
+    if (!draft.structured()) {
+        if (draft.head) {
+            error = sectionError(*draft.head,
+                                 "[corporate] needs data_hex, or a version with "
+                                 "[corporate server/stream/view/list N] sections");
+            return false;
+        }
+        return true;
+    }
+    CorporateSettings settings;
+    settings.version = draft.version.value_or(kCorpConfigMaxVersion);
+    CorpConfigTables& tables = settings.tables;
+    if (!ordered(draft.servers, "server", tables.CorpServers, error) ||
+        !ordered(draft.streams, "stream", tables.CorpStreams, error) ||
+        !ordered(draft.views, "view", tables.CorpViewDefs, error) ||
+        !ordered(draft.lists, "list", tables.CorpLists, error)) {
+        return false;
+    }
+    for (long long row : draft.selfServers)
+        settings.selfServers.push_back(static_cast<std::size_t>(row));
+    if (settings.version < 2) {
+        for (const auto& [row, view] : draft.views) {
+            if (view.second.ParentIndex != 0) {
+                error = sectionError(*view.first, "a parent needs version 2");
+                return false;
+            }
+        }
+    }
+    // Strings too long for the layout; the address and port are placeholders
+    // until the server is bound.
+    if (!encodeCorporate(settings, "127.0.0.1", 0)) {
+        error = "[corporate]: a name or text is longer than 32767 bytes";
+        return false;
+    }
+    config.corporate = std::move(settings);
+    return true;
+}
+
 }  // namespace
+
+std::optional<ByteString> encodeCorporate(const CorporateSettings& settings,
+                                          const std::string& host, std::int32_t port) {
+    CorpConfigTables tables = settings.tables;
+    for (std::size_t row : settings.selfServers) {
+        if (row >= 1 && row < tables.CorpServers.size()) {
+            tables.CorpServers[row].Address = host;
+            tables.CorpServers[row].Port = port;
+        }
+    }
+    return WriteCorpConfig(tables, settings.version);
+}
 
 const UserAccount* ServerConfig::findUser(const std::string& name) const {
     for (const UserAccount& user : users) {
@@ -315,9 +655,11 @@ const char* sourceKindName(SourceKind kind) {
 ByteString passwordDigest(ByteView password) { return sha1HexUpper(password); }
 
 ConfigResult parseServerConfig(const std::string& text) {
-    IniParseResult ini = parseIni(text);
+    // A view lists its cells one `cell` line each.
+    IniParseResult ini = parseIni(text, {"cell"});
     if (!ini.document) return {std::nullopt, ini.error};
     ServerConfig config;
+    CorporateDraft corporate;
     std::string error;
     for (const IniSection& section : ini.document->sections) {
         if (section.name.empty()) {
@@ -339,19 +681,15 @@ ConfigResult parseServerConfig(const std::string& text) {
         } else if (head == "source" && !tail.empty()) {
             ok = readSource(section, tail, config, error);
         } else if (head == "corporate" && tail.empty()) {
-            const IniEntry* data = section.find("data_hex");
-            const auto bytes = data ? fromHex(data->value) : std::nullopt;
-            if (!bytes || section.entries.size() != 1) {
-                return {std::nullopt, sectionError(section,
-                                                   "[corporate] holds one key, data_hex: "
-                                                   "the configuration's bytes in hex")};
-            }
-            config.corporateConfig = *bytes;
+            ok = readCorporateHead(section, corporate, error);
+        } else if (head == "corporate") {
+            ok = readCorporateRow(section, tail, corporate, error);
         } else {
             return {std::nullopt, sectionError(section, "unknown section [" + section.name + "]")};
         }
         if (!ok) return {std::nullopt, error};
     }
+    if (!finishCorporate(corporate, config, error)) return {std::nullopt, error};
     return {std::move(config), {}};
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "receiver/protocol/corp_config.h"
 #include "server/fault_script.h"
 #include "server/picture_loop.h"
 
@@ -40,6 +41,20 @@ struct SourceConfig {
     double sizePeriod = 10;
 };
 
+// The structured form of the corporate configuration. The server writes it
+// into field 20 once it knows the address and port it is bound to, which the
+// servers marked as itself take.
+struct CorporateSettings {
+    std::uint8_t version = kCorpConfigMaxVersion;
+    CorpConfigTables tables;
+    std::vector<std::size_t> selfServers;  // rows of tables.CorpServers
+};
+
+// The field's bytes, with the `self` rows given `host` and `port`; nullopt
+// when the writer refuses the tables (see WriteCorpConfig).
+std::optional<ByteString> encodeCorporate(const CorporateSettings& settings,
+                                          const std::string& host, std::int32_t port);
+
 struct UserAccount {
     std::string name;
     // 40 upper-case hex digits: SHA-1 of the password as typed.
@@ -60,8 +75,12 @@ struct ServerConfig {
     int ioThreads = 2;
     std::vector<UserAccount> users;
     std::vector<SourceConfig> sources;
-    // Field 20 of the stream list, sent as is when not empty.
+    // Field 20 of the stream list, sent as is when not empty ([corporate]
+    // data_hex), unless `corporate` is given.
     ByteString corporateConfig;
+    // The structured [corporate] sections; they take the place of
+    // corporateConfig once the server is bound.
+    std::optional<CorporateSettings> corporate;
 
     const UserAccount* findUser(const std::string& name) const;
     const SourceConfig* findSource(int id) const;

@@ -44,6 +44,7 @@ ServerCore::ServerCore(ServerConfig configIn, LogLevel level, LogSink sink)
           for (const SourceConfig& source : config.sources) ids.insert(source.id);
           return ids;
       }()) {
+    corporate_ = std::make_shared<const ByteString>(config.corporateConfig);
     timing.timeScale = config.timeScale;
     timing.checkedFrames = config.checkedFrames;
     timing.epoch = WallClock::now();
@@ -76,6 +77,18 @@ ServerStats ServerCore::stats() const {
     s.writes = writes;
     s.badFrames = badFrames;
     return s;
+}
+
+ServerCore::CorporateSnapshot ServerCore::corporateConfig() const {
+    std::lock_guard lock(corporateMutex_);
+    return {corporate_, corporateGeneration_.load()};
+}
+
+void ServerCore::replaceCorporateConfig(ByteString bytes) {
+    auto fresh = std::make_shared<const ByteString>(std::move(bytes));
+    std::lock_guard lock(corporateMutex_);
+    corporate_ = std::move(fresh);
+    ++corporateGeneration_;
 }
 
 }  // namespace ostrel::server

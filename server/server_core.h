@@ -49,6 +49,17 @@ private:
 struct ServerCore {
     ServerCore(ServerConfig config, LogLevel level, LogSink sink);
 
+    // Field 20 of the stream list as it stands, with the number of the
+    // replacement it came from, so a connection can tell that its last
+    // stream list is out of date. Thread-safe.
+    struct CorporateSnapshot {
+        std::shared_ptr<const ByteString> bytes;
+        std::uint64_t generation = 0;
+    };
+    CorporateSnapshot corporateConfig() const;
+    std::uint64_t corporateGeneration() const { return corporateGeneration_.load(); }
+    void replaceCorporateConfig(ByteString bytes);
+
     ServerConfig config;
     ServerLog log;
     FeedTiming timing;
@@ -71,6 +82,11 @@ struct ServerCore {
     void buildFeeds(int encoderThreads);
     SourceFeed& feedFor(int sourceId);
     ServerStats stats() const;
+
+private:
+    mutable std::mutex corporateMutex_;
+    std::shared_ptr<const ByteString> corporate_;
+    std::atomic<std::uint64_t> corporateGeneration_{0};
 };
 
 }  // namespace ostrel::server

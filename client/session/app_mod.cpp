@@ -64,7 +64,7 @@ AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
       settingsStore_(std::move(settingsFile)),
       audio_(std::make_unique<SilentAudioOutput>()),
       profiles_(std::make_unique<EmptyProfileStore>()),
-      corporate_(std::make_unique<RefusingCorporateConfig>()),
+      corporate_(std::make_unique<OstrelCorp>()),
       pool_(std::move(receiverFactory)) {
     DefaultTo<BrowserWindow, ClosedBrowser>(factories_.browser);
     DefaultTo<FiltersWindow, ClosedFilters>(factories_.filters);
@@ -97,7 +97,7 @@ void AppMod::setProfileStore(std::unique_ptr<ProfileStore> profiles) {
 }
 
 void AppMod::setCorporateConfig(std::unique_ptr<CorporateConfig> corporate) {
-    corporate_ = corporate ? std::move(corporate) : std::make_unique<RefusingCorporateConfig>();
+    corporate_ = corporate ? std::move(corporate) : std::make_unique<OstrelCorp>();
 }
 
 void AppMod::logDebug(std::uint8_t level, ByteView text) const {

@@ -128,22 +128,4 @@ public:
     void ApplyProfile(std::int16_t, bool) override {}
 };
 
-// A corporate configuration that refuses every configuration, so the client
-// stays in normal mode.
-class RefusingCorporateConfig : public CorporateConfig {
-public:
-    std::int32_t ParseCorpConfig(ByteView) override { return 1; }
-    void ClearCorpConfig() override {}
-    const std::vector<CorpServerRecord>& CorpServers() const override { return servers_; }
-    const std::vector<CorpStreamRecord>& CorpStreams() const override { return streams_; }
-    const std::vector<CorpViewRecord>& CorpViewDefs() const override { return views_; }
-    const std::vector<CorpListRecord>& CorpLists() const override { return lists_; }
-
-private:
-    std::vector<CorpServerRecord> servers_{1};
-    std::vector<CorpStreamRecord> streams_{1};
-    std::vector<CorpViewRecord> views_{1};
-    std::vector<CorpListRecord> lists_{1};
-};
-
 }  // namespace ostrel

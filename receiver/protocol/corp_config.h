@@ -10,6 +10,7 @@
 // Indexes from one table into another count from 1 and are not checked here.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -74,5 +75,26 @@ struct CorpConfigTables {
 
     friend bool operator==(const CorpConfigTables&, const CorpConfigTables&) = default;
 };
+
+// Highest layout version the codec reads and writes.
+inline constexpr std::uint8_t kCorpConfigMaxVersion = 2;
+
+// Fills `tables` from field 20's bytes. 0 when the whole layout was read;
+// 1 when a value ran past the end, a count or string length was negative or
+// the version was above 2. After a 1 the tables keep what was read before the
+// failing value: earlier tables complete, the one being read sized by its
+// count with the rows not reached left empty, later tables empty. Bytes after
+// the lists are ignored.
+std::int16_t ParseCorpConfig(ByteView data, CorpConfigTables& tables);
+
+// Empties the four tables (element 0 only).
+void ClearCorpConfig(CorpConfigTables& tables);
+
+// The bytes ParseCorpConfig reads back as `tables`. Refuses (nullopt) what the
+// layout cannot carry: a version above 2, a string longer than 32767 bytes, a
+// table, cell, or item count above 32767, or a parent index in version 0 or 1
+// data other than 0 (those versions have no room for it). Element 0 of every
+// list is skipped.
+std::optional<ByteString> WriteCorpConfig(const CorpConfigTables& tables, std::uint8_t version);
 
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/foundation/core/sha1.h"
+#include "receiver/protocol/corp_config.h"
 #include "server/tests/support/test_client.h"
 
 namespace ostrel::server {
@@ -73,6 +74,73 @@ TEST(ServerConfig, ReadsServerUsersSourcesAndCorporateData) {
     EXPECT_EQ(config.findSource(2), &config.sources[1]);
     EXPECT_EQ(config.findSource(3), nullptr);
     EXPECT_EQ(config.findUser("nobody"), nullptr);
+}
+
+TEST(ServerConfig, CorporateSectionsBecomeTablesWithTheServerMarkedAsItself) {
+    const ConfigResult result = parseServerConfig(
+        "[corporate]\nversion = 2\n"
+        "[corporate server 2]\nname = Branch\naddress = 10.0.0.5\nport = 8766\n"
+        "[corporate server 1]\nname = Head\naddress = self\n"
+        "[corporate stream 1]\nname = Cam\nserver = 9\nnumber = -5\n"
+        "[corporate view 1]\nname = V\nlayout = 3\nparent = 0\n"
+        "cell = first cell, 1, 0, 1, 0, 0, -1, -1\n"
+        "cell = second, 1, 1, 0, 10, 20, 300, 400\n"
+        "[corporate view 2]\nname = Under V\nlayout = 1\nparent = 1\n"
+        "[corporate list 1]\ntext1 = a\ntext2 = b\nnumber = 7\nitems = 3, -4\n"
+        "[corporate list 2]\n");
+    ASSERT_TRUE(result.config) << result.error;
+    ASSERT_TRUE(result.config->corporate);
+    EXPECT_TRUE(result.config->corporateConfig.empty());
+    const CorporateSettings& corporate = *result.config->corporate;
+    EXPECT_EQ(corporate.version, 2);
+    EXPECT_EQ(corporate.selfServers, std::vector<std::size_t>{1});
+
+    CorpConfigTables expected;
+    expected.CorpServers.push_back({"Head", "", 0});
+    expected.CorpServers.push_back({"Branch", "10.0.0.5", 8766});
+    expected.CorpStreams.push_back({"Cam", 9, -5});
+    CorpViewRecord view;
+    view.Name = "V";
+    view.Layout = 3;
+    view.Cells.push_back({"first cell", 1, 0, true, 0, 0, -1, -1});
+    view.Cells.push_back({"second", 1, 1, false, 10, 20, 300, 400});
+    expected.CorpViewDefs.push_back(view);
+    CorpViewRecord under;
+    under.Name = "Under V";
+    under.Layout = 1;
+    under.ParentIndex = 1;
+    expected.CorpViewDefs.push_back(under);
+    CorpListRecord list;
+    list.Text1 = "a";
+    list.Text2 = "b";
+    list.Number = 7;
+    list.Items = {0, 3, -4};
+    expected.CorpLists.push_back(list);
+    expected.CorpLists.emplace_back();
+    EXPECT_EQ(corporate.tables, expected);
+
+    // `self` takes the address and port the server is bound to.
+    const auto bytes = encodeCorporate(corporate, "192.168.1.2", 9001);
+    ASSERT_TRUE(bytes);
+    CorpConfigTables back;
+    ASSERT_EQ(ParseCorpConfig(*bytes, back), 0);
+    expected.CorpServers[1].Address = "192.168.1.2";
+    expected.CorpServers[1].Port = 9001;
+    EXPECT_EQ(back, expected);
+}
+
+TEST(ServerConfig, CorporateVersionDefaultsTo2AndVersion1HasNoParents) {
+    const ConfigResult latest = parseServerConfig("[corporate stream 1]\nname = a\n");
+    ASSERT_TRUE(latest.config) << latest.error;
+    ASSERT_TRUE(latest.config->corporate);
+    EXPECT_EQ(latest.config->corporate->version, 2);
+
+    const ConfigResult older =
+        parseServerConfig("[corporate]\nversion = 1\n[corporate view 1]\nname = v\nlayout = 2\n");
+    ASSERT_TRUE(older.config) << older.error;
+    const auto bytes = encodeCorporate(*older.config->corporate, "h", 1);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(byteAt(*bytes, 0), 1);
 }
 
 TEST(ServerConfig, ImageSourcesTakeSizesInTurn) {
@@ -145,6 +213,46 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"RightsNotNumber", "[user a]\npassword_sha1 = " + kDigest + "\nrights = all\n",
                   "rights"},
         BadConfig{"CorporateOddHex", "[corporate]\ndata_hex = 123\n", "data_hex"},
+        BadConfig{"CorporateEmpty", "[corporate]\n", "line 1: [corporate] needs data_hex"},
+        BadConfig{"CorporateHexAndSections",
+                  "[corporate]\ndata_hex = 02\n[corporate stream 1]\nname = a\n",
+                  "line 1: data_hex sends bytes as they are"},
+        BadConfig{"CorporateVersion3", "[corporate]\nversion = 3\n", "line 2: version must be"},
+        BadConfig{"CorporateTwice", "[corporate]\nversion = 2\n[corporate]\n", "line 3"},
+        BadConfig{"CorporateUnknownTable", "[corporate camera 1]\n", "unknown section"},
+        BadConfig{"CorporateRowNotNumber", "[corporate stream one]\n", "row number"},
+        BadConfig{"CorporateRowZero", "[corporate view 0]\n", "row number"},
+        BadConfig{"CorporateRowTwice", "[corporate list 1]\n[corporate list 1]\n",
+                  "line 2: [corporate list 1] given twice"},
+        BadConfig{"CorporateRowGap", "[corporate stream 1]\n[corporate stream 3]\n",
+                  "line 2: [corporate stream 3] comes without row 2"},
+        BadConfig{"CorporateServerNoAddress", "[corporate server 1]\nname = a\nport = 1\n",
+                  "needs an address"},
+        BadConfig{"CorporateServerNoPort", "[corporate server 1]\naddress = h\n", "needs a port"},
+        BadConfig{"CorporateServerBadPort", "[corporate server 1]\naddress = h\nport = 70000\n",
+                  "line 3: port must be"},
+        BadConfig{"CorporateSelfWithPort", "[corporate server 1]\naddress = self\nport = 8765\n",
+                  "line 3: a server whose address is self"},
+        BadConfig{"CorporateStreamNumberTooLarge",
+                  "[corporate stream 1]\nserver = 1\nnumber = 32768\n",
+                  "line 3: number must be a number from -32768 to 32767"},
+        BadConfig{"CorporateStreamUnknownKey", "[corporate stream 1]\ncamera = 1\n",
+                  "unknown key 'camera'"},
+        BadConfig{"CorporateCellShort", "[corporate view 1]\ncell = a, 1, 0, 1\n",
+                  "line 2: cell must be: name, stream"},
+        BadConfig{"CorporateCellNotNumber",
+                  "[corporate view 1]\ncell = a, 1, 0, 1, 0, 0, wide, -1\n",
+                  "a cell's width must be"},
+        BadConfig{"CorporateCellFlag2", "[corporate view 1]\ncell = a, 1, 0, 2, 0, 0, -1, -1\n",
+                  "flag must be 0 or 1"},
+        BadConfig{"CorporateParentInVersion1",
+                  "[corporate]\nversion = 1\n[corporate view 1]\nparent = 1\n",
+                  "line 3: a parent needs version 2"},
+        BadConfig{"CorporateItemNotNumber", "[corporate list 1]\nitems = 1, x\n",
+                  "line 2: an item must be"},
+        BadConfig{"CorporateListNumberTooLarge", "[corporate list 1]\nnumber = 2147483648\n",
+                  "number must be"},
+        BadConfig{"CellOutsideAView", "[source 1]\ncell = a\n", "unknown key 'cell'"},
         BadConfig{"HeaderUnclosed", "[server\n", "']'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
