@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QTreeWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/tests/support/temp_folder.h"
 #include "receiver/ostrel_rec.h"
 #include "receiver/protocol/corp_config.h"
+#include "server/picture_loop.h"
 #include "server/tests/support/two_servers.h"
 
 namespace ostrel {
@@ -129,6 +131,21 @@ TEST_F(CorpViewsEndToEndTest, AViewsTilesShowTheBranchsPictures) {
         ASSERT_NE(control, nullptr);
         EXPECT_GT(control->GetCurrentFrameID(), 0);
     }
+    // Gate is the branch's test card: its colours, not a picture of the head's.
+    OstrelRec* gate = app().Receiver(app().wall().Tile(2)->ReceiverIndex)->control();
+    ASSERT_NE(gate, nullptr);
+    const PictureView picture = gate->GetImage();
+    ASSERT_NE(picture.bits, nullptr);
+    EXPECT_EQ(picture.fullWidth, 160);
+    const auto near = [&](int x, int y, Rgb expected) {
+        const std::uint8_t* p = picture.bits + y * picture.stride + x * 4;  // B, G, R, unused
+        return std::abs(p[2] - expected.r) < 40 && std::abs(p[1] - expected.g) < 40 &&
+               std::abs(p[0] - expected.b) < 40;
+    };
+    const int w4 = picture.width / 4;
+    const int h4 = picture.height / 4;
+    EXPECT_TRUE(near(w4, h4, server::kTestCardQuadrants[0]));
+    EXPECT_TRUE(near(3 * w4, 3 * h4, server::kTestCardQuadrants[3]));
     // The layout's other tiles name no stream.
     EXPECT_EQ(app().wall().Tile(3)->ReceiverIndex, -1);
     EXPECT_EQ(form->profileStore().applier()->CurrentProfile, 0);
