@@ -74,7 +74,7 @@ AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
     DefaultTo<MonitorToolWindow, WindowlessMonitorTool>(factories_.monitorTool);
     DefaultTo<SettingsToolWindow, WindowlessSettingsTool>(factories_.settingsTool);
     DefaultTo<ClientWindow, HiddenWindow<ClientWindow>>(factories_.messageForm);
-    DefaultTo<CorpViewsWindow, StandInCorpViews>(factories_.corpViews);
+    DefaultTo<CorpViewsWindow, WindowlessCorpViews>(factories_.corpViews);
     DefaultTo<ClientWindow, HiddenWindow<ClientWindow>>(factories_.loginForm);
     DefaultTo<PlayerWindow, WindowlessPlayer>(factories_.player);
     if (!factories_.monitor)

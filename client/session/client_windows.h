@@ -84,6 +84,10 @@ class CorpViewsWindow : public ClientWindow {
 public:
     // Rebuilds the tree from the corporate configuration and shows the window.
     virtual void ShowData() = 0;
+    // No view is selected any more (another profile was applied).
+    virtual void ClearSelectedView() = 0;
+    // Lays out view n (from 1) as the temporary profile and applies it.
+    virtual void LoadCorpView(std::int16_t view) = 0;
 };
 
 // What the client state asks of the main window.

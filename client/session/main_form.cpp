@@ -29,6 +29,7 @@
 #include "client/session/app_mod_profile_target.h"
 #include "client/session/app_mod_text_count.h"
 #include "client/session/app_mod_wall_host.h"
+#include "client/session/corp_views_form.h"
 #include "client/session/main_form_arrangements.h"
 #include "client/session/main_form_templates.h"
 #include "client/session/main_form_wall.h"
@@ -180,6 +181,16 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
         services.printer = options_.reportPrinter;
         return MakeTextCountWindow(*app_, std::move(services), this);
     };
+    windows.corpViews = [this]() {
+        CorpViewsHooks hooks;
+        hooks.updateToolBar = [this] { UpdateToolBar(); };
+        hooks.loadProfileX = [this](std::int16_t n) { LoadProfileX(n); };
+        hooks.tempProfile = [this] { return &profileStore_->profiles().TempProfile; };
+        hooks.log = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };
+        hooks.showMessage = [this](const std::u16string& m) { ShowMessage(m); };
+        hooks.screenSize = options_.corpScreenSize;
+        return MakeCorpViewsWindow(*app_, this, std::move(hooks));
+    };
     ReceiverFactory receivers =
         options_.receiverFactory ? options_.receiverFactory : DefaultReceiverFactory();
     app_ = std::make_unique<AppMod>(
@@ -203,6 +214,12 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     profileHooks.clearSWMonitors = [this] { layout_->ClearSWMonitors(); };
     profileHooks.pumpEvents = [this] { PumpEvents(); };
     profileHooks.takeFocus = [this] { TakeFocus(); };
+    profileHooks.clearCorpViewSelection = [this] {
+        // A window that does not exist is not made for this.
+        if (auto* views =
+                dynamic_cast<CorpViewsWindow*>(app_->ExistingTool(ToolWindowKind::CorpViews)))
+            views->ClearSelectedView();
+    };
     profileHooks.showSelection = [this](std::int16_t previous, std::int16_t current,
                                         bool pasteEnabled) {
         ShowProfileSelection(previous, current, pasteEnabled);
@@ -491,9 +508,20 @@ void MainForm::SetStreams(std::vector<StreamInfoRecord> streams) {
 }
 bool MainForm::CorpConfEnabled() const { return app_->CorpConfEnabled; }
 std::int32_t MainForm::ParseCorpConfig(ByteView bytes) {
-    return app_->corporate().ParseCorpConfig(bytes);
+    const std::int32_t result = app_->corporate().ParseCorpConfig(bytes);
+    CorpConfigReplaced();
+    return result;
 }
-void MainForm::ClearCorpConfig() { app_->corporate().ClearCorpConfig(); }
+void MainForm::ClearCorpConfig() {
+    app_->corporate().ClearCorpConfig();
+    CorpConfigReplaced();
+}
+
+void MainForm::CorpConfigReplaced() {
+    // A views tree on show follows the new tables (a parse that stopped
+    // early still lists the views it read).
+    if (app_->IsToolVisible(ToolWindowKind::CorpViews)) app_->CorpViews().ShowData();
+}
 
 std::vector<SessionCorpServer> MainForm::CorpServers() const {
     std::vector<SessionCorpServer> out;

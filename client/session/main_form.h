@@ -19,6 +19,7 @@
 #include "client/foundation/core/debug_logger.h"
 #include "client/foundation/core/print_surface.h"
 #include "client/playback/browser_state.h"
+#include "client/profiles/corp_views.h"
 #include "client/session/app_mod.h"
 #include "client/session/command_line.h"
 #include "client/session/login_dialog.h"
@@ -79,6 +80,9 @@ struct MainFormOptions {
     std::function<bool(const std::filesystem::path&)> openDocument;
     // The printer the report is measured through; null: the system's.
     std::shared_ptr<SystemPrinter> reportPrinter;
+    // The screen the corporate layout file is chosen for; empty: the main
+    // window's screen.
+    std::function<std::optional<CorpScreenSize>()> corpScreenSize;
 };
 
 class MainForm : public QMainWindow,
@@ -263,6 +267,8 @@ private:
     void ApplyCommandLine(CommandLineOptions options);
     void LoginConfirmed(const LoginRequestValues& values);
     ReceiverFactory DefaultReceiverFactory();
+    // A new stream list replaced the corporate tables.
+    void CorpConfigReplaced();
 
     MainFormOptions options_;
     std::unique_ptr<DebugLogger> logger_;

@@ -75,9 +75,13 @@ public:
     void Switch(std::int16_t) override { SetVisible(true); }
 };
 
-class StandInCorpViews : public HiddenWindow<CorpViewsWindow> {
+// The corporate views of a client state that has no main window (the client
+// state on its own, in tests): shown when asked, with no layouts to apply.
+class WindowlessCorpViews : public HiddenWindow<CorpViewsWindow> {
 public:
     void ShowData() override { SetVisible(true); }
+    void ClearSelectedView() override {}
+    void LoadCorpView(std::int16_t) override {}
 };
 
 // The player of a client state that has no main window (the client state

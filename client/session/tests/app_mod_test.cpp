@@ -518,7 +518,7 @@ TEST_F(AppModTest, LanguageSwitchReloadsEveryWindowOnce) {
     EXPECT_EQ(app.Settings.LanguageCode, 2);
     EXPECT_EQ(main.calls, (std::vector<std::string>{"language"}));
     EXPECT_EQ(dynamic_cast<WindowlessPlayer&>(*app.Player(1)).languageLoads(), 1);
-    EXPECT_EQ(Tool<StandInCorpViews>(app.CorpViews()).languageLoads(), 1);
+    EXPECT_EQ(Tool<WindowlessCorpViews>(app.CorpViews()).languageLoads(), 1);
     EXPECT_FALSE(app.Filters().IsVisible());  // prepared, hidden
     EXPECT_EQ(app.ExistingTool(ToolWindowKind::MessageForm), nullptr);
     app.ReloadAllLanguages(2);
