@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "client/foundation/core/math_helpers.h"
 #include "client/profiles/profile_apply_target.h"
 
 namespace ostrel {
@@ -35,8 +36,8 @@ ProfilePlayerRecord capturePlayer(const ProfileCaptureSource& source, std::int16
         left += kPlayerPlaceOffsetLeft + kPlayerPlaceMainLeftFactor * mainLeft;
         top += kPlayerPlaceOffsetTop + kPlayerPlaceMainTopFactor * mainTop;
     }
-    player.Left = RoundTwips(left);
-    player.Top = RoundTwips(top);
+    player.Left = RoundWhole(left);
+    player.Top = RoundWhole(top);
     player.Name = source.GetMyName(slot);
     player.Tracks.assign(static_cast<std::size_t>(trackCount) + 1, ProfileTrackRecord{});
     for (std::int16_t t = 1; t <= trackCount; ++t) {
@@ -55,17 +56,6 @@ ProfilePlayerRecord capturePlayer(const ProfileCaptureSource& source, std::int16
 
 }  // namespace
 
-std::int32_t RoundTwips(double twips) {
-    if (std::isnan(twips)) return 0;
-    constexpr double kLow = std::numeric_limits<std::int32_t>::min();
-    constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
-    // nearbyint rounds halves to even in the default rounding mode.
-    const double whole = std::nearbyint(twips);
-    if (whole <= kLow) return std::numeric_limits<std::int32_t>::min();
-    if (whole >= kHigh) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(whole);
-}
-
 ProfileCaptureResult CaptureProfile(const ProfileCaptureSource& source, ProfileRecord& target) {
     // Built aside and handed over whole, so a refusal leaves the target as
     // it was.
@@ -73,10 +63,10 @@ ProfileCaptureResult CaptureProfile(const ProfileCaptureSource& source, ProfileR
     const bool singleWindow = source.SingleWindowMode();
     captured.SingleWindow = singleWindow;
     captured.GeneralMonitor = source.MonitorOrdinal(source.GeneralMonitorIndex());
-    captured.WindowWidth = RoundTwips(source.WindowWidth());
-    captured.WindowHeight = RoundTwips(source.WindowHeight());
-    captured.WindowLeft = RoundTwips(source.WindowLeft());
-    captured.WindowTop = RoundTwips(source.WindowTop());
+    captured.WindowWidth = RoundWhole(source.WindowWidth());
+    captured.WindowHeight = RoundWhole(source.WindowHeight());
+    captured.WindowLeft = RoundWhole(source.WindowLeft());
+    captured.WindowTop = RoundWhole(source.WindowTop());
 
     const int monitorCount = std::max<int>(source.CountMonitors(), 0);
     const int playerCount = std::max<int>(source.CountPlayers(), 0);
@@ -143,10 +133,10 @@ ProfileCaptureResult CaptureProfile(const ProfileCaptureSource& source, ProfileR
             monitor.PlayerIndex = source.PlayerOrdinal(tile.PlayerIndex);
         } else {
             monitor.MonitorType = source.GetMonitorType(slot);
-            monitor.Left = RoundTwips(source.MonitorLeft(slot));
-            monitor.Top = RoundTwips(source.MonitorTop(slot));
-            monitor.Width = RoundTwips(source.MonitorWidth(slot));
-            monitor.Height = RoundTwips(source.MonitorHeight(slot));
+            monitor.Left = RoundWhole(source.MonitorLeft(slot));
+            monitor.Top = RoundWhole(source.MonitorTop(slot));
+            monitor.Width = RoundWhole(source.MonitorWidth(slot));
+            monitor.Height = RoundWhole(source.MonitorHeight(slot));
             monitor.Name = source.GetMonitorName(slot);
             monitor.SrcLeft = source.GetSrcLeft(slot);
             monitor.SrcTop = source.GetSrcTop(slot);

@@ -125,10 +125,6 @@ struct ProfileCaptureResult {
     bool ok() const { return refusal == ProfileCaptureRefusal::None; }
 };
 
-// Twips to a whole number, halves to even; NaN gives 0 and values beyond
-// the 32-bit range its ends.
-std::int32_t RoundTwips(double twips);
-
 // Fills `target` from the screen; its Id and Name stay. A screen the record
 // cannot hold is refused and `target` is left exactly as it was.
 ProfileCaptureResult CaptureProfile(const ProfileCaptureSource& source, ProfileRecord& target);

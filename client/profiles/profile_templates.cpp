@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "client/foundation/core/math_helpers.h"
+
 namespace ostrel {
 
 namespace {
@@ -14,8 +16,7 @@ constexpr double kSizeLimit = 1.0e7;
 
 // The nearest whole number, halves to even (the default rounding mode).
 std::int32_t WholeNumber(double value) {
-    if (std::isnan(value)) return 0;
-    return static_cast<std::int32_t>(std::nearbyint(std::clamp(value, -kSizeLimit, kSizeLimit)));
+    return RoundWhole(std::clamp(value, -kSizeLimit, kSizeLimit));
 }
 
 TemplateGeometry LayOnWall(const LayoutTemplate& t, const TemplateSizes& s) {

@@ -4,18 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "client/foundation/core/math_helpers.h"
 #include "client/foundation/core/translation.h"
 
 namespace ostrel {
-
-std::int32_t RoundWhole(double v) {
-    if (std::isnan(v)) return 0;
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    if (v <= lo) return std::numeric_limits<std::int32_t>::min();
-    if (v >= hi) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(std::nearbyint(v));
-}
 
 SelectionRect NormalizedSelection(const DragFrame& f) {
     SelectionRect s;

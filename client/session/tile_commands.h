@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "client/foundation/core/math_helpers.h"
 #include "client/monitors/sw_monitor.h"
 
 namespace ostrel {
@@ -79,9 +80,5 @@ enum class TileResize : std::uint8_t { OneToOne, Double, Half, ImageSize };
 // The tile's size from its picture; false (nothing changed) unless the tile
 // shows a picture.
 bool ResizeFromPicture(TSWMonitor& t, TileResize how);
-
-// A value rounded to the nearest whole number, halves to even, kept inside
-// the 32-bit range (NaN gives 0).
-std::int32_t RoundWhole(double v);
 
 }  // namespace ostrel

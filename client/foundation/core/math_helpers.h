@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace ostrel {
 
 // x rounded half away from zero to a multiple of step. A tiny bias before
@@ -7,6 +9,10 @@ namespace ostrel {
 // steps in binary) round up as written. A step of 0 (or a negative or
 // non-finite step) gives x unchanged.
 double RoundToStep(double x, double step);
+
+// x rounded to the nearest whole number, halves to even (the default
+// rounding mode), kept inside the 32-bit range; NaN gives 0.
+std::int32_t RoundWhole(double x);
 
 // a when a > b, else b (ties give b).
 template <typename T>

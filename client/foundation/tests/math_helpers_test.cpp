@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace ostrel {
 namespace {
@@ -39,6 +41,17 @@ TEST(MaxMinTest, TiesGiveTheSecond) {
     // Ties: the second argument, visible with signed zeros.
     EXPECT_TRUE(std::signbit(MaxOf(0.0, -0.0)));
     EXPECT_TRUE(std::signbit(MinOf(0.0, -0.0)));
+}
+
+TEST(RoundWhole, HalvesGoToEvenAndTheEndsHold) {
+    const std::pair<double, std::int32_t> cases[] = {
+        {0.5, 0},           {1.5, 2},
+        {2.5, 2},           {-0.5, 0},
+        {-1.5, -2},         {1000.4, 1000},
+        {1000.6, 1001},     {1e12, INT32_MAX},
+        {-1e12, INT32_MIN}, {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& [x, whole] : cases) EXPECT_EQ(RoundWhole(x), whole) << x;
 }
 
 }  // namespace

@@ -336,17 +336,6 @@ TEST(CaptureProfile, AMonitorOwnedByAPlayerPastPosition255IsRefused) {
     EXPECT_EQ(record, before);
 }
 
-TEST(RoundTwips, HalvesGoToEvenAndTheEndsHold) {
-    const std::pair<double, std::int32_t> cases[] = {
-        {0.5, 0},           {1.5, 2},
-        {2.5, 2},           {-0.5, 0},
-        {-1.5, -2},         {1000.4, 1000},
-        {1000.6, 1001},     {1e12, INT32_MAX},
-        {-1e12, INT32_MIN}, {std::numeric_limits<double>::quiet_NaN(), 0},
-    };
-    for (const auto& [twips, whole] : cases) EXPECT_EQ(RoundTwips(twips), whole) << twips;
-}
-
 // --- round trip: apply, capture, save, load, apply, capture ---
 
 ProfileRecord wallProfile(bool singleWindow, std::int32_t mainLeft, std::int32_t mainTop) {

@@ -207,11 +207,6 @@ TEST(TileCommands, ZeroSizesDoNothing) {
     unseen.Width = unseen.Height = 100;
     unseen.DstWidth = unseen.DstHeight = 98;
     EXPECT_FALSE(SelectionPercent(unseen, frame));
-
-    EXPECT_EQ(RoundWhole(std::numeric_limits<double>::quiet_NaN()), 0);
-    EXPECT_EQ(RoundWhole(1e300), std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(RoundWhole(2.5), 2);
-    EXPECT_EQ(RoundWhole(-2.5), -2);
 }
 
 // The receiver decodes the 1920 x 1080 picture at half its size: the

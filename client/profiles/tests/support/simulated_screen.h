@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "client/foundation/core/math_helpers.h"
 #include "client/profiles/profile_apply_target.h"
 #include "client/profiles/profile_capture.h"
 
@@ -75,8 +76,8 @@ public:
     // --- ProfileApplyTarget: main window ---
     bool WallBusy() const override { return false; }
     void HideMonitorAndPlayerTools() override {}
-    std::int32_t MainWindowLeft() const override { return RoundTwips(mainLeft); }
-    std::int32_t MainWindowTop() const override { return RoundTwips(mainTop); }
+    std::int32_t MainWindowLeft() const override { return RoundWhole(mainLeft); }
+    std::int32_t MainWindowTop() const override { return RoundWhole(mainTop); }
     void SetMainWindowLeft(std::int32_t v) override { mainLeft = v; }
     void SetMainWindowTop(std::int32_t v) override { mainTop = v; }
     void SetMainWindowWidth(std::int32_t v) override { mainWidth = v; }
