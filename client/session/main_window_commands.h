@@ -52,18 +52,4 @@ public:
     virtual void LoadTemplate(std::int16_t tiles) = 0;
 };
 
-class StandInWallArrangements : public WallArrangements {
-public:
-    void ImageFit() override {}
-    void Nine() override {}
-    void Sixteen() override {}
-    void TileM() override {}
-    void CascadeM() override {}
-    void Clone() override {}
-    void SnapMonitor(std::int16_t) override {}
-    void SetNextReceiver() override {}
-    void SwitchSingleWindow() override {}
-    void DoubleClick(float, float) override {}
-};
-
 }  // namespace ostrel

@@ -1,10 +1,10 @@
 #pragma once
 
-// Stand-ins for the windows and services of the playback and profiles
-// subsystems (and of the dialogs still to come). They
-// keep only what the client state needs to run: visibility, focus and
-// caption reloads, and the state their callers read back. A real window
-// takes a stand-in's place through the client state's factories.
+// The windows and services of a client state that has no main window (the
+// client state on its own, in tests and tools). They keep only what the
+// client state needs to run: visibility, focus and caption reloads, and the
+// state their callers read back. The main window gives the real windows
+// through the client state's factories.
 
 #include <cstdint>
 #include <memory>

@@ -34,7 +34,7 @@ namespace {
 constexpr UserRights kAllRights(511);
 
 // Records the arrangements and display-mode commands.
-class RecordingArrangements : public StandInWallArrangements {
+class RecordingArrangements : public WallArrangements {
 public:
     explicit RecordingArrangements(std::vector<std::string>& calls) : calls_(calls) {}
     void SnapMonitor(std::int16_t tile) override {
@@ -43,6 +43,12 @@ public:
     void SetNextReceiver() override { calls_.push_back("next receiver"); }
     void SwitchSingleWindow() override { calls_.push_back("switch"); }
     void ImageFit() override { calls_.push_back("fit"); }
+    void Nine() override {}
+    void Sixteen() override {}
+    void TileM() override {}
+    void CascadeM() override {}
+    void Clone() override {}
+    void DoubleClick(float, float) override {}
 
 private:
     std::vector<std::string>& calls_;
