@@ -226,22 +226,37 @@ TEST_F(AppModProfileTargetTest, DemoWallFillsThreeByThreeTilesWithTheLiveSources
     EXPECT_EQ(main.calls.back(), "selection 0");
 }
 
-TEST(DemoWindowsProfile, OpensTheNineSourcesAsWindowsBesideTheStrip) {
+// A client state whose monitor windows are real windows on a framed
+// desktop, with the profile target over it; `pictures` (optional) stands
+// for the pool's receivers.
+struct FramedClient {
+    explicit FramedClient(test::FakeWallHost* pictures = nullptr)
+        : app{[] { return std::make_unique<FakeReceiver>(); }, Factories(*this, pictures),
+              home.path / "Ostrel2.conf"} {
+        main.app = &app;
+    }
+    static ClientWindowFactories Factories(FramedClient& self, test::FakeWallHost* pictures) {
+        ClientWindowFactories f;
+        f.monitor = [&self, pictures] {
+            MonitorWindowOptions options;
+            options.receivers = pictures;
+            options.frameMarginWidth = 8;
+            options.frameMarginHeight = 30;
+            return MakeMonitorWindow(self.app, std::move(options));
+        };
+        return f;
+    }
+
     TempHome home;
     FakeMainWindow main;
-    AppMod* current = nullptr;
-    ClientWindowFactories f;
-    f.monitor = [&current] {
-        MonitorWindowOptions options;
-        options.frameMarginWidth = 8;
-        options.frameMarginHeight = 30;
-        return MakeMonitorWindow(*current, std::move(options));
-    };
-    AppMod app{[] { return std::make_unique<FakeReceiver>(); }, std::move(f),
-               home.path / "Ostrel2.conf"};
-    current = &app;
-    main.app = &app;
+    AppMod app;
     AppModProfileTarget target{app, main};
+};
+
+TEST(DemoWindowsProfile, OpensTheNineSourcesAsWindowsBesideTheStrip) {
+    FramedClient client;
+    AppMod& app = client.app;
+    AppModProfileTarget& target = client.target;
     OstrelProfiles profiles;
     ProfileApplier applier{profiles, target};
     std::map<std::int16_t, std::int16_t> receiverOf;
@@ -435,23 +450,12 @@ ProfileMonitorRecord zoomedParking(bool singleWindow) {
 TEST(ReducedPictureProfile, AZoomComesBackOnTheSameRegionInBothModes) {
     for (const bool singleWindow : {true, false}) {
         SCOPED_TRACE(singleWindow ? "single-window" : "window mode");
-        TempHome home;
-        FakeMainWindow main;
         test::FakeWallHost pictures;
-        AppMod* current = nullptr;
-        ClientWindowFactories f;
-        f.monitor = [&] {
-            MonitorWindowOptions options;
-            options.receivers = &pictures;
-            options.frameMarginWidth = 8;  // a framed desktop
-            options.frameMarginHeight = 30;
-            return MakeMonitorWindow(*current, std::move(options));
-        };
-        AppMod app{[] { return std::make_unique<FakeReceiver>(); }, std::move(f),
-                   home.path / "Ostrel2.conf"};
-        current = &app;
-        main.app = &app;
-        AppModProfileTarget target{app, main};
+        FramedClient client{&pictures};
+        AppMod& app = client.app;
+        FakeMainWindow& main = client.main;
+        TempHome& home = client.home;
+        AppModProfileTarget& target = client.target;
         AppModProfileCapture screen{app, main};
         OstrelProfiles profiles;
         ProfileApplier applier{profiles, target};

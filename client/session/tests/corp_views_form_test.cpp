@@ -136,13 +136,8 @@ protected:
     }
 
     test::TempFolder folder;
-    static ClientWindowFactories Factories() {
-        ClientWindowFactories f;
-        f.monitor = [] { return std::make_unique<test::RecordingMonitorWindow>(); };
-        return f;
-    }
-    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, Factories(),
-               folder.file("Ostrel2.conf")};
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
+               test::RecordingMonitorFactories(), folder.file("Ostrel2.conf")};
     FakeCorporateConfig* corp = nullptr;
     RecordingMainWindow main;
     QWidget mainWidget;

@@ -83,9 +83,8 @@ protected:
     }
 
     static ClientWindowFactories Factories() {
-        ClientWindowFactories f;
+        ClientWindowFactories f = test::RecordingMonitorFactories();
         f.player = [] { return std::make_unique<test::RecordingPlayer>(); };
-        f.monitor = [] { return std::make_unique<test::RecordingMonitorWindow>(); };
         return f;
     }
 

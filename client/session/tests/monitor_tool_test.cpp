@@ -53,13 +53,8 @@ protected:
     QString entry(QComboBox* combo, int k) { return combo->itemText(k); }
 
     test::TempFolder folder;
-    static ClientWindowFactories Factories() {
-        ClientWindowFactories f;
-        f.monitor = [] { return std::make_unique<test::RecordingMonitorWindow>(); };
-        return f;
-    }
-    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, Factories(),
-               folder.file("Ostrel2.conf")};
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
+               test::RecordingMonitorFactories(), folder.file("Ostrel2.conf")};
     QWidget mainWidget;
     std::vector<std::string> calls;
     std::unique_ptr<MonitorToolDialog> dialog;

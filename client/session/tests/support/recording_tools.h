@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
+#include "client/session/app_mod.h"
 #include "client/session/monitor_window.h"
 #include "client/session/stand_in_windows.h"
 
@@ -129,5 +131,12 @@ private:
     std::int32_t frame_[4] = {0, 0, 0, 0};
     int repeats_ = 0;
 };
+
+// The window factories of a client state whose monitor windows record.
+inline ClientWindowFactories RecordingMonitorFactories() {
+    ClientWindowFactories f;
+    f.monitor = [] { return std::make_unique<RecordingMonitorWindow>(); };
+    return f;
+}
 
 }  // namespace ostrel::test
