@@ -18,6 +18,7 @@
 #include "client/session/key_codes.h"
 #include "client/session/monitor_printout_wall.h"
 #include "client/session/tile_search_commands.h"
+#include "client/session/widget_window.h"
 #include "receiver/ostrel_rec.h"
 
 namespace ostrel {
@@ -191,8 +192,7 @@ public:
     ~AppModMonitorWindow() override {
         if (!widget_) return;
         widget_->Detach();
-        widget_->hide();
-        widget_->deleteLater();
+        RetireWidget(widget_);
     }
 
     MonitorForm& form() { return widget_->form(); }
@@ -200,15 +200,9 @@ public:
     MonitorWidget* widget() { return widget_; }
 
     // --- ClientWindow ---
-    bool IsVisible() const override { return widget_ && widget_->isVisible(); }
-    void SetVisible(bool visible) override {
-        if (widget_) widget_->setVisible(visible);
-    }
-    void TakeFocus() override {
-        if (!widget_) return;
-        widget_->raise();
-        widget_->activateWindow();
-    }
+    bool IsVisible() const override { return WidgetVisible(widget_); }
+    void SetVisible(bool visible) override { SetWidgetVisible(widget_, visible); }
+    void TakeFocus() override { FocusWidget(widget_); }
     void LoadLanguage() override {}
 
     // --- MonitorWindow ---

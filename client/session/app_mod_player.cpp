@@ -10,6 +10,7 @@
 #include "client/session/app_mod.h"
 #include "client/session/monitor_window.h"
 #include "client/session/player_form.h"
+#include "client/session/widget_window.h"
 
 namespace ostrel {
 
@@ -196,22 +197,15 @@ public:
         if (!widget_) return;
         if (Player* p = player()) p->Detach();
         widget_->detachControls();
-        widget_->hide();
-        widget_->deleteLater();
+        RetireWidget(widget_);
     }
 
     PlayerForm* form() const { return widget_.data(); }
 
     // --- ClientWindow ---
-    bool IsVisible() const override { return widget_ && widget_->isVisible(); }
-    void SetVisible(bool visible) override {
-        if (widget_) widget_->setVisible(visible);
-    }
-    void TakeFocus() override {
-        if (!widget_) return;
-        widget_->raise();
-        widget_->activateWindow();
-    }
+    bool IsVisible() const override { return WidgetVisible(widget_); }
+    void SetVisible(bool visible) override { SetWidgetVisible(widget_, visible); }
+    void TakeFocus() override { FocusWidget(widget_); }
     void LoadLanguage() override {
         if (widget_) widget_->LoadLanguage();
     }

@@ -5,6 +5,7 @@
 
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/session/app_mod.h"
+#include "client/session/widget_window.h"
 
 namespace ostrel {
 
@@ -19,16 +20,11 @@ class ToolWindowHolder : public Interface {
 public:
     ToolWindowHolder(AppMod& app, QWidget* mainWindow, Widget* widget)
         : app_(app), mainWindow_(mainWindow), widget_(widget) {}
-    ~ToolWindowHolder() override {
-        if (widget_) {
-            widget_->hide();
-            widget_->deleteLater();
-        }
-    }
+    ~ToolWindowHolder() override { RetireWidget(widget_); }
     ToolWindowHolder(const ToolWindowHolder&) = delete;
     ToolWindowHolder& operator=(const ToolWindowHolder&) = delete;
 
-    bool IsVisible() const override { return widget_ && widget_->isVisible(); }
+    bool IsVisible() const override { return WidgetVisible(widget_); }
     void SetVisible(bool visible) override {
         if (!widget_) return;
         if (visible) {
@@ -37,11 +33,7 @@ public:
             widget_->hide();
         }
     }
-    void TakeFocus() override {
-        if (!widget_) return;
-        widget_->raise();
-        widget_->activateWindow();
-    }
+    void TakeFocus() override { FocusWidget(widget_); }
     void LoadLanguage() override {
         if (widget_) widget_->LoadLanguage();
     }
