@@ -96,14 +96,9 @@ ProfileCaptureResult CaptureProfile(const ProfileCaptureSource& source, ProfileR
     for (int i = 1; i <= monitorCount; ++i) {
         const std::int16_t slot = source.MonitorIndexAtOrdinal(static_cast<std::int16_t>(i));
         ProfileMonitorRecord& monitor = captured.Monitors[static_cast<std::size_t>(i)];
-        ProfileCaptureTile tile;
-        std::int16_t r = -1;
-        if (singleWindow) {
-            tile = source.Tile(slot);
-            r = tile.ReceiverIndex;
-        } else {
-            r = source.GetReceiver(slot);
-        }
+        const ProfileCaptureMonitor shown =
+            singleWindow ? source.Tile(slot) : source.MonitorWindow(slot);
+        const std::int16_t r = shown.ReceiverIndex;
         const std::int16_t p = r >= 1 ? source.FindPlayerOfReceiver(r) : std::int16_t{-1};
         if (p > 0) {
             const std::int16_t ordinal = source.PlayerOrdinal(p);
@@ -118,33 +113,18 @@ ProfileCaptureResult CaptureProfile(const ProfileCaptureSource& source, ProfileR
             monitor.Player = 0;
             monitor.Source = r > 0 ? source.ReceiverSrcID(r) : 0;
         }
-        if (singleWindow) {
-            monitor.MonitorType = tile.MonitorType;
-            monitor.Left = tile.Left;
-            monitor.Top = tile.Top;
-            monitor.Width = tile.Width;
-            monitor.Height = tile.Height;
-            monitor.Name = tile.name;
-            monitor.SrcLeft = tile.SrcLeft;
-            monitor.SrcTop = tile.SrcTop;
-            monitor.SrcHeight = tile.SrcHeight;
-            monitor.SrcWidth = tile.SrcWidth;
-            monitor.TextAppendMode = tile.TextAppendMode;
-            monitor.PlayerIndex = source.PlayerOrdinal(tile.PlayerIndex);
-        } else {
-            monitor.MonitorType = source.GetMonitorType(slot);
-            monitor.Left = RoundWhole(source.MonitorLeft(slot));
-            monitor.Top = RoundWhole(source.MonitorTop(slot));
-            monitor.Width = RoundWhole(source.MonitorWidth(slot));
-            monitor.Height = RoundWhole(source.MonitorHeight(slot));
-            monitor.Name = source.GetMonitorName(slot);
-            monitor.SrcLeft = source.GetSrcLeft(slot);
-            monitor.SrcTop = source.GetSrcTop(slot);
-            monitor.SrcHeight = source.GetSrcHeight(slot);
-            monitor.SrcWidth = source.GetSrcWidth(slot);
-            monitor.TextAppendMode = source.GetTextAppendMode(slot);
-            monitor.PlayerIndex = source.PlayerOrdinal(source.GetPlayerIndex(slot));
-        }
+        monitor.MonitorType = shown.MonitorType;
+        monitor.Left = RoundWhole(shown.Left);
+        monitor.Top = RoundWhole(shown.Top);
+        monitor.Width = RoundWhole(shown.Width);
+        monitor.Height = RoundWhole(shown.Height);
+        monitor.Name = shown.name;
+        monitor.SrcLeft = shown.SrcLeft;
+        monitor.SrcTop = shown.SrcTop;
+        monitor.SrcHeight = shown.SrcHeight;
+        monitor.SrcWidth = shown.SrcWidth;
+        monitor.TextAppendMode = shown.TextAppendMode;
+        monitor.PlayerIndex = source.PlayerOrdinal(shown.PlayerIndex);
         monitor.ServerAddress.clear();
         monitor.ServerPort = 0;
     }

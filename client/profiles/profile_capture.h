@@ -17,13 +17,15 @@
 
 namespace ostrel {
 
-// One tile of the wall as the capture reads it: pixels of the main window's
-// client area; the source rectangle in full-size picture pixels.
-struct ProfileCaptureTile {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
+// One monitor as the capture reads it: a tile of the wall in pixels of the
+// main window's client area, or a monitor window's outer frame in twips (read
+// by the rule that applying a profile sets it with); the source rectangle in
+// full-size picture pixels.
+struct ProfileCaptureMonitor {
+    double Left = 0;
+    double Top = 0;
+    double Width = 0;
+    double Height = 0;
     std::int16_t ReceiverIndex = -1;
     ByteString name;
     std::uint8_t MonitorType = 0;
@@ -85,24 +87,9 @@ public:
     virtual double PlayerLeft(std::int16_t slot) const = 0;
     virtual double PlayerTop(std::int16_t slot) const = 0;
 
-    // --- tiles (single-window mode) ---
-    virtual ProfileCaptureTile Tile(std::int16_t slot) const = 0;
-
-    // --- monitor windows (window mode) ---
-    virtual std::int16_t GetReceiver(std::int16_t slot) const = 0;
-    virtual std::uint8_t GetMonitorType(std::int16_t slot) const = 0;
-    virtual ByteString GetMonitorName(std::int16_t slot) const = 0;
-    virtual std::int32_t GetSrcLeft(std::int16_t slot) const = 0;
-    virtual std::int32_t GetSrcTop(std::int16_t slot) const = 0;
-    virtual std::int32_t GetSrcWidth(std::int16_t slot) const = 0;
-    virtual std::int32_t GetSrcHeight(std::int16_t slot) const = 0;
-    virtual std::uint8_t GetTextAppendMode(std::int16_t slot) const = 0;
-    virtual std::int16_t GetPlayerIndex(std::int16_t slot) const = 0;
-    // The outer frame in twips.
-    virtual double MonitorLeft(std::int16_t slot) const = 0;
-    virtual double MonitorTop(std::int16_t slot) const = 0;
-    virtual double MonitorWidth(std::int16_t slot) const = 0;
-    virtual double MonitorHeight(std::int16_t slot) const = 0;
+    // --- monitors: tiles in single-window mode, monitor windows otherwise ---
+    virtual ProfileCaptureMonitor Tile(std::int16_t slot) const = 0;
+    virtual ProfileCaptureMonitor MonitorWindow(std::int16_t slot) const = 0;
 };
 
 // Why a capture was refused: the record keeps these in single bytes.

@@ -95,8 +95,8 @@ double AppModProfileCapture::PlayerTop(std::int16_t slot) const {
 
 // --- tiles ---
 
-ProfileCaptureTile AppModProfileCapture::Tile(std::int16_t slot) const {
-    ProfileCaptureTile c;
+ProfileCaptureMonitor AppModProfileCapture::Tile(std::int16_t slot) const {
+    ProfileCaptureMonitor c;
     const TSWMonitor* t = app_.wall().Tile(slot);
     if (t == nullptr) return c;
     c.Left = t->Left;
@@ -118,61 +118,26 @@ ProfileCaptureTile AppModProfileCapture::Tile(std::int16_t slot) const {
 
 // --- monitor windows ---
 
-const ProfileMonitorControl* AppModProfileCapture::monitor(std::int16_t slot) const {
-    return dynamic_cast<const ProfileMonitorControl*>(app_.Monitor(slot));
-}
-
-std::int16_t AppModProfileCapture::GetReceiver(std::int16_t slot) const {
-    const MonitorWindow* m = app_.Monitor(slot);
-    return m != nullptr ? m->GetReceiver() : std::int16_t{-1};
-}
-std::uint8_t AppModProfileCapture::GetMonitorType(std::int16_t slot) const {
-    const ProfileMonitorControl* m = monitor(slot);
-    return m != nullptr ? m->GetMonitorType() : std::uint8_t{0};
-}
-ByteString AppModProfileCapture::GetMonitorName(std::int16_t slot) const {
-    const ProfileMonitorControl* m = monitor(slot);
-    return m != nullptr ? m->GetMonitorName() : ByteString();
-}
-std::int32_t AppModProfileCapture::GetSrcLeft(std::int16_t slot) const {
-    const ProfileMonitorControl* m = monitor(slot);
-    return m != nullptr ? m->GetSrcLeft() : 0;
-}
-std::int32_t AppModProfileCapture::GetSrcTop(std::int16_t slot) const {
-    const ProfileMonitorControl* m = monitor(slot);
-    return m != nullptr ? m->GetSrcTop() : 0;
-}
-std::int32_t AppModProfileCapture::GetSrcWidth(std::int16_t slot) const {
-    const ProfileMonitorControl* m = monitor(slot);
-    return m != nullptr ? m->GetSrcWidth() : 0;
-}
-std::int32_t AppModProfileCapture::GetSrcHeight(std::int16_t slot) const {
-    const ProfileMonitorControl* m = monitor(slot);
-    return m != nullptr ? m->GetSrcHeight() : 0;
-}
-std::uint8_t AppModProfileCapture::GetTextAppendMode(std::int16_t slot) const {
-    const ProfileMonitorControl* m = monitor(slot);
-    return m != nullptr ? m->GetTextAppendMode() : std::uint8_t{0};
-}
-std::int16_t AppModProfileCapture::GetPlayerIndex(std::int16_t slot) const {
-    const ProfileMonitorControl* m = monitor(slot);
-    return m != nullptr ? m->GetPlayerIndex() : std::int16_t{-1};
-}
-double AppModProfileCapture::MonitorLeft(std::int16_t slot) const {
-    const ProfileMonitorControl* m = monitor(slot);
-    return m != nullptr ? m->WindowLeft() : 0;
-}
-double AppModProfileCapture::MonitorTop(std::int16_t slot) const {
-    const ProfileMonitorControl* m = monitor(slot);
-    return m != nullptr ? m->WindowTop() : 0;
-}
-double AppModProfileCapture::MonitorWidth(std::int16_t slot) const {
-    const ProfileMonitorControl* m = monitor(slot);
-    return m != nullptr ? m->WindowWidth() : 0;
-}
-double AppModProfileCapture::MonitorHeight(std::int16_t slot) const {
-    const ProfileMonitorControl* m = monitor(slot);
-    return m != nullptr ? m->WindowHeight() : 0;
+ProfileCaptureMonitor AppModProfileCapture::MonitorWindow(std::int16_t slot) const {
+    ProfileCaptureMonitor c;
+    const ostrel::MonitorWindow* window = app_.Monitor(slot);
+    if (window == nullptr) return c;
+    c.ReceiverIndex = window->GetReceiver();
+    const auto* m = dynamic_cast<const ProfileMonitorControl*>(window);
+    if (m == nullptr) return c;
+    c.Left = m->WindowLeft();
+    c.Top = m->WindowTop();
+    c.Width = m->WindowWidth();
+    c.Height = m->WindowHeight();
+    c.name = m->GetMonitorName();
+    c.MonitorType = m->GetMonitorType();
+    c.SrcLeft = m->GetSrcLeft();
+    c.SrcTop = m->GetSrcTop();
+    c.SrcWidth = m->GetSrcWidth();
+    c.SrcHeight = m->GetSrcHeight();
+    c.TextAppendMode = m->GetTextAppendMode();
+    c.PlayerIndex = m->GetPlayerIndex();
+    return c;
 }
 
 }  // namespace ostrel

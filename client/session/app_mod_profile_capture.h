@@ -53,25 +53,11 @@ public:
     double PlayerLeft(std::int16_t slot) const override;
     double PlayerTop(std::int16_t slot) const override;
 
-    ProfileCaptureTile Tile(std::int16_t slot) const override;
-
-    std::int16_t GetReceiver(std::int16_t slot) const override;
-    std::uint8_t GetMonitorType(std::int16_t slot) const override;
-    ByteString GetMonitorName(std::int16_t slot) const override;
-    std::int32_t GetSrcLeft(std::int16_t slot) const override;
-    std::int32_t GetSrcTop(std::int16_t slot) const override;
-    std::int32_t GetSrcWidth(std::int16_t slot) const override;
-    std::int32_t GetSrcHeight(std::int16_t slot) const override;
-    std::uint8_t GetTextAppendMode(std::int16_t slot) const override;
-    std::int16_t GetPlayerIndex(std::int16_t slot) const override;
-    double MonitorLeft(std::int16_t slot) const override;
-    double MonitorTop(std::int16_t slot) const override;
-    double MonitorWidth(std::int16_t slot) const override;
-    double MonitorHeight(std::int16_t slot) const override;
+    ProfileCaptureMonitor Tile(std::int16_t slot) const override;
+    ProfileCaptureMonitor MonitorWindow(std::int16_t slot) const override;
 
 private:
     const ProfilePlayerControl* player(std::int16_t slot) const;
-    const ProfileMonitorControl* monitor(std::int16_t slot) const;
 
     const AppMod& app_;
     const ProfileMainWindow& main_;

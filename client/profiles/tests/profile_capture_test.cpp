@@ -29,8 +29,8 @@ SimulatedScreen::Player playerWith(const char* name, std::vector<std::int16_t> s
     return p;
 }
 
-ProfileCaptureTile tileOn(std::int16_t receiver, std::int16_t playerIndex = -1) {
-    ProfileCaptureTile t;
+ProfileCaptureMonitor tileOn(std::int16_t receiver, std::int16_t playerIndex = -1) {
+    ProfileCaptureMonitor t;
     t.Left = 50;
     t.Top = 60;
     t.Width = 322;

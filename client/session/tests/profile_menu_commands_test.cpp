@@ -57,14 +57,14 @@ protected:
         player.left = 600;
         player.top = 400;
         screen.players[2] = player;
-        ProfileCaptureTile track;
+        ProfileCaptureMonitor track;
         track.ReceiverIndex = 30;
         track.PlayerIndex = 2;
         track.name = "Track";
         track.Width = 322;
         track.Height = 242;
         screen.tiles[1] = track;
-        ProfileCaptureTile live = track;
+        ProfileCaptureMonitor live = track;
         live.ReceiverIndex = 5;
         live.PlayerIndex = -1;
         live.name = "Live";

@@ -65,9 +65,9 @@ public:
     bool mayPlayBack = true;
     ByteString serverAddress = "127.0.0.1";
     std::int32_t serverPort = 8765;
-    std::map<std::int16_t, Player> players;            // by slot
-    std::map<std::int16_t, ProfileCaptureTile> tiles;  // by slot
-    std::map<std::int16_t, Window> windows;            // by slot
+    std::map<std::int16_t, Player> players;               // by slot
+    std::map<std::int16_t, ProfileCaptureMonitor> tiles;  // by slot
+    std::map<std::int16_t, Window> windows;               // by slot
     // Live receivers of the session's server: receiver -> source id.
     std::map<std::int16_t, std::int16_t> liveSources;
     // Receivers given to player tracks at a reload start here.
@@ -122,7 +122,7 @@ public:
         std::int16_t slot = 1;
         if (singleWindow) {
             while (tiles.count(slot) != 0) ++slot;
-            tiles[slot] = ProfileCaptureTile{};
+            tiles[slot] = ProfileCaptureMonitor{};
         } else {
             while (windows.count(slot) != 0) ++slot;
             windows[slot] = Window{};
@@ -376,30 +376,29 @@ public:
         const Player* p = player(slot);
         return p == nullptr ? 0 : p->top;
     }
-    ProfileCaptureTile Tile(std::int16_t slot) const override {
+    ProfileCaptureMonitor Tile(std::int16_t slot) const override {
         const auto it = tiles.find(slot);
-        return it == tiles.end() ? ProfileCaptureTile{} : it->second;
+        return it == tiles.end() ? ProfileCaptureMonitor{} : it->second;
     }
-    std::int16_t GetReceiver(std::int16_t s) const override { return MonitorReceiver(s); }
-    std::uint8_t GetMonitorType(std::int16_t s) const override { return field(s, &Window::type); }
-    ByteString GetMonitorName(std::int16_t s) const override { return field(s, &Window::name); }
-    std::int32_t GetSrcLeft(std::int16_t s) const override { return field(s, &Window::srcLeft); }
-    std::int32_t GetSrcTop(std::int16_t s) const override { return field(s, &Window::srcTop); }
-    std::int32_t GetSrcWidth(std::int16_t s) const override { return field(s, &Window::srcWidth); }
-    std::int32_t GetSrcHeight(std::int16_t s) const override {
-        return field(s, &Window::srcHeight);
-    }
-    std::uint8_t GetTextAppendMode(std::int16_t s) const override {
-        return field(s, &Window::textMode);
-    }
-    std::int16_t GetPlayerIndex(std::int16_t s) const override {
+    ProfileCaptureMonitor MonitorWindow(std::int16_t s) const override {
+        ProfileCaptureMonitor c;
         const Window* m = window(s);
-        return m == nullptr ? -1 : m->playerIndex;
+        if (m == nullptr) return c;
+        c.Left = m->left;
+        c.Top = m->top;
+        c.Width = m->width;
+        c.Height = m->height;
+        c.ReceiverIndex = m->receiver;
+        c.name = m->name;
+        c.MonitorType = m->type;
+        c.SrcLeft = m->srcLeft;
+        c.SrcTop = m->srcTop;
+        c.SrcWidth = m->srcWidth;
+        c.SrcHeight = m->srcHeight;
+        c.TextAppendMode = m->textMode;
+        c.PlayerIndex = m->playerIndex;
+        return c;
     }
-    double MonitorLeft(std::int16_t s) const override { return field(s, &Window::left); }
-    double MonitorTop(std::int16_t s) const override { return field(s, &Window::top); }
-    double MonitorWidth(std::int16_t s) const override { return field(s, &Window::width); }
-    double MonitorHeight(std::int16_t s) const override { return field(s, &Window::height); }
 
     Player* player(std::int16_t slot) {
         const auto it = players.find(slot);
@@ -430,11 +429,6 @@ private:
         if (p == nullptr || pos < 1 || static_cast<std::size_t>(pos) >= p->tracks.size())
             return nullptr;
         return &p->tracks[static_cast<std::size_t>(pos)];
-    }
-    template <typename T>
-    T field(std::int16_t s, T Window::*member) const {
-        const Window* m = window(s);
-        return m == nullptr ? T{} : m->*member;
     }
     template <typename Map>
     static std::int16_t atOrdinal(const Map& map, std::int16_t k) {
