@@ -110,4 +110,19 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+MeasuredSpan MeasureEventsFor(int ms, bool& measuring) {
+    const double uiBefore = ThreadCpuSeconds();
+    const double cpuBefore = ProcessCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    measuring = true;
+    RunEventsFor(ms);
+    measuring = false;
+    MeasuredSpan span;
+    span.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    span.processCpu = ProcessCpuSeconds() - cpuBefore;
+    span.uiCpu = ThreadCpuSeconds() - uiBefore;
+    return span;
+}
+
 }  // namespace ostrel::bench

@@ -56,4 +56,15 @@ void RunEventsFor(int ms);
 double ProcessCpuSeconds();
 double ThreadCpuSeconds();
 
+// One measured stretch of the event loop: wall time, and the CPU time of the
+// process and of the calling (user-interface) thread, in seconds.
+struct MeasuredSpan {
+    double seconds = 0;
+    double processCpu = 0;
+    double uiCpu = 0;
+};
+// Runs the event loop for that many milliseconds with `measuring` true, so
+// the bench's own probes count only inside the stretch.
+MeasuredSpan MeasureEventsFor(int ms, bool& measuring);
+
 }  // namespace ostrel::bench

@@ -30,7 +30,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
@@ -175,16 +174,10 @@ void BM_PoolWall(benchmark::State& state) {
             return n;
         };
         const std::int64_t decodesBefore = decodes();
-        const double uiBefore = ThreadCpuSeconds();
-        const double cpuBefore = ProcessCpuSeconds();
-        QElapsedTimer clock;
-        clock.start();
-        measuring = true;
-        RunEventsFor(10000);
-        measuring = false;
-        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-        const double ui = ThreadCpuSeconds() - uiBefore;
-        const double cpu = ProcessCpuSeconds() - cpuBefore;
+        const bench::MeasuredSpan span = bench::MeasureEventsFor(10000, measuring);
+        const double seconds = span.seconds;
+        const double ui = span.uiCpu;
+        const double cpu = span.processCpu;
         const std::int64_t decoded = decodes() - decodesBefore;
         timer.stop();
 

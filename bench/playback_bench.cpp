@@ -139,14 +139,9 @@ void BM_Playback(benchmark::State& state) {
         RunEventsFor(3000);
 
         const std::int64_t decodesBefore = rec.decodeCount();
-        const double cpuBefore = ProcessCpuSeconds();
-        QElapsedTimer clock;
-        clock.start();
-        measuring = true;
-        RunEventsFor(10000);
-        measuring = false;
-        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-        const double cpu = ProcessCpuSeconds() - cpuBefore;
+        const bench::MeasuredSpan span = bench::MeasureEventsFor(10000, measuring);
+        const double seconds = span.seconds;
+        const double cpu = span.processCpu;
         const std::int64_t decoded = rec.decodeCount() - decodesBefore;
         wallTimer.stop();
         probe.stop();
