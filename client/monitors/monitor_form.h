@@ -173,6 +173,7 @@ struct MonitorMenuItem {
     std::string_view caption;
     // Nested under the nearest item above it with depth 0.
     std::uint8_t depth;
+    // A separator after the last entry of a submenu follows the submenu.
     bool separatorAfter;
 };
 

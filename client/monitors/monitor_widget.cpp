@@ -263,8 +263,14 @@ void MonitorWidget::buildMenu() {
                     if (guard.live()) form_->RunCommand(command);
                 });
             }
+            // A separator after a submenu's last entry closes the submenu: it
+            // stands in the menu above, where it shows (Qt hides one that ends
+            // a menu).
+            const bool lastOfSubmenu =
+                item.depth > 0 && (next == MonitorMenuTable().data() + kMonitorCommandCount ||
+                                   next->depth < item.depth);
             if (item.separatorAfter)
-                (item.depth == 0 || sub == nullptr ? menu_ : sub)->addSeparator();
+                (item.depth == 0 || sub == nullptr || lastOfSubmenu ? menu_ : sub)->addSeparator();
         }
     }
     for (QAction* action : menu_->findChildren<QAction*>()) {

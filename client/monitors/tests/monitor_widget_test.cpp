@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <string>
 
 #include "client/monitors/tests/support/fake_monitor_host.h"
 #include "platform/tests/support/qt_application.h"
@@ -68,6 +69,35 @@ TEST(MonitorWidget, CtrlClickChecksAndRightClickOpensTheMenuPrepared) {
     w.widget.contextMenu()->hide();
     w.action("Clone")->trigger();
     EXPECT_NE(w.host.Form(1), nullptr);  // the clone took the fake's first free slot
+}
+
+// The entries of a menu in order: "-" for a separator, a submenu as its
+// caption with its own entries in braces.
+std::string menuEntries(const QMenu& menu) {
+    std::string out;
+    for (const QAction* action : menu.actions()) {
+        if (!out.empty()) out += ", ";
+        if (action->isSeparator()) {
+            out += "-";
+        } else if (action->menu() != nullptr) {
+            out += action->text().toStdString() + " {" + menuEntries(*action->menu()) + "}";
+        } else {
+            out += action->text().toStdString();
+        }
+    }
+    return out;
+}
+
+TEST(MonitorWidget, SeparatorsFollowTheTextSubmenuAndPrint) {
+    Window w;
+    QTest::mouseClick(&w.widget, Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
+    ASSERT_NE(w.widget.contextMenu(), nullptr);
+    w.widget.contextMenu()->hide();
+    EXPECT_EQ(menuEntries(*w.widget.contextMenu()),
+              "Playback, Text {Search, Report}, -, Select all, "
+              "Selection {To new monitor, Search motion, To clipboard, Show coordinates}, "
+              "Zoom {Full, Selected}, Resize monitor {1:1, Double, Half, Image size}, Print, -, "
+              "Clone, Properties...");
 }
 
 TEST(MonitorWidget, ResizesCoalesceIntoOnePoll) {
