@@ -193,7 +193,7 @@ const std::array<std::u16string_view, TextTable::kBuiltInCount + 1> kEstonianTex
     u"Kopeeri",                                                                  // 24
     u"Kleebi",                                                                   // 25
     u"Tühjenda",                                                                 // 26
-    u"Laadi mall",                                                               // 27
+    u"Kasuta jaotust",                                                           // 27
     u"Sobita pilt",                                                              // 28
     u"Paiguta kõrvuti",                                                          // 29
     u"Paiguta astmeliselt",                                                      // 30

@@ -60,6 +60,44 @@ TEST_F(TranslationTest, EstonianTexts) {
     }
 }
 
+// The Estonian captions that the menus, the layouts' submenu and the other
+// windows are known by.
+TEST_F(TranslationTest, EstonianCaptionsOfTheMenusAndWindows) {
+    struct Case {
+        int id;
+        std::u16string_view text;
+    };
+    const Case cases[] = {
+        {3, u"Ostrel2 kasutaja sisselogimine"},
+        {8, u"Ostrel 2"},
+        {13, u"Monitorid"},
+        {20, u"Arhiiv"},
+        {27, u"Kasuta jaotust"},
+        {50, u"Otsija"},
+        {62, u"Automaatne"},
+        {66, u"Automaatne"},
+        {73, u"Play"},
+        {79, u"Tekstiotsingu lukustus"},
+        {83, u"Ööpäeva graafik"},
+        {86, u"Videolõigu eksport"},
+        {93, u"Monitoride seaded"},
+        {99, u"Lisa reavahe:"},
+        {115, u"Filtrid..."},
+        {116, u"Periood"},
+        {125, u"Ei lisa"},
+        {128, u"Kokku "},
+        {129, u"MB "},
+        {130, u" failis."},
+        {146, u"Tühi otsing."},
+        {151, u"Salvesti veateade: "},
+        {154, u"Vigane kasutajanimi või salasõna."},
+        {155, u"Skin faili SWButtons.bmp ei leitud."},
+        {157, u"Vaated"},
+    };
+    table.SelectLanguage(2);
+    for (const Case& c : cases) EXPECT_EQ(table.GetText(c.id), c.text) << c.id;
+}
+
 TEST_F(TranslationTest, LanguageFileLines) {
     table.LoadLanguageFile(
         languageFile("2=Zakryt\r\nx=y\r\n200=z\r\n5= Name: \r\n7=a=b\r\nno equals\r\n"
