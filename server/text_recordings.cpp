@@ -36,7 +36,10 @@ std::vector<RecordedLine> recordedTextLines(const SourceConfig& source, std::int
             // Numbered through the days, so every recorded moment has its own line.
             const std::int64_t n = static_cast<std::int64_t>(day) * (86400 / kRecordedLineSeconds) +
                                    second / kRecordedLineSeconds;
-            lines.push_back({at, receiptLine(source.id, n)});
+            // The till prints its own number, as in the live feed, so what a
+            // text search or count finds in the recordings is what the live
+            // tile showed.
+            lines.push_back({at, receiptLine(source.till, n)});
         }
     }
     return lines;

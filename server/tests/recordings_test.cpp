@@ -9,6 +9,7 @@
 
 #include "server/picture_loop.h"
 #include "server/playback_engines.h"
+#include "server/source_feed.h"
 #include "server/text_recordings.h"
 
 namespace ostrel::server {
@@ -134,6 +135,34 @@ TEST(Recordings, TextPlaysBackTheRecordedLinesOfTheCountsAndSearches) {
     // Outside its recording hours, and on days the counts do not read.
     EXPECT_FALSE(recordedFrame(till, {kYesterday, 130000000}, kNow).recorded);
     EXPECT_FALSE(recordedFrame(till, {20261210, 100000000}, kNow).recorded);
+}
+
+TEST(Recordings, RecordedReceiptsPrintTheTillNumberOfTheLiveFeed) {
+    // Till 1 of the demo: source 3, till 1.
+    SourceConfig till{3, "Till 1", SourceKind::Text, {}};
+    till.till = 1;
+    const auto lines =
+        recordedTextLines(till, kToday, {kYesterday, 80000000}, {kYesterday, 90000000});
+    ASSERT_FALSE(lines.empty());
+    int headers = 0;
+    for (const RecordedLine& line : lines) {
+        EXPECT_FALSE(textMatches(line.text, "TILL 3", false)) << line.text;
+        if (line.text.rfind("TILL ", 0) != 0) continue;
+        ++headers;
+        EXPECT_EQ(line.text.rfind("TILL 1  RECEIPT ", 0), 0u) << line.text;
+    }
+    EXPECT_GT(headers, 0);
+
+    // The live tile of the same source prints the same till.
+    const SourceFeed live(till, FeedTiming{}, 0);
+    int liveHeaders = 0;
+    for (std::int64_t slot = 0; slot < 40; ++slot) {
+        const ByteString text = live.frameFor(slot).data;
+        if (text.rfind("TILL ", 0) != 0) continue;
+        ++liveHeaders;
+        EXPECT_EQ(text.rfind("TILL 1  RECEIPT ", 0), 0u) << text;
+    }
+    EXPECT_GT(liveHeaders, 0);
 }
 
 TEST(Recordings, MomentsRoundTripThroughMilliseconds) {
