@@ -84,7 +84,12 @@ const TBitmap& renderedWord(std::string_view text) {
 struct Percentages {
     double left, top, width, height;
 };
+// Keeps an area inside the picture: width and height 1 to 100, left and top
+// from 0 and never past the picture's far edge. A value that is no number
+// (a picture rectangle gone wrong) counts as 0 first.
 void clampPercentages(Percentages& p) {
+    for (double* v : {&p.left, &p.top, &p.width, &p.height})
+        if (std::isnan(*v)) *v = 0;
     p.width = std::clamp(p.width, 1.0, 100.0);
     p.height = std::clamp(p.height, 1.0, 100.0);
     p.left = std::max(p.left, 0.0);
@@ -829,6 +834,10 @@ void MonitorForm::SearchMotion() {
     if (p < 1 || DataType == kTypeText || SelectionState != 3) return;
     // Percent of a picture not seen yet means nothing.
     if (SrcImageWidth <= 0 || SrcImageHeight <= 0) return;
+    // Decided: the area sent is clamped to the picture, as the wall's motion
+    // search clamps it (SelectionPercent), so a selection reaching past the
+    // picture (fixed size, "Select all" one pixel past the edge) still asks
+    // for an area the server can search, and every value fits its byte.
     Percentages pc{std::round(SelectionLeft() * 100.0 / SrcImageWidth),
                    std::round(SelectionTop() * 100.0 / SrcImageHeight),
                    std::round(SelectionWidth() * 100.0 / SrcImageWidth),
@@ -948,6 +957,9 @@ void MonitorForm::ImageFit_Click() {
     }
 }
 
+// The host prints the client picture at its size on the screen (96 dots per
+// inch), shrunk to fit the page, as the wall's tile print does: pixel for
+// pixel it would be one sixth as large on a 600-dpi printer.
 void MonitorForm::mPrint_Click() { host_.Print(surface_.image()); }
 
 void MonitorForm::Clone_Click() {

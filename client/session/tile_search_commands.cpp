@@ -14,6 +14,10 @@ PrintError PrintTilePicture(PrintSurface& surface, const PrintPicture& picture) 
     // The job starts with a blank line, as a printout that begins with text.
     if (const PrintError error = surface.PrintText(0, 0, u" "); error != PrintError::None)
         return failed(error);
+    // Decided: the picture keeps the size it had on the screen, taken as 96
+    // dots per inch, and is shrunk to fit the page. Printed pixel for pixel
+    // ("in its own size") it would come out one sixth as large on a 600-dpi
+    // printer, and smaller still on finer ones.
     const int dpi = surface.DotsPerInch() > 0 ? surface.DotsPerInch() : kScreenDotsPerInch;
     double width = static_cast<double>(picture.width) * dpi / kScreenDotsPerInch;
     double height = static_cast<double>(picture.height) * dpi / kScreenDotsPerInch;

@@ -16,8 +16,9 @@ namespace ostrel {
 inline constexpr int kScreenDotsPerInch = 96;
 
 // Prints the picture alone on one page, at the top left, as large as it was
-// on a 96-dpi screen and shrunk to fit the page when larger. Any failing
-// step aborts the job (nothing is sent, no file is left) and is returned.
+// on a 96-dpi screen and shrunk to fit the page when larger (the wall's tile
+// print and the monitor window's alike). Any failing step aborts the job
+// (nothing is sent, no file is left) and is returned.
 PrintError PrintTilePicture(PrintSurface& surface, const PrintPicture& picture);
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,41 @@ TEST(MonitorCommands, MotionSearchSendsClampedPercentagesToTheOwningPlayer) {
     m.form.RepeatNextFrameSearch(3);
     EXPECT_EQ(m.host.calls,
               (std::vector<std::string>{"motion 2 1 101 84 0 16 100", "frame 2 1 101 3"}));
+}
+
+TEST(MonitorCommands, MotionSearchKeepsTheAreaInsideThePicture) {
+    struct Case {
+        const char* what;
+        int pictureWidth, pictureHeight;
+        std::uint8_t mode;
+        float left, top, right, bottom;
+        bool brokenSourceRectangle;
+        const char* sent;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"inside", 640, 480, 2, 64, 48, 319, 239, false, "motion 2 1 101 20 20 80 80"},
+        {"select all reaches one pixel past", 320, 240, 2, 0, 0, 320, 240, false,
+         "motion 2 1 101 0 0 100 100"},
+        {"past the far edges", 320, 240, 2, 300, 200, 900, 900, false,
+         "motion 2 1 101 0 0 100 100"},
+        {"fixed size, beside the centred picture", 100, 80, 1, 100, 70, 220, 170, false,
+         "motion 2 1 101 0 0 100 100"},
+        {"fixed size, a corner", 100, 80, 1, 200, 150, 209, 159, false,
+         "motion 2 1 101 90 87 10 13"},
+        {"a source rectangle that is no number", 320, 240, 2, 10, 10, 50, 50, true,
+         "motion 2 1 101 0 0 1 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Monitors m;
+        m.host.playerOf[1] = 2;
+        m.showPicture(c.pictureWidth, c.pictureHeight, c.mode);
+        if (c.brokenSourceRectangle) m.form.SetSrcRect(nan, nan, nan, nan);
+        m.select(c.left, c.top, c.right, c.bottom);
+        m.form.SearchMotion();
+        EXPECT_EQ(m.host.calls, (std::vector<std::string>{c.sent}));
+    }
 }
 
 TEST(MonitorCommands, KeysRunTheirCommandsWhateverTheModifiers) {
