@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
 #include "client/playback/player_session.h"
 
@@ -99,6 +100,8 @@ void Player::ExportCompleted(const std::filesystem::path& file) {
     state_ = PlayerState::PlayerReady;
     Log(3, "AVI export written to " + ByteString(file.string()));
     ShowPanel();
+    // The export opens nothing: the message window says where the file is.
+    host_.ShowMessage(u"AVI export written to " + utf8ToUtf16(file.string()));
 }
 
 }  // namespace ostrel

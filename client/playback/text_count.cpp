@@ -265,7 +265,7 @@ std::string TextCount::WriteReport(const TextCountReportData& data) {
 
 std::u16string TextCount::ReportPathText() const { return client_->ReportPath().u16string(); }
 
-void TextCount::OpenReport() { client_->OpenDocument(client_->ReportPath()); }
+bool TextCount::OpenReport() { return client_->OpenDocument(client_->ReportPath()); }
 
 void TextCount::HideWizard() { hide(); }
 

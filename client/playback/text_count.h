@@ -98,7 +98,7 @@ private:
     std::string CreatedAtText() override;
     std::string WriteReport(const TextCountReportData& data) override;
     std::u16string ReportPathText() const override;
-    void OpenReport() override;
+    bool OpenReport() override;
     void HideWizard() override;
 
     void render();

@@ -297,7 +297,10 @@ void TextCountSession::FinishReport() {
         host_.ShowMessage(host_.ReportPathText() + u": " + utf8ToUtf16(error));
         return;
     }
-    host_.OpenReport();
+    // Without a viewer (a bare desktop) the user still learns where it is.
+    if (!host_.OpenReport())
+        host_.ShowMessage(u"The report was written to " + host_.ReportPathText() +
+                          u", but no program could open it.");
     StopCount();
     host_.HideWizard();
 }

@@ -83,7 +83,9 @@ public:
     virtual std::string WriteReport(const TextCountReportData& data) = 0;
     // Where the report goes, as the user reads it.
     virtual std::u16string ReportPathText() const = 0;
-    virtual void OpenReport() = 0;
+    // Opens the written report in the desktop's viewer; false when no
+    // program could open it.
+    virtual bool OpenReport() = 0;
     // The count ended with a report: the wizard hides.
     virtual void HideWizard() = 0;
 

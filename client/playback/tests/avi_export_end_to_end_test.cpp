@@ -186,6 +186,10 @@ protected:
         if (!player->Export().Running()) return false;
         return test::runEventsUntil([&] { return !player->Export().Running(); }, 60000);
     }
+    // The one message of an export that ended well: where its file is.
+    static std::vector<std::u16string> writtenTo(const fs::path& file) {
+        return {u"AVI export written to " + file.u16string()};
+    }
     std::vector<std::string> exportEntries() const {
         std::vector<std::string> names;
         if (!fs::exists(ExportsFolder())) return names;
@@ -219,9 +223,9 @@ TEST_F(AviExportEndToEndTest, AStretchOfA25FpsSourceReadsBackAs5FpsRawVideo) {
     // chunk and ffprobe's frame count (which counts chunks) is the steps'.
     openPlayer(1, 36000, 36002);
     ASSERT_TRUE(exportSelection());
-    EXPECT_TRUE(host.messages.empty());
-    ASSERT_EQ(player->State(), PlayerState::PlayerReady);
     const fs::path file = ExportsFolder() / "Entrance.avi";
+    EXPECT_EQ(host.messages, writtenTo(file));
+    ASSERT_EQ(player->State(), PlayerState::PlayerReady);
     ASSERT_EQ(exportEntries(), std::vector<std::string>{"Entrance.avi"});
     constexpr int kSteps = 11;  // 10:00:00.0, 00.2, ... 02.0
     const ByteString bytes = test::readFileBytes(file);
@@ -350,9 +354,10 @@ TEST_F(AviExportEndToEndTest, OddAnswersStillGiveACompleteFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);
         host.userName = c.user;
+        host.messages.clear();
         openPlayer(1, 36000, 36002);
         ASSERT_TRUE(exportSelection());
-        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(host.messages, writtenTo(ExportsFolder() / "Entrance.avi"));
         const ByteString bytes = test::readFileBytes(ExportsFolder() / "Entrance.avi");
         EXPECT_EQ(test::le32(bytes, 48), c.chunks);
         EXPECT_EQ(test::le32(bytes, 140), 11u);
@@ -381,9 +386,12 @@ TEST_F(AviExportEndToEndTest, HostileNamesLandSanitisedInTheExportsFolder) {
     const fs::path data = dataFolder();
     const auto before = snapshot(data);
     for (const std::int16_t source : {22, 23}) {
+        host.messages.clear();
         openPlayer(source, 36000, 36000.4);
         ASSERT_TRUE(exportSelection());
-        EXPECT_TRUE(host.messages.empty());
+        // Where the file went: inside the exports folder.
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].rfind(writtenTo(ExportsFolder())[0] + u"/", 0), 0u);
         player.reset();
     }
     std::vector<std::string> expected = {SanitizeExportName("../../x\\y") + ".avi",

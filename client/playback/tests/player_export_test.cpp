@@ -158,7 +158,9 @@ TEST_F(PlayerExportTest, TheSelectionOfTheGraphTrackGoesToAFileAndThePlayerIsRea
     EXPECT_EQ(player->SavedSpeed(), playback::kNormalSpeed);
     EXPECT_FALSE(timer().isEnabled());
     EXPECT_NEAR(player->PlayerTime(), kEight + 1, 1e-6);  // the last moment exported
-    EXPECT_TRUE(host.messages.empty());
+    // The message window says where the file went.
+    EXPECT_EQ(host.messages,
+              (std::vector<std::u16string>{u"AVI export written to " + target.u16string()}));
 
     ASSERT_EQ(exportEntries(), std::vector<std::string>{"Cam 3.avi"});
     const ByteString file = test::readFileBytes(target);

@@ -288,6 +288,19 @@ TEST_F(TextCountSessionTest, AReportThatCannotBeWrittenIsNotOpened) {
     EXPECT_FALSE(host.progressShown);
 }
 
+TEST_F(TextCountSessionTest, AReportNoProgramOpensIsNamedInTheMessageWindow) {
+    toCountRequested(1);
+    host.reportOpens = false;
+    socket().deliver(Counts({4, 5}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{
+                  "CheckPrinter", "WriteReport", "OpenReport",
+                  "Message The report was written to /data/Report.pdf, but no program could "
+                  "open it.",
+                  "HideWizard"}));
+    EXPECT_EQ(state(), TextCountState::Idle);
+}
+
 // --- wrong states -------------------------------------------------------------------------
 
 TEST_F(TextCountSessionTest, EveryAnswerInAWrongStateIsLoggedAndDropped) {

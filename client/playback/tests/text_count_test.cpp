@@ -32,6 +32,7 @@ struct Recorded {
     std::vector<std::string> messages;
     std::vector<std::string> modal;
     std::vector<std::filesystem::path> opened;
+    bool viewerOpens = true;
     std::vector<std::string> logs;
     int filterEditorOpened = 0;
 };
@@ -66,7 +67,7 @@ public:
     std::filesystem::path ReportPath() const override { return report_; }
     bool OpenDocument(const std::filesystem::path& path) override {
         recorded_.opened.push_back(path);
-        return true;
+        return recorded_.viewerOpens;
     }
     QDateTime Now() const override { return QDateTime(QDate(2026, 12, 17), QTime(9, 5, 7)); }
     QLocale Locale() const override { return QLocale(QLocale::German, QLocale::Germany); }
@@ -186,6 +187,19 @@ TEST_F(TextCountTest, ACountWritesTheReportAndOpensIt) {
         EXPECT_NE(text.find("Created: 17.12.26 09:05:07 by anna."), std::string::npos) << text;
         EXPECT_NE(text.find("Scanned period: 17.12.2026 10:00:00"), std::string::npos) << text;
     }
+}
+
+TEST_F(TextCountTest, AReportNoProgramOpensIsNamedInTheMessageWindow) {
+    recorded.viewerOpens = false;
+    wizard->InitSearch(-1, -1, -1);
+    chooseAll();
+    wizard->searchButton().click();
+    runCount({3, 0});
+    EXPECT_TRUE(std::filesystem::exists(folder.file("Report.pdf")));
+    EXPECT_EQ(recorded.messages, (std::vector<std::string>{"The report was written to " +
+                                                           folder.file("Report.pdf").string() +
+                                                           ", but no program could open it."}));
+    EXPECT_FALSE(wizard->isVisible());
 }
 
 TEST_F(TextCountTest, WithoutAPrinterNothingIsStoredAndNoFileWritten) {

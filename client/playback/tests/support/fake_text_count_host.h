@@ -65,7 +65,10 @@ public:
         return writeResult ? writeResult(data) : std::string();
     }
     std::u16string ReportPathText() const override { return u"/data/Report.pdf"; }
-    void OpenReport() override { calls.push_back("OpenReport"); }
+    bool OpenReport() override {
+        calls.push_back("OpenReport");
+        return reportOpens;
+    }
     void HideWizard() override { calls.push_back("HideWizard"); }
 
     bool logged(const std::string& line) const {
@@ -76,6 +79,7 @@ public:
 
     TextCountLogin login{"10.1.2.3", 9000, "anna", PWHash::fromPassword("pw")};
     bool printerWorks = true;
+    bool reportOpens = true;
     std::function<std::string(const TextCountReportData&)> writeResult;
     std::vector<std::string> logs;
     std::vector<std::string> calls;
