@@ -86,7 +86,7 @@ public:
         app_.wall().GeneralMonitorIndex = slot;
     }
     std::int32_t MainWindowRight() const override {
-        return options_.mainWindowWidth ? options_.mainWindowWidth() : 0;
+        return options_.mainWindowRight ? options_.mainWindowRight() : 0;
     }
     std::int32_t ScreenWidth() const override { return screenTwips(true); }
     std::int32_t ScreenHeight() const override { return screenTwips(false); }
@@ -183,9 +183,9 @@ public:
         };
         widget_->onUserClose = [this] { app_.CloseMonitor(widget_->form().MonitorIndex); };
         // Clear of the main window strip.
-        const std::int32_t mainWidth = options.mainWindowWidth ? options.mainWindowWidth() : 0;
-        if (widget_->Left() - mainWidth < kClearOfMainWindow)
-            widget_->Move(mainWidth + kClearOfMainWindow, widget_->Top(), widget_->Width(),
+        const std::int32_t mainRight = options.mainWindowRight ? options.mainWindowRight() : 0;
+        if (widget_->Left() - mainRight < kClearOfMainWindow)
+            widget_->Move(mainRight + kClearOfMainWindow, widget_->Top(), widget_->Width(),
                           widget_->Height());
     }
 

@@ -27,9 +27,10 @@ struct MonitorWindowOptions {
     // The printer; null: the default printer.
     std::function<std::unique_ptr<PrintSurface>()> printSurface;
     std::function<void(const std::u16string&)> showMessage;
-    // Twips: the main window's outer width (its right edge, as it sits at
-    // the screen's left).
-    std::function<std::int32_t()> mainWindowWidth;
+    // Twips: the main window's right edge on the screen (its outer left
+    // plus its outer width), which new windows keep clear of and key G
+    // snaps to.
+    std::function<std::int32_t()> mainWindowRight;
     std::function<void()> updateToolBar;
     std::function<void()> pumpEvents;
     // Outer frame stand-in where there is no window system (tests).

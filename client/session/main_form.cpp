@@ -167,7 +167,11 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
         monitor.receivers = wallHost_.get();
         monitor.printSurface = options_.printSurface;
         monitor.showMessage = [this](const std::u16string& m) { ShowMessage(m); };
-        monitor.mainWindowWidth = [this] { return frameGeometry().width() * 15; };
+        // Monitor windows measure the screen in 15 twips to the pixel.
+        monitor.mainWindowRight = [this] {
+            const QRect frame = frameGeometry();
+            return (frame.x() + frame.width()) * kTwipsPerPixel;
+        };
         monitor.updateToolBar = [this] { UpdateToolBar(); };
         monitor.pumpEvents = [this] { PumpEvents(); };
         return MakeMonitorWindow(*app_, std::move(monitor));
@@ -252,6 +256,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     wallHost_ = std::make_unique<AppModWallHost>(*app_, std::move(wallHooks));
     wall_ = new WallWidget(app_->wall(), *wallHost_, this);
     setCentralWidget(wall_);
+    wall_->installEventFilter(this);
     MainFormWallHooks pointerHooks;
     pointerHooks.pumpEvents = [this] { PumpEvents(); };
     pointerHooks.applyContextMenu = [this](const ContextMenuState& s) {

@@ -252,12 +252,16 @@ protected:
     // Every key press of the window goes to HandleKeyDown; Qt's own
     // shortcuts and its context-menu event are not used.
     bool event(QEvent* event) override;
+    // Watches the wall for the press that gives the keys back.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildCommands();
     void BuildLeftBar();
     void SetRowEnabled(std::size_t row, bool enabled);
     bool OwnsKeyFocus() const;
+    // The main window takes the keyboard focus (from the menu bar, say).
+    void TakeKeyFocus();
     void SearchNextFrameOnMonitor(std::uint8_t code);
     // The active tile's receiver and the Player that owns it (the receiver in
     // use, the Player in 1 .. the last slot); false when there is none.

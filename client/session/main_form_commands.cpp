@@ -184,11 +184,27 @@ void MainForm::setLayoutTemplates(std::unique_ptr<LayoutTemplates> templates) {
 bool MainForm::OwnsKeyFocus() const {
     // Keys of a tool window shown inside the main window reach it only when
     // that window lets them pass; they are its own (it hands them to the
-    // shared hot keys), not the main window's. The menu bar keeps its own
-    // keys while it has the focus.
+    // shared hot keys), not the main window's. The menu bar sees its keys
+    // first, as the focus widget, and keeps those it moves through its menus
+    // with; what it lets pass is the main window's. It may keep the focus
+    // after Esc closed its menu, with nothing to go back to.
     const QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || focus == this || focus == wall_ || focus == leftBar_) return true;
+    if (focus == nullptr || focus == this || focus == wall_ || focus == leftBar_ ||
+        focus == menuBar())
+        return true;
     return leftBar_->isAncestorOf(focus);
+}
+
+void MainForm::TakeKeyFocus() {
+    // The menu bar leaves its keyboard mode when it loses the focus.
+    if (QApplication::focusWidget() != this) setFocus(Qt::OtherFocusReason);
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the wall gives the keys back to the main window, from the
+    // menu bar or a tool window shown inside it.
+    if (watched == wall_ && event->type() == QEvent::MouseButtonPress) TakeKeyFocus();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool MainForm::event(QEvent* event) {
@@ -198,7 +214,9 @@ bool MainForm::event(QEvent* event) {
             if (!OwnsKeyFocus()) break;
             if (event->type() == QEvent::KeyPress) {
                 const auto* key = static_cast<QKeyEvent*>(event);
-                HandleKeyDown(ToKeyPress(key->key(), key->modifiers()));
+                const bool fromMenuBar = QApplication::focusWidget() == menuBar();
+                if (HandleKeyDown(ToKeyPress(key->key(), key->modifiers())) && fromMenuBar)
+                    TakeKeyFocus();
             }
             event->accept();
             return true;

@@ -10,7 +10,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QWindow>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "client/monitors/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
+#include "client/session/app_mod_monitor_window.h"
 #include "client/session/main_form.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_player.h"
@@ -280,6 +285,77 @@ TEST_F(MainFormCommandsTest, LetterAndDisplayKeys) {
     arranged.clear();
     key(Qt::Key_G);
     EXPECT_TRUE(arranged.empty());
+}
+
+TEST_F(MainFormCommandsTest, KeyGSnapsAMonitorWindowToTheMainWindowsRightEdge) {
+    app().SetSingleWindowMode(false);
+    // The main window away from the screen's left edge.
+    form->setGeometry(400, 30, 47, 500);
+    const QRect frame = form->frameGeometry();
+    const std::int32_t right = (frame.x() + frame.width()) * kTwipsPerPixel;
+    ASSERT_GT(frame.x(), 0);
+
+    const std::int16_t n = app().CreateMonitor();
+    MonitorWindow* window = app().Monitor(n);
+    ASSERT_NE(window, nullptr);
+    window->InitMonitor(n, "Monitor 1");
+    // A new window keeps clear of the main window.
+    EXPECT_GE(window->Left(), right);
+
+    // 300 twips right of the edge: G snaps it there.
+    window->Move(right + 300, 3000, 320 * kTwipsPerPixel, 240 * kTwipsPerPixel);
+    MonitorFormOf(window)->Form_KeyDown(kVkG, 0);
+    EXPECT_EQ(window->Left(), right);
+    EXPECT_EQ(window->Top(), 3000);
+    app().CloseAllMonitors();
+}
+
+TEST_F(MainFormCommandsTest, KeysComeBackAfterTheMenuAndOnAClickOnTheWall) {
+    form->setGeometry(100, 100, 800, 600);
+    form->show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        GTEST_SKIP() << "the platform does not activate the main window";
+    QWindow* window = form->windowHandle();
+    const ProfileApplier& applier = *form->profileStore().applier();
+    QMenuBar* bar = form->menuBar();
+
+    // The first menu opened with a click and closed with Esc: the bar may
+    // keep the focus with its title marked.
+    QAction* menu = bar->actions().first();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu).center());
+    ASSERT_TRUE(test::runEventsUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(window, Qt::Key_F5);
+    EXPECT_EQ(applier.CurrentProfile, 5);
+    EXPECT_NE(QApplication::focusWidget(), bar);  // the main window took the keys back
+
+    // The bar holding the focus after Esc, with nothing to give it back to.
+    bar->setFocus(Qt::MenuBarFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::keyClick(window, Qt::Key_F6);
+    EXPECT_EQ(applier.CurrentProfile, 6);
+    QTest::keyClick(window, Qt::Key_N);
+    EXPECT_EQ(arranged, (std::vector<std::string>{"next receiver"}));
+
+    // A control of a window shown inside the main window keeps its keys
+    // until the wall is clicked.
+    arranged.clear();
+    QLineEdit edit(form.get());
+    edit.setGeometry(300, 20, 100, 24);
+    edit.show();
+    edit.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &edit);
+    QTest::keyClick(window, Qt::Key_N);
+    EXPECT_EQ(edit.text(), "n");
+    EXPECT_TRUE(arranged.empty());
+    QTest::mouseClick(&form->wallWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 400));
+    QTest::keyClick(window, Qt::Key_N);
+    EXPECT_EQ(edit.text(), "n");
+    EXPECT_EQ(arranged, (std::vector<std::string>{"next receiver"}));
+    form->hide();
 }
 
 TEST_F(MainFormCommandsTest, CtrlTabGivesTheFocusToTheNextWindow) {
