@@ -128,8 +128,10 @@ public:
         const PrintPicture picture = CopyTilePicture(client, 0, 0, client.width(), client.height());
         std::unique_ptr<PrintSurface> surface =
             options_.printSurface ? options_.printSurface() : QtPrintSurface::DefaultPrinter();
+        // At the picture's screen size, as the wall's tile print (PrintTilePicture).
         const PrintError error = PrintTilePicture(*surface, picture);
-        if (error != PrintError::None) ShowMessage(PrintErrorMessage(error));
+        if (const std::u16string message = PrintOutcomeMessage(error, *surface); !message.empty())
+            ShowMessage(message);
     }
     void ToClipboard(const QImage& client, int left, int top, int width, int height) override {
         const PrintPicture picture = CopyTilePicture(client, left, top, width, height);

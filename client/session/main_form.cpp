@@ -616,7 +616,9 @@ void MainForm::PrintMonitors() {
     std::unique_ptr<PrintSurface> surface =
         options_.printSurface ? options_.printSurface() : QtPrintSurface::DefaultPrinter();
     const PrintoutResult result = PrintMonitorBlocks(*surface, blocks, settings);
-    if (result.error != PrintError::None) ShowMessage(PrintErrorMessage(result.error));
+    if (const std::u16string message = PrintOutcomeMessage(result.error, *surface);
+        !message.empty())
+        ShowMessage(message);
 }
 
 void MainForm::Settings_Click() {

@@ -124,7 +124,8 @@ void MainForm::mPrint_Click() {
     std::unique_ptr<PrintSurface> surface =
         options_.printSurface ? options_.printSurface() : QtPrintSurface::DefaultPrinter();
     const PrintError error = PrintTilePicture(*surface, picture);
-    if (error != PrintError::None) ShowMessage(PrintErrorMessage(error));
+    if (const std::u16string message = PrintOutcomeMessage(error, *surface); !message.empty())
+        ShowMessage(message);
 }
 
 void MainForm::ToClipboard_Click() {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "client/foundation/core/code_page.h"
+
 namespace ostrel {
 
 std::u16string PrintErrorMessage(PrintError error) {
@@ -29,6 +31,13 @@ std::u16string PrintErrorMessage(PrintError error) {
     const std::string text =
         std::to_string(static_cast<int>(error)) + " - " + std::string(description);
     return std::u16string(text.begin(), text.end());
+}
+
+std::u16string PrintOutcomeMessage(PrintError error, const PrintSurface& surface) {
+    if (error != PrintError::None) return PrintErrorMessage(error);
+    const std::filesystem::path file = surface.OutputFile();
+    if (file.empty()) return {};
+    return u"The printout was written to " + utf8ToUtf16(file.string());
 }
 
 }  // namespace ostrel

@@ -7,6 +7,7 @@
 // a printer; the Qt one is QtPrintSurface (client/foundation/ui/qt_print_surface.h).
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,14 @@ public:
     virtual PrintError End() = 0;
     // Drops the job: nothing of it is sent or left behind.
     virtual void Abort() = 0;
+    // The file an ended job was written to when it went to a file (a
+    // machine without a printer prints into one); empty otherwise.
+    virtual std::filesystem::path OutputFile() const { return {}; }
 };
+
+// What the message window says when a job is over: the error
+// (PrintErrorMessage), or where a job that went to a file was written;
+// empty for a job sent to a printer.
+std::u16string PrintOutcomeMessage(PrintError error, const PrintSurface& surface);
 
 }  // namespace ostrel

@@ -1,17 +1,32 @@
 #include "client/foundation/ui/qt_print_surface.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <system_error>
+
+#include "client/foundation/core/data_folder.h"
+#include "client/foundation/core/file_replacer.h"
 
 namespace ostrel {
 
-std::unique_ptr<QtPrintSurface> QtPrintSurface::DefaultPrinter() {
-    return std::unique_ptr<QtPrintSurface>(new QtPrintSurface());
+namespace {
+
+constexpr std::string_view kNoPrinterFileName = "Printout.pdf";
+
+}  // namespace
+
+QtPrintSurface::QtPrintSurface() = default;
+
+std::unique_ptr<QtPrintSurface> QtPrintSurface::DefaultPrinter(
+    std::filesystem::path noPrinterFile) {
+    std::unique_ptr<QtPrintSurface> surface(new QtPrintSurface());
+    surface->pdfFile_ = std::move(noPrinterFile);
+    return surface;
 }
 
 std::unique_ptr<QtPrintSurface> QtPrintSurface::Pdf(std::filesystem::path file) {
@@ -21,42 +36,62 @@ std::unique_ptr<QtPrintSurface> QtPrintSurface::Pdf(std::filesystem::path file) 
     return surface;
 }
 
+bool QtPrintSurface::DefaultPrinterInstalled() { return !QPrinterInfo::defaultPrinter().isNull(); }
+
 QtPrintSurface::~QtPrintSurface() {
     // A job neither ended nor aborted is dropped.
     if (painter_.isActive()) Abort();
 }
 
-std::filesystem::path QtPrintSurface::temporaryFile() const {
-    std::filesystem::path temp = pdfFile_;
-    temp += ".part";
-    return temp;
-}
-
 PrintError QtPrintSurface::Open() {
-    if (toPdf_) {
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setResolution(kPdfResolution);
-        printer_->setPageSize(QPageSize(QPageSize::A4));
-        printer_->setOutputFileName(QString::fromStdString(temporaryFile().string()));
-    } else {
+    if (!toPdf_) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) return PrintError::NoPrinter;
-        printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        if (!info.isNull()) {
+            printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+            font_ = QFont();
+            return PrintError::None;
+        }
+        // No printer installed: the print surface writes PDF, into the data
+        // folder, and the caller says where (OutputFile).
+        if (pdfFile_.empty()) pdfFile_ = dataFilePath(kNoPrinterFileName);
+        toPdf_ = true;
     }
+    openPdf();
     font_ = QFont();
     return PrintError::None;
 }
 
+void QtPrintSurface::openPdf() {
+    pdf_.reset();
+    pdfBytes_ = std::make_unique<QBuffer>();
+    pdfBytes_->open(QIODevice::WriteOnly);
+    pdf_ = std::make_unique<QPdfWriter>(pdfBytes_.get());
+    pdf_->setResolution(kPdfResolution);
+    pdf_->setPageSize(QPageSize(QPageSize::A4));
+    pdf_->setCreator(QStringLiteral("Ostrel2"));
+}
+
+QPagedPaintDevice* QtPrintSurface::device() const {
+    if (pdf_) return pdf_.get();
+    return printer_.get();
+}
+
+int QtPrintSurface::resolution() const {
+    if (pdf_) return pdf_->resolution();
+    return printer_ ? printer_->resolution() : 0;
+}
+
 int QtPrintSurface::ScaleWidth() const {
-    return printer_ ? printer_->pageLayout().paintRectPixels(printer_->resolution()).width() : 0;
+    const QPagedPaintDevice* paged = device();
+    return paged ? paged->pageLayout().paintRectPixels(resolution()).width() : 0;
 }
 
 int QtPrintSurface::ScaleHeight() const {
-    return printer_ ? printer_->pageLayout().paintRectPixels(printer_->resolution()).height() : 0;
+    const QPagedPaintDevice* paged = device();
+    return paged ? paged->pageLayout().paintRectPixels(resolution()).height() : 0;
 }
 
-int QtPrintSurface::DotsPerInch() const { return printer_ ? printer_->resolution() : 0; }
+int QtPrintSurface::DotsPerInch() const { return resolution(); }
 
 void QtPrintSurface::SetFont(std::string_view name, double points, bool bold) {
     // Fontconfig gives a metric-compatible monospaced face for "Courier New".
@@ -68,15 +103,17 @@ void QtPrintSurface::SetFont(std::string_view name, double points, bool bold) {
 }
 
 PrintTextSize QtPrintSurface::TextSize(std::u16string_view text) const {
-    if (!printer_) return {};
-    const QFontMetricsF metrics(font_, printer_.get());
+    QPagedPaintDevice* paged = device();
+    if (paged == nullptr) return {};
+    const QFontMetricsF metrics(font_, paged);
     const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
     return {metrics.horizontalAdvance(s), metrics.height()};
 }
 
 PrintError QtPrintSurface::begin() {
     if (painter_.isActive()) return PrintError::None;
-    if (!printer_ || failedToBegin_ || !painter_.begin(printer_.get())) {
+    QPagedPaintDevice* paged = device();
+    if (paged == nullptr || failedToBegin_ || !painter_.begin(paged)) {
         failedToBegin_ = true;
         return PrintError::StartFailed;
     }
@@ -86,7 +123,7 @@ PrintError QtPrintSurface::begin() {
 PrintError QtPrintSurface::PrintText(double x, double y, std::u16string_view text) {
     if (const PrintError e = begin(); e != PrintError::None) return e;
     painter_.setFont(font_);
-    const QFontMetricsF metrics(font_, printer_.get());
+    const QFontMetricsF metrics(font_, device());
     // The position is the text's top left; Qt draws from the baseline.
     painter_.drawText(QPointF(x, y + metrics.ascent()),
                       QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
@@ -108,7 +145,7 @@ PrintError QtPrintSurface::DrawPicture(const PrintPicture& picture, double x, do
 
 PrintError QtPrintSurface::NewPage() {
     if (const PrintError e = begin(); e != PrintError::None) return e;
-    return printer_->newPage() ? PrintError::None : PrintError::PageFailed;
+    return device()->newPage() ? PrintError::None : PrintError::PageFailed;
 }
 
 PrintError QtPrintSurface::End() {
@@ -118,12 +155,15 @@ PrintError QtPrintSurface::End() {
         return PrintError::EndFailed;
     }
     if (toPdf_) {
-        std::error_code error;
-        std::filesystem::rename(temporaryFile(), pdfFile_, error);
-        if (error) {
-            std::filesystem::remove(temporaryFile(), error);
-            return PrintError::EndFailed;
-        }
+        pdf_.reset();  // the writer has put everything into the buffer
+        const QByteArray& bytes = pdfBytes_->data();
+        FileReplaceOptions options;
+        options.createFolder = true;
+        const FileReplaceResult result = ReplaceFile(
+            pdfFile_, ByteView(bytes.constData(), static_cast<std::size_t>(bytes.size())), options);
+        pdfBytes_.reset();
+        if (!result) return PrintError::EndFailed;
+        written_ = pdfFile_;
     }
     return PrintError::None;
 }
@@ -131,10 +171,9 @@ PrintError QtPrintSurface::End() {
 void QtPrintSurface::Abort() {
     if (printer_ && !toPdf_) printer_->abort();
     if (painter_.isActive()) painter_.end();
-    if (toPdf_) {
-        std::error_code error;
-        std::filesystem::remove(temporaryFile(), error);
-    }
+    // A PDF never reached the disk: dropping the buffer drops the job.
+    pdf_.reset();
+    pdfBytes_.reset();
 }
 
 }  // namespace ostrel

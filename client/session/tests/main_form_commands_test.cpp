@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "client/foundation/core/data_folder.h"
 #include "client/foundation/ui/message_form.h"
+#include "client/foundation/ui/qt_print_surface.h"
 #include "client/monitors/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
@@ -71,7 +73,8 @@ protected:
         options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
         options.playerWindow = [] { return std::make_unique<test::RecordingPlayer>(); };
         options.monitorTool = [] { return std::make_unique<WindowlessMonitorTool>(); };
-        options.printSurface = [this] {
+        options.printSurface = [this]() -> std::unique_ptr<PrintSurface> {
+            if (realPrinter) return QtPrintSurface::DefaultPrinter();
             return std::make_unique<testing::ForwardingPrintSurface>(surface);
         };
         form = std::make_unique<MainForm>(std::move(options));
@@ -145,6 +148,8 @@ protected:
     test::TempFolder folder;
     FakeSessionPlatform fp;
     testing::RecordingPrintSurface surface{4800, 6600};
+    // Print on the system's default printer instead of `surface`.
+    bool realPrinter = false;
     std::vector<std::string> arranged;
     std::unique_ptr<MainForm> form;
 
@@ -687,6 +692,25 @@ TEST_F(MainFormCommandsTest, AFailedTilePrintAbortsAndSaysWhy) {
     EXPECT_TRUE(surface.aborted);
     EXPECT_FALSE(surface.ended);
     EXPECT_EQ(message(), "3 - A new page could not be started");
+}
+
+TEST_F(MainFormCommandsTest, WithoutAPrinterPrintsGoToPrintoutPdfAndTheMessageSaysWhere) {
+    if (QtPrintSurface::DefaultPrinterInstalled())
+        GTEST_SKIP() << "a default printer is installed here: the job would go to it";
+    realPrinter = true;
+    const std::filesystem::path file = dataFilePath("Printout.pdf");
+    const QString where = "The printout was written to " + QString::fromStdString(file.string());
+    PaintBackBuffer(*form, 100, 60);
+    app().wall().ActiveMonitorIndex = tileOn(-1, 0, 0);
+
+    form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "mPrint"));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(message(), where);
+
+    std::filesystem::remove(file);
+    form->RunCommand(*FindActionByName(ActionPlace::MenuBar, "PrintMonitors"));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(message(), where);
 }
 
 // --- the main window's own arrangements ---

@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "client/foundation/core/data_folder.h"
 #include "client/foundation/ui/qt_print_surface.h"
 #include "client/session/monitor_printout.h"
 #include "client/session/monitor_printout_wall.h"
@@ -107,6 +108,35 @@ TEST(MonitorPrintoutPdf, NothingDrawnOrAnAbortLeavesNoFile) {
     aborted->Abort();
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists(folder.file("none.pdf.part")));
+}
+
+TEST(MonitorPrintoutPdf, WithoutAPrinterJobsReplacePrintoutPdfInTheDataFolder) {
+    if (QtPrintSurface::DefaultPrinterInstalled())
+        GTEST_SKIP() << "a default printer is installed here: the job would go to it";
+    const fs::path file = dataFilePath("Printout.pdf");
+    for (const char* line : {"first job", "second job"}) {
+        SCOPED_TRACE(line);
+        auto surface = QtPrintSurface::DefaultPrinter();
+        const PrintoutResult r = PrintMonitorBlocks(*surface, {Text("Till 1", line)}, {});
+        ASSERT_EQ(r.error, PrintError::None);
+        EXPECT_EQ(surface->OutputFile(), file);
+        EXPECT_EQ(PrintOutcomeMessage(r.error, *surface),
+                  u"The printout was written to " + file.u16string());
+        EXPECT_EQ(pdfPages(file), 1);
+        const std::string text = run("pdftotext " + test::shellQuoted(file.string()) + " -");
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+    }
+    // Replaced in place: no other file was left in the folder.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Printout.pdf"});
+
+    // A job that draws nothing writes nothing and says nothing.
+    auto empty = QtPrintSurface::DefaultPrinter();
+    EXPECT_EQ(PrintMonitorBlocks(*empty, {}, {}).pages, 0);
+    EXPECT_TRUE(empty->OutputFile().empty());
+    EXPECT_TRUE(PrintOutcomeMessage(PrintError::None, *empty).empty());
 }
 
 TEST(MonitorPrintoutPdf, ThePdfPageIsA4At600DotsWithAMonospacedFont) {
