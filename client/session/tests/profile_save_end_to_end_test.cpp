@@ -117,7 +117,10 @@ protected:
             if (player == nullptr || player->State() != PlayerState::PlayerReady) return false;
             for (std::int16_t t = 1; t <= 3; ++t) {
                 const TSWMonitor* tile = app().wall().Tile(t);
-                if (tile == nullptr || tile->IsFree || tile->DataType != kTileDataPicture)
+                // A tile's source rectangle is captured from its first drawn
+                // picture: wait for that, not only for the picture type.
+                if (tile == nullptr || tile->IsFree || tile->DataType != kTileDataPicture ||
+                    tile->SrcImageWidth <= 0)
                     return false;
             }
             return true;
