@@ -25,7 +25,12 @@ Player::Player(SessionPlatform platform, PlayerHost& host, PlayerView& view,
       road_(std::move(platform), *this,
             QmpSessionPolicy{QmpReadMode::Whole, 1024,
                              static_cast<std::int32_t>(kDefaultMaxFrameSize)}),
-      export_(*this, std::move(exportTables), {}, timeouts.frameData) {}
+      export_(*this, std::move(exportTables), {}, timeouts.frameData) {
+    // A new window plays at normal speed forward when Play is pressed, and
+    // its speed frame reads the paused speed from the start.
+    savedSpeed_ = playback::kNormalSpeed;
+    UpdateSpeedCaption();
+}
 
 Player::~Player() { Detach(); }
 
