@@ -321,7 +321,10 @@ void PlayerControls::showPanel(const PlayerPanel& panel) {
     } else {
         clock_->stop();
     }
-    {
+    // While the user drags the slider the drag owns its value: setting it
+    // here, silently, would leave the drag's own change of value nothing to
+    // report, and the player's change step would never run.
+    if (!speed_->isSliderDown() && speed_->value() != panel.speed) {
         const QSignalBlocker block(speed_);
         speed_->setValue(panel.speed);
     }
