@@ -333,7 +333,8 @@ void PlayerControls::showPanel(const PlayerPanel& panel) {
     if (!panel.playCaption.empty()) play_->setText(text(panel.playCaption));
     play_->setEnabled(panel.playEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{jumpBack_, jumpForward_, previousDay_,
-                                                      nextDay_, speedFrame_, graphTrack_, day_})
+                                                      nextDay_, speedFrame_, speed_, graphTrack_,
+                                                      day_, graphLabel_, position_})
         w->setEnabled(panel.controlsEnabled);
     timeline_->setVisible(panel.controlsEnabled);
     live_->setStyleSheet(panel.liveOn ? "background-color: rgb(255, 0, 0)" : QString());

@@ -375,6 +375,10 @@ void PlayerForm::SetSetupMenuEnabled(bool enabled) {
     if (QAction* a = action("PBSetup")) a->setEnabled(enabled);
 }
 
+void PlayerForm::SetControlsEnabled(bool enabled) {
+    playerMenu_->menuAction()->setEnabled(enabled);
+}
+
 void PlayerForm::ShowPanel(const PlayerPanel& panel) { controls_->showPanel(panel); }
 
 void PlayerForm::ShowZoomMenu(const ZoomMenuState& menu) { controls_->showZoomMenu(menu); }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "client/foundation/core/field_codec.h"
 #include "client/foundation/core/translation.h"
 #include "client/playback/tests/support/player_fixture.h"
@@ -284,6 +286,44 @@ TEST_F(PlayerSearchTest, ASessionLostDuringASearchEndsTheSearchPaused) {
         EXPECT_EQ(player->SavedSpeed(), 2);
         EXPECT_FALSE(player->Panel().progressShown);
         EXPECT_DOUBLE_EQ(player->PlayerTime(), 10 * 3600);
+    }
+}
+
+// The window's Refresh and a reload (a profile, the setup dialog) connect
+// anew: a search that runs then ends as one whose session was lost.
+TEST_F(PlayerSearchTest, ARefreshOrReloadDuringASearchEndsTheSearchPaused) {
+    struct Case {
+        const char* name;
+        std::function<void(Player&)> reconnect;
+    };
+    const Case cases[] = {
+        {"refresh", [](Player& p) { p.Refresh(); }},
+        {"reload", [](Player& p) { p.Reload(false); }},
+        {"reload with new monitors", [](Player& p) { p.Reload(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        readyAt10();
+        player->SpeedSliderChanged(4);
+        player->SearchNextFrame(-1, 1001, 2);
+        ASSERT_EQ(player->Panel().playCaption, Translation::GetText(70));  // "Cancel"
+        c.reconnect(*player);
+        EXPECT_EQ(player->State(), PlayerState::PlayerConnecting);
+        EXPECT_EQ(player->Panel().playCaption, Translation::GetText(73));  // "Play"
+        EXPECT_FALSE(player->Panel().progressShown);
+        EXPECT_EQ(player->Panel().speed, 0);
+        EXPECT_EQ(player->SavedSpeed(), 2);
+        EXPECT_DOUBLE_EQ(player->PlayerTime(), 10 * 3600);
+        // The new session's graph gives the controls back.
+        socket().accept();
+        socket().deliver(qmp::buildMessage(qmp::SessionResponse{"S-2"}));
+        socket().deliver(testing::loginAnswer(ByteString(1, '\x01')));
+        socket().deliver(threeTracks());
+        socket().deliver(qmp::buildMessage(qmp::GraphResponse{}));
+        EXPECT_EQ(player->State(), PlayerState::PlayerReady);
+        EXPECT_TRUE(player->Panel().playEnabled);
+        EXPECT_EQ(player->Panel().playCaption, Translation::GetText(73));
     }
 }
 

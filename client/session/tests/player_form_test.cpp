@@ -40,6 +40,7 @@
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
+#include "receiver/protocol/messages.h"
 
 namespace ostrel {
 namespace {
@@ -423,6 +424,63 @@ TEST_F(PlayerFormTest, AProfilesPlayersAndMainWindowReadBackAsApplied) {
         }
     }
     app.CloseAllPlayers();
+}
+
+// While the server works for the player (its graph, a search, an export)
+// the speed slider, the graph track, the day picker, the window menu, the
+// speed frame and the graph and time labels are off; its answer turns them
+// on again.
+TEST_F(PlayerFormTest, TheWindowMenuAndTheControlsAreOffWhileAGraphASearchOrAnExportRuns) {
+    const std::int16_t slot = Open();
+    PlayerForm& form = Form(slot);
+    Player& player = *form.player();
+    FakeTcpClient& socket = *platforms.back().socket;
+    const auto expectEnabled = [&](bool on, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(form.playerMenu().menuAction()->isEnabled(), on);
+        for (const char* name :
+             {"speedSlider", "graphTrack", "DTPicker1", "Frame1", "Label1", "positionLabel"})
+            EXPECT_EQ(Child(form, name)->isEnabled(), on) << name;
+    };
+    player.LoadTracks({0, 3}, {""});
+    socket.accept();
+    socket.deliver(qmp::buildMessage(qmp::SessionResponse{"S-1"}));
+    qmp::LoginResponse login;
+    login.loginStatus = 1;
+    socket.deliver(qmp::buildMessage(login));
+    qmp::TrackInfo tracks;
+    tracks.trackCount = 1;
+    qmp::TrackInfoEntry camera;
+    camera.trackType = 1;
+    camera.sourceId = 3;
+    camera.engineSourceId = 1001;
+    camera.name = "Cam 3";
+    tracks.entries.push_back(camera);
+    socket.deliver(qmp::buildMessage(tracks));
+    ASSERT_EQ(player.State(), PlayerState::PlayerGraphRequested);
+    expectEnabled(false, "the graph asked for");
+    socket.deliver(qmp::buildMessage(qmp::GraphResponse{}));
+    ASSERT_EQ(player.State(), PlayerState::PlayerReady);
+    expectEnabled(true, "ready");
+
+    player.SearchNextFrame(-1, 1001, 2);
+    ASSERT_EQ(player.State(), PlayerState::PlayerMotionSearching);
+    expectEnabled(false, "searching");
+    socket.deliver(qmp::buildMessage(qmp::SearchResponse{DateTimeCodes{-1, 0}}));
+    ASSERT_EQ(player.State(), PlayerState::PlayerReady);
+    expectEnabled(true, "the search answered");
+
+    player.ZoomTo(8 * 3600, 8 * 3600 + 1);
+    socket.deliver(qmp::buildMessage(qmp::GraphResponse{}));
+    player.TimelineSelectionChanged(true, 0, TimelineModel::kMaximum);
+    player.SelectionExport();
+    ASSERT_EQ(player.State(), PlayerState::PlayerExporting);
+    expectEnabled(false, "exporting");
+    EXPECT_TRUE(form.controls().playButton().isEnabled()) << "the export's Cancel";
+    form.controls().playButton().click();
+    EXPECT_FALSE(player.Export().Running());
+    expectEnabled(false, "cancelled: the refresh connects anew");
+    app.ClosePlayer(slot);
 }
 
 TEST_F(PlayerFormTest, UnplacedPlayersOpenCascadedNearTheTopLeft) {
