@@ -120,6 +120,8 @@ private:
     void placeWindow();
     double twipsPerPixel() const;
     bool embedded() const;
+    // The caption strip's height while shown inside the main window, else 0.
+    int captionHeight() const;
     QPoint clientOrigin() const;
     struct TwipsPoint {
         double x = 0;
