@@ -299,6 +299,16 @@ void Player::ProcessSearchResponse(const QmPFieldMap& fields) {
     ShowPanel();
 }
 
+void Player::EndSearchBeforeReload() {
+    // The day's graph is asked for on the same session: the search ends as
+    // its Cancel ends it, and the server's late answer is dropped as one in
+    // the wrong state.
+    if (state_ != PlayerState::PlayerMotionSearching && state_ != PlayerState::PlayerTextSearching)
+        return;
+    SendCancelRequest();
+    SearchEndedWithoutAnswer();
+}
+
 void Player::SearchEndedWithoutAnswer() {
     // The session went (a cancel the server never answered, a dropped
     // connection, or a refresh or reload that connects anew) while a search ran: no answer will
