@@ -194,6 +194,7 @@ void Player::ChangeDay(double pickerDate, double position) {
 void Player::ReloadDay() {
     CancelExport();
     if (closing_) return;
+    EndSearchBeforeReload();
     SwitchToPlaybackMode();
     range_ = playback::TimelineRange{};
     playerDate_ = std::floor(panel_.pickerDate);

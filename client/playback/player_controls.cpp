@@ -321,7 +321,10 @@ void PlayerControls::showPanel(const PlayerPanel& panel) {
     } else {
         clock_->stop();
     }
-    {
+    // While the user drags the slider the drag owns its value: setting it
+    // here, silently, would leave the drag's own change of value nothing to
+    // report, and the player's change step would never run.
+    if (!speed_->isSliderDown() && speed_->value() != panel.speed) {
         const QSignalBlocker block(speed_);
         speed_->setValue(panel.speed);
     }
@@ -330,7 +333,8 @@ void PlayerControls::showPanel(const PlayerPanel& panel) {
     if (!panel.playCaption.empty()) play_->setText(text(panel.playCaption));
     play_->setEnabled(panel.playEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{jumpBack_, jumpForward_, previousDay_,
-                                                      nextDay_, speedFrame_, graphTrack_, day_})
+                                                      nextDay_, speedFrame_, speed_, graphTrack_,
+                                                      day_, graphLabel_, position_})
         w->setEnabled(panel.controlsEnabled);
     timeline_->setVisible(panel.controlsEnabled);
     live_->setStyleSheet(panel.liveOn ? "background-color: rgb(255, 0, 0)" : QString());

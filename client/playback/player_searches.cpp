@@ -299,12 +299,21 @@ void Player::ProcessSearchResponse(const QmPFieldMap& fields) {
     ShowPanel();
 }
 
+void Player::EndSearchBeforeReload() {
+    // The day's graph is asked for on the same session: the search ends as
+    // its Cancel ends it, and the server's late answer is dropped as one in
+    // the wrong state.
+    if (state_ != PlayerState::PlayerMotionSearching && state_ != PlayerState::PlayerTextSearching)
+        return;
+    SendCancelRequest();
+    SearchEndedWithoutAnswer();
+}
+
 void Player::SearchEndedWithoutAnswer() {
-    // The session went (a cancel the server never answered, or a dropped
-    // connection) while a search ran: no answer will come, so the play
-    // button stops being its Cancel and the player ends paused where it
-    // stood, as after a search that found nothing. The reconnect's graph
-    // answer enables the controls again.
+    // The session went (a cancel the server never answered, a dropped
+    // connection, or a refresh or reload that connects anew) while a search ran: no answer will
+    // come, so the play button stops being its Cancel and the player ends paused where it stood, as
+    // after a search that found nothing. The reconnect's graph answer enables the controls again.
     if (closing_) return;
     SetSpeed(0);
     savedSpeed_ = playback::kNormalSpeed;

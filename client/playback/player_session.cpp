@@ -25,7 +25,12 @@ Player::Player(SessionPlatform platform, PlayerHost& host, PlayerView& view,
       road_(std::move(platform), *this,
             QmpSessionPolicy{QmpReadMode::Whole, 1024,
                              static_cast<std::int32_t>(kDefaultMaxFrameSize)}),
-      export_(*this, std::move(exportTables), {}, timeouts.frameData) {}
+      export_(*this, std::move(exportTables), {}, timeouts.frameData) {
+    // A new window plays at normal speed forward when Play is pressed, and
+    // its speed frame reads the paused speed from the start.
+    savedSpeed_ = playback::kNormalSpeed;
+    UpdateSpeedCaption();
+}
 
 Player::~Player() { Detach(); }
 
@@ -104,6 +109,10 @@ void Player::SetPlaybackDate(double playbackDate) {
 // --- connecting ------------------------------------------------------------------------
 
 void Player::ConnectToSource() {
+    // A search still running ends with the session it runs on: no answer
+    // will come, and the play button must not stay its Cancel.
+    if (state_ == PlayerState::PlayerMotionSearching || state_ == PlayerState::PlayerTextSearching)
+        SearchEndedWithoutAnswer();
     state_ = PlayerState::PlayerConnecting;
     road_.timer().setEnabled(false);
     road_.clearBuffer();
@@ -326,6 +335,12 @@ void Player::sessionTimeout() {
 void Player::Refresh() {
     Guard guard(host_);
     if (closing_) return;
+    if (export_.Running()) {
+        // Ended as its Cancel ends it: the file under way goes, the controls
+        // come back, and the export's error report refreshes the player.
+        CancelExport();
+        return;
+    }
     SwitchToPlaybackMode();
     host_.HideTextSearchFor(playerIndex_);
     stopMark_ = -1;

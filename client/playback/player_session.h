@@ -318,6 +318,8 @@ private:
     void ProcessProgressIndicator(const QmPFieldMap& fields);
     void ProcessSearchResponse(const QmPFieldMap& fields);
     void SearchEndedWithoutAnswer();
+    // A day reload meets a running search: it is cancelled and ended here.
+    void EndSearchBeforeReload();
     bool RepeatThroughMonitor(bool motion, std::uint8_t mdType);
 
     // graph

@@ -170,7 +170,7 @@ void PlayerForm::ExtraCommand() {
     // Only the height changes; the window stays where it is.
     const double height = extendedView_ ? kPlayerExtendedHeightTwips : kPlayerHeightTwips;
     if (rect_) rect_->height = height;
-    resize(width(), static_cast<int>(std::lround(height / twipsPerPixel())));
+    resize(width(), static_cast<int>(std::lround(height / twipsPerPixel())) + captionHeight());
 }
 
 void PlayerForm::RefreshCommand() {
@@ -293,6 +293,14 @@ double PlayerForm::twipsPerPixel() const {
 
 bool PlayerForm::embedded() const { return !isWindow() && parentWidget() != nullptr; }
 
+int PlayerForm::captionHeight() const {
+    // Inside the main window the caption strip comes on top of the size in
+    // twips, as a window's title bar does: the controls get the same room
+    // in both modes.
+    const QWidget* strip = ToolWindowCaptionStrip(*this);
+    return strip != nullptr ? strip->height() : 0;
+}
+
 QPoint PlayerForm::clientOrigin() const {
     // The main window's client area is the wall, under the menu and tool bars.
     if (auto* main = qobject_cast<QMainWindow*>(mainWindow_)) {
@@ -329,7 +337,7 @@ void PlayerForm::placeWindow() {
         // Kept where its caption can be reached.
         place = QPoint(std::max(0, place.x()), std::max(0, place.y())) + clientOrigin();
     }
-    resize(px(widthTwips), px(heightTwips));
+    resize(px(widthTwips), px(heightTwips) + captionHeight());
     move(place);
     const QPoint now = currentPlace();
     // The rectangle's own twips while the window sits where they put it.
@@ -373,6 +381,10 @@ void PlayerForm::FocusPlayerWindow() {
 
 void PlayerForm::SetSetupMenuEnabled(bool enabled) {
     if (QAction* a = action("PBSetup")) a->setEnabled(enabled);
+}
+
+void PlayerForm::SetControlsEnabled(bool enabled) {
+    playerMenu_->menuAction()->setEnabled(enabled);
 }
 
 void PlayerForm::ShowPanel(const PlayerPanel& panel) { controls_->showPanel(panel); }

@@ -96,7 +96,9 @@ public:
     void ShowPlayerWindow() override;
     void FocusPlayerWindow() override;
     void SetSetupMenuEnabled(bool enabled) override;
-    void SetControlsEnabled(bool) override {}
+    // The window menu follows the playback controls: no refresh, setup or
+    // close from it while a graph, a search or an export runs.
+    void SetControlsEnabled(bool enabled) override;
     void ClearTrackSelectors() override {}
     void AddTrackName(ByteView) override {}
     void SelectFirstTrack() override {}
@@ -118,6 +120,8 @@ private:
     void placeWindow();
     double twipsPerPixel() const;
     bool embedded() const;
+    // The caption strip's height while shown inside the main window, else 0.
+    int captionHeight() const;
     QPoint clientOrigin() const;
     struct TwipsPoint {
         double x = 0;

@@ -12,6 +12,7 @@
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
 #include "platform/tests/support/temp_folder.h"
+#include "platform/tests/support/test_environment.h"
 #include "platform/tests/support/test_jpeg.h"
 
 namespace ostrel {
@@ -72,6 +73,32 @@ TEST(TestJpeg, MakesPicturesOfTheAskedSize) {
     EXPECT_EQ(resized.size(), grey.size());
     EXPECT_NE(resized, grey);
     EXPECT_LT(test::scanDataOffset(grey), grey.size());
+}
+
+// A program run by hand has none of ctest's environment: it finds the source
+// tree and the bundled server from its build, and needs no display or sound
+// card. What is set already wins.
+TEST(TestEnvironment, ARunByHandFindsWhatCtestWouldGive) {
+    const test::ScopedEnv source("OSTREL_SOURCE_DIR", nullptr);
+    const test::ScopedEnv bin("OSTREL_BIN_DIR", "");
+    const test::ScopedEnv display("QT_QPA_PLATFORM", nullptr);
+    const test::ScopedEnv sound("SDL_AUDIODRIVER", "pulseaudio");
+    test::completeTestEnvironment();
+    EXPECT_TRUE(fs::is_regular_file(fs::path(test::envOrEmpty("OSTREL_SOURCE_DIR")) / "server" /
+                                    "default-config.ini"));
+    EXPECT_TRUE(fs::exists(fs::path(test::envOrEmpty("OSTREL_BIN_DIR")) / "recording-server"))
+        << "built beside the tests";
+    EXPECT_TRUE(test::BundledServer::shippedConfigMissing().empty());
+    EXPECT_STREQ(test::envOrEmpty("QT_QPA_PLATFORM"), "offscreen");
+    EXPECT_STREQ(test::envOrEmpty("SDL_AUDIODRIVER"), "pulseaudio") << "the runner's own choice";
+}
+
+TEST(TestEnvironment, AMissingSourceTreeIsNamedForTheSkip) {
+    const test::ScopedEnv source("OSTREL_SOURCE_DIR", "/nonexistent/ostrel-source");
+    EXPECT_TRUE(test::BundledServer::shippedConfig().empty());
+    EXPECT_NE(test::BundledServer::shippedConfigMissing().find(
+                  "/nonexistent/ostrel-source/server/default-config.ini"),
+              std::string::npos);
 }
 
 // The bundled server with a configuration of the test's own: a broken one

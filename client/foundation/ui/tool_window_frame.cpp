@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QToolButton>
 #include <algorithm>
 
@@ -84,6 +85,16 @@ void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode)
         if (inside) {
             window.setContentsMargins(0, kStripHeight, 0, 0);
             strip->show();
+        }
+        // Qt keeps a window of its own no smaller than its layout needs, but
+        // not a child widget: held to the same minimum inside the main
+        // window, the window's controls get the room they get in window mode.
+        if (QLayout* layout = window.layout()) {
+            const QLayout::SizeConstraint constraint = layout->sizeConstraint();
+            if (constraint == QLayout::SetDefaultConstraint ||
+                constraint == QLayout::SetMinimumSize)
+                layout->setSizeConstraint(inside ? QLayout::SetMinimumSize
+                                                 : QLayout::SetDefaultConstraint);
         }
         window.adjustSize();
         if (inside) {

@@ -11,7 +11,10 @@ namespace ostrel {
 // the tool window either way. A window that is already visible keeps its
 // place; the mode counts at the next showing, and so does the main window's
 // size: a window that does not fit in the main window (the narrow strip of
-// the main window on its own) opens as a window of its own.
+// the main window on its own) opens as a window of its own. Inside the main
+// window the caption strip comes on top of the window's own area, and the
+// window is held to the minimum size its layout needs, as a window of its
+// own is.
 //
 // Without a main window (tests of a window alone) the tool window is a
 // window of its own.

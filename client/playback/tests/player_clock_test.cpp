@@ -166,6 +166,31 @@ TEST_F(PlayerTest, AClockTickMovesByTheSpeedAndSendsThePosition) {
     EXPECT_EQ(view.caption, "Player 1 - 09.12.2025 0:00:02.000");
 }
 
+TEST_F(PlayerTest, PlayOnANewPlayerPlaysAtNormalSpeedAndTheCaptionReadsTheSpeed) {
+    const std::u16string speedText = u" " + Translation::GetText(131) + u" ";
+    EXPECT_EQ(player->Panel().speedCaption, speedText + u"0 ") << "paused, and says so";
+    EXPECT_EQ(player->SavedSpeed(), playback::kNormalSpeed);
+    toReady();
+    EXPECT_EQ(player->Panel().speedCaption, speedText + u"0 ");
+    ASSERT_TRUE(player->Panel().playEnabled);
+    ASSERT_EQ(player->Panel().speed, 0);
+    tickAt(43200);
+    const double before = player->PlayerTime();
+    player->PlayButtonClick();
+    EXPECT_EQ(player->Panel().speed, playback::kNormalSpeed);
+    EXPECT_EQ(player->Panel().playCaption, Translation::GetText(132));  // "Pause"
+    EXPECT_EQ(player->Panel().speedCaption, speedText + u"1 ");
+    EXPECT_EQ(host.at(player->GetReceiver(1)).playbackMode, kPlaybackForward);
+    tickAt(43201.5);
+    EXPECT_NEAR(player->PlayerTime() - before, 1.5, 1e-6) << "one second a second";
+    // The window's Space pauses and resumes the same way.
+    player->TogglePause();
+    EXPECT_EQ(player->Panel().speed, 0);
+    EXPECT_EQ(player->Panel().speedCaption, speedText + u"0 ");
+    player->TogglePause();
+    EXPECT_EQ(player->Panel().speed, playback::kNormalSpeed);
+}
+
 TEST_F(PlayerTest, TicksOnASessionThatIsNotReadyMoveThePositionButSendNothing) {
     host.timerInterval = 40;
     toReady();

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 
 #include "client/playback/tests/support/player_fixture.h"
@@ -157,6 +159,62 @@ TEST_F(PlayerControlsTest, TheSpeedSliderAndTheClockTimerFollowThePlayer) {
     EXPECT_EQ(player->SavedSpeed(), 6);
     player->ZoomNormal();
     EXPECT_FALSE(view.controls.clockTimer().isActive()) << "stopped while the graph is asked for";
+}
+
+// The middle of the slider's handle, where the style draws it.
+QPoint handleCentre(const QSlider& slider) {
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.singleStep = slider.singleStep();
+    option.pageStep = slider.pageStep();
+    option.upsideDown = slider.invertedAppearance();
+    option.subControls = QStyle::SC_All;
+    return slider.style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider)
+        .center();
+}
+
+// A drag of the slider's handle by the user: held, moved, let go.
+void dragSlider(QSlider& slider, int toX) {
+    const QPoint from = handleCentre(slider);
+    const auto send = [&slider](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, slider.mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&slider, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int x = from.x(); x != toX; x += toX > x ? 1 : -1)
+        send(QEvent::MouseMove, QPoint(x, from.y()), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(toX, from.y()), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(toX, from.y()), Qt::NoButton);
+}
+
+TEST_F(PlayerControlsTest, DraggingTheSpeedSliderRunsTheChangeStep) {
+    QSlider& slider = view.controls.speedSlider();
+    slider.resize(250, 24);
+    ASSERT_EQ(slider.value(), 0);
+    dragSlider(slider, slider.width() - 1);
+    ASSERT_FALSE(slider.isSliderDown());
+    EXPECT_EQ(slider.value(), 12);
+    EXPECT_EQ(player->Panel().speed, 12);
+    EXPECT_EQ(view.controls.playButton().text(), "Pause");
+    EXPECT_EQ(player->SavedSpeed(), 12);
+    // Back through zero to a backward speed: the button follows each change.
+    dragSlider(slider, 0);
+    EXPECT_EQ(player->Panel().speed, -12);
+    EXPECT_EQ(player->SavedSpeed(), -12);
+    EXPECT_EQ(view.controls.playButton().text(), "Pause");
+    view.controls.playButton().click();
+    EXPECT_EQ(slider.value(), 0);
+    EXPECT_EQ(view.controls.playButton().text(), "Play");
+    view.controls.playButton().click();
+    EXPECT_EQ(slider.value(), -12) << "Play resumes at the dragged speed";
 }
 
 }  // namespace

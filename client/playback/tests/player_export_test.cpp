@@ -229,6 +229,7 @@ TEST_F(PlayerExportTest, EachEarlyEndSaysWhyAndLeavesNoFile) {
          "Export interrupted by user"},
         {"reload", [](PlayerExportTest& t) { t.player->Reload(false); },
          "Export interrupted by user"},
+        {"refresh", [](PlayerExportTest& t) { t.player->Refresh(); }, "Export interrupted by user"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "client/foundation/core/field_codec.h"
 #include "client/foundation/core/translation.h"
 #include "client/playback/tests/support/player_fixture.h"
@@ -284,6 +286,59 @@ TEST_F(PlayerSearchTest, ASessionLostDuringASearchEndsTheSearchPaused) {
         EXPECT_EQ(player->SavedSpeed(), 2);
         EXPECT_FALSE(player->Panel().progressShown);
         EXPECT_DOUBLE_EQ(player->PlayerTime(), 10 * 3600);
+    }
+}
+
+// A search that still runs when the player reloads ends first, as its
+// Cancel ends it: the window's Refresh and a reload (a profile, the setup
+// dialog) connect anew, which ends it on the server; a day reload keeps the
+// session and tells the server to stop. Either way the button is Play again,
+// paused where the search started, and the graph that follows gives the
+// controls back.
+TEST_F(PlayerSearchTest, AReloadDuringASearchEndsTheSearchFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(Player&)> reload;
+        bool newSession;
+    };
+    const Case cases[] = {
+        {"refresh", [](Player& p) { p.Refresh(); }, true},
+        {"reload", [](Player& p) { p.Reload(false); }, true},
+        {"reload with new monitors", [](Player& p) { p.Reload(true); }, true},
+        {"another day", [](Player& p) { p.DayPicked(kDay + 1); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        readyAt10();
+        player->SpeedSliderChanged(4);
+        player->SearchNextFrame(-1, 1001, 2);
+        ASSERT_EQ(player->Panel().playCaption, Translation::GetText(70));  // "Cancel"
+        sent();
+        c.reload(*player);
+        EXPECT_EQ(player->State(),
+                  c.newSession ? PlayerState::PlayerConnecting : PlayerState::PlayerGraphRequested);
+        EXPECT_EQ(sentWithCode("0025").size(), c.newSession ? 0u : 1u);
+        EXPECT_EQ(player->Panel().playCaption, Translation::GetText(73));  // "Play"
+        EXPECT_EQ(player->Panel().speed, 0);
+        EXPECT_EQ(player->SavedSpeed(), 2);
+        EXPECT_DOUBLE_EQ(player->PlayerTime(), 10 * 3600);
+        if (c.newSession) {
+            EXPECT_FALSE(player->Panel().progressShown);
+            socket().accept();
+            socket().deliver(qmp::buildMessage(qmp::SessionResponse{"S-2"}));
+            socket().deliver(testing::loginAnswer(ByteString(1, '\x01')));
+            socket().deliver(threeTracks());
+        } else {
+            // The server's answer to the cancel comes too late to count.
+            socket().deliver(searchAnswer(pair(-1, 0)));
+            EXPECT_EQ(player->State(), PlayerState::PlayerGraphRequested);
+        }
+        socket().deliver(qmp::buildMessage(qmp::GraphResponse{}));
+        EXPECT_EQ(player->State(), PlayerState::PlayerReady);
+        EXPECT_TRUE(player->Panel().playEnabled);
+        EXPECT_FALSE(player->Panel().progressShown);
+        EXPECT_EQ(player->Panel().playCaption, Translation::GetText(73));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "client/playback/audio_track_pool.h"
 #include "client/playback/dx_audio_track.h"
 #include "client/playback/sound_mixer.h"
+#include "platform/tests/support/scoped_env.h"
 
 namespace ostrel {
 namespace {
@@ -264,12 +265,18 @@ TEST(Pool, UnavailableSoundDoesNothing) {
 }
 
 // Through SDL's dummy driver: the real ring plays, the play position moves
-// on and the backlog drains into the ring.
+// on and the backlog drains into the ring. Another driver may find no device
+// to open (no sound card): the test then skips, as the program runs silent.
 TEST(SdlSound, PlayPositionAdvancesAndTheBacklogDrains) {
-    auto output = MakeSoundOutput();
-    if (!output->Available()) GTEST_SKIP() << "no SDL audio driver";
+    auto mixer = std::make_shared<SoundMixer>();
+    if (!mixer->Start()) GTEST_SKIP() << "no SDL audio driver";
+    auto output = std::make_unique<AudioTrackPool>(mixer);
+    ASSERT_TRUE(output->Available());
 
     output->PlayTrackPcm(1, std::vector<std::int16_t>(6000, 1000), -300);  // 0.75 s
+    if (!mixer->DeviceOpen())
+        GTEST_SKIP() << "no audio device opens with SDL_AUDIODRIVER="
+                     << test::envOrEmpty("SDL_AUDIODRIVER");
     DXAudioTrack* track = output->Track(1);
     ASSERT_NE(track, nullptr);
     ASSERT_NE(track->buffer(), nullptr);

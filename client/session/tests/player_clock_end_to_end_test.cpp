@@ -464,6 +464,9 @@ TEST(PlayerDemoEndToEndTest, TheDemoWallsTileOpensAPlayerThatSearchesPlaysAndCha
 class PlayerReconnectEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (const std::string missing = test::BundledServer::shippedConfigMissing();
+            !missing.empty())
+            GTEST_SKIP() << missing;
         server::ServerOptions options;
         options.config =
             server::parseServerConfig(test::BundledServer::shippedConfig()).config.value();

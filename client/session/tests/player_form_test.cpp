@@ -20,12 +20,15 @@
 #include <QPushButton>
 #include <QSlider>
 #include <deque>
+#include <map>
 
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/tool_window_frame.h"
 #include "client/playback/player_controls.h"
 #include "client/playback/player_session.h"
 #include "client/playback/timeline_widget.h"
 #include "client/profiles/profile_applier.h"
+#include "client/profiles/profile_apply_target.h"
 #include "client/profiles/profile_capture.h"
 #include "client/profiles/profile_window_controls.h"
 #include "client/profiles/qt_profile_main_window.h"
@@ -40,6 +43,7 @@
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
+#include "receiver/protocol/messages.h"
 
 namespace ostrel {
 namespace {
@@ -85,6 +89,11 @@ protected:
     }
     int Twips(PlayerForm& form, double twips) {
         return static_cast<int>(std::lround(twips / TwipsPerPixel(form)));
+    }
+    // The window's own height: below the caption strip inside the main window.
+    static int InnerHeight(PlayerForm& form) {
+        const QWidget* strip = ToolWindowCaptionStrip(form);
+        return form.height() - (strip != nullptr ? strip->height() : 0);
     }
 
     QMainWindow main;
@@ -158,20 +167,21 @@ TEST_F(PlayerFormTest, TheExtendedViewShowsTheExtraControlsAtItsHeight) {
     const QPoint place = form.pos();
     EXPECT_FALSE(form.IsExtendedView());
     EXPECT_TRUE(Child(form, "Frame4")->isHidden());
-    EXPECT_EQ(form.height(), Twips(form, 3375));
-    EXPECT_EQ(form.width(), Twips(form, 4890));
+    EXPECT_EQ(InnerHeight(form), Twips(form, 3375));
+    // Never narrower than its controls need.
+    EXPECT_EQ(form.width(), std::max(Twips(form, 4890), form.minimumWidth()));
     for (int round = 0; round < 2; ++round) {
         control->SetExtendedView(true);
         EXPECT_TRUE(form.IsExtendedView());
         EXPECT_FALSE(Child(form, "Frame4")->isHidden());
         EXPECT_TRUE(form.action("mExtra")->isChecked());
-        EXPECT_EQ(form.height(), Twips(form, 4860));
+        EXPECT_EQ(InnerHeight(form), Twips(form, 4860));
         EXPECT_EQ(form.pos(), place) << "the window stays put";
     }
     form.action("mExtra")->trigger();
     EXPECT_FALSE(form.IsExtendedView());
     EXPECT_TRUE(Child(form, "Frame4")->isHidden());
-    EXPECT_EQ(form.height(), Twips(form, 3375));
+    EXPECT_EQ(InnerHeight(form), Twips(form, 3375));
 }
 
 TEST(PlayerKeyCommandTest, OnlyCtrlTabLooksAtTheModifiers) {
@@ -356,7 +366,7 @@ TEST_F(PlayerFormTest, AProfilesTwipsLandOnTheClientAreaOrTheScreen) {
             ASSERT_TRUE(form.isWindow());
             EXPECT_EQ(form.pos(), expected);
         }
-        EXPECT_EQ(form.height(), Twips(form, 4860));
+        EXPECT_EQ(InnerHeight(form), Twips(form, 4860));
         // Where the profile put it, it reports the profile's own twips
         // (520 is no whole number of pixels), counted as they were set.
         EXPECT_EQ(control->WindowLeft(), c.left);
@@ -423,6 +433,130 @@ TEST_F(PlayerFormTest, AProfilesPlayersAndMainWindowReadBackAsApplied) {
         }
     }
     app.CloseAllPlayers();
+}
+
+// While the server works for the player (its graph, a search, an export)
+// the speed slider, the graph track, the day picker, the window menu, the
+// speed frame and the graph and time labels are off; its answer turns them
+// on again.
+TEST_F(PlayerFormTest, TheWindowMenuAndTheControlsAreOffWhileAGraphASearchOrAnExportRuns) {
+    const std::int16_t slot = Open();
+    PlayerForm& form = Form(slot);
+    Player& player = *form.player();
+    FakeTcpClient& socket = *platforms.back().socket;
+    const auto expectEnabled = [&](bool on, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(form.playerMenu().menuAction()->isEnabled(), on);
+        for (const char* name :
+             {"speedSlider", "graphTrack", "DTPicker1", "Frame1", "Label1", "positionLabel"})
+            EXPECT_EQ(Child(form, name)->isEnabled(), on) << name;
+    };
+    player.LoadTracks({0, 3}, {""});
+    socket.accept();
+    socket.deliver(qmp::buildMessage(qmp::SessionResponse{"S-1"}));
+    qmp::LoginResponse login;
+    login.loginStatus = 1;
+    socket.deliver(qmp::buildMessage(login));
+    qmp::TrackInfo tracks;
+    tracks.trackCount = 1;
+    qmp::TrackInfoEntry camera;
+    camera.trackType = 1;
+    camera.sourceId = 3;
+    camera.engineSourceId = 1001;
+    camera.name = "Cam 3";
+    tracks.entries.push_back(camera);
+    socket.deliver(qmp::buildMessage(tracks));
+    ASSERT_EQ(player.State(), PlayerState::PlayerGraphRequested);
+    expectEnabled(false, "the graph asked for");
+    socket.deliver(qmp::buildMessage(qmp::GraphResponse{}));
+    ASSERT_EQ(player.State(), PlayerState::PlayerReady);
+    expectEnabled(true, "ready");
+
+    player.SearchNextFrame(-1, 1001, 2);
+    ASSERT_EQ(player.State(), PlayerState::PlayerMotionSearching);
+    expectEnabled(false, "searching");
+    socket.deliver(qmp::buildMessage(qmp::SearchResponse{DateTimeCodes{-1, 0}}));
+    ASSERT_EQ(player.State(), PlayerState::PlayerReady);
+    expectEnabled(true, "the search answered");
+
+    player.ZoomTo(8 * 3600, 8 * 3600 + 1);
+    socket.deliver(qmp::buildMessage(qmp::GraphResponse{}));
+    player.TimelineSelectionChanged(true, 0, TimelineModel::kMaximum);
+    player.SelectionExport();
+    ASSERT_EQ(player.State(), PlayerState::PlayerExporting);
+    expectEnabled(false, "exporting");
+    EXPECT_TRUE(form.controls().playButton().isEnabled()) << "the export's Cancel";
+    form.controls().playButton().click();
+    EXPECT_FALSE(player.Export().Running());
+    expectEnabled(false, "cancelled: the refresh connects anew");
+    app.ClosePlayer(slot);
+}
+
+// A profile gives every player 4890 x 3375 twips. Inside the main window
+// (the caption strip on top) and as a window of its own the controls get the
+// same room: each at least the size it needs (the day picker shows the whole
+// date), each inside the window and its frame, laid out alike in both modes,
+// in the normal and the extended view.
+TEST_F(PlayerFormTest, AtAProfilesSizeTheControlsFitAndAreLaidOutAlikeInBothModes) {
+    const char* const names[] = {
+        "Frame3",      "BitmapSlider1", "Label1",    "graphTrack",   "Command1",   "playButton",
+        "Command3",    "Command4",      "DTPicker1", "Command5",     "liveButton", "Frame1",
+        "speedSlider", "Frame4",        "Text1",     "Command9",     "Check1",     "Command7",
+        "Command8",    "Command10",     "Command11", "trackSelector"};
+    std::map<std::string, QRect> laidOut[2];
+    main.show();
+    for (const bool single : {true, false}) {
+        for (const bool extended : {false, true}) {
+            SCOPED_TRACE(std::string(single ? "inside the main window" : "a window") +
+                         (extended ? ", extended" : ""));
+            app.SetSingleWindowMode(single);
+            const std::int16_t slot = app.CreatePlayer();
+            auto* control = dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
+            control->SetWindowRect(900, 150, kProfilePlayerWidth, kProfilePlayerHeight);
+            app.Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+            control->SetExtendedView(extended);
+            PlayerForm& form = Form(slot);
+            ASSERT_EQ(form.isWindow(), !single);
+            // The time line shows while the controls are on.
+            PlayerPanel panel = form.player()->Panel();
+            panel.controlsEnabled = panel.playEnabled = true;
+            form.ShowPanel(panel);
+            test::runEventsFor(20);
+
+            QWidget* strip = ToolWindowCaptionStrip(form);
+            ASSERT_EQ(strip != nullptr, single);
+            const int top = single ? strip->height() : 0;
+            const QRect area(0, top, form.width(), form.height() - top);
+            EXPECT_GE(area.width(), Twips(form, kProfilePlayerWidth));
+            EXPECT_GE(area.height(),
+                      Twips(form, extended ? kPlayerExtendedHeightTwips : kProfilePlayerHeight));
+            for (const char* name : names) {
+                QWidget* w = Child(form, name);
+                ASSERT_NE(w, nullptr) << name;
+                if (!w->isVisibleTo(&form)) {
+                    EXPECT_FALSE(extended) << name;
+                    continue;
+                }
+                const QRect inForm(w->mapTo(&form, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(area.contains(inForm)) << name;
+                EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << name;
+                const QSize needed = w->minimumSizeHint().boundedTo(w->maximumSize());
+                EXPECT_GE(w->width(), needed.width()) << name;
+                EXPECT_GE(w->height(), needed.height()) << name;
+                if (!extended) laidOut[single ? 0 : 1][name] = inForm.translated(0, -top);
+            }
+            const QDateEdit& day = form.controls().dayPicker();
+            const QLineEdit* dayText = day.findChild<QLineEdit*>();
+            ASSERT_NE(dayText, nullptr);
+            EXPECT_EQ(day.text().size(), 10);  // dd.MM.yyyy
+            EXPECT_LE(dayText->fontMetrics().horizontalAdvance(day.text()),
+                      dayText->contentsRect().width())
+                << "the whole date shows";
+            app.ClosePlayer(slot);
+            test::runEventsFor(0);
+        }
+    }
+    EXPECT_EQ(laidOut[0], laidOut[1]) << "laid out alike in both modes";
 }
 
 TEST_F(PlayerFormTest, UnplacedPlayersOpenCascadedNearTheTopLeft) {

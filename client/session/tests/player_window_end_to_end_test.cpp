@@ -60,6 +60,9 @@ public:
 class PlayerWindowEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (const std::string missing = test::BundledServer::shippedConfigMissing();
+            !missing.empty())
+            GTEST_SKIP() << missing;
         server::ServerOptions options;
         options.config =
             server::parseServerConfig(test::BundledServer::shippedConfig()).config.value();

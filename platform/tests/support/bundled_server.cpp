@@ -4,6 +4,7 @@
 #include <QString>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "platform/tests/support/scoped_env.h"
 #include "platform/tests/support/temp_folder.h"
@@ -29,6 +30,13 @@ std::string BundledServer::shippedConfig() {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string BundledServer::shippedConfigMissing() {
+    const std::filesystem::path file = shippedConfigFile();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error)) return {};
+    return file.string() + " is not found (OSTREL_SOURCE_DIR names the source tree)";
 }
 
 bool BundledServer::startWithConfig(const std::string& configText) {

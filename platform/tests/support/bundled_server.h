@@ -25,8 +25,12 @@ public:
     // With a configuration of the test's own (the server's ini text; its
     // listen address is replaced by a free loopback port).
     bool startWithConfig(const std::string& configText);
-    // The text of the shipped configuration, for a test to add to.
+    // The text of the shipped configuration, for a test to add to; empty
+    // when it is not found.
     static std::string shippedConfig();
+    // Why the shipped configuration cannot be read (for a test's skip), or
+    // empty when it can.
+    static std::string shippedConfigMissing();
     void stop();
     int port() const { return port_; }
 

@@ -4,7 +4,8 @@
 // (OSTREL2_HOME, OSTREL2_CONFIG), made before the case and removed after it,
 // so no case sees files another left behind and none touches the user's.
 // Outside a case (suite set-up, static objects) the process's own folder is
-// in place.
+// in place. A program run by hand rather than by ctest completes its
+// environment first (test_environment.h), so it finds what ctest would give it.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,6 +17,10 @@
 #include <string>
 #include <system_error>
 #include <utility>
+
+// Included from beside this file: the test main builds without the source
+// root on its include path.
+#include "test_environment.h"
 
 namespace {
 
@@ -71,6 +76,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    ostrel::test::completeTestEnvironment();
     testing::InitGoogleTest(&argc, argv);
     const fs::path processFolder = makeTemporaryFolder("test");
     if (processFolder.empty()) {
