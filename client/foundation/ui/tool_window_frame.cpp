@@ -99,6 +99,9 @@ void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode,
         // stays for the next time it is a window of its own.
         window.setParent(mainWindow, inside ? Qt::Widget : Qt::Window);
         window.setWindowTitle(title);
+        // A layout's margins are a window's or a child's; what it measured
+        // as the other is stale (a wrapped label would be cut short).
+        if (QLayout* layout = window.layout()) layout->invalidate();
         if (inside) {
             window.setContentsMargins(0, kStripHeight, 0, 0);
             strip->show();
