@@ -57,16 +57,21 @@ display=":$(head -n 1 "$run_dir/display")"
 
 # The client's own data folder and settings, with the demo layout.
 mkdir -p "$run_dir/data"
+mkdir -m 700 "$run_dir/runtime"
 cp "$bin/assets/DemoWall.dat" "$run_dir/data/"
 
-# In a process group of its own, so that the server it starts stops with it.
+# In a process group of its own, so that the server it starts stops with it;
+# its temporary files go with the run's folder.
 setsid env DISPLAY="$display" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
+  TMPDIR="$run_dir" XDG_RUNTIME_DIR="$run_dir/runtime" \
   OSTREL2_HOME="$run_dir/data" OSTREL2_CONFIG="$run_dir/Ostrel2.conf" \
   OSTREL_BIN_DIR="$bin" OSTREL_SOURCE_DIR="$PWD" \
   "$bin/window-screenshots" "$out" &
 shooter_pid=$!
 status=0
 wait "$shooter_pid" || status=$?
+# A server left behind by a driver that did not end cleanly.
+kill -- "-$shooter_pid" 2>/dev/null || true
 shooter_pid=""
 echo "$(find "$out" -name '*.png' | wc -l) pictures in $out"
 exit "$status"
