@@ -25,7 +25,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
