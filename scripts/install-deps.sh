@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and run.
 # Does nothing (and needs no network) when everything is already there.
+# Arguments name further packages that only the calling script needs (the
+# screenshots' virtual display).
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +16,7 @@ PACKAGES=(
   qpdf poppler-utils
   ffmpeg
 )
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QToolButton>
 
 #include "client/foundation/ui/display_text.h"
@@ -61,6 +62,28 @@ TEST_F(MessageFormTest, InsideTheMainWindowItsCaptionStripClosesIt) {
     ASSERT_NE(strip, nullptr);
     strip->findChild<QToolButton*>("close")->click();
     EXPECT_FALSE(form.isVisible());
+}
+
+// Shown inside the main window, then as a window of its own: laid out as a
+// window from the start would be, so a wrapped text keeps every line.
+TEST_F(MessageFormTest, MovedOutOfTheMainWindowItIsLaidOutAsAWindow) {
+    mainWindow.resize(800, 600);
+    mainWindow.show();
+    const QString text = QStringLiteral("The report was written to Report.pdf.");
+    MessageForm& moved = MessageForm::create(mainWindow, [this] { return singleWindow; });
+    moved.ShowMessage(text);
+    ASSERT_FALSE(moved.isWindow());
+    moved.okButton().click();
+    singleWindow = false;
+    moved.ShowMessage(text);
+    ASSERT_TRUE(moved.isWindow());
+    QWidget otherMainWindow;
+    MessageForm& fresh = MessageForm::create(otherMainWindow, [] { return false; });
+    fresh.ShowMessage(text);
+    EXPECT_EQ(moved.size(), fresh.size());
+    const auto* label = moved.findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
 }
 
 TEST_F(MessageFormTest, MarkupIsShownAsPlainText) {

@@ -29,7 +29,6 @@ MessageForm::MessageForm(QWidget& mainWindow, std::function<bool()> singleWindow
     layout->addWidget(command1_, 0, Qt::AlignHCenter);
     command1_->setDefault(true);
     QObject::connect(command1_, &QPushButton::clicked, this, [this] { acknowledge(); });
-    setAutoFillBackground(true);
     hide();
 }
 

@@ -64,10 +64,27 @@ CaptionStrip* stripOf(const QWidget& window) {
         window.findChild<QWidget*>(QLatin1String(kStripName), Qt::FindDirectChildrenOnly));
 }
 
+// What a window of its own has from the platform, given to the tool window
+// in both modes: an opaque background (a child widget paints none, so the
+// wall would show through between its controls) and, unless its owner sizes
+// it, a size that grows to what its layout needs (a child widget's layout
+// only asks, so a frame shown later, such as another tab's, would be
+// squeezed into the old size).
+void MakeWindowLike(QWidget& window, ToolWindowSize size) {
+    window.setBackgroundRole(QPalette::Window);
+    window.setAutoFillBackground(true);
+    QLayout* layout = window.layout();
+    if (size == ToolWindowSize::FromLayout && layout != nullptr &&
+        layout->sizeConstraint() == QLayout::SetDefaultConstraint)
+        layout->setSizeConstraint(QLayout::SetMinimumSize);
+}
+
 }  // namespace
 
-void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode) {
+void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode,
+                    ToolWindowSize size) {
     if (!window.isVisible()) {
+        MakeWindowLike(window, size);
         CaptionStrip* strip = stripOf(window);
         if (strip == nullptr) strip = new CaptionStrip(window);
         // Measured as a window of its own plus the strip.
@@ -82,6 +99,9 @@ void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode)
         // stays for the next time it is a window of its own.
         window.setParent(mainWindow, inside ? Qt::Widget : Qt::Window);
         window.setWindowTitle(title);
+        // A layout's margins are a window's or a child's; what it measured
+        // as the other is stale (a wrapped label would be cut short).
+        if (QLayout* layout = window.layout()) layout->invalidate();
         if (inside) {
             window.setContentsMargins(0, kStripHeight, 0, 0);
             strip->show();

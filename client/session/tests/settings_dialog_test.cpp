@@ -244,6 +244,32 @@ TEST_F(SettingsDialogTest, EmbeddedInSingleWindowModeTopLevelOtherwise) {
     EXPECT_TRUE(opened().isWindow());
 }
 
+// Opened on General, switched to Playback by the user: the motion search's
+// four controls get the room they need, inside the main window as in a
+// window of its own.
+TEST_F(SettingsDialogTest, PlaybackAfterGeneralIsLaidOutAsInAWindowOfItsOwn) {
+    const auto motionSearchControls = [this](bool singleWindow) {
+        app->SetSingleWindowMode(singleWindow);
+        SettingsDialog& d = opened(1);
+        EXPECT_EQ(d.isWindow(), !singleWindow);
+        d.tabs()->setCurrentIndex(1);  // the user's click on the tab
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        std::vector<QRect> places;
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{d.combo(1), d.combo(2), d.text(1), d.text(2)}) {
+            EXPECT_GE(control->height(), control->minimumSizeHint().height())
+                << (singleWindow ? "inside" : "own window");
+            places.push_back(control->geometry());
+        }
+        app->UnloadTool(ToolWindowKind::SettingsTool);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return places;
+    };
+    const std::vector<QRect> ownWindow = motionSearchControls(false);
+    const std::vector<QRect> inside = motionSearchControls(true);
+    EXPECT_EQ(inside, ownWindow);
+}
+
 // The settings "file" is a folder: nothing can be written over it.
 class SettingsDialogSaveFailureTest : public SettingsDialogTest {
 protected:

@@ -1,0 +1,176 @@
+// Every tool window paints its own background. Inside the main window it is
+// a child widget over the wall, which shows through wherever the window
+// paints nothing; over a wall of one colour, none of that colour may show
+// inside the window, in single-window mode and as a window of its own.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPalette>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "client/foundation/ui/message_form.h"
+#include "client/foundation/ui/tool_window_frame.h"
+#include "client/monitors/wall_widget.h"
+#include "client/playback/browser.h"
+#include "client/playback/filters.h"
+#include "client/playback/text_count.h"
+#include "client/session/corp_views_form.h"
+#include "client/session/main_form.h"
+#include "client/session/monitor_tool.h"
+#include "client/session/player_form.h"
+#include "client/session/player_tool_dialog.h"
+#include "client/session/settings_dialog.h"
+#include "client/session/tests/support/fake_receiver.h"
+#include "client/session/text_search_dialog.h"
+#include "platform/fake_session_platform.h"
+#include "platform/tests/support/qt_application.h"
+#include "platform/tests/support/temp_folder.h"
+
+namespace ostrel {
+namespace {
+
+// No control of any window is drawn in this colour.
+const QColor kWallColour(255, 0, 255);
+
+struct ToolWindowCase {
+    const char* name;
+    // Opens the window the way its command does.
+    std::function<void(MainForm&)> open;
+    // The window's widget among the main window's children.
+    bool (*isKind)(const QWidget*);
+    // Shown in single-window mode only.
+    bool singleWindowOnly = false;
+};
+
+void PrintTo(const ToolWindowCase& c, std::ostream* out) { *out << c.name; }
+
+template <typename Widget>
+bool is(const QWidget* w) {
+    return dynamic_cast<const Widget*>(w) != nullptr;
+}
+
+void run(MainForm& form, const char* name) {
+    form.RunCommand(*FindActionByName(ActionPlace::MenuBar, name));
+}
+
+const ToolWindowCase kCases[] = {
+    {"monitor properties", [](MainForm& f) { run(f, "MonitorM"); }, is<MonitorToolDialog>},
+    {"player setup", [](MainForm& f) { run(f, "PlayerM"); }, is<PlayerToolDialog>},
+    {"settings", [](MainForm& f) { run(f, "Settings"); }, is<SettingsDialog>},
+    {"filter editor", [](MainForm& f) { run(f, "FilterTool"); }, is<Filters>},
+    {"report wizard", [](MainForm& f) { run(f, "Statistics"); }, is<TextCount>},
+    {"archive browser", [](MainForm& f) { run(f, "Arch"); }, is<Browser>},
+    {"corporate views", [](MainForm& f) { run(f, "mViews"); }, is<CorpViews>, true},
+    {"text search", [](MainForm& f) { f.app().TextSearch().InitSearch(-1, -1, 3, "Till 1", 0); },
+     is<TextSearchDialog>},
+    {"player",
+     [](MainForm& f) {
+         const std::int16_t slot = f.app().CreatePlayer();
+         f.app().Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+     },
+     is<PlayerForm>},
+    {"message window", [](MainForm& f) { f.ShowMessage(u"Unable to connect."); }, is<MessageForm>},
+};
+
+class ToolWindowBackgroundTest : public ::testing::TestWithParam<std::tuple<ToolWindowCase, bool>> {
+protected:
+    void SetUp() override {
+        MainFormOptions options;
+        options.sessionPlatform = [this] { return sessionPlatform.make(); };
+        options.playerPlatform = [this] { return playerPlatform.make(); };
+        options.settingsFile = folder.file("Ostrel2.conf");
+        options.loadSkin = [] { return true; };
+        options.showModalMessage = [](const std::u16string&) {};
+        options.endProgram = [] {};
+        options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
+        form = std::make_unique<MainForm>(std::move(options));
+        form->Form_Load();
+        form->wallWidget().StopTimer();
+        form->app().Rights = UserRights(511);
+        form->app().UpdateMenuState(form->app().Rights);
+        form->resize(1200, 900);
+        form->show();  // as after a login
+        // The wall in one colour, under every tool window.
+        wall = new QWidget(form.get());
+        QPalette palette = wall->palette();
+        palette.setColor(QPalette::Window, kWallColour);
+        wall->setPalette(palette);
+        wall->setAutoFillBackground(true);
+        wall->setGeometry(form->rect());
+        wall->show();
+    }
+    void TearDown() override {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QWidget* shown(const ToolWindowCase& c) const {
+        for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isVisible() && c.isKind(w)) return w;
+        }
+        return nullptr;
+    }
+
+    test::TempFolder folder;
+    FakeSessionPlatform sessionPlatform;
+    FakeSessionPlatform playerPlatform;
+    std::unique_ptr<MainForm> form;
+    QWidget* wall = nullptr;
+};
+
+int wallPixels(const QImage& image) {
+    int count = 0;
+    const QRgb wallColour = kWallColour.rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == wallColour) ++count;
+        }
+    }
+    return count;
+}
+
+TEST_P(ToolWindowBackgroundTest, NoneOfTheWallShowsInsideTheWindow) {
+    const auto& [c, singleWindow] = GetParam();
+    form->app().SetSingleWindowMode(singleWindow);
+    c.open(*form);
+    QWidget* window = shown(c);
+    ASSERT_NE(window, nullptr) << c.name;
+    test::runEventsFor(50);
+    EXPECT_EQ(window->isWindow(), !singleWindow);
+    // What the screen shows there: inside the main window, the main window
+    // with its children; a window of its own, itself.
+    const QImage picture =
+        window->isWindow() ? window->grab().toImage() : form->grab(window->geometry()).toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(wallPixels(picture.convertToFormat(QImage::Format_RGB32)), 0)
+        << c.name << " (" << picture.width() << " x " << picture.height() << ")";
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<ToolWindowCase, bool>>& info) {
+    std::string name = std::get<0>(info.param).name;
+    for (char& ch : name) {
+        if (ch == ' ') ch = '_';
+    }
+    return name + (std::get<1>(info.param) ? "_inside" : "_own_window");
+}
+
+std::vector<std::tuple<ToolWindowCase, bool>> everyWindowInEveryMode() {
+    std::vector<std::tuple<ToolWindowCase, bool>> all;
+    for (const ToolWindowCase& c : kCases) {
+        all.emplace_back(c, true);
+        if (!c.singleWindowOnly) all.emplace_back(c, false);
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryToolWindow, ToolWindowBackgroundTest,
+                         ::testing::ValuesIn(everyWindowInEveryMode()), caseName);
+
+}  // namespace
+}  // namespace ostrel
