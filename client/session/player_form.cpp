@@ -369,7 +369,7 @@ void PlayerForm::SetCaption(ByteView text) {
 
 void PlayerForm::ShowPlayerWindow() {
     const bool wasVisible = isVisible();
-    ShowToolWindow(*this, mainWindow_, app_.SingleWindowMode(), ToolWindowSize::FromOwner);
+    ShowToolWindow(*this, mainWindow_, app_.SingleWindowMode());
     if (!wasVisible) placeWindow();
 }
 

@@ -64,27 +64,19 @@ CaptionStrip* stripOf(const QWidget& window) {
         window.findChild<QWidget*>(QLatin1String(kStripName), Qt::FindDirectChildrenOnly));
 }
 
-// What a window of its own has from the platform, given to the tool window
-// in both modes: an opaque background (a child widget paints none, so the
-// wall would show through between its controls) and, unless its owner sizes
-// it, a size that grows to what its layout needs (a child widget's layout
-// only asks, so a frame shown later, such as another tab's, would be
-// squeezed into the old size).
-void MakeWindowLike(QWidget& window, ToolWindowSize size) {
+// A child widget paints no background of its own, so the wall would show
+// through between its controls: in both modes the tool window paints one,
+// as a window of its own does.
+void PaintOwnBackground(QWidget& window) {
     window.setBackgroundRole(QPalette::Window);
     window.setAutoFillBackground(true);
-    QLayout* layout = window.layout();
-    if (size == ToolWindowSize::FromLayout && layout != nullptr &&
-        layout->sizeConstraint() == QLayout::SetDefaultConstraint)
-        layout->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
 }  // namespace
 
-void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode,
-                    ToolWindowSize size) {
+void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode) {
     if (!window.isVisible()) {
-        MakeWindowLike(window, size);
+        PaintOwnBackground(window);
         CaptionStrip* strip = stripOf(window);
         if (strip == nullptr) strip = new CaptionStrip(window);
         // Measured as a window of its own plus the strip.
@@ -108,7 +100,9 @@ void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode,
         }
         // Qt keeps a window of its own no smaller than its layout needs, but
         // not a child widget: held to the same minimum inside the main
-        // window, the window's controls get the room they get in window mode.
+        // window, the window's controls get the room they get in window mode,
+        // and it grows when its layout needs more (another tab or frame
+        // shown later would otherwise be squeezed into the old size).
         if (QLayout* layout = window.layout()) {
             const QLayout::SizeConstraint constraint = layout->sizeConstraint();
             if (constraint == QLayout::SetDefaultConstraint ||

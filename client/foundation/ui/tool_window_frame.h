@@ -20,17 +20,7 @@ namespace ostrel {
 // window of its own.
 //
 // In both modes the window paints its own background, as a window does.
-// Inside the main window its size follows its layout as a window's would:
-// it grows when the layout needs more room (another tab, page or frame
-// shown), unless its owner alone sizes it.
-enum class ToolWindowSize {
-    FromLayout,
-    // The owner's own (a player placed by a profile); the frame never
-    // changes it.
-    FromOwner,
-};
-void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode,
-                    ToolWindowSize size = ToolWindowSize::FromLayout);
+void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode);
 
 // The caption strip of a tool window shown inside the main window; null
 // while it stands as a window of its own.
