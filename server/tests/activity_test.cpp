@@ -33,8 +33,12 @@ auto finishedWithin(Work work) -> std::optional<decltype(work())> {
     using Result = decltype(work());
     auto promise = std::make_shared<std::promise<Result>>();
     std::future<Result> result = promise->get_future();
-    std::thread([promise, work] { promise->set_value(work()); }).detach();
-    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) return std::nullopt;
+    std::thread worker([promise, work] { promise->set_value(work()); });
+    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        worker.detach();  // still walking: left to the end of the process
+        return std::nullopt;
+    }
+    worker.join();
     return result.get();
 }
 
