@@ -112,23 +112,44 @@ std::optional<DateTimeCodes> motionSearch(const SourceConfig& source, const Reco
                motionAt(source, frame, area) >= trigger;
     };
     if (trigger <= 0) {
-        // Every recorded frame reaches it: the adjacent one.
-        for (std::int64_t f = forward ? nextFrame(source, fromFrame)
-                                      : previousFrame(source, fromFrame);
-             forward ? f <= toFrame : f >= toFrame;
-             f = forward ? nextFrame(source, f) : previousFrame(source, f)) {
-            if (hits(f)) return momentCodes(f);
+        // Every recorded frame reaches it: the adjacent one, that is the
+        // first frame of the first recorded stretch on the way (the
+        // stretches keep to the span, however far "to" lies).
+        if (forward) {
+            const std::int64_t start = nextFrame(source, fromFrame);
+            for (const auto& [a, b] : recordedStretches(source, span, start, toFrame + 1)) {
+                std::int64_t f = frameStart(source, a);
+                if (f < a) f = nextFrame(source, f);
+                for (; f < b && f <= toFrame; f = nextFrame(source, f))
+                    if (hits(f)) return momentCodes(f);
+            }
+        } else {
+            const std::int64_t start = previousFrame(source, fromFrame);
+            auto stretches = recordedStretches(source, span, toFrame, start + 1);
+            std::reverse(stretches.begin(), stretches.end());
+            for (const auto& [a, b] : stretches) {
+                for (std::int64_t f = frameStart(source, b - 1); f >= a && f >= toFrame;
+                     f = previousFrame(source, f))
+                    if (hits(f)) return momentCodes(f);
+            }
         }
         return std::nullopt;
     }
-    // Only frames inside an event can reach a trigger above 0.
-    const std::int64_t firstHour = floorDiv(std::min(fromFrame, toFrame), kHourMs) * kHourMs;
-    const std::int64_t lastHour = floorDiv(std::max(fromFrame, toFrame), kHourMs) * kHourMs;
+    // Only frames inside an event can reach a trigger above 0, and only the
+    // hours of the span hold recorded ones: the range is cut to it, so a
+    // search over years walks no more than the span's hours.
+    const std::int64_t lo = std::max(std::min(fromFrame, toFrame), momentMs(span.from));
+    const std::int64_t hi = std::min(std::max(fromFrame, toFrame), momentMs(span.to));
+    if (lo > hi) return std::nullopt;
+    const std::int64_t firstHour = floorDiv(lo, kHourMs) * kHourMs;
+    const std::int64_t lastHour = floorDiv(hi, kHourMs) * kHourMs;
     for (std::int64_t i = 0; firstHour + i * kHourMs <= lastHour; ++i) {
         const std::int64_t hour = forward ? firstHour + i * kHourMs : lastHour - i * kHourMs;
         std::vector<MotionEvent> events = motionEventsOfHour(source, hour);
         if (!forward) std::reverse(events.begin(), events.end());
         for (const MotionEvent& e : events) {
+            // The motion in any area is at most the event's intensity.
+            if (e.intensity < trigger) continue;
             const std::int64_t end = e.startMs + kMotionEventMs;
             if (forward) {
                 std::int64_t f = frameStart(source, e.startMs);
@@ -202,7 +223,11 @@ GraphSeries activityGraph(const SourceConfig& source, std::int32_t today, const 
                 double mean = 0;
                 std::int64_t over = 0;
                 std::uint8_t peak = 0;
-                for (std::int64_t hour = floorDiv(a, kHourMs) * kHourMs; hour < b;
+                // Only the hours that hold recordings (a slot of a graph
+                // over years reaches far beyond them).
+                const std::int64_t first = recorded.front().first;
+                const std::int64_t last = recorded.back().second;
+                for (std::int64_t hour = floorDiv(first, kHourMs) * kHourMs; hour < last;
                      hour += kHourMs) {
                     for (const MotionEvent& e : motionEventsOfHour(source, hour)) {
                         std::int64_t inside = 0;

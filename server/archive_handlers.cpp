@@ -7,6 +7,7 @@
 #include "server/connection.h"
 #include "server/demo_archive.h"
 #include "server/request_handlers.h"
+#include "server/request_rights.h"
 
 namespace ostrel::server {
 
@@ -35,14 +36,20 @@ ByteString fileList(const std::vector<ArchiveFile>& files, bool checkedFrames) {
 void handleSrcFileRequest(Connection& connection, const Request& request) {
     if (!loggedIn(connection, "source file request")) return;
     const auto ask = qmp::parseMessage<qmp::SrcFileRequest>(request.fields);
+    // Refused: the empty list of a source without recordings.
     const std::vector<ArchiveFile> files =
-        demoArchiveOf(connection.core()).sourceFiles(ask.sourceId);
+        connection.allowed(qmp::MessageCode::SrcFileRequest)
+            ? demoArchiveOf(connection.core()).sourceFiles(ask.sourceId)
+            : std::vector<ArchiveFile>{};
     connection.reply("0016", fileList<qmp::SrcFilesResponse>(files, checked(connection)));
 }
 
 void handleArchieveStructureRequest(Connection& connection, const Request&) {
     if (!loggedIn(connection, "archive structure request")) return;
-    const std::vector<std::string> folders = demoArchiveOf(connection.core()).folders();
+    const std::vector<std::string> folders =
+        connection.allowed(qmp::MessageCode::ArchieveStructureRequest)
+            ? demoArchiveOf(connection.core()).folders()
+            : std::vector<std::string>{};
     qmp::ArchieveStructureResponse answer;
     for (const std::string& folder : folders) answer.folders.push_back(folder);
     connection.reply("0018", qmp::buildMessage(answer, checked(connection)));
@@ -52,7 +59,9 @@ void handleArchFileRequest(Connection& connection, const Request& request) {
     if (!loggedIn(connection, "archive file request")) return;
     const auto ask = qmp::parseMessage<qmp::ArchFileRequest>(request.fields);
     const std::vector<ArchiveFile> files =
-        demoArchiveOf(connection.core()).folderFiles(std::string(ask.folder));
+        connection.allowed(qmp::MessageCode::ArchFileRequest)
+            ? demoArchiveOf(connection.core()).folderFiles(std::string(ask.folder))
+            : std::vector<ArchiveFile>{};
     connection.reply("0020", fileList<qmp::ArchFilesResponse>(files, checked(connection)));
 }
 
@@ -60,8 +69,15 @@ void handleFileFunctionRequest(Connection& connection, const Request& request) {
     if (!loggedIn(connection, "file function request")) return;
     const auto ask = qmp::parseMessage<qmp::FileFunctionRequest>(request.fields);
     const std::string name(ask.filePath);
-    const FileFunctionOutcome outcome =
-        demoArchiveOf(connection.core()).apply(name, ask.function, connection.user()->rights);
+    // Archiving needs the archive right, deleting the clean-up right.
+    FileFunctionOutcome outcome{FileFunctionResult::NotAllowed, "Not allowed for this user"};
+    const bool known = ask.function == kArchiveFunction || ask.function == kDeleteFunction;
+    const std::int32_t right = ask.function == kArchiveFunction ? kRightArchive : kRightCleanup;
+    if (!known || connection.allowed(right, ask.function == kArchiveFunction ? "archiving a file"
+                                                                             : "deleting a file")) {
+        outcome =
+            demoArchiveOf(connection.core()).apply(name, ask.function, connection.user()->rights);
+    }
     connection.logLine(
         outcome.result == FileFunctionResult::Done ? LogLevel::Info : LogLevel::Warning,
         "file function " + std::to_string(ask.function) + " on '" + printable(ask.filePath) +

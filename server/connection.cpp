@@ -11,6 +11,7 @@
 #include "receiver/protocol/messages.h"
 #include "server/recordings.h"
 #include "server/request_handlers.h"
+#include "server/request_rights.h"
 
 namespace ostrel::server {
 
@@ -23,6 +24,12 @@ constexpr std::int32_t kReceiveBufferMax = 4 * kMaxRequestBytes;
 constexpr std::size_t kMaxIovecs = 64;
 // Messages of a "pack" fault wait at most this long for their companions.
 constexpr Millis kPackWait = 200ms;
+
+// "192.168.1.5:40000" -> "192.168.1.5", "::1:40000" -> "::1".
+std::string addressOf(const std::string& peer) {
+    const std::size_t colon = peer.rfind(':');
+    return colon == std::string::npos ? peer : peer.substr(0, colon);
+}
 
 // 64 bits from the system's random source: the id is the challenge of the
 // login proof, so it must not repeat or be guessed.
@@ -98,36 +105,66 @@ Connection::Connection(ServerCore& core, UniqueFd socket, int number, std::strin
       socket_(std::move(socket)),
       number_(number),
       peer_(std::move(peer)),
+      address_(addressOf(peer_)),
       faults_(core.faults.connectionScript(number)),
       received_(4096, kReceiveBufferMax),
       random_(static_cast<std::minstd_rand::result_type>(
           std::random_device{}() ^ static_cast<unsigned>(number * 2654435761u))),
       wake_(std::move(wake)) {
+    loginDeadline_ = WallClock::now() + secondsAsMillis(core_.config.loginTimeout);
     if (!faults_.empty()) logLine(LogLevel::Info, "fault script active for this connection");
 }
 
-Connection::~Connection() { core_.engines.endConnection(number_); }
+Connection::~Connection() {
+    endJob();
+    core_.engines.endConnection(number_);
+}
 
 void Connection::logLine(LogLevel level, const std::string& text) {
     if (!core_.log.enabled(level)) return;
     core_.log.write(level, "#" + std::to_string(number_) + " " + peer_ + ": " + text);
 }
 
-void Connection::setUser(const UserAccount* user) {
-    user_ = user;
-    if (user && scriptedUsers_.insert(user->name).second) {
-        const FaultScript script = core_.faults.userScript(*user);
-        if (!script.empty()) {
-            faults_.merge(script);
-            logLine(LogLevel::Info, "fault script of user '" + user->name + "' active");
-        }
+void Connection::joinFaultsOf(const UserAccount& user) {
+    if (!scriptedUsers_.insert(user.name).second) return;
+    const FaultScript script = core_.faults.userScript(user);
+    if (!script.empty()) {
+        faults_.merge(script);
+        logLine(LogLevel::Info, "fault script of user '" + user.name + "' active");
     }
+}
+
+void Connection::setUser(const UserAccount* user) {
+    if (user_ && !user)
+        loginDeadline_ = WallClock::now() + secondsAsMillis(core_.config.loginTimeout);
+    user_ = user;
+    if (user) joinFaultsOf(*user);
+}
+
+bool Connection::allowed(std::int32_t anyOf, const std::string& what) {
+    if (anyOf == 0 || (user_ && (user_->rights & anyOf) != 0)) return true;
+    logLine(LogLevel::Warning, what + " refused: user '" + (user_ ? user_->name : "") +
+                                   "' has not the " + rightNames(anyOf) + " right");
+    return false;
+}
+
+bool Connection::allowed(qmp::MessageCode code) {
+    return allowed(rightsNeeded(code), std::string(qmp::messageName(code)));
+}
+
+void Connection::replyToLogin(ByteString answer, Millis delay, bool thenClose) {
+    if (delay <= Millis(0)) {
+        reply("0013", std::move(answer));
+        if (thenClose) closeWhenFlushed_ = true;
+        return;
+    }
+    heldLogin_ = HeldLogin{std::move(answer), WallClock::now() + delay, thenClose};
 }
 
 void Connection::startSession() {
     sessionId_ = faults_.emptySessionId ? std::string() : randomSessionId();
     hasSession_ = true;
-    user_ = nullptr;  // a new session needs a new login
+    setUser(nullptr);  // a new session needs a new login
     push_.reset();
     core_.engines.unfollow(number_);
 }
@@ -138,12 +175,15 @@ void Connection::reply(const std::string& code, ByteString message) {
     enqueue(code, std::move(owner), bytes, false);
 }
 
-void Connection::startPush(int sourceId, WallClock::time_point now) {
+void Connection::startPush(int sourceId, WallClock::time_point now, bool mayFollowEngines) {
     core_.engines.unfollow(number_);
-    if (core_.engines.find(static_cast<std::int16_t>(sourceId))) {
+    const std::optional<PlaybackEngine> engine =
+        core_.engines.find(static_cast<std::int16_t>(sourceId));
+    if (engine && mayFollowEngines) {
         logLine(LogLevel::Info, "following playback engine " + std::to_string(sourceId));
         push_ = Push{};
         push_->engine = static_cast<std::int16_t>(sourceId);
+        push_->engineSerial = engine->serial;
         push_->lastSend = now;
         // Followed before its state is read, so no change between the two
         // goes unnoticed.
@@ -151,8 +191,11 @@ void Connection::startPush(int sourceId, WallClock::time_point now) {
         pushDue(now);
         return;
     }
-    SourceFeed& feed = core_.feedFor(sourceId);
-    if (&feed == core_.missingSource.get()) {
+    SourceFeed& feed = engine ? *core_.missingSource : core_.feedFor(sourceId);
+    if (engine) {
+        logLine(LogLevel::Info,
+                "answering 'no data' for playback engine " + std::to_string(sourceId));
+    } else if (&feed == core_.missingSource.get()) {
         logLine(LogLevel::Warning, "data request for unknown source " + std::to_string(sourceId) +
                                        "; answering 'no data'");
     } else {
@@ -195,7 +238,9 @@ void Connection::pushDue(WallClock::time_point now) {
 }
 
 void Connection::pushEngineDue(WallClock::time_point now) {
-    const std::optional<PlaybackEngine> engine = core_.engines.find(push_->engine);
+    std::optional<PlaybackEngine> engine = core_.engines.find(push_->engine);
+    // Another engine that took the id since is not the one followed.
+    if (engine && engine->serial != push_->engineSerial) engine.reset();
     const SourceConfig* source = engine ? core_.config.findSource(engine->source) : nullptr;
     RecordedFrame frame;
     DateTimeCodes at;
@@ -325,7 +370,7 @@ void Connection::dispatch(const Request& request) {
     // cancel ends it with one).
     if (job_ && *request.code != qmp::MessageCode::CancelRequest) {
         logLine(LogLevel::Info, "running " + job_->answerCode + " job ended by " + name);
-        job_.reset();
+        endJob();
     }
     const RequestHandler handler = handlerFor(*request.code);
     if (!handler) {
@@ -342,6 +387,7 @@ void Connection::dispatch(const Request& request) {
 
 bool Connection::onReadable(WallClock::time_point now) {
     char chunk[16384];
+    const bool hadBytes = !received_.isEmpty();
     for (;;) {
         const ssize_t n = ::recv(socket_.get(), chunk, sizeof chunk, 0);
         if (n == 0) {
@@ -362,11 +408,22 @@ bool Connection::onReadable(WallClock::time_point now) {
         }
         if (static_cast<std::size_t>(n) < sizeof chunk) break;
     }
+    // The first bytes of a request start its clock.
+    if (!hadBytes && !received_.isEmpty())
+        requestDeadline_ = now + secondsAsMillis(core_.config.requestTimeout);
+    if (!serveRequests(now)) return false;
+    return flush(now);
+}
+
+bool Connection::serveRequests(WallClock::time_point now) {
     Request request;
     std::string why;
-    for (;;) {
+    while (!waiting()) {
         const CutResult result = cutRequest(received_, request, why);
         if (result == CutResult::NeedMore) break;
+        // A request taken off: whatever follows it starts its own clock.
+        requestDeadline_ = received_.isEmpty() ? WallClock::time_point::max()
+                                               : now + secondsAsMillis(core_.config.requestTimeout);
         if (result == CutResult::Broken) {
             ++core_.badFrames;
             logLine(LogLevel::Warning, "unreadable stream (" + why + "); closing");
@@ -383,7 +440,22 @@ bool Connection::onReadable(WallClock::time_point now) {
             return false;
         }
     }
-    return flush(now);
+    return true;
+}
+
+bool Connection::checkTimeouts(WallClock::time_point now) {
+    if (!loggedIn() && !heldLogin_ && now >= loginDeadline_ && !closeWhenFlushed_) {
+        // What is queued (a rejection) still goes out first.
+        logLine(LogLevel::Info, "no login within the login time-out; closing");
+        closeWhenFlushed_ = true;
+    }
+    // Requests that wait behind an answer are whole; they are not late.
+    if (!waiting() && now >= requestDeadline_) {
+        logLine(LogLevel::Warning,
+                "a request did not arrive whole within the request time-out; closing");
+        return false;
+    }
+    return true;
 }
 
 bool Connection::onWritable(WallClock::time_point now) {
@@ -391,33 +463,64 @@ bool Connection::onWritable(WallClock::time_point now) {
     return flush(now);
 }
 
-void Connection::startJob(std::string answerCode, ByteString answer, Millis length, bool search) {
+void Connection::startJob(std::string answerCode, JobKind kind, std::function<JobAnswer()> work) {
+    endJob();
     const WallClock::time_point now = WallClock::now();
-    job_ = Job{std::move(answerCode), std::move(answer), now, length, 0, search};
+    auto state = std::make_shared<JobState>();
+    job_ = Job{std::move(answerCode), kind, now, state, std::nullopt, 0};
+    core_.jobs.post([state, work = std::move(work), wake = wake_] {
+        if (state->cancelled) return;
+        JobAnswer answer = work();
+        {
+            std::lock_guard lock(state->mutex);
+            state->answer = std::move(answer);
+        }
+        if (wake) wake();
+    });
     runJob(now);
 }
 
-bool Connection::endSearch() {
-    if (!job_ || !job_->search) return false;
+void Connection::endJob() {
+    if (!job_) return;
+    job_->state->cancelled = true;
     job_.reset();
+}
+
+bool Connection::endSearch() {
+    if (!job_ || job_->kind != JobKind::Search) return false;
+    endJob();
     return true;
 }
 
 void Connection::runJob(WallClock::time_point now) {
+    if (job_ && !job_->answer) {
+        std::lock_guard lock(job_->state->mutex);
+        job_->answer = std::move(job_->state->answer);
+        if (!job_->answer) return;  // still being worked out
+        if (!job_->answer->logLine.empty()) logLine(LogLevel::Info, job_->answer->logLine);
+    }
     while (job_ && job_->tenthsSent < 10 && now >= job_->dueAt(job_->tenthsSent + 1)) {
         const int tenth = ++job_->tenthsSent;
         qmp::ProgressIndicator progress;
         progress.percent = faults_.progressValue.value_or(static_cast<std::uint8_t>(tenth * 10));
         reply("0014", qmp::buildMessage(progress, core_.config.checkedFrames));
         if (tenth == 10) {
-            Job done = std::move(*job_);
+            const std::string code = std::move(job_->answerCode);
+            ByteString answer = std::move(job_->answer->answer);
             job_.reset();
-            reply(done.answerCode, std::move(done.answer));
+            reply(code, std::move(answer));
         }
     }
 }
 
 bool Connection::onTimer(WallClock::time_point now) {
+    const bool wasWaiting = waiting();
+    if (heldLogin_ && now >= heldLogin_->due) {
+        HeldLogin held = std::move(*heldLogin_);
+        heldLogin_.reset();
+        reply("0013", std::move(held.answer));
+        if (held.thenClose) closeWhenFlushed_ = true;
+    }
     // The loop looks at every connection after a wake, which is how a
     // replaced corporate configuration reaches the ones that asked.
     if (streamListGeneration_ && *streamListGeneration_ != core_.corporateGeneration() &&
@@ -425,6 +528,9 @@ bool Connection::onTimer(WallClock::time_point now) {
         sendStreamList(*this);
     }
     if (job_ && !silent_ && !closeWhenFlushed_) runJob(now);
+    // The requests that waited behind a login answer or a count.
+    if (wasWaiting && !waiting() && !closeWhenFlushed_ && !serveRequests(now)) return false;
+    if (!checkTimeouts(now)) return false;
     if (push_ && !silent_ && !closeWhenFlushed_) {
         if (!push_->feed) {
             // Its engine may have moved (a wake) or stepped on.
@@ -452,7 +558,12 @@ WallClock::time_point Connection::nextDeadline() const {
         next =
             std::min(next, push_->lastSend + scaled(kFrameRepeatInterval, core_.config.timeScale));
     }
-    if (job_ && job_->tenthsSent < 10) next = std::min(next, job_->dueAt(job_->tenthsSent + 1));
+    // A job still being worked out wakes the loop when it is done.
+    if (job_ && job_->answer && job_->tenthsSent < 10 && !silent_ && !closeWhenFlushed_)
+        next = std::min(next, job_->dueAt(job_->tenthsSent + 1));
+    if (heldLogin_) next = std::min(next, heldLogin_->due);
+    if (!loggedIn() && !heldLogin_ && !closeWhenFlushed_) next = std::min(next, loginDeadline_);
+    if (!waiting()) next = std::min(next, requestDeadline_);
     // A blocked socket is waited for by the loop (wantsWrite), not polled.
     if (!queue_.empty() && !blocked_) {
         if (faults_.splitMaxBytes) next = std::min(next, nextPieceAt_);

@@ -6,6 +6,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,24 @@ namespace {
 
 constexpr int kMaxEvents = 128;
 constexpr int kIdleWaitMs = 1000;
+// Out of descriptors, the listener is tried again after this even when no
+// connection of ours has closed (another part of the process, or of the
+// system, may have freed some).
+constexpr Millis kAcceptRetry = 1000ms;
+// A dead peer of a quiet connection is found by TCP keep-alive probes: the
+// first after a minute of silence, then every 10 s, given up after 6.
+constexpr int kKeepAliveIdleSeconds = 60;
+constexpr int kKeepAliveIntervalSeconds = 10;
+constexpr int kKeepAliveProbes = 6;
+
+void keepAlive(int fd) {
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepAliveIdleSeconds, sizeof kKeepAliveIdleSeconds);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepAliveIntervalSeconds,
+               sizeof kKeepAliveIntervalSeconds);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveProbes, sizeof kKeepAliveProbes);
+}
 
 std::string peerName(const sockaddr_storage& address) {
     char text[INET6_ADDRSTRLEN] = "?";
@@ -41,6 +60,8 @@ IoLoop::~IoLoop() { stop(); }
 void IoLoop::setListener(int listenFd, std::vector<IoLoop*> loops) {
     listenFd_ = listenFd;
     loops_ = std::move(loops);
+    for (IoLoop* loop : loops_) loop->listenerLoop_ = this;
+    listenerLoop_ = this;
 }
 
 bool IoLoop::start(std::string& error) {
@@ -116,7 +137,38 @@ void IoLoop::adoptPending() {
     }
 }
 
-void IoLoop::acceptAll() {
+void IoLoop::pauseAccepting(WallClock::time_point now, int error) {
+    // Until a connection closes (connectionClosed) or the retry time: the
+    // listening socket stays readable meanwhile, and watching it would spin.
+    epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, listenFd_, nullptr);
+    closedWhilePaused_ = false;
+    acceptPaused_ = true;
+    acceptRetryAt_ = now + kAcceptRetry;
+    if (!outOfDescriptorsLogged_) {
+        outOfDescriptorsLogged_ = true;
+        core_.log.write(LogLevel::Warning, std::string("accept failed: ") + std::strerror(error) +
+                                               "; not accepting until a connection closes");
+    }
+}
+
+void IoLoop::resumeAcceptingIfDue(WallClock::time_point now) {
+    if (!acceptPaused_ || (!closedWhilePaused_ && now < acceptRetryAt_)) return;
+    acceptPaused_ = false;
+    acceptRetryAt_ = WallClock::time_point::max();
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = listenFd_;
+    epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, listenFd_, &event);
+    acceptAll(now);
+}
+
+void IoLoop::connectionClosed() {
+    if (!acceptPaused_) return;
+    closedWhilePaused_ = true;
+    wake();
+}
+
+void IoLoop::acceptAll(WallClock::time_point now) {
     for (;;) {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
@@ -124,14 +176,43 @@ void IoLoop::acceptAll() {
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                pauseAccepting(now, errno);
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // Every waiting client taken: an episode is over.
+                if (outOfDescriptorsLogged_) {
+                    outOfDescriptorsLogged_ = false;
+                    core_.log.write(LogLevel::Warning, "accepting connections again");
+                }
+                if (refusedInEpisode_ > 0 &&
+                    core_.connectionsOpen <
+                        static_cast<std::uint64_t>(core_.config.maxConnections)) {
+                    core_.log.write(LogLevel::Warning, "below the connection limit again (" +
+                                                           std::to_string(refusedInEpisode_) +
+                                                           " connection(s) refused)");
+                    refusedInEpisode_ = 0;
+                }
+            } else {
                 core_.log.write(LogLevel::Warning,
                                 std::string("accept failed: ") + std::strerror(errno));
             }
             return;
         }
+        if (core_.connectionsOpen >= static_cast<std::uint64_t>(core_.config.maxConnections)) {
+            // Refused at once: the client sees the connection closed.
+            ++core_.connectionsRefused;
+            if (refusedInEpisode_++ == 0) {
+                core_.log.write(LogLevel::Warning,
+                                "connection limit of " +
+                                    std::to_string(core_.config.maxConnections) +
+                                    " reached; refusing new connections until one closes");
+            }
+            ::close(fd);
+            continue;
+        }
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        keepAlive(fd);
         ++core_.connectionsAccepted;
         ++core_.connectionsOpen;
         IoLoop* target = loops_.empty() ? this : loops_[nextLoop_++ % loops_.size()];
@@ -147,6 +228,7 @@ void IoLoop::close(int fd) {
     connections_.erase(it);
     writeInterest_.erase(fd);
     --core_.connectionsOpen;
+    if (listenerLoop_) listenerLoop_->connectionClosed();
 }
 
 void IoLoop::updateInterest(Connection& connection) {
@@ -164,7 +246,7 @@ void IoLoop::run() {
     epoll_event events[kMaxEvents];
     std::vector<int> closing;
     while (!stopping_) {
-        WallClock::time_point deadline = WallClock::time_point::max();
+        WallClock::time_point deadline = acceptRetryAt_;
         for (auto& [fd, connection] : connections_)
             deadline = std::min(deadline, connection->nextDeadline());
         int waitMs = kIdleWaitMs;
@@ -190,7 +272,7 @@ void IoLoop::run() {
                 continue;
             }
             if (fd == listenFd_) {
-                acceptAll();
+                acceptAll(now);
                 continue;
             }
             auto it = connections_.find(fd);
@@ -211,6 +293,7 @@ void IoLoop::run() {
             updateInterest(*connection);
         }
         for (int fd : closing) close(fd);
+        resumeAcceptingIfDue(WallClock::now());
     }
 }
 

@@ -2,7 +2,12 @@
 
 // One thread serving a share of the connections with epoll: reads requests,
 // runs the handlers, pushes live frames when they fall due and writes what
-// is queued. The first loop also accepts and deals connections out.
+// is queued. The first loop also accepts and deals connections out: beyond
+// the connection cap it closes a new connection at once, and when the
+// process (or the system) is out of file descriptors it stops watching the
+// listening socket until a connection closes (or a second has passed), so
+// the clients waiting in the backlog are served as soon as descriptors are
+// free. Either condition is logged once per episode.
 
 #include <memory>
 #include <mutex>
@@ -23,7 +28,8 @@ public:
     IoLoop(const IoLoop&) = delete;
     IoLoop& operator=(const IoLoop&) = delete;
 
-    // The loop that accepts: `loops` are all loops, itself among them.
+    // The loop that accepts: `loops` are all loops, itself among them; each
+    // of them tells it when a connection closes.
     void setListener(int listenFd, std::vector<IoLoop*> loops);
     bool start(std::string& error);
     void stop();
@@ -35,7 +41,11 @@ public:
 
 private:
     void run();
-    void acceptAll();
+    void acceptAll(WallClock::time_point now);
+    void pauseAccepting(WallClock::time_point now, int error);
+    void resumeAcceptingIfDue(WallClock::time_point now);
+    // Thread-safe: a connection of any loop closed.
+    void connectionClosed();
     void adoptPending();
     void close(int fd);
     void updateInterest(Connection& connection);
@@ -49,6 +59,16 @@ private:
     std::vector<IoLoop*> loops_;
     std::size_t nextLoop_ = 0;
     int acceptedCount_ = 0;
+    // The loop that accepts (this one or another), told of every close.
+    IoLoop* listenerLoop_ = nullptr;
+    // Out of descriptors: the listener is not watched until a connection
+    // closes or `acceptRetryAt_` passes.
+    std::atomic<bool> acceptPaused_{false};
+    std::atomic<bool> closedWhilePaused_{false};
+    WallClock::time_point acceptRetryAt_ = WallClock::time_point::max();
+    bool outOfDescriptorsLogged_ = false;
+    // Refusing connections beyond the cap; how many so far in this episode.
+    std::uint64_t refusedInEpisode_ = 0;
 
     std::thread thread_;
     std::atomic<bool> stopping_{false};

@@ -33,12 +33,13 @@ SystemClock::time_point PlaybackEngine::nextStep(SystemClock::time_point now) co
     return positionedAt + steps * step;
 }
 
-PlaybackEngines::PlaybackEngines(std::set<std::int16_t> reservedIds)
-    : reserved_(std::move(reservedIds)) {}
+PlaybackEngines::PlaybackEngines(std::set<std::int16_t> reservedIds, std::size_t maxPerConnection)
+    : reserved_(std::move(reservedIds)), maxPerConnection_(maxPerConnection) {}
 
 std::optional<std::int16_t> PlaybackEngines::nextId() {
-    while (lastId_ < std::numeric_limits<std::int16_t>::max()) {
-        ++lastId_;
+    constexpr std::int32_t kLast = std::numeric_limits<std::int16_t>::max();
+    for (std::int32_t tried = 0; tried < kLast; ++tried) {
+        lastId_ = lastId_ >= kLast ? 1 : lastId_ + 1;
         const auto id = static_cast<std::int16_t>(lastId_);
         if (reserved_.count(id) == 0 && engines_.count(id) == 0) return id;
     }
@@ -75,10 +76,12 @@ std::vector<std::int16_t> PlaybackEngines::replace(int connection,
         std::lock_guard lock(mutex_);
         erase(connection, wake);
         for (const Playing& what : plays) {
+            if (ids.size() >= maxPerConnection_) break;
             const std::optional<std::int16_t> id = nextId();
             if (!id) break;
             PlaybackEngine engine;
             engine.id = *id;
+            engine.serial = ++lastSerial_;
             engine.connection = connection;
             engine.file = what.file;
             engine.source = what.source;

@@ -1,13 +1,17 @@
 #pragma once
 
 // The playback engines of a running server: one per track a logged-in
-// session asked for with "0005". Engines belong to their connection: a new
-// "0005" replaces that connection's engines and they end with it. Engine ids
-// are positive, unique for the life of the server (across sessions) and
-// never the id of a configured source, so a receiver asking for an id gets
-// either a live source or one engine. Shared by every I/O thread: receivers
-// on any connection follow an engine, and every change of an engine wakes
-// the loops of its followers (no loop polls another's state).
+// session asked for with "0005", up to a cap per connection. Engines belong
+// to their connection: a new "0005" replaces that connection's engines and
+// they end with it. Engine ids are positive, never the id of a configured
+// source and never that of another engine while it runs, so a receiver
+// asking for an id gets either a live source or one engine. The ids of
+// ended engines are given again, the longest free first (they are handed
+// out in turn through the whole range); a follower keeps to the engine it
+// began to follow, never to a later one that took its id. Shared by every
+// I/O thread: receivers on any connection follow an engine, and every change
+// of an engine wakes the loops of its followers (no loop polls another's
+// state).
 
 #include <chrono>
 #include <cstdint>
@@ -25,6 +29,9 @@ namespace ostrel::server {
 
 struct PlaybackEngine {
     std::int16_t id = 0;
+    // Unique for the life of the server, unlike the id, which ended engines
+    // hand on.
+    std::uint64_t serial = 0;
     int connection = 0;
     bool file = false;
     std::int16_t source = 0;  // the source played (a file: its recording's source)
@@ -60,11 +67,14 @@ public:
         DateTimeCodes fileEnd;
     };
 
-    // Ids of configured sources, which no engine ever takes.
-    explicit PlaybackEngines(std::set<std::int16_t> reservedIds = {});
+    // Ids of configured sources, which no engine ever takes, and the engines
+    // one connection may hold at once.
+    explicit PlaybackEngines(std::set<std::int16_t> reservedIds = {},
+                             std::size_t maxPerConnection = 100);
 
     // Ends the connection's engines and starts one for each entry of
-    // `plays`; their ids in order (empty when the id space is used up).
+    // `plays`, up to the cap; their ids in order (fewer than `plays` when
+    // the cap is reached, or when every id is taken).
     std::vector<std::int16_t> replace(int connection, const std::vector<Playing>& plays);
     void endConnection(int connection);
     // Puts the connection's engines at a moment (and lets them play on at
@@ -95,10 +105,14 @@ private:
 
     mutable std::mutex mutex_;
     std::set<std::int16_t> reserved_;
+    std::size_t maxPerConnection_;
     std::map<std::int16_t, PlaybackEngine> engines_;
     std::map<int, Follower> followers_;  // by connection
-    // Ids already given out: never given again while the server runs.
+    // The id given last: the next one is looked for after it, round the
+    // whole range, so a freed id waits as long as it can before it is
+    // given again.
     std::int32_t lastId_ = 1000;
+    std::uint64_t lastSerial_ = 0;
 };
 
 }  // namespace ostrel::server

@@ -80,6 +80,10 @@ public:
 
     ServerStats stats() const;
     const ServerConfig& config() const { return core_->config; }
+    // Tests: while held, searches, counts and graphs wait to be worked out
+    // (the I/O threads serve on); `jobsWaiting` says how many do.
+    void holdJobs(bool held) { core_->jobs.hold(held); }
+    std::size_t jobsWaiting() const { return core_->jobs.queued(); }
     // The playback engines of all sessions, for tests and the status line.
     const PlaybackEngines& engines() const { return core_->engines; }
 

@@ -1,15 +1,27 @@
 #include "server/request_handlers.h"
 
+#include <sstream>
+
 #include "client/foundation/core/sha1.h"
 #include "receiver/protocol/messages.h"
 #include "server/archive_handlers.h"
 #include "server/connection.h"
+#include "server/request_rights.h"
 #include "server/search_handlers.h"
 #include "server/track_handlers.h"
 
 namespace ostrel::server {
 
 namespace {
+
+// A connection is closed after its answer to this many failed logins in a row.
+constexpr int kLoginFailuresBeforeClose = 5;
+
+std::string secondsText(double seconds) {
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
+}
 
 // Compares without stopping at the first difference, so the time taken says
 // nothing about how much of a login proof was right.
@@ -27,26 +39,54 @@ void handleSessionRequest(Connection& connection, const Request&) {
                                                   connection.core().config.checkedFrames));
 }
 
+// A failed proof (wrong password, unknown user, no session) is a guess: its
+// answer, and every later login answer to the same address while its
+// failures are remembered, waits (login_throttle.h). A fault script's
+// rejection is no guess.
 void handleLoginRequest(Connection& connection, const Request& request) {
     ServerCore& core = connection.core();
     const auto login = qmp::parseMessage<qmp::LoginRequest>(request.fields);
     const std::string name(login.userName);
     const UserAccount* user = core.config.findUser(name);
-    if (user) connection.setUser(user);  // joins the user's fault script before the answer
+    if (user) connection.joinFaultsOf(*user);  // its faults shape this answer already
     bool accepted = false;
+    bool guessFailed = true;
     if (!connection.hasSession()) {
         connection.logLine(LogLevel::Warning, "login request before any session request; rejected");
-    } else if (user && !connection.faults().rejectLogin) {
+    } else if (user && connection.faults().rejectLogin) {
+        guessFailed = false;
+    } else if (user) {
         const ByteString expected = sha1HexUpper(connection.sessionId() + user->passwordDigest);
         accepted = sameBytes(login.loginDigest, expected);
+        guessFailed = !accepted;
     }
-    connection.logLine(accepted ? LogLevel::Info : LogLevel::Warning,
-                       std::string(accepted ? "login accepted" : "login rejected") + " for user '" +
-                           printable(name) + "'" + (user ? "" : " (no such user)"));
-    if (!accepted) connection.setUser(nullptr);
+    const LoginThrottle::Verdict verdict =
+        core.loginThrottle.onLogin(connection.address(), guessFailed, WallClock::now());
+    if (verdict.burstBegins) {
+        core.log.write(LogLevel::Warning, "login failures from " + connection.address() + ": " +
+                                              std::to_string(verdict.failures) +
+                                              " in a row; the answers to its logins wait up to " +
+                                              secondsText(core.config.loginDelayMax) +
+                                              " s from now on");
+    }
+    // Within a burst already logged, each rejection goes to the debug log only.
+    const LogLevel level =
+        accepted ? LogLevel::Info : (verdict.inBurst ? LogLevel::Debug : LogLevel::Warning);
+    connection.logLine(level, std::string(accepted ? "login accepted" : "login rejected") +
+                                  " for user '" + printable(name) + "'" +
+                                  (user ? "" : " (no such user)"));
+    connection.setUser(accepted ? user : nullptr);
+    int& failures = connection.loginFailuresInARow();
+    failures = guessFailed ? failures + 1 : 0;
+    const bool thenClose = failures >= kLoginFailuresBeforeClose;
+    if (thenClose) {
+        connection.logLine(LogLevel::Info, std::to_string(failures) +
+                                               " failed logins in a row; closing after the answer");
+    }
     const std::size_t statusLength = connection.faults().statusFieldLength.value_or(1);
-    connection.reply("0013", buildLoginResponse(accepted, accepted ? user->rights : 0, statusLength,
-                                                core.config.checkedFrames));
+    connection.replyToLogin(buildLoginResponse(accepted, accepted ? user->rights : 0, statusLength,
+                                               core.config.checkedFrames),
+                            verdict.delay, thenClose);
 }
 
 void handleStreamListRequest(Connection& connection, const Request&) {
@@ -64,7 +104,11 @@ void handleDataRequest(Connection& connection, const Request& request) {
     }
     // A field 5 of another length than 2 reads as source 0, as the codec says.
     const auto data = qmp::parseMessage<qmp::DataRequest>(request.fields);
-    connection.startPush(data.sourceId, WallClock::now());
+    // Live sources need a login only; following a playback engine is playing back.
+    const bool engine = connection.core().engines.find(data.sourceId).has_value();
+    const bool mayFollow =
+        !engine || connection.allowed(kRightPlayback, "following a playback engine");
+    connection.startPush(data.sourceId, WallClock::now(), mayFollow);
 }
 
 struct HandlerEntry {

@@ -8,6 +8,7 @@
 #include "server/connection.h"
 #include "server/demo_archive.h"
 #include "server/request_handlers.h"
+#include "server/request_rights.h"
 #include "server/source_feed.h"
 
 namespace ostrel::server {
@@ -32,10 +33,12 @@ DateTimeCodes nowCodes() {
 }
 
 // Field 5 of a search: an engine of this session plays its own span; a
-// source id the last 30 days.
-Track trackOf(Connection& connection, std::int16_t id) {
+// source id the last 30 days. A request the user has not the right to is
+// answered as for a source that recorded nothing.
+Track trackOf(Connection& connection, std::int16_t id, qmp::MessageCode code) {
     ServerCore& core = connection.core();
     Track track;
+    if (!connection.allowed(code)) return track;
     if (const std::optional<PlaybackEngine> engine = core.engines.find(id)) {
         if (engine->connection != connection.number()) return track;
         track.source = core.config.findSource(engine->source);
@@ -48,27 +51,42 @@ Track trackOf(Connection& connection, std::int16_t id) {
     return track;
 }
 
-Millis jobLength(Connection& connection, double ms) {
-    const double timeScale = connection.core().config.timeScale;
+Millis jobLength(double timeScale, double ms) {
     const double length =
         std::fabs(ms) / kDayMs * static_cast<double>(kDaySearch.count()) * timeScale;
     return std::min(Millis(static_cast<Millis::rep>(length)), scaled(kLongestJob, timeScale));
 }
 
-void answerSearch(Connection& connection, std::optional<DateTimeCodes> found, DateTimeCodes from,
-                  DateTimeCodes to) {
+// What a job needs of its connection, copied: the job runs on another thread.
+struct AnswerStyle {
+    bool checked = false;
+    double timeScale = 1;
+    bool shortSearchAnswer = false;
+    std::optional<std::size_t> graphSeriesLength;
+    bool shortGraphCount = false;
+};
+
+AnswerStyle styleOf(Connection& connection) {
+    const FaultScript& faults = connection.faults();
+    return {connection.core().config.checkedFrames, connection.core().config.timeScale,
+            faults.shortSearchAnswer, faults.graphSeriesLength, faults.shortGraphCount};
+}
+
+// Worked out by a job thread.
+Connection::JobAnswer searchAnswer(const AnswerStyle& style, std::optional<DateTimeCodes> found,
+                                   DateTimeCodes from, DateTimeCodes to) {
     qmp::SearchResponse answer;
     answer.position = found.value_or(DateTimeCodes{0, -1});
-    ByteString message = qmp::buildMessage(answer, connection.core().config.checkedFrames);
-    if (connection.faults().shortSearchAnswer) {
+    ByteString message = qmp::buildMessage(answer, style.checked);
+    if (style.shortSearchAnswer) {
         QmPFrameWriter w;
         w.addField(1, "0024");
         w.addField(2, TimeDatePairToBinary(answer.position).substr(0, 4));
-        message = w.frame(connection.core().config.checkedFrames);
+        message = w.frame(style.checked);
     }
     const double searched = static_cast<double>(momentMs(found.value_or(to)) - momentMs(from));
-    connection.logLine(LogLevel::Info, found ? "search found a moment" : "search found nothing");
-    connection.startJob("0024", std::move(message), jobLength(connection, searched), true);
+    return {std::move(message), jobLength(style.timeScale, searched),
+            found ? "search found a moment" : "search found nothing"};
 }
 
 bool loggedIn(Connection& connection, const char* what) {
@@ -100,7 +118,7 @@ void handleFrameDataRequest(Connection& connection, const Request& request) {
     ServerCore& core = connection.core();
     const FaultScript& faults = connection.faults();
     const auto ask = qmp::parseMessage<qmp::FrameDataRequest>(request.fields);
-    const Track track = trackOf(connection, ask.sourceId);
+    const Track track = trackOf(connection, ask.sourceId, qmp::MessageCode::FrameDataRequest);
     const bool first = ask.lastFrameId == -10;
     if (first) connection.exportFirstFrameId().reset();
 
@@ -150,43 +168,43 @@ void handleFrameDataRequest(Connection& connection, const Request& request) {
 void handleGraphRequest(Connection& connection, const Request& request) {
     if (!loggedIn(connection, "graph request")) return;
     const auto ask = qmp::parseMessage<qmp::GraphRequest>(request.fields);
-    const Track track = trackOf(connection, ask.sourceId);
+    const Track track = trackOf(connection, ask.sourceId, qmp::MessageCode::GraphRequest);
     std::size_t n = ask.slotCount <= 0 ? 0 : std::min<std::size_t>(ask.slotCount, 4096);
     if (ask.graphSetting == 0) n = 0;
     const auto start = static_cast<std::int64_t>(std::llround(ask.start * kDayMs));
     const auto end = static_cast<std::int64_t>(std::llround(ask.end * kDayMs));
-    GraphSeries series;
-    if (track.source) {
-        series = activityGraph(*track.source, todayDateCode(), track.span, start, end, n);
-    } else {
-        // An unknown source recorded nothing.
-        series.line.assign(n, 255);
-        series.secondLine.assign(n, 255);
-        series.bar.assign(n, 255);
-    }
-    const FaultScript& faults = connection.faults();
-    if (faults.graphSeriesLength) {
-        for (auto* s : {&series.line, &series.secondLine, &series.bar})
-            s->resize(*faults.graphSeriesLength, 0);
-    }
-    const ByteString line(series.line.begin(), series.line.end());
-    const ByteString second(series.secondLine.begin(), series.secondLine.end());
-    const ByteString bar(series.bar.begin(), series.bar.end());
-    const bool checked = connection.core().config.checkedFrames;
-    QmPFrameWriter w;
-    w.addField(1, "0009");
-    if (faults.shortGraphCount) {
-        w.addByte(7, static_cast<std::uint8_t>(n));
-    } else {
-        w.addInteger(7, static_cast<std::int16_t>(n));
-    }
-    w.addField(2, line);
-    w.addField(3, second);
-    w.addField(10, bar);
-    connection.logLine(LogLevel::Info, "graph of " + std::to_string(n) + " slot(s) for source " +
-                                           std::to_string(ask.sourceId));
-    connection.startJob("0009", w.frame(checked),
-                        jobLength(connection, static_cast<double>(end - start)), false);
+    const std::int16_t sourceId = ask.sourceId;
+    connection.startJob("0009", Connection::JobKind::Graph, [=, style = styleOf(connection)] {
+        GraphSeries series;
+        if (track.source) {
+            series = activityGraph(*track.source, todayDateCode(), track.span, start, end, n);
+        } else {
+            // An unknown source recorded nothing.
+            series.line.assign(n, 255);
+            series.secondLine.assign(n, 255);
+            series.bar.assign(n, 255);
+        }
+        if (style.graphSeriesLength) {
+            for (auto* s : {&series.line, &series.secondLine, &series.bar})
+                s->resize(*style.graphSeriesLength, 0);
+        }
+        const ByteString line(series.line.begin(), series.line.end());
+        const ByteString second(series.secondLine.begin(), series.secondLine.end());
+        const ByteString bar(series.bar.begin(), series.bar.end());
+        QmPFrameWriter w;
+        w.addField(1, "0009");
+        if (style.shortGraphCount) {
+            w.addByte(7, static_cast<std::uint8_t>(n));
+        } else {
+            w.addInteger(7, static_cast<std::int16_t>(n));
+        }
+        w.addField(2, line);
+        w.addField(3, second);
+        w.addField(10, bar);
+        return Connection::JobAnswer{
+            w.frame(style.checked), jobLength(style.timeScale, static_cast<double>(end - start)),
+            "graph of " + std::to_string(n) + " slot(s) for source " + std::to_string(sourceId)};
+    });
 }
 
 void handleMotionSearch(Connection& connection, const Request& request) {
@@ -196,24 +214,34 @@ void handleMotionSearch(Connection& connection, const Request& request) {
                                             ", compression " + std::to_string(ask.field6) +
                                             ", noise " + std::to_string(ask.field15) +
                                             ", trigger " + std::to_string(ask.field16));
-    const Track track = trackOf(connection, ask.sourceId);
+    const Track track = trackOf(connection, ask.sourceId, qmp::MessageCode::MDRequest);
     const MotionArea area{ask.area[0], ask.area[1], ask.area[2], ask.area[3]};
-    std::optional<DateTimeCodes> found;
-    if (track.source)
-        found = motionSearch(*track.source, track.span, ask.from, ask.to, area, ask.field16);
-    answerSearch(connection, found, ask.from, ask.to);
+    const DateTimeCodes from = ask.from;
+    const DateTimeCodes to = ask.to;
+    const int trigger = ask.field16;
+    connection.startJob("0024", Connection::JobKind::Search, [=, style = styleOf(connection)] {
+        std::optional<DateTimeCodes> found;
+        if (track.source) found = motionSearch(*track.source, track.span, from, to, area, trigger);
+        return searchAnswer(style, found, from, to);
+    });
 }
 
 void handleTextSearch(Connection& connection, const Request& request) {
     if (!loggedIn(connection, "text search")) return;
     const auto ask = qmp::parseMessage<qmp::TextSearchRequest>(request.fields);
-    const Track track = trackOf(connection, ask.sourceId);
-    std::optional<DateTimeCodes> found;
-    if (track.source) {
-        found = textSearch(*track.source, todayDateCode(), track.span, ask.from, ask.to,
-                           std::string_view(ask.filter.data(), ask.filter.size()), ask.searchFlag);
-    }
-    answerSearch(connection, found, ask.from, ask.to);
+    const Track track = trackOf(connection, ask.sourceId, qmp::MessageCode::TextSearchRequest);
+    const DateTimeCodes from = ask.from;
+    const DateTimeCodes to = ask.to;
+    const bool caseSensitive = ask.searchFlag;
+    connection.startJob("0024", Connection::JobKind::Search,
+                        [=, filter = std::string(ask.filter), style = styleOf(connection)] {
+                            std::optional<DateTimeCodes> found;
+                            if (track.source) {
+                                found = textSearch(*track.source, todayDateCode(), track.span, from,
+                                                   to, filter, caseSensitive);
+                            }
+                            return searchAnswer(style, found, from, to);
+                        });
 }
 
 void handleCancel(Connection& connection, const Request&) {

@@ -1,11 +1,12 @@
 #pragma once
 
 // The player's searches and activity graph, computed from the recordings
-// (activity.h) and worked through as a job of the connection: progress
-// "0014" at each tenth of the run, then the answer. A whole day takes about
-// a second times the time scale. The source fields name an engine of the
-// session (whose span the search keeps to) or a source id. Requests before a
-// login are logged and dropped.
+// (activity.h) on a job thread and told as a job of the connection:
+// progress "0014" at each tenth of the run, then the answer. A whole day
+// takes about a second times the time scale. The source fields name an
+// engine of the session (whose span the search keeps to) or a source id.
+// Requests before a login are logged and dropped; without the playback
+// right they are answered as for a source that recorded nothing.
 
 namespace ostrel::server {
 

@@ -1,6 +1,9 @@
 #include "server/server_config.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -9,6 +12,7 @@
 #include <sstream>
 
 #include "client/foundation/core/sha1.h"
+#include "receiver/protocol/protocol_timeouts.h"
 #include "server/ini_file.h"
 
 namespace ostrel::server {
@@ -136,7 +140,9 @@ std::string sectionError(const IniSection& section, const std::string& why) {
 
 bool readServer(const IniSection& section, ServerConfig& config, std::string& error) {
     Reader reader(section);
-    if (!reader.unknownKeys({"listen", "time_scale", "checked_frames", "io_threads"})) {
+    if (!reader.unknownKeys({"listen", "time_scale", "checked_frames", "io_threads",
+                             "max_connections", "login_timeout", "request_timeout", "max_engines",
+                             "login_delay", "login_delay_max"})) {
         error = reader.error;
         return false;
     }
@@ -150,9 +156,21 @@ bool readServer(const IniSection& section, ServerConfig& config, std::string& er
         }
         config.checkedFrames = *value;
     }
+    // The client gives up on a login answer after its handshake time-out.
+    const double longestDelay = std::chrono::duration<double>(qmp::kHandshakeTimeout).count() - 1.0;
     if (!reader.number("time_scale", config.timeScale, 0.0001, 100) ||
-        !reader.number("io_threads", config.ioThreads, 1, 16)) {
+        !reader.number("io_threads", config.ioThreads, 1, 16) ||
+        !reader.number("max_connections", config.maxConnections, 1, 100000) ||
+        !reader.number("login_timeout", config.loginTimeout, 0.01, 86400) ||
+        !reader.number("request_timeout", config.requestTimeout, 0.01, 86400) ||
+        !reader.number("max_engines", config.maxEnginesPerSession, 1, 100) ||
+        !reader.number("login_delay", config.loginDelay, 0, longestDelay) ||
+        !reader.number("login_delay_max", config.loginDelayMax, 0, longestDelay)) {
         error = reader.error;
+        return false;
+    }
+    if (config.loginDelay > config.loginDelayMax) {
+        error = sectionError(section, "login_delay must not exceed login_delay_max");
         return false;
     }
     return true;
@@ -690,7 +708,32 @@ ConfigResult parseServerConfig(const std::string& text) {
         if (!ok) return {std::nullopt, error};
     }
     if (!finishCorporate(corporate, config, error)) return {std::nullopt, error};
+    const long long engines =
+        static_cast<long long>(config.maxConnections) * config.maxEnginesPerSession;
+    if (engines > engineIdsFree(config)) {
+        return {std::nullopt, "max_connections x max_engines (" + std::to_string(engines) +
+                                  ") exceeds the " + std::to_string(engineIdsFree(config)) +
+                                  " playback engine ids there are"};
+    }
     return {std::move(config), {}};
+}
+
+std::string configFileExposure(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    if ((status.st_mode & (S_IRGRP | S_IROTH)) == 0) return {};
+    return "the configuration file " + path +
+           " can be read by other users; it holds the password digests, which are as good as "
+           "the passwords to anyone who connects: make it readable by its owner only "
+           "(chmod 600)";
+}
+
+int engineIdsFree(const ServerConfig& config) {
+    std::set<std::int16_t> taken;
+    for (const SourceConfig& source : config.sources) {
+        if (source.id > 0) taken.insert(source.id);
+    }
+    return 32767 - static_cast<int>(taken.size());
 }
 
 ConfigResult loadServerConfig(const std::string& path) {

@@ -73,6 +73,23 @@ struct ServerConfig {
     bool checkedFrames = false;
     // Threads that serve connections.
     int ioThreads = 2;
+    // Connections open at once; beyond that a new one is closed at once.
+    int maxConnections = 500;
+    // Seconds a connection has to log in, from its start (or from a new
+    // session request after a login); a logged-in one has no time-out.
+    double loginTimeout = 10;
+    // Seconds a request may take to arrive whole once its first byte came.
+    double requestTimeout = 10;
+    // Playback engines one connection may hold at once; its further tracks
+    // get -1. Times maxConnections it stays within the engine ids there are
+    // (engineIdsFree), so no session ever finds them used up.
+    int maxEnginesPerSession = 64;
+    // Seconds the answer to a rejected login waits when it is the first
+    // failure from its address; each further one in a row waits twice the
+    // one before, up to loginDelayMax (below the client's 5 s time-out).
+    // 0 answers at once.
+    double loginDelay = 0.25;
+    double loginDelayMax = 3;
     std::vector<UserAccount> users;
     std::vector<SourceConfig> sources;
     // Field 20 of the stream list, sent as is when not empty ([corporate]
@@ -91,8 +108,16 @@ struct ConfigResult {
     std::string error;
 };
 
+// Engine ids there are for a configuration: the positive 16-bit numbers that
+// no source takes.
+int engineIdsFree(const ServerConfig& config);
+
 ConfigResult parseServerConfig(const std::string& text);
 ConfigResult loadServerConfig(const std::string& path);
+
+// The file holds the password digests, and a digest is all a login proof
+// needs: a warning when users other than its owner may read it, else empty.
+std::string configFileExposure(const std::string& path);
 
 // The password digest as the client computes it.
 ByteString passwordDigest(ByteView password);

@@ -1,5 +1,9 @@
 #include "server/server_core.h"
 
+#include <algorithm>
+
+#include "server/timing.h"
+
 namespace ostrel::server {
 
 void FaultRegistry::forConnection(int number, FaultScript script) {
@@ -39,10 +43,20 @@ FaultScript FaultRegistry::userScript(const UserAccount& user) const {
 }
 
 ServerCore::ServerCore(ServerConfig configIn, LogLevel level, LogSink sink)
-    : config(std::move(configIn)), log(level, std::move(sink)), engines([this] {
-          std::set<std::int16_t> ids;
-          for (const SourceConfig& source : config.sources) ids.insert(source.id);
-          return ids;
+    : config(std::move(configIn)),
+      log(level, std::move(sink)),
+      engines(
+          [this] {
+              std::set<std::int16_t> ids;
+              for (const SourceConfig& source : config.sources) ids.insert(source.id);
+              return ids;
+          }(),
+          static_cast<std::size_t>(std::max(1, config.maxEnginesPerSession))),
+      loginThrottle([this] {
+          LoginThrottle::Settings settings;
+          settings.firstDelay = secondsAsMillis(config.loginDelay);
+          settings.maxDelay = secondsAsMillis(config.loginDelayMax);
+          return settings;
       }()) {
     corporate_ = std::make_shared<const ByteString>(config.corporateConfig);
     timing.timeScale = config.timeScale;
@@ -70,6 +84,7 @@ ServerStats ServerCore::stats() const {
     ServerStats s;
     s.connectionsAccepted = connectionsAccepted;
     s.connectionsOpen = connectionsOpen;
+    s.connectionsRefused = connectionsRefused;
     s.messagesSent = messagesSent;
     s.dataFramesSent = dataFramesSent;
     s.dataFramesDropped = dataFramesDropped;

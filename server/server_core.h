@@ -10,6 +10,8 @@
 #include <string>
 
 #include "server/fault_script.h"
+#include "server/job_threads.h"
+#include "server/login_throttle.h"
 #include "server/playback_engines.h"
 #include "server/server_config.h"
 #include "server/server_log.h"
@@ -20,6 +22,7 @@ namespace ostrel::server {
 struct ServerStats {
     std::uint64_t connectionsAccepted = 0;
     std::uint64_t connectionsOpen = 0;
+    std::uint64_t connectionsRefused = 0;  // closed at once: the connection cap was reached
     std::uint64_t messagesSent = 0;
     std::uint64_t dataFramesSent = 0;
     std::uint64_t dataFramesDropped = 0;  // superseded before a slow client took them
@@ -69,9 +72,12 @@ struct ServerCore {
     FaultRegistry faults;
     // The playback engines of the players' and the wizard's sessions.
     PlaybackEngines engines;
+    // The delays of the answers to the logins of addresses that failed.
+    LoginThrottle loginThrottle;
 
     std::atomic<std::uint64_t> connectionsAccepted{0};
     std::atomic<std::uint64_t> connectionsOpen{0};
+    std::atomic<std::uint64_t> connectionsRefused{0};
     std::atomic<std::uint64_t> messagesSent{0};
     std::atomic<std::uint64_t> dataFramesSent{0};
     std::atomic<std::uint64_t> dataFramesDropped{0};
@@ -87,6 +93,11 @@ private:
     mutable std::mutex corporateMutex_;
     std::shared_ptr<const ByteString> corporate_;
     std::atomic<std::uint64_t> corporateGeneration_{0};
+
+public:
+    // Searches, counts and graphs are worked out here. Last, so that its
+    // threads end before anything their work reads.
+    JobThreads jobs;
 };
 
 }  // namespace ostrel::server

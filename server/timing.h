@@ -26,6 +26,11 @@ inline constexpr Millis kSplitPieceDelay = 2ms;
 // Not scaled: the sound is real 8 kHz G.711, sent in chunks of this length.
 inline constexpr Millis kSoundChunk = 100ms;
 
+// A configuration's seconds (0.25) as milliseconds.
+inline Millis secondsAsMillis(double seconds) {
+    return Millis(static_cast<Millis::rep>(seconds * 1000.0 + 0.5));
+}
+
 inline Millis scaled(Millis interval, double timeScale) {
     const double ms = static_cast<double>(interval.count()) * timeScale;
     return Millis(ms < 1.0 ? 1 : static_cast<Millis::rep>(ms));

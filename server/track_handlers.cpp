@@ -9,6 +9,7 @@
 #include "server/demo_archive.h"
 #include "server/playback_engines.h"
 #include "server/request_handlers.h"
+#include "server/request_rights.h"
 #include "server/text_recordings.h"
 
 namespace ostrel::server {
@@ -65,6 +66,9 @@ void handleCreateTracks(Connection& connection, const Request& request) {
     }
     ServerCore& core = connection.core();
     const auto asked = qmp::parseMessage<qmp::CreateTracksRequest>(request.fields);
+    // Refused, every track is answered as one the server does not have (-1),
+    // and the session's engines stay as they were.
+    const bool allowed = connection.allowed(qmp::MessageCode::CreateTracksRequest);
 
     struct Track {
         bool known = false;
@@ -82,8 +86,8 @@ void handleCreateTracks(Connection& connection, const Request& request) {
         const auto& sources = core.config.sources;
         const auto it = std::find_if(sources.begin(), sources.end(),
                                      [&](const SourceConfig& s) { return s.id == id; });
-        t.known = it != sources.end();
-        t.name = t.known ? it->name : "Source " + std::to_string(id);
+        t.known = allowed && it != sources.end();
+        t.name = it != sources.end() ? it->name : "Source " + std::to_string(id);
         t.what.source = id;
         tracks.push_back(std::move(t));
     }
@@ -93,7 +97,8 @@ void handleCreateTracks(Connection& connection, const Request& request) {
         t.type = 2;
         t.path = ByteString(path);
         t.name = lastName(path);
-        if (const std::optional<ArchiveFile> file = archive.fileNamed(t.name)) {
+        if (const std::optional<ArchiveFile> file =
+                allowed ? archive.fileNamed(t.name) : std::optional<ArchiveFile>{}) {
             t.known = true;
             t.date = dateValue(file->start);
             t.what =
@@ -107,7 +112,15 @@ void handleCreateTracks(Connection& connection, const Request& request) {
     for (const Track& t : tracks) {
         if (t.known) plays.push_back(t.what);
     }
-    const std::vector<std::int16_t> ids = core.engines.replace(connection.number(), plays);
+    // Beyond the session's cap the tracks get -1.
+    const std::vector<std::int16_t> ids =
+        allowed ? core.engines.replace(connection.number(), plays) : std::vector<std::int16_t>{};
+    if (ids.size() < plays.size()) {
+        connection.logLine(LogLevel::Warning, std::to_string(plays.size() - ids.size()) +
+                                                  " track(s) beyond the session's " +
+                                                  std::to_string(core.config.maxEnginesPerSession) +
+                                                  " playback engines get none");
+    }
 
     qmp::TrackInfo answer;
     std::size_t next = 0;
@@ -148,6 +161,7 @@ void handleFrameRequest(Connection& connection, const Request& request) {
         return;
     }
     const auto asked = qmp::parseMessage<qmp::FrameRequest>(request.fields);
+    if (!connection.allowed(qmp::MessageCode::FrameRequest)) return;
     if (!connection.core().engines.position(connection.number(), asked.position, asked.speed,
                                             WallClock::now())) {
         connection.logLine(LogLevel::Warning, "frame request without playback engines; dropped");
@@ -164,43 +178,44 @@ void handleTextCount(Connection& connection, const Request& request) {
     const FaultScript& faults = connection.faults();
     const auto ask = qmp::parseMessage<qmp::TextCountRequest>(request.fields);
 
-    // Field 5 names one of this session's engines, else a source.
+    // Field 5 names one of this session's engines, else a source. Refused,
+    // the count is that of a source without text.
     std::int16_t sourceId = ask.sourceId;
     if (const std::optional<PlaybackEngine> engine = core.engines.find(ask.sourceId)) {
         sourceId = engine->connection == connection.number() ? engine->source : std::int16_t{0};
     }
-    const auto& sources = config.sources;
-    const auto source = std::find_if(sources.begin(), sources.end(),
-                                     [&](const SourceConfig& s) { return s.id == sourceId; });
-    const std::vector<RecordedLine> lines =
-        source != sources.end() ? recordedTextLines(*source, todayDateCode(), ask.from, ask.to)
-                                : std::vector<RecordedLine>{};
-
-    std::vector<std::int32_t> counts(ask.filters.size(), 0);
-    std::size_t done = 0;
-    for (int tenth = 1; tenth <= 10; ++tenth) {
-        const std::size_t until = lines.size() * static_cast<std::size_t>(tenth) / 10;
-        for (; done < until; ++done) {
-            for (std::size_t j = 0; j < ask.filters.size(); ++j)
-                if (textMatches(lines[done].text, ask.filters[j], ask.searchFlag)) ++counts[j];
-        }
-        qmp::ProgressIndicator progress;
-        progress.percent = faults.progressValue.value_or(static_cast<std::uint8_t>(tenth * 10));
-        connection.reply("0014", qmp::buildMessage(progress, config.checkedFrames));
-    }
-    connection.logLine(LogLevel::Info, "counted " + std::to_string(lines.size()) +
-                                           " recorded line(s) of source " +
-                                           std::to_string(sourceId));
-
-    if (faults.countFields) counts.resize(*faults.countFields, 0);
-    QmPFrameWriter answer;
-    answer.addField(1, "0028");
-    answer.addInteger(7, static_cast<std::int16_t>(counts.size()));
-    for (std::size_t i = 0; i < counts.size() && i < qmp::maxListEntries(100); ++i) {
-        if (faults.missingCount && *faults.missingCount == i + 1) continue;
-        answer.addLong(static_cast<QmPFieldId>(100 + i), counts[i]);
-    }
-    connection.reply("0028", answer.frame(config.checkedFrames));
+    const SourceConfig* source = connection.allowed(qmp::MessageCode::TextCountRequest)
+                                     ? config.findSource(sourceId)
+                                     : nullptr;
+    std::vector<std::string> filters;
+    for (ByteView filter : ask.filters) filters.emplace_back(filter);
+    // Worked out by a job thread; the ten progress messages go with the answer.
+    connection.startJob(
+        "0028", Connection::JobKind::Count,
+        [source, sourceId, filters = std::move(filters), from = ask.from, to = ask.to,
+         caseSensitive = ask.searchFlag, countFields = faults.countFields,
+         missingCount = faults.missingCount, checked = config.checkedFrames] {
+            const std::vector<RecordedLine> lines =
+                source ? recordedTextLines(*source, todayDateCode(), from, to)
+                       : std::vector<RecordedLine>{};
+            std::vector<std::int32_t> counts(filters.size(), 0);
+            for (const RecordedLine& line : lines) {
+                for (std::size_t j = 0; j < filters.size(); ++j)
+                    if (textMatches(line.text, filters[j], caseSensitive)) ++counts[j];
+            }
+            if (countFields) counts.resize(*countFields, 0);
+            QmPFrameWriter answer;
+            answer.addField(1, "0028");
+            answer.addInteger(7, static_cast<std::int16_t>(counts.size()));
+            for (std::size_t i = 0; i < counts.size() && i < qmp::maxListEntries(100); ++i) {
+                if (missingCount && *missingCount == i + 1) continue;
+                answer.addLong(static_cast<QmPFieldId>(100 + i), counts[i]);
+            }
+            return Connection::JobAnswer{answer.frame(checked), Millis(0),
+                                         "counted " + std::to_string(lines.size()) +
+                                             " recorded line(s) of source " +
+                                             std::to_string(sourceId)};
+        });
 }
 
 }  // namespace ostrel::server

@@ -4,8 +4,10 @@
 // login) starts one playback engine per track, the sources in the order of
 // field 2 and then the files of field 3, and "0006" answers with one entry
 // per track (both its TrackEntry and its EngineEntry, at most 100). A source
-// the server does not have, or a file its archive does not hold, gets the
-// engine id -1. A request before a login is dropped with a log line.
+// the server does not have, a file its archive does not hold, a track beyond
+// the session's engine cap, and every track of a user without the playback
+// or reports right get the engine id -1. A request before a login is dropped
+// with a log line.
 
 namespace ostrel::server {
 
@@ -20,10 +22,11 @@ void handleCreateTracks(Connection& connection, const Request& request);
 // engines, it is logged and dropped. No answer comes on the session.
 void handleFrameRequest(Connection& connection, const Request& request);
 
-// "0027": field 5 names an engine of the session or a source. Each tenth of
-// the recorded lines gone through is told by "0014"; then "0028" carries the
-// number of lines of the period matching each definition (0 for a source
-// without text). Fault items: count-fields, missing-count, progress-value.
+// "0027": field 5 names an engine of the session or a source. Counted on a
+// job thread; then ten "0014" and "0028" with the number of lines of the
+// period matching each definition (0 for a source without text, or without
+// the reports right) go out together, and the session's later requests wait
+// for them. Fault items: count-fields, missing-count, progress-value.
 void handleTextCount(Connection& connection, const Request& request);
 
 }  // namespace ostrel::server

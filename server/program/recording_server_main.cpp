@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "recording-server: %s\n", loaded.error.c_str());
         return 1;
     }
+    if (const std::string exposure = configFileExposure(configPath); !exposure.empty())
+        ServerLog(level, {}).write(LogLevel::Warning, exposure);
 
     // Signals are taken synchronously by this thread; the serving threads
     // inherit the blocked mask and never see them.

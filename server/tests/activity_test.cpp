@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
 #include "server/text_recordings.h"
 
 namespace ostrel::server {
@@ -20,6 +25,22 @@ SourceConfig gate() {
 }
 
 std::int64_t at(std::int32_t time) { return momentMs({kYesterday, time}); }
+
+// Runs `work` on a thread of its own and waits for it a generous while (a
+// bound, not a measurement): nothing when it has not finished by then.
+template <typename Work>
+auto finishedWithin(Work work) -> std::optional<decltype(work())> {
+    using Result = decltype(work());
+    auto promise = std::make_shared<std::promise<Result>>();
+    std::future<Result> result = promise->get_future();
+    std::thread worker([promise, work] { promise->set_value(work()); });
+    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        worker.detach();  // still walking: left to the end of the process
+        return std::nullopt;
+    }
+    worker.join();
+    return result.get();
+}
 
 // Source 1's events: minutes 5, 20, 35 and 50 of every hour, second 10, for
 // 20 s, intensities 40, 70, 90, 25; the rectangle of lane k from 5 + 20k %
@@ -88,6 +109,52 @@ TEST(MotionSearch, FindsTheFirstFrameReachingTheTriggerInEitherDirection) {
     SourceConfig till{2, "Till", SourceKind::Text, {}};
     EXPECT_FALSE(
         motionSearch(till, span, {kYesterday, 100000000}, {kYesterday, 110000000}, whole, 5));
+}
+
+// Whatever range is asked, only the span's recordings are looked at: a
+// search or graph over centuries costs what one over the span costs.
+TEST(MotionSearch, ARangeOfCenturiesIsCutToTheSpan) {
+    const SourceConfig s = gate();
+    const RecordedSpan span = sourceTrackSpan(kNow);
+    const DateTimeCodes longAgo{19000101, 0};
+    const DateTimeCodes farAhead{29001231, 0};
+    struct Case {
+        DateTimeCodes from;
+        DateTimeCodes to;
+        int trigger;
+        std::optional<DateTimeCodes> expected;
+    };
+    const MotionArea whole{};
+    const std::vector<Case> cases = {
+        // The span's first event, its first frame, its last event's last frame.
+        {longAgo, farAhead, 5, motionSearch(s, span, span.from, span.to, whole, 5)},
+        {longAgo, farAhead, 0, DateTimeCodes{span.from.dateCode, 0}},
+        {farAhead, longAgo, 5, motionSearch(s, span, span.to, span.from, whole, 5)},
+        // A trigger no event reaches: nothing, either way.
+        {longAgo, farAhead, 100, std::nullopt},
+        {farAhead, longAgo, 100, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from.dateCode) + " -> " + std::to_string(c.to.dateCode) +
+                     " trigger " + std::to_string(c.trigger));
+        const auto found =
+            finishedWithin([=] { return motionSearch(s, span, c.from, c.to, whole, c.trigger); });
+        ASSERT_TRUE(found) << "the search walked the centuries";
+        EXPECT_EQ(*found, c.expected);
+    }
+    ASSERT_TRUE(cases[0].expected);
+    EXPECT_TRUE(span.holds(*cases[0].expected));
+
+    const auto graph = finishedWithin([=] {
+        return activityGraph(s, kToday, span, momentMs(longAgo), momentMs(farAhead), 4096);
+    });
+    ASSERT_TRUE(graph) << "the graph walked the centuries";
+    std::size_t recorded = 0;
+    for (std::uint8_t slot : graph->line) recorded += slot != 255;
+    EXPECT_GE(recorded, 1u);
+    EXPECT_LE(recorded, 2u);  // the 30 days fall in one slot of 89 days, or two
+    EXPECT_EQ(graph->line.front(), 255);
+    EXPECT_EQ(graph->line.back(), 255);
 }
 
 TEST(TextSearch, LandsOnTheFirstMatchingLineEachWay) {

@@ -95,11 +95,13 @@ TEST_F(ArchiveRequests, ArchivingMovesAFileAndDeletingRemovesIt) {
 }
 
 TEST_F(ArchiveRequests, DeletingNeedsTheCleanUpRight) {
-    auto c = loggedIn("viewer", "secret");  // playback only
-    ASSERT_TRUE(c->send(qmp::SrcFileRequest{false, 1}));
-    const auto list = c->nextWithCode("0016");
+    auto demo = loggedIn();
+    ASSERT_TRUE(demo->send(qmp::SrcFileRequest{false, 1}));
+    const auto list = demo->nextWithCode("0016");
     ASSERT_TRUE(list);
+    ASSERT_FALSE(names(*list).empty());
     const ByteString name(names(*list).front());
+    auto c = loggedIn("viewer", "secret");  // playback only
     ASSERT_TRUE(c->send(qmp::FileFunctionRequest{name, kDeleteFunction}));
     const auto refused = c->nextWithCode("0022");
     ASSERT_TRUE(refused);

@@ -1,16 +1,24 @@
-// The recording-server program: command line, first line, clean stop.
+// The recording-server program: command line, first line, clean stop, a
+// process out of file descriptors, a configuration others can read.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
+#include <sstream>
+#include <thread>
 
 #include "client/foundation/core/field_codec.h"
 #include "platform/tests/support/temp_folder.h"
@@ -114,6 +122,92 @@ TEST(RecordingServerProgram, FaultsOptionAppliesToEveryConnection) {
     EXPECT_EQ(waitExit(server.pid), 0);
     close(server.stdoutFd);
     close(server.stderrFd);
+}
+
+int portOf(const std::string& firstLine) {
+    const std::size_t colon = firstLine.rfind(':');
+    return colon == std::string::npos ? 0 : std::stoi(firstLine.substr(colon + 1));
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// With no descriptor left the server neither spins nor floods its log: it
+// waits, says so once, and serves the next waiting client when one closes.
+TEST(RecordingServerProgram, OutOfDescriptorsItWaitsSaysSoOnceAndGoesOnWhenOneCloses) {
+    Running server =
+        launch({"--config", defaultConfig(), "--listen", "127.0.0.1:0", "--log-level", "warning"});
+    ASSERT_GT(server.pid, 0);
+    const int port = portOf(readLine(server.stdoutFd));
+    ASSERT_GT(port, 0);
+    fcntl(server.stderrFd, F_SETFL, fcntl(server.stderrFd, F_GETFL) | O_NONBLOCK);
+    // Room for two more descriptors, then no more.
+    std::size_t open = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid) + "/fd"))
+        ++open;
+    rlimit limit{};
+    ASSERT_EQ(prlimit(server.pid, RLIMIT_NOFILE, nullptr, &limit), 0);
+    limit.rlim_cur = open + 2;
+    ASSERT_EQ(prlimit(server.pid, RLIMIT_NOFILE, &limit, nullptr), 0);
+
+    std::vector<std::unique_ptr<TestClient>> served;
+    std::vector<std::unique_ptr<TestClient>> waiting;
+    for (int i = 0; i < 5; ++i) {
+        auto c = std::make_unique<TestClient>(static_cast<std::uint16_t>(port));
+        ASSERT_TRUE(c->connected());  // the kernel's backlog takes it
+        ASSERT_TRUE(c->send(qmp::SessionRequest{}));
+        if (c->nextWithCode("0011", std::chrono::milliseconds(300))) {
+            served.push_back(std::move(c));
+        } else {
+            waiting.push_back(std::move(c));
+        }
+    }
+    ASSERT_FALSE(served.empty());
+    ASSERT_FALSE(waiting.empty());
+    // A while out of descriptors: one line says so.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(countOf(readAll(server.stderrFd), "Too many open files"), 1u);
+
+    served.front().reset();
+    bool answered = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!answered && std::chrono::steady_clock::now() < until) {
+        for (auto& c : waiting)
+            answered = answered || c->nextWithCode("0011", std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(answered) << "a waiting client is served once a descriptor is free";
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(waitExit(server.pid), 0);
+    close(server.stdoutFd);
+    close(server.stderrFd);
+}
+
+TEST(RecordingServerProgram, WarnsWhenOtherUsersCanReadTheConfiguration) {
+    const ostrel::test::TempFolder folder;
+    std::ifstream shipped(defaultConfig(), std::ios::binary);
+    std::stringstream text;
+    text << shipped.rdbuf();
+    for (const mode_t mode : {0644, 0640, 0600}) {
+        SCOPED_TRACE(mode);
+        const std::string path = folder.file("server-" + std::to_string(mode) + ".ini").string();
+        std::ofstream(path) << text.str();
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        Running server =
+            launch({"--config", path, "--listen", "127.0.0.1:0", "--log-level", "warning"});
+        ASSERT_GT(server.pid, 0);
+        EXPECT_GT(portOf(readLine(server.stdoutFd)), 0);
+        kill(server.pid, SIGTERM);
+        EXPECT_EQ(waitExit(server.pid), 0);
+        const std::string errors = readAll(server.stderrFd);
+        EXPECT_EQ(countOf(errors, "can be read by other users"), mode == 0600 ? 0u : 1u) << errors;
+        close(server.stdoutFd);
+        close(server.stderrFd);
+    }
 }
 
 TEST(RecordingServerProgram, RefusesBadArgumentsAndConfigurations) {

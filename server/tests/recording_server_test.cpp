@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -83,23 +84,28 @@ TEST_F(Handshake, WrongProofsAreRejectedAndTheConnectionStaysOpen) {
          [](const std::string&) { return ByteString(PWHash::fromPassword("demo").digits()); }},
         {"empty proof", "demo", [](const std::string&) { return ByteString(); }},
     };
-    auto c = client();
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        const auto session = c->openSession();
-        ASSERT_TRUE(session);
-        ASSERT_TRUE(c->send(qmp::LoginRequest{test.user, test.proof(*session)}));
-        const auto answer = c->nextWithCode("0013");
+    // Four failures in a row leave a connection open (the fifth closes it):
+    // four cases a connection, then the right proof on it is accepted.
+    for (std::size_t first = 0; first < cases.size(); first += 4) {
+        auto c = client();
+        for (std::size_t i = first; i < std::min(first + 4, cases.size()); ++i) {
+            const Case& test = cases[i];
+            SCOPED_TRACE(test.name);
+            const auto session = c->openSession();
+            ASSERT_TRUE(session);
+            ASSERT_TRUE(c->send(qmp::LoginRequest{test.user, test.proof(*session)}));
+            const auto answer = c->nextWithCode("0013");
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->field(4), ByteString(1, '\0'));
+            EXPECT_EQ(CommonLib::StrToLong(answer->field(17)), 0);
+        }
+        // Same connection, right proof: accepted.
+        ASSERT_TRUE(c->openSession());
+        const auto answer = c->login("viewer", "secret");
         ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->field(4), ByteString(1, '\0'));
-        EXPECT_EQ(CommonLib::StrToLong(answer->field(17)), 0);
+        EXPECT_EQ(answer->field(4), ByteString(1, '\x01'));
+        EXPECT_EQ(CommonLib::StrToLong(answer->field(17)), 32);
     }
-    // Same connection, right proof: accepted.
-    ASSERT_TRUE(c->openSession());
-    const auto answer = c->login("viewer", "secret");
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->field(4), ByteString(1, '\x01'));
-    EXPECT_EQ(CommonLib::StrToLong(answer->field(17)), 32);
 }
 
 TEST_F(Handshake, LoginBeforeAnySessionIsRejected) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "server/activity.h"
 #include "server/demo_archive.h"
 #include "server/tests/support/server_fixture.h"
@@ -207,6 +210,65 @@ TEST_F(SearchRequests, FaultItemsBendTheAnswers) {
     ASSERT_TRUE(d->send(quiet));
     ASSERT_TRUE(d->send(qmp::CancelRequest{}));
     EXPECT_FALSE(d->nextWithCode("0024", std::chrono::milliseconds(1500)));
+}
+
+// Searches and counts are worked out by a job thread. Held there, the one
+// I/O thread goes on serving another session's live pictures, and the
+// answer comes once the job is let go.
+TEST_F(SearchRequests, SearchesAndCountsAreWorkedOutAwayFromTheIoThread) {
+    ServerConfig config = smallConfig();
+    config.ioThreads = 1;
+    startServer(config);
+    auto viewer = watching(1);
+    ASSERT_TRUE(viewer->nextWithCode("0004"));
+    auto c = loggedIn();
+    const auto waitForJob = [this] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (server_->jobsWaiting() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return server_->jobsWaiting() == 1;
+    };
+
+    // From ten years ago to now: only the recorded 30 days are searched.
+    server_->holdJobs(true);
+    qmp::MDRequest decade = motion(1, 0, 0);
+    decade.from = {todayDateCode() / 10000 * 10000 - 100000 + 101, 0};
+    localCodes(WallClock::now(), decade.to.dateCode, decade.to.timeCode);
+    ASSERT_TRUE(c->send(decade));
+    ASSERT_TRUE(waitForJob());
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(viewer->nextWithCode("0004"));
+    EXPECT_FALSE(c->readSome(std::chrono::milliseconds(0)));
+    server_->holdJobs(false);
+    auto [progress, got] = answer(*c, "0024");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(progress.size(), 10u);
+    ASSERT_TRUE(found(*got));
+    EXPECT_TRUE(sourceTrackSpan(decade.to).holds(*found(*got)));
+
+    // A count keeps the session's later requests waiting until it is told.
+    server_->holdJobs(true);
+    const ByteString total = "TOTAL";
+    qmp::TextCountRequest count;
+    count.from = yesterdayAt(80000000);
+    count.to = yesterdayAt(120000000);
+    count.sourceId = 2;
+    count.filters = {total};
+    ASSERT_TRUE(c->send(count));
+    ASSERT_TRUE(c->send(qmp::StreamNGNInfoRequest{}));
+    ASSERT_TRUE(waitForJob());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(viewer->nextWithCode("0004"));
+    EXPECT_FALSE(c->readSome(std::chrono::milliseconds(0)));
+    server_->holdJobs(false);
+    std::vector<std::string> codes;
+    for (int i = 0; i < 12; ++i) {
+        const auto next = c->next();
+        ASSERT_TRUE(next);
+        codes.push_back(next->code);
+    }
+    std::vector<std::string> expected(10, "0014");
+    expected.push_back("0028");
+    expected.push_back("0002");
+    EXPECT_EQ(codes, expected);
 }
 
 TEST_F(SearchRequests, RequestsBeforeALoginGetNoAnswer) {

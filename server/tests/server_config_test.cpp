@@ -154,6 +154,27 @@ TEST(ServerConfig, ImageSourcesTakeSizesInTurn) {
     EXPECT_EQ(s.picture.height, 480);
 }
 
+TEST(ServerConfig, LimitsHaveDefaultsAndTakeTheirKeys) {
+    const ServerConfig defaults = parseServerConfig("").config.value();
+    EXPECT_EQ(defaults.maxConnections, 500);
+    EXPECT_DOUBLE_EQ(defaults.loginTimeout, 10);
+    EXPECT_DOUBLE_EQ(defaults.requestTimeout, 10);
+    EXPECT_EQ(defaults.maxEnginesPerSession, 64);
+    EXPECT_DOUBLE_EQ(defaults.loginDelay, 0.25);
+    EXPECT_DOUBLE_EQ(defaults.loginDelayMax, 3);
+    const auto result = parseServerConfig(
+        "[server]\nmax_connections = 2000\nlogin_timeout = 0.5\nrequest_timeout = 30\n"
+        "max_engines = 16\nlogin_delay = 0\nlogin_delay_max = 4\n");
+    ASSERT_TRUE(result.config) << result.error;
+    EXPECT_EQ(result.config->maxConnections, 2000);
+    EXPECT_DOUBLE_EQ(result.config->loginTimeout, 0.5);
+    EXPECT_DOUBLE_EQ(result.config->requestTimeout, 30);
+    EXPECT_EQ(result.config->maxEnginesPerSession, 16);
+    EXPECT_DOUBLE_EQ(result.config->loginDelay, 0);
+    EXPECT_DOUBLE_EQ(result.config->loginDelayMax, 4);
+    EXPECT_EQ(engineIdsFree(*result.config), 32767);
+}
+
 TEST(ServerConfig, RightsTakeTheFullUnsignedRange) {
     const auto result =
         parseServerConfig("[user a]\npassword_sha1 = " + kDigest + "\nrights = 0xFFFFFFFF\n");
@@ -253,7 +274,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"CorporateListNumberTooLarge", "[corporate list 1]\nnumber = 2147483648\n",
                   "number must be"},
         BadConfig{"CellOutsideAView", "[source 1]\ncell = a\n", "unknown key 'cell'"},
-        BadConfig{"HeaderUnclosed", "[server\n", "']'"}),
+        BadConfig{"HeaderUnclosed", "[server\n", "']'"},
+        BadConfig{"NoConnections", "[server]\nmax_connections = 0\n", "max_connections"},
+        BadConfig{"LoginTimeoutZero", "[server]\nlogin_timeout = 0\n", "login_timeout"},
+        BadConfig{"RequestTimeoutNotNumber", "[server]\nrequest_timeout = soon\n",
+                  "request_timeout"},
+        BadConfig{"EnginesBeyondATrackList", "[server]\nmax_engines = 101\n", "max_engines"},
+        // The client gives up on a login answer after 5 s.
+        BadConfig{"LoginDelayPastTheClientsPatience", "[server]\nlogin_delay_max = 4.5\n",
+                  "login_delay_max must be a number from 0 to 4"},
+        BadConfig{"LoginDelayAboveItsCap", "[server]\nlogin_delay = 2\nlogin_delay_max = 1\n",
+                  "login_delay must not exceed login_delay_max"},
+        BadConfig{"MoreEnginesThanIds", "[server]\nmax_connections = 1000\nmax_engines = 64\n",
+                  "max_connections x max_engines (64000) exceeds the 32767"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServerConfig, ShippedDefaultHasTheDemoUserAndAWallOfSources) {

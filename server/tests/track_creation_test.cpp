@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "server/demo_archive.h"
+#include "server/recordings.h"
 #include "server/tests/support/server_fixture.h"
+#include "server/text_recordings.h"
 
 namespace ostrel::server::testing {
 namespace {
@@ -178,6 +180,98 @@ TEST_F(TrackCreation, TheStreamListComesAgainAfterTheNamedRequest) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->code, "0016");
     EXPECT_FALSE(c->next(std::chrono::milliseconds(200)));
+}
+
+// More track lists than there are engine ids: the ids of ended engines are
+// given again, never one still in use, so nobody runs out.
+TEST_F(TrackCreation, EndedEnginesHandTheirIdsOnSoNoSessionRunsOut) {
+    server_.reset();
+    ServerConfig config = smallConfig();
+    config.maxEnginesPerSession = 100;
+    startServer(config);
+    auto a = loggedIn();
+    ByteString keepA;
+    std::set<std::int16_t> held;
+    for (const auto& e : create(*a, {1, 2}, {}, keepA).entries) held.insert(e.engineSourceId);
+    ASSERT_EQ(held.size(), 2u);
+    auto b = loggedIn();
+    qmp::CreateTracksRequest hundred;
+    hundred.sourceIds.assign(100, 1);
+    std::set<std::int16_t> seen;
+    for (int round = 0; round < 330; ++round) {
+        ASSERT_TRUE(b->send(hundred));
+        const auto answer = b->nextWithCode("0006");
+        ASSERT_TRUE(answer);
+        const auto info = qmp::parseMessage<qmp::TrackInfo>(answer->fieldMap());
+        ASSERT_EQ(info.entries.size(), 100u);
+        for (const qmp::TrackInfoEntry& e : info.entries) {
+            ASSERT_GT(e.engineSourceId, 6) << "round " << round;
+            EXPECT_EQ(held.count(e.engineSourceId), 0u);
+            seen.insert(e.engineSourceId);
+        }
+    }
+    EXPECT_GT(seen.size(), 32000u);
+    auto c = loggedIn();
+    EXPECT_GT(engineOf(*c, 1), 6);
+}
+
+TEST_F(TrackCreation, ASessionGetsMinusOneOnlyBeyondItsOwnCap) {
+    server_.reset();
+    ServerConfig config = smallConfig();
+    config.maxEnginesPerSession = 5;
+    startServer(config);
+    auto a = loggedIn();
+    ByteString keep;
+    const auto info = create(*a, {1, 2, 3, 4, 5, 6, 1, 2}, {}, keep);
+    ASSERT_EQ(info.entries.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(info.entries[i].engineSourceId > 0, i < 5) << i;
+    auto b = loggedIn();
+    ByteString keepB;
+    const auto other = create(*b, {1, 2, 3, 4, 5}, {}, keepB);
+    ASSERT_EQ(other.entries.size(), 5u);
+    for (const auto& e : other.entries) EXPECT_GT(e.engineSourceId, 6);
+}
+
+// A receiver keeps to the engine it followed: when that one ends, a later
+// engine that is given its id plays nothing to it.
+TEST_F(TrackCreation, AFollowerOfAnEndedEngineIsNotHandedTheOneThatTakesItsId) {
+    const DateTimeCodes event{dayBefore(todayDateCode()), 100510000};
+    auto a = loggedIn();
+    const std::int16_t engine = engineOf(*a, 1);
+    ASSERT_GT(engine, 0);
+    auto receiver = watching(engine);
+    ASSERT_TRUE(a->send(qmp::FrameRequest{event, 0}));
+    const auto typeOf = [](const Received& r) {
+        return qmp::parseMessage<qmp::DataResponse>(r.fieldMap()).dataType;
+    };
+    std::optional<Received> data;
+    while ((data = receiver->nextWithCode("0004")) && typeOf(*data) != 1) {
+    }
+    ASSERT_TRUE(data) << "the engine played";
+    a.reset();
+    while ((data = receiver->nextWithCode("0004")) && typeOf(*data) != 4) {
+    }
+    ASSERT_TRUE(data) << "its end told";
+
+    auto b = loggedIn();
+    qmp::CreateTracksRequest many;
+    many.sourceIds.assign(64, 1);
+    bool again = false;
+    for (int round = 0; round < 600 && !again; ++round) {
+        ASSERT_TRUE(b->send(many));
+        const auto answer = b->nextWithCode("0006");
+        ASSERT_TRUE(answer);
+        for (const auto& e : qmp::parseMessage<qmp::TrackInfo>(answer->fieldMap()).entries)
+            again = again || e.engineSourceId == engine;
+    }
+    ASSERT_TRUE(again) << "the id came round again";
+    ASSERT_TRUE(b->send(qmp::FrameRequest{event, 0}));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+        if (const auto more = receiver->nextWithCode("0004", std::chrono::milliseconds(50))) {
+            EXPECT_EQ(typeOf(*more), 4);
+        }
+    }
 }
 
 TEST_F(TrackCreation, ARequestBeforeALoginIsDropped) {

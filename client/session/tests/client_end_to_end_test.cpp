@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QThread>
 #include <chrono>
 #include <cstdlib>
@@ -135,6 +136,50 @@ TEST_F(ClientEndToEndTest, WrongPasswordShowsTheRejectionInTheLoginDialog) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->app().Rights.word(), 0);
     EXPECT_TRUE(receiversInUse(form->app()).empty());
+}
+
+// The server answers the rejected logins of an address later and later (here
+// from 0.2 s, doubling up to 1 s); the client shows each one as the
+// rejection it is, never as a lost connection, and takes the right password
+// after them.
+TEST_F(ClientEndToEndTest, SlowedRejectionsStillShowTheRejectionText) {
+    std::string config = test::BundledServer::shippedConfig();
+    const std::string threads = "io_threads = 2";
+    const std::size_t at = config.find(threads);
+    ASSERT_NE(at, std::string::npos);
+    config.insert(at + threads.size(), "\nlogin_delay = 0.2\nlogin_delay_max = 1");
+    server.stop();
+    ASSERT_TRUE(server.startWithConfig(config));
+
+    QElapsedTimer clock;
+    clock.start();
+    auto form = startClient(loginArguments("demo:wrong"));
+    const auto rejectionShown = [&] {
+        LoginDialog* dialog = form->ExistingLoginDialog();
+        return dialog != nullptr && dialog->isVisible() && dialog->state().messageShown;
+    };
+    const int leastMs[] = {200, 400, 800, 1000, 1000};
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        SCOPED_TRACE(attempt + 1);
+        if (attempt > 0) {
+            LoginDialog* dialog = form->ExistingLoginDialog();
+            dialog->passwordBox()->setText("wrong");
+            clock.restart();
+            dialog->okButton()->click();
+            ASSERT_FALSE(dialog->isVisible());
+        }
+        ASSERT_TRUE(runEventsUntil(rejectionShown));
+        EXPECT_GE(clock.elapsed(), leastMs[attempt]);
+        EXPECT_EQ(form->ExistingLoginDialog()->messageLabel()->text(),
+                  "Server error message: Invalid user name or password.");
+        EXPECT_EQ(form->app().Rights.word(), 0);
+    }
+    LoginDialog* dialog = form->ExistingLoginDialog();
+    dialog->passwordBox()->setText("demo");
+    dialog->okButton()->click();
+    ASSERT_TRUE(
+        runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
+    EXPECT_EQ(form->app().Rights.word(), 367);
 }
 
 TEST_F(ClientEndToEndTest, ServerGoingAwayLogsOff) {

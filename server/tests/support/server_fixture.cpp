@@ -2,6 +2,8 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -13,16 +15,26 @@ void ServerFixture::startServer(ServerConfig config) {
     options.listen = "127.0.0.1:0";
     // OSTREL_SERVER_LOG=debug (or info, ...) shows the server's log on stderr.
     const char* level = std::getenv("OSTREL_SERVER_LOG");
-    if (level && parseLogLevel(level)) {
-        options.logLevel = *parseLogLevel(level);
-    } else {
-        options.logSink = [](LogLevel, const std::string&) {};
-    }
+    const bool shown = level && parseLogLevel(level);
+    if (shown) options.logLevel = *parseLogLevel(level);
+    options.logSink = [log = log_, shown](LogLevel lineLevel, const std::string& line) {
+        if (shown) std::fprintf(stderr, "%-7s %s\n", logLevelName(lineLevel), line.c_str());
+        if (lineLevel > LogLevel::Warning) return;
+        std::lock_guard lock(log->mutex);
+        log->lines.push_back(line);
+    };
     options.encoderThreads = 2;
     server_ = std::make_unique<RecordingServer>(std::move(options));
     std::string error;
     ASSERT_TRUE(server_->start(&error)) << error;
     ASSERT_NE(server_->port(), 0);
+}
+
+std::size_t ServerFixture::logged(const std::string& part) const {
+    std::lock_guard lock(log_->mutex);
+    return static_cast<std::size_t>(std::count_if(
+        log_->lines.begin(), log_->lines.end(),
+        [&](const std::string& line) { return line.find(part) != std::string::npos; }));
 }
 
 std::unique_ptr<TestClient> ServerFixture::client() {

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "base/byte_string.h"
 #include "server/recording_server.h"
@@ -21,8 +24,17 @@ protected:
     std::unique_ptr<TestClient> loggedIn(const char* user = "demo", const char* password = "demo");
     // Session, login as demo/demo, and a data request for `sourceId`.
     std::unique_ptr<TestClient> watching(std::int16_t sourceId);
+    // The lines the server logged (warnings and errors) that hold `part`.
+    std::size_t logged(const std::string& part) const;
 
     std::unique_ptr<RecordingServer> server_;
+
+private:
+    struct Log {
+        mutable std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<Log> log_ = std::make_shared<Log>();
 };
 
 // The playback engine the server makes for `source` when the session asks

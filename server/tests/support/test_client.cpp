@@ -160,6 +160,9 @@ ServerConfig smallConfig(const ServerFixtureOptions& options) {
     config.timeScale = options.timeScale;
     config.checkedFrames = options.checkedFrames;
     config.ioThreads = 2;
+    // Rejected logins are answered late; here only a little.
+    config.loginDelay = 0.005;
+    config.loginDelayMax = 0.04;
     config.users.push_back({"demo", passwordDigest("demo"), 367, {}});
     config.users.push_back({"viewer", passwordDigest("secret"), 32, {}});
     SourceConfig image;

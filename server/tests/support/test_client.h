@@ -94,7 +94,8 @@ struct ServerFixtureOptions {
 
 // A config with user "demo"/"demo" (rights 367), user "viewer"/"secret"
 // (rights 32) and small sources: 1 image 160x120 at 25 fps, 2 text, 3 no
-// signal, 4 no data, 5 sound, 6 events.
+// signal, 4 no data, 5 sound, 6 events. Rejected logins wait 5 ms, doubling
+// up to 40 ms.
 ServerConfig smallConfig(const ServerFixtureOptions& options = {});
 
 }  // namespace ostrel::server::testing
