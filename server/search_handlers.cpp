@@ -48,6 +48,17 @@ Track trackOf(Connection& connection, std::int16_t id) {
     return track;
 }
 
+// A graph end, a date value (days as momentMs counts them), in milliseconds.
+// Ends beyond the years a DateCode can write, on either side, are kept at
+// that edge and one that is no number reads as day 0, so no value out of
+// range reaches the graph's arithmetic.
+std::int64_t graphEndMs(double date) {
+    static const double kEdge = static_cast<double>(momentMs(DateTimeCodes{99991231, 235959999}));
+    const double ms = date * kDayMs;
+    if (std::isnan(ms)) return 0;
+    return std::llround(std::clamp(ms, -kEdge, kEdge));
+}
+
 Millis jobLength(Connection& connection, double ms) {
     const double timeScale = connection.core().config.timeScale;
     const double length =
@@ -153,8 +164,8 @@ void handleGraphRequest(Connection& connection, const Request& request) {
     const Track track = trackOf(connection, ask.sourceId);
     std::size_t n = ask.slotCount <= 0 ? 0 : std::min<std::size_t>(ask.slotCount, 4096);
     if (ask.graphSetting == 0) n = 0;
-    const auto start = static_cast<std::int64_t>(std::llround(ask.start * kDayMs));
-    const auto end = static_cast<std::int64_t>(std::llround(ask.end * kDayMs));
+    const std::int64_t start = graphEndMs(ask.start);
+    const std::int64_t end = graphEndMs(ask.end);
     GraphSeries series;
     if (track.source) {
         series = activityGraph(*track.source, todayDateCode(), track.span, start, end, n);
