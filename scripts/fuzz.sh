@@ -69,7 +69,7 @@ for fuzzer in "${harnesses[@]}"; do
     status=1
     continue
   fi
-  grep -E '^(#[0-9]+ +INITED|stat::number_of_executed_units|Done)' "$build_dir/$name.log" || true
+  grep -E '^(#[0-9]+[[:space:]]+INITED|stat::number_of_executed_units|Done)' "$build_dir/$name.log" || true
   if [ "$merge" -eq 1 ]; then
     merged="$build_dir/merged/$short"
     rm -rf "$merged"
