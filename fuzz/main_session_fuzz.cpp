@@ -8,6 +8,7 @@
 
 #include "client/session/main_session.h"
 #include "client/session/tests/support/fake_session_host.h"
+#include "fuzz/fuzz_steps.h"
 #include "platform/fake_session_platform.h"
 #include "receiver/protocol/messages.h"
 
@@ -22,14 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.LoginComplete();
     fake.socket->accept();
 
-    // Each step: one control byte, then a chunk of up to 255 bytes whose
-    // length is the next byte.
-    std::size_t pos = 0;
-    while (pos + 2 <= size) {
-        const std::uint8_t op = data[pos];
-        const std::size_t len = std::min<std::size_t>(data[pos + 1], size - pos - 2);
-        const ByteView chunk(reinterpret_cast<const char*>(data + pos + 2), len);
-        pos += 2 + len;
+    fuzz::forEachStep(data, size, [&](std::uint8_t op, ByteView chunk) {
+        const std::size_t len = chunk.size();
         switch (op % 12) {
             case 0:
             case 1:
@@ -70,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if ((op & 16) == 0) session.RunPendingAction();
                 break;
         }
-    }
+        return true;
+    });
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/fuzz_steps.h"
 #include "platform/fake_session_platform.h"
 #include "receiver/ostrel_rec.h"
 #include "receiver/protocol/message_catalogue.h"
@@ -33,14 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fake.socket->deliver(message(qmp::MessageCode::SessionResponse, 2, "S"));
     fake.socket->deliver(message(qmp::MessageCode::LoginResponse, 4, ByteView("\x01", 1)));
 
-    // Each step: one control byte, then a chunk of up to 255 bytes whose
-    // length is the next byte.
-    std::size_t pos = 0;
-    while (pos + 2 <= size) {
-        const std::uint8_t op = data[pos];
-        const std::size_t len = std::min<std::size_t>(data[pos + 1], size - pos - 2);
-        const ByteView chunk(reinterpret_cast<const char*>(data + pos + 2), len);
-        pos += 2 + len;
+    fuzz::forEachStep(data, size, [&](std::uint8_t op, ByteView chunk) {
         switch (op % 8) {
             case 0:
             case 1:
@@ -76,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 rec.GetDataType();
                 break;
         }
-    }
+        return true;
+    });
     return 0;
 }

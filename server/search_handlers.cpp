@@ -51,6 +51,17 @@ Track trackOf(Connection& connection, std::int16_t id, qmp::MessageCode code) {
     return track;
 }
 
+// A graph end, a date value (days as momentMs counts them), in milliseconds.
+// Ends beyond the years a DateCode can write, on either side, are kept at
+// that edge and one that is no number reads as day 0, so no value out of
+// range reaches the graph's arithmetic.
+std::int64_t graphEndMs(double date) {
+    static const double kEdge = static_cast<double>(momentMs(DateTimeCodes{99991231, 235959999}));
+    const double ms = date * kDayMs;
+    if (std::isnan(ms)) return 0;
+    return std::llround(std::clamp(ms, -kEdge, kEdge));
+}
+
 Millis jobLength(double timeScale, double ms) {
     const double length =
         std::fabs(ms) / kDayMs * static_cast<double>(kDaySearch.count()) * timeScale;
@@ -171,8 +182,8 @@ void handleGraphRequest(Connection& connection, const Request& request) {
     const Track track = trackOf(connection, ask.sourceId, qmp::MessageCode::GraphRequest);
     std::size_t n = ask.slotCount <= 0 ? 0 : std::min<std::size_t>(ask.slotCount, 4096);
     if (ask.graphSetting == 0) n = 0;
-    const auto start = static_cast<std::int64_t>(std::llround(ask.start * kDayMs));
-    const auto end = static_cast<std::int64_t>(std::llround(ask.end * kDayMs));
+    const std::int64_t start = graphEndMs(ask.start);
+    const std::int64_t end = graphEndMs(ask.end);
     const std::int16_t sourceId = ask.sourceId;
     connection.startJob("0009", Connection::JobKind::Graph, [=, style = styleOf(connection)] {
         GraphSeries series;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "server/activity.h"
@@ -108,6 +109,30 @@ TEST_F(SearchRequests, AGraphTellsItsProgressThenCarriesTheThreeSeries) {
     const auto [unused, unknown] = answer(*c, "0009");
     ASSERT_TRUE(unknown);
     EXPECT_EQ(qmp::parseMessage<qmp::GraphResponse>(unknown->fieldMap()).series1, "\xFF\xFF");
+}
+
+TEST_F(SearchRequests, GraphEndsOutsideTheCalendarAreKeptAtItsEdge) {
+    startServer();
+    auto c = loggedIn();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double day = dateValue(yesterdayAt(100000000));
+    // Found by the server's fuzz harness: an end far beyond the calendar,
+    // or no number, overflowed the graph's arithmetic. Kept at the edge (or
+    // day 0), every one of these spans misses the recordings.
+    const std::pair<double, double> ends[] = {
+        {1e300, day}, {day, -inf}, {inf, -inf}, {nan, nan}, {nan, 1.0}};
+    for (const auto& [start, end] : ends) {
+        SCOPED_TRACE(::testing::Message() << start << " to " << end);
+        qmp::GraphRequest ask = graph(1, 4);
+        ask.start = start;
+        ask.end = end;
+        ASSERT_TRUE(c->send(ask));
+        const auto [progress, got] = answer(*c, "0009");
+        ASSERT_TRUE(got);
+        EXPECT_EQ(qmp::parseMessage<qmp::GraphResponse>(got->fieldMap()).series1,
+                  "\xFF\xFF\xFF\xFF");
+    }
 }
 
 TEST_F(SearchRequests, SearchesAnswerWithTheMomentFoundOrNothing) {
