@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "client/foundation/core/code_page.h"
+#include "client/foundation/core/data_folder.h"
+#include "client/foundation/core/file_replacer.h"
 #include "client/foundation/core/settings_store.h"
+#include "client/playback/avi_file_name.h"
 #include "client/session/command_line.h"
 #include "client/session/main_form.h"
 
@@ -18,6 +21,11 @@ int main(int argc, char** argv) {
     // Close, the Quit command and the main window's close box do, through
     // the shut-down.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every client on this data folder holds its lock file while it runs; the
+    // first one removes the temporary files that writes cut short by a crash
+    // left there and in the exports (another client's may be in progress).
+    const ostrel::LeftoverSweep leftovers(ostrel::dataFilePath("Ostrel2.lock"),
+                                          {ostrel::dataFolder(), ostrel::ExportsFolder()});
     ostrel::ApplyCodePageSetting();
 
     std::vector<ostrel::ByteString> arguments;
