@@ -13,6 +13,7 @@
 #include "client/playback/avi_file_name.h"
 #include "client/session/command_line.h"
 #include "client/session/main_form.h"
+#include "platform/quit_signals.h"
 
 int main(int argc, char** argv) {
     // Qt takes its own options (-platform, -style ...) out of argc/argv here.
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
     ostrel::MainFormOptions options;
     options.arguments = std::move(arguments);
     ostrel::MainForm mainForm(std::move(options));
+    // kill, the end of the desktop session, Ctrl+C and a closed terminal quit
+    // as the Quit command does, saving the filters and recent servers.
+    const ostrel::QuitSignals quitSignals([&mainForm](int) { mainForm.Quit_Click(); });
     mainForm.Form_Load();
     return QApplication::exec();
 }
