@@ -22,9 +22,10 @@ int main(int argc, char** argv) {
     // Close, the Quit command and the main window's close box do, through
     // the shut-down.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Every client on this data folder holds its lock file while it runs; the
-    // first one removes the temporary files that writes cut short by a crash
-    // left there and in the exports (another client's may be in progress).
+    // Every client on this data folder holds its lock file while it runs; one
+    // that starts alone removes the temporary files that writes cut short by
+    // a crash left there and in the exports (another client's may be in
+    // progress).
     const ostrel::LeftoverSweep leftovers(ostrel::dataFilePath("Ostrel2.lock"),
                                           {ostrel::dataFolder(), ostrel::ExportsFolder()});
     ostrel::ApplyCodePageSetting();

@@ -124,10 +124,10 @@ std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder);
 // what earlier ones left there. Each such process holds `lockFile` (a shared
 // flock, created when missing) for as long as it lives; the system lets go
 // of it when the process ends, however it ends, so a lock file left by a dead
-// process blocks nothing. The first process to come, finding no other holder,
-// takes the lock exclusively, removes the leftover temporary files of
-// `folders` and then holds it shared like the others; a process that finds
-// another holder sweeps nothing, since that one's files may be in progress.
+// process blocks nothing. A process that finds no other holder takes the lock
+// exclusively, removes the leftover temporary files of `folders` and then
+// holds it shared like the others; a process that finds another holder sweeps
+// nothing, since that one's files may be in progress.
 class LeftoverSweep {
 public:
     LeftoverSweep(const std::filesystem::path& lockFile,

@@ -109,7 +109,10 @@ TEST_P(QuitSignalsEndToEndTest, SavesAndEndsAsTheQuitCommandDoes) {
     const ByteString server = "127.0.0.1:" + std::to_string(this->server.port());
     EXPECT_EQ(LoadServers(data / "Servers.dat").FindRecentServer(server), -1);
 
-    ASSERT_EQ(::kill(static_cast<pid_t>(client.processId()), GetParam().signal), 0);
+    // Never 0 or less: kill() would signal a whole process group.
+    const auto pid = static_cast<pid_t>(client.processId());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, GetParam().signal), 0);
     ASSERT_TRUE(client.waitForFinished(20000));
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << client.readAll().toStdString();
     EXPECT_EQ(client.exitCode(), 0);
