@@ -8,6 +8,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang-format
   clang libclang-rt-14-dev lld
+  llvm  # llvm-symbolizer: function names in the sanitizers' reports
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev libturbojpeg0-dev

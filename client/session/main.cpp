@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "client/foundation/core/code_page.h"
+#include "client/foundation/core/data_folder.h"
+#include "client/foundation/core/file_replacer.h"
 #include "client/foundation/core/settings_store.h"
+#include "client/playback/avi_file_name.h"
 #include "client/session/command_line.h"
 #include "client/session/main_form.h"
+#include "platform/quit_signals.h"
 
 int main(int argc, char** argv) {
     // Qt takes its own options (-platform, -style ...) out of argc/argv here.
@@ -18,6 +22,12 @@ int main(int argc, char** argv) {
     // Close, the Quit command and the main window's close box do, through
     // the shut-down.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every client on this data folder holds its lock file while it runs; one
+    // that starts alone removes the temporary files that writes cut short by
+    // a crash left there and in the exports (another client's may be in
+    // progress).
+    const ostrel::LeftoverSweep leftovers(ostrel::dataFilePath("Ostrel2.lock"),
+                                          {ostrel::dataFolder(), ostrel::ExportsFolder()});
     ostrel::ApplyCodePageSetting();
 
     std::vector<ostrel::ByteString> arguments;
@@ -34,6 +44,9 @@ int main(int argc, char** argv) {
     ostrel::MainFormOptions options;
     options.arguments = std::move(arguments);
     ostrel::MainForm mainForm(std::move(options));
+    // kill, the end of the desktop session, Ctrl+C and a closed terminal quit
+    // as the Quit command does, saving the filters and recent servers.
+    const ostrel::QuitSignals quitSignals([&mainForm](int) { mainForm.Quit_Click(); });
     mainForm.Form_Load();
     return QApplication::exec();
 }

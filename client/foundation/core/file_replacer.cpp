@@ -1,6 +1,7 @@
 #include "client/foundation/core/file_replacer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,8 +29,8 @@ std::string temporaryName() {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::uint64_t bits = random() ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-    std::string name = ".ostrel-";
-    for (int i = 0; i < 10; ++i) {
+    std::string name(kTemporaryNamePrefix);
+    for (std::size_t i = 0; i < kTemporaryNameLetters; ++i) {
         name += kLetters[bits % (sizeof kLetters - 1)];
         bits /= sizeof kLetters - 1;
     }
@@ -171,6 +172,56 @@ FileReplaceResult ReplaceFile(const std::filesystem::path& target, ByteView cont
     if (FileReplaceResult result = file.open(target, options); !result) return result;
     if (FileReplaceResult result = file.write(contents); !result) return result;
     return file.commit();
+}
+
+bool IsTemporaryFileName(std::string_view name) {
+    if (name.size() != kTemporaryNamePrefix.size() + kTemporaryNameLetters ||
+        !name.starts_with(kTemporaryNamePrefix))
+        return false;
+    for (const char c : name.substr(kTemporaryNamePrefix.size())) {
+        const bool letterOrDigit =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) return false;
+    }
+    return true;
+}
+
+std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
+    std::size_t removed = 0;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (!IsTemporaryFileName(entry->path().filename().native())) continue;
+        // Not through links: the file itself is looked at. Should it change
+        // into something else before the unlink, unlink still removes only
+        // the name (a link, never what it points to; a folder not at all).
+        std::error_code statusError;
+        if (entry->symlink_status(statusError).type() != std::filesystem::file_type::regular)
+            continue;
+        if (::unlink(entry->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+LeftoverSweep::LeftoverSweep(const std::filesystem::path& lockFile,
+                             const std::vector<std::filesystem::path>& folders)
+    : lock_(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+    if (!lock_.valid()) return;
+    auto lock = [this](int operation) {
+        int result;
+        do {
+            result = ::flock(lock_.get(), operation);
+        } while (result != 0 && errno == EINTR);
+        return result == 0;
+    };
+    if (lock(LOCK_EX | LOCK_NB)) {
+        swept_ = true;
+        for (const std::filesystem::path& folder : folders)
+            removed_ += RemoveLeftoverTemporaries(folder);
+    }
+    // From exclusive to shared, or shared beside the other holders (waiting
+    // at most for another one's sweep).
+    if (!lock(LOCK_SH)) lock_.reset();
 }
 
 }  // namespace ostrel

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/byte_string.h"
 #include "client/foundation/core/unique_fd.h"
@@ -102,5 +104,49 @@ private:
 // mixture. Two writers never share a temporary file.
 FileReplaceResult ReplaceFile(const std::filesystem::path& target, ByteView contents,
                               const FileReplaceOptions& options = {});
+
+// --- what a crash leaves behind ---------------------------------------------------------
+
+// The temporary files are named ".ostrel-" and ten letters or digits. A
+// process that dies between creating one and its rename or removal (a crash,
+// a kill -9, a power loss) leaves it behind, as large as what was written.
+inline constexpr std::string_view kTemporaryNamePrefix = ".ostrel-";
+inline constexpr std::size_t kTemporaryNameLetters = 10;
+bool IsTemporaryFileName(std::string_view name);
+
+// Removes the temporary files left in `folder` itself: regular files with a
+// temporary name only (links, folders, other names and subfolders' contents
+// stay). Returns how many were removed; a folder that cannot be read gives 0.
+// Only safe when no other process may be writing there: see LeftoverSweep.
+std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder);
+
+// The lock of the processes that write into some folders, and the sweep of
+// what earlier ones left there. Each such process holds `lockFile` (a shared
+// flock, created when missing) for as long as it lives; the system lets go
+// of it when the process ends, however it ends, so a lock file left by a dead
+// process blocks nothing. A process that finds no other holder takes the lock
+// exclusively, removes the leftover temporary files of `folders` and then
+// holds it shared like the others; a process that finds another holder sweeps
+// nothing, since that one's files may be in progress.
+class LeftoverSweep {
+public:
+    LeftoverSweep(const std::filesystem::path& lockFile,
+                  const std::vector<std::filesystem::path>& folders);
+    LeftoverSweep(const LeftoverSweep&) = delete;
+    LeftoverSweep& operator=(const LeftoverSweep&) = delete;
+
+    // Whether the lock file is held (false when it cannot be opened; then
+    // nothing is swept either).
+    bool locked() const { return lock_.valid(); }
+    // Whether no other process held the lock, so the folders were swept.
+    bool swept() const { return swept_; }
+    // The temporary files removed.
+    std::size_t removed() const { return removed_; }
+
+private:
+    UniqueFd lock_;
+    bool swept_ = false;
+    std::size_t removed_ = 0;
+};
 
 }  // namespace ostrel

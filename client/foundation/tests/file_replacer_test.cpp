@@ -1,10 +1,14 @@
 #include "client/foundation/core/file_replacer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <set>
 #include <string>
 #include <vector>
@@ -255,6 +259,170 @@ TEST_F(FileReplacerTest, FileWrittenInStepsAndDroppedLeavesNothing) {
     file.discard();
     EXPECT_EQ(test::readFileBytes(target), kOld);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"Servers.dat"});
+}
+
+// --- the sweep of what a crash left ---------------------------------------------------------
+
+struct LeftoverName {
+    const char* name;
+    bool temporary;
+};
+
+const LeftoverName kLeftoverNames[] = {
+    {".ostrel-abcdefghij", true},
+    {".ostrel-A1b2C3d4E5", true},
+    {".ostrel-0000000000", true},
+    {".ostrel-abcdefghi", false},    // one letter short
+    {".ostrel-abcdefghijk", false},  // one too many
+    {"ostrel-abcdefghijk", false},   // no dot
+    {".Ostrel-abcdefghij", false},   // another prefix
+    {".ostrel_abcdefghij", false},
+    {".ostrel-abcde_ghij", false},  // not a letter or digit
+    {".ostrel-abcde.ghij", false},
+    {".ostrel-abcdefghi\xe9", false},  // a byte outside ASCII
+    {".ostrel-abcdefghij.avi", false},
+    {"x.ostrel-abcdefghij", false},
+    {".ostrel-", false},
+    {"Servers.dat", false},
+};
+
+TEST_F(FileReplacerTest, TemporaryNamesAreRecognisedExactly) {
+    for (const LeftoverName& entry : kLeftoverNames)
+        EXPECT_EQ(IsTemporaryFileName(entry.name), entry.temporary) << entry.name;
+    // The names the replacer really draws.
+    for (int i = 0; i < 20; ++i) {
+        ReplacementFile file;
+        ASSERT_TRUE(file.open(target));
+        EXPECT_TRUE(IsTemporaryFileName(file.temporaryPath().filename().native()))
+            << file.temporaryPath();
+    }
+}
+
+// Only regular files with a temporary name, in the folder itself, go: links
+// (and what they point to), folders, other names and subfolders stay.
+TEST_F(FileReplacerTest, SweepRemovesOnlyLeftoverTemporaryFiles) {
+    namespace fs = std::filesystem;
+    std::set<std::string> kept;
+    std::size_t expected = 0;
+    for (const LeftoverName& entry : kLeftoverNames) {
+        test::writeFileBytes(folder / entry.name, "left over");
+        if (entry.temporary) {
+            ++expected;
+        } else {
+            kept.insert(entry.name);
+        }
+    }
+    const fs::path outside = folder / "outside";
+    fs::create_directory(outside);
+    test::writeFileBytes(outside / "export.avi", "precious");
+    const fs::path inner = folder / "inner";
+    fs::create_directory(inner);
+    test::writeFileBytes(inner / ".ostrel-InAFolder0", "in a subfolder");
+    fs::create_symlink(outside / "export.avi", folder / ".ostrel-LinkToFile");
+    fs::create_symlink(outside / "missing", folder / ".ostrel-LinkDangle");
+    fs::create_directory_symlink(outside, folder / ".ostrel-LinkFolder");
+    fs::create_directory(folder / ".ostrel-AFolder000");
+    test::writeFileBytes(folder / ".ostrel-AFolder000" / "inside", "kept");
+    kept.insert({"outside", "inner", ".ostrel-LinkToFile", ".ostrel-LinkDangle",
+                 ".ostrel-LinkFolder", ".ostrel-AFolder000"});
+
+    EXPECT_EQ(RemoveLeftoverTemporaries(folder.path()), expected);
+    const std::vector<std::string> entries = folder.entries();
+    EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), kept);
+    EXPECT_EQ(test::readFileBytes(outside / "export.avi"), "precious");
+    EXPECT_TRUE(fs::exists(inner / ".ostrel-InAFolder0"));
+    EXPECT_TRUE(fs::exists(folder / ".ostrel-AFolder000" / "inside"));
+    EXPECT_EQ(RemoveLeftoverTemporaries(folder / "missing"), 0u);
+}
+
+// Another process on the same folders: a holder of the lock file, alive or
+// dead. Runs in a child so the lock is another process's.
+class LockHolder {
+public:
+    explicit LockHolder(const std::filesystem::path& lockFile) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            const char held = (fd >= 0 && ::flock(fd, LOCK_SH) == 0) ? 1 : 0;
+            if (::write(ready[1], &held, 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char held = 0;
+        held_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() { kill(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool held() const { return held_; }
+    // As a crash ends it: the lock file stays where it is.
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
+};
+
+TEST_F(FileReplacerTest, SweepWaitsUntilNoOtherProcessHoldsTheLock) {
+    const std::filesystem::path exports = folder / "exports";
+    std::filesystem::create_directory(exports);
+    const std::filesystem::path lockFile = folder / "Ostrel2.lock";
+    const std::filesystem::path mine = folder / ".ostrel-InProgress";
+    const std::filesystem::path myExport = exports / ".ostrel-Exporting0";
+
+    LockHolder other(lockFile);
+    ASSERT_TRUE(other.held());
+    test::writeFileBytes(mine, "being written");
+    test::writeFileBytes(myExport, "being exported");
+    {
+        const LeftoverSweep second(lockFile, {folder.path(), exports});
+        EXPECT_TRUE(second.locked());
+        EXPECT_FALSE(second.swept());
+        EXPECT_EQ(second.removed(), 0u);
+        EXPECT_TRUE(std::filesystem::exists(mine));
+        EXPECT_TRUE(std::filesystem::exists(myExport));
+    }
+
+    // Its holder gone, the lock file that stays behind blocks nothing.
+    other.kill();
+    ASSERT_TRUE(std::filesystem::exists(lockFile));
+    const LeftoverSweep first(lockFile, {folder.path(), exports});
+    EXPECT_TRUE(first.locked());
+    EXPECT_TRUE(first.swept());
+    EXPECT_EQ(first.removed(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(mine));
+    EXPECT_FALSE(std::filesystem::exists(myExport));
+
+    // While this one runs, a later one sweeps nothing, and no other process
+    // can take the lock for itself.
+    test::writeFileBytes(mine, "being written");
+    const LeftoverSweep later(lockFile, {folder.path()});
+    EXPECT_TRUE(later.locked());
+    EXPECT_FALSE(later.swept());
+    EXPECT_TRUE(std::filesystem::exists(mine));
+    const int probe = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
+}
+
+TEST_F(FileReplacerTest, SweepWithoutALockFileRemovesNothing) {
+    const std::filesystem::path leftover = folder / ".ostrel-abcdefghij";
+    test::writeFileBytes(leftover, "left over");
+    const LeftoverSweep sweep(folder / "missing" / "Ostrel2.lock", {folder.path()});
+    EXPECT_FALSE(sweep.locked());
+    EXPECT_FALSE(sweep.swept());
+    EXPECT_TRUE(std::filesystem::exists(leftover));
 }
 
 }  // namespace
