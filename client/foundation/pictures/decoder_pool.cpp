@@ -69,14 +69,7 @@ void DecoderPool::submit(std::uint64_t client, DecodeJob job, DecodeDone done) {
     {
         std::unique_lock lock(mutex_);
         if (!stopping_ && threadCount_ > 0) {
-            for (Entry& waiting : queue_) {
-                if (waiting.client != client) continue;
-                // Superseded before it started: it takes the old one's turn.
-                waiting.job = std::move(job);
-                waiting.done = std::move(done);
-                ++dropped_;
-                return;
-            }
+            if (replaceLocked(client, job, done)) return;
             queue_.push_back({client, std::move(job), std::move(done)});
             lock.unlock();
             wake_.notify_one();
@@ -91,6 +84,26 @@ void DecoderPool::submit(std::uint64_t client, DecodeJob job, DecodeDone done) {
         ++decoded_;
     }
     if (done) done(std::move(picture));
+}
+
+bool DecoderPool::replaceLocked(std::uint64_t client, DecodeJob& job, DecodeDone& done) {
+    for (Entry& waiting : queue_) {
+        if (waiting.client != client) continue;
+        // Superseded before it started: it takes the old one's turn, and its
+        // memory when it brings none (the old job's is freed outside the lock).
+        if (job.buffer.memory == nullptr) std::swap(job.buffer, waiting.job.buffer);
+        std::swap(waiting.job, job);
+        std::swap(waiting.done, done);
+        ++dropped_;
+        return true;
+    }
+    return false;
+}
+
+bool DecoderPool::replaceWaiting(std::uint64_t client, DecodeJob job, DecodeDone done) {
+    const std::lock_guard lock(mutex_);
+    if (stopping_ || threadCount_ <= 0) return false;
+    return replaceLocked(client, job, done);
 }
 
 void DecoderPool::cancel(std::uint64_t client) {
