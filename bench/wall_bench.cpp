@@ -214,13 +214,11 @@ void liveWall(benchmark::State& state, int width, int height) {
             if (r == nullptr || r->control() == nullptr) continue;
             const OstrelRec::BufferUse use = r->control()->bufferUse();
             held.receiveBuffer += use.receiveBuffer;
-            held.readScratch += use.readScratch;
             held.waitingPicture += use.waitingPicture;
             held.picture += use.picture;
         }
         constexpr double kMB = 1024.0 * 1024.0;
         state.counters["receive_buffers_MB"] = static_cast<double>(held.receiveBuffer) / kMB;
-        state.counters["read_scratch_MB"] = static_cast<double>(held.readScratch) / kMB;
         state.counters["kept_jpegs_MB"] = static_cast<double>(held.waitingPicture) / kMB;
         state.counters["pictures_MB"] = static_cast<double>(held.picture) / kMB;
         shownAgainstBare(state, port, app, decoded, draws, cpu);

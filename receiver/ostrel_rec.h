@@ -150,7 +150,6 @@ public:
     // in bytes (for tests and benchmarks).
     struct BufferUse {
         std::int64_t receiveBuffer = 0;   // storage of the receive buffer
-        std::int64_t readScratch = 0;     // socket read space
         std::int64_t waitingPicture = 0;  // the kept JPEG
         std::int64_t picture = 0;         // the current decoded picture
     };

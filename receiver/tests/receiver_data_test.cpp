@@ -191,7 +191,16 @@ TEST_F(ReceiverData, ManyWaitingFramesKeepTheBuffersSmall) {
     EXPECT_EQ(data(), "last\r\n");
     const OstrelRec::BufferUse use = rec->bufferUse();
     EXPECT_LT(use.receiveBuffer, 1000000);
-    EXPECT_LT(use.readScratch, 500000);
+}
+
+// One large frame grows the receive buffer; the small frames after it give
+// the memory back.
+TEST_F(ReceiverData, TheReceiveBufferShrinksBackAfterALargeFrame) {
+    deliver(dataResponse({1, 4, ByteString(3000000, 'x'), std::nullopt, std::nullopt}));
+    EXPECT_GT(rec->bufferUse().receiveBuffer, 3000000);
+    for (int i = 2; i <= 120; ++i) deliver(textFrame("tick " + std::to_string(i), i));
+    EXPECT_EQ(data().substr(data().size() - 10), "tick 120\r\n");
+    EXPECT_LT(rec->bufferUse().receiveBuffer, 64 * 1024);
 }
 
 TEST_F(ReceiverData, HugePictureHeaderIsRefusedWithoutAllocating) {
