@@ -23,8 +23,8 @@
 //                      process costs what the pictures it shows cost
 //
 // BM_ReceivePerPicture: one source (VGA or 1080p) at 25 frames a second into
-// one receiver polled every 20 ms (faster than it sends, so every picture
-// is decoded), at full size; bare_over_path is a bare decode's CPU time over
+// one receiver polled every 40 ms (at its pace, so every picture is
+// decoded), at full size; bare_over_path is a bare decode's CPU time over
 // the whole process's CPU time per decoded picture (1.0 = receiving adds
 // nothing to decoding).
 //
@@ -170,9 +170,10 @@ void BM_PoolWall(benchmark::State& state) {
     }
 }
 
-// Faster than the source sends, so that every picture that arrives is
-// decoded and the path's cost per picture is what receiving adds to it.
-constexpr int kReceivePollMs = 20;
+// At the source's pace, as a window or a turbo player looks, so that every
+// picture that arrives is decoded and shown, and the path's cost per
+// picture is what receiving and handing over add to the decode.
+constexpr int kReceivePollMs = 40;
 
 void BM_ReceivePerPicture(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));

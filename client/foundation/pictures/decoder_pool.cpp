@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ostrel {
 
 DecodedPicture decodeJob(JpegDecoder& decoder, DecodeJob job) {
@@ -52,8 +56,24 @@ int DecoderPool::defaultThreadCount() {
     return std::max(cores - 1, 1);
 }
 
+namespace {
+
+// glibc gives every thread that allocates while another holds the lock an
+// arena of its own, which keeps what it once held resident for good. The
+// decoder threads allocate little (their pixel memory is mapped on its
+// own), so they share the program's arenas instead of growing one each.
+void shareAllocatorArenas() {
+#if defined(__GLIBC__)
+    static const bool once = [] { return mallopt(M_ARENA_MAX, 2) == 1; }();
+    (void)once;
+#endif
+}
+
+}  // namespace
+
 DecoderPool::DecoderPool(int threads, Post post)
     : threadCount_(std::max(threads, 0)), post_(std::move(post)) {
+    if (threadCount_ > 0) shareAllocatorArenas();
     threads_.reserve(static_cast<std::size_t>(threadCount_));
     for (int i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { run(); });
 }
