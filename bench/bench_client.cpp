@@ -125,6 +125,21 @@ double ResidentMB() {
     return 0;
 }
 
+void ReportReceiverBuffers(benchmark::State& state, AppMod& app) {
+    OstrelRec::BufferUse held;
+    for (std::int16_t n = 1; PooledReceiver* r = app.Receiver(n); ++n) {
+        if (r->control() == nullptr) continue;
+        const OstrelRec::BufferUse use = r->control()->bufferUse();
+        held.receiveBuffer += use.receiveBuffer;
+        held.waitingPicture += use.waitingPicture;
+        held.picture += use.picture;
+    }
+    constexpr double kMB = 1024.0 * 1024.0;
+    state.counters["receive_buffers_MB"] = static_cast<double>(held.receiveBuffer) / kMB;
+    state.counters["kept_jpegs_MB"] = static_cast<double>(held.waitingPicture) / kMB;
+    state.counters["pictures_MB"] = static_cast<double>(held.picture) / kMB;
+}
+
 void RunEventsFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);

@@ -59,6 +59,12 @@ double BareDecodeMicroseconds(const std::vector<ByteString>& pictures, int scale
 // Resident memory of this process, in MB (VmRSS).
 double ResidentMB();
 
+// What the client's receivers hold in buffers that grow with their sources'
+// frames, summed over all of them, as counters in MB: receive_buffers_MB,
+// kept_jpegs_MB and pictures_MB (decoded pictures, lent and spare ones
+// included).
+void ReportReceiverBuffers(benchmark::State& state, AppMod& app);
+
 // Runs the event loop for that many milliseconds.
 void RunEventsFor(int ms);
 // CPU time of the whole process, and of the calling thread, in seconds.

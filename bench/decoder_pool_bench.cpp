@@ -153,6 +153,7 @@ void BM_PoolWall(benchmark::State& state) {
         state.counters["min_tile_hz"] = static_cast<double>(slowest) / seconds;
         state.counters["tick_p99_ms"] = p99;
         state.counters["rss_MB"] = bench::ResidentMB();
+        bench::ReportReceiverBuffers(state, app);
         state.counters["decodes_per_s"] = static_cast<double>(decoded) / seconds;
         state.counters["shown_per_s"] = static_cast<double>(shown) / seconds;
         state.counters["decodes_per_shown"] =

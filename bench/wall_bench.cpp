@@ -208,19 +208,7 @@ void liveWall(benchmark::State& state, int width, int height) {
         state.counters["decodes_per_tile_per_s"] = static_cast<double>(decoded) / 16.0 / seconds;
         state.counters["rss_MB"] = bench::ResidentMB();
         state.counters["rss_growth_MB"] = bench::ResidentMB() - rssBefore;
-        OstrelRec::BufferUse held;
-        for (std::int16_t n = 1; n <= 16; ++n) {
-            PooledReceiver* r = app.Receiver(n);
-            if (r == nullptr || r->control() == nullptr) continue;
-            const OstrelRec::BufferUse use = r->control()->bufferUse();
-            held.receiveBuffer += use.receiveBuffer;
-            held.waitingPicture += use.waitingPicture;
-            held.picture += use.picture;
-        }
-        constexpr double kMB = 1024.0 * 1024.0;
-        state.counters["receive_buffers_MB"] = static_cast<double>(held.receiveBuffer) / kMB;
-        state.counters["kept_jpegs_MB"] = static_cast<double>(held.waitingPicture) / kMB;
-        state.counters["pictures_MB"] = static_cast<double>(held.picture) / kMB;
+        bench::ReportReceiverBuffers(state, app);
         shownAgainstBare(state, port, app, decoded, draws, cpu);
         app.ReleaseAllReceivers();
     }
@@ -296,6 +284,7 @@ void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mo
         const std::int64_t shown = draws() - drawsBefore;
         state.counters["rss_MB"] = bench::ResidentMB();
         state.counters["rss_growth_MB"] = bench::ResidentMB() - rssBefore;
+        bench::ReportReceiverBuffers(state, app);
         shownAgainstBare(state, port, app, decoded, shown, cpu);
         app.CloseAllMonitors();
         app.ReleaseAllReceivers();

@@ -165,7 +165,10 @@ void OstrelRec::takeDecoded(std::uint64_t seq, bool newest, std::int32_t frameID
     ++decodeCount_;
     if (newest && seq == inFlightSeq_ && decodeInFlight_) {
         decodeInFlight_ = false;
+        // A failure raises a debug event, whose handler may close the control.
+        const auto alive = alive_;
         applyDecoded(seq, newest, frameID, std::move(jpeg), std::move(decoded));
+        if (!*alive) return;
         // Bytes that came while it ran go now when a poll asked for them or
         // nothing was decoded to show.
         if (hasWaitingPicture_ && (decodeOwed_ || !unshownPicture_) && polledRecently()) {

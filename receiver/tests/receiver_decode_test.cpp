@@ -128,6 +128,17 @@ TEST_F(ReceiverOnPool, AFailedDecodeKeepsThePreviousPictureAndRaisesTheErrorOnce
     EXPECT_EQ(failures(), 1);
 }
 
+TEST_F(ReceiverOnPool, AControlClosedByItsFailureEventSendsNothingMore) {
+    rec->GetDataType();
+    deliver(imageFrame(brokenJpeg(24, 24), 1));
+    pool->start(0);
+    deliver(imageFrame(makeJpeg(8, 8), 2));  // waits behind the running decode
+    rec->setEvents({[this](std::uint8_t, const ByteString&) { rec.reset(); }, {}, {}});
+    pool->finish(0);
+    EXPECT_EQ(rec, nullptr);
+    EXPECT_EQ(pool->jobs.size(), 1u);
+}
+
 TEST_F(ReceiverOnPool, AFailureAfterANewerFrameOfAnotherTypeLeavesThatType) {
     rec->GetDataType();
     deliver(imageFrame(brokenJpeg(24, 24), 1));
