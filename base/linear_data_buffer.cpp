@@ -102,6 +102,17 @@ AppendResult LinearDataBuffer::Append(const void* DataPtr, std::int32_t dataLen)
     return result;
 }
 
+std::uint8_t* LinearDataBuffer::reserveBack(std::int32_t n) {
+    if (EnsureSpace(n) == AppendResult::Refused) return nullptr;
+    if (std::int64_t{start_} + dataLen_ + n > bufferSize_) return nullptr;
+    return storage_.get() + start_ + dataLen_;
+}
+
+void LinearDataBuffer::commitBack(std::int32_t n) {
+    if (n <= 0 || std::int64_t{start_} + dataLen_ + n > bufferSize_) return;
+    dataLen_ += n;
+}
+
 AppendResult LinearDataBuffer::AppendMemoryChunk(const MemoryChunkPtr& view) {
     return Append(view.getPointer(), view.getLength());
 }

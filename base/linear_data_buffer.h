@@ -89,6 +89,15 @@ public:
     // maximum size.
     AppendResult Append(const void* DataPtr, std::int32_t dataLen);
     AppendResult AppendMemoryChunk(const MemoryChunkPtr& view);
+    // Room for n more bytes behind the data, made as Append makes it (the
+    // data may move): a reader writes into it and then commits what it
+    // wrote, saving the copy through a buffer of its own. Null, and nothing
+    // changed, when n is 0 or negative or would take the data past the
+    // maximum size.
+    std::uint8_t* reserveBack(std::int32_t n);
+    // Adds n bytes written into the room reserveBack gave; a count that is
+    // not positive or reaches past the storage adds nothing.
+    void commitBack(std::int32_t n);
     AppendResult AppendStr(ByteView data);
 
     // The data, for readers that work on the bytes directly.

@@ -1,14 +1,17 @@
 #include "bench/bench_client.h"
 
 #include <sys/resource.h>
+#include <turbojpeg.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <ctime>
+#include <fstream>
 #include <sstream>
 
 #include "bench/qt_bench_main.h"
+#include "client/foundation/pictures/jpeg_decoder.h"
 #include "client/foundation/pictures/shared_decoder_pool.h"
 #include "client/session/app_mod_player.h"
 #include "client/session/ostrel_rec_receiver.h"
@@ -89,6 +92,52 @@ std::vector<ByteString> CapturePictures(int port, std::int16_t source, std::size
         RunEventsFor(5);
     }
     return out;
+}
+
+double BareDecodeMicroseconds(const std::vector<ByteString>& pictures, int scale) {
+    if (pictures.empty()) return 0;
+    tjhandle tj = tjInitDecompress();
+    std::vector<unsigned char> pixels;
+    const auto decode = [&](const ByteString& jpeg) {
+        int w = 0, h = 0, sub = 0, space = 0;
+        const auto* src = reinterpret_cast<const unsigned char*>(jpeg.data());
+        if (tjDecompressHeader3(tj, src, jpeg.size(), &w, &h, &sub, &space) != 0) return false;
+        w = scaledSide(w, scale);
+        h = scaledSide(h, scale);
+        pixels.resize(static_cast<std::size_t>(w) * h * 4);
+        return tjDecompress2(tj, src, jpeg.size(), pixels.data(), w, w * 4, h, TJPF_BGRX, 0) == 0;
+    };
+    const double t0 = ThreadCpuSeconds();
+    std::size_t n = 0;
+    while (ThreadCpuSeconds() - t0 < 1.0)
+        benchmark::DoNotOptimize(decode(pictures[n++ % pictures.size()]));
+    const double us = (ThreadCpuSeconds() - t0) / static_cast<double>(n) * 1e6;
+    tjDestroy(tj);
+    return us;
+}
+
+double ResidentMB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+void ReportReceiverBuffers(benchmark::State& state, AppMod& app) {
+    OstrelRec::BufferUse held;
+    for (std::int16_t n = 1; PooledReceiver* r = app.Receiver(n); ++n) {
+        if (r->control() == nullptr) continue;
+        const OstrelRec::BufferUse use = r->control()->bufferUse();
+        held.receiveBuffer += use.receiveBuffer;
+        held.waitingPicture += use.waitingPicture;
+        held.picture += use.picture;
+    }
+    constexpr double kMB = 1024.0 * 1024.0;
+    state.counters["receive_buffers_MB"] = static_cast<double>(held.receiveBuffer) / kMB;
+    state.counters["kept_jpegs_MB"] = static_cast<double>(held.waitingPicture) / kMB;
+    state.counters["pictures_MB"] = static_cast<double>(held.picture) / kMB;
 }
 
 void RunEventsFor(int ms) {

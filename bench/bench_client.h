@@ -50,6 +50,21 @@ struct BenchClient {
 // by a receiver of its own with decoding off.
 std::vector<ByteString> CapturePictures(int port, std::int16_t source, std::size_t count);
 
+// Microseconds of thread CPU per bare decode of the pictures at the JPEG
+// reduction (1, 2, 4, 8): libjpeg-turbo straight into a 32-bit buffer of its
+// own, the bytes already in memory, for about a second. The yardstick of
+// what showing pictures costs at least.
+double BareDecodeMicroseconds(const std::vector<ByteString>& pictures, int scale);
+
+// Resident memory of this process, in MB (VmRSS).
+double ResidentMB();
+
+// What the client's receivers hold in buffers that grow with their sources'
+// frames, summed over all of them, as counters in MB: receive_buffers_MB,
+// kept_jpegs_MB and pictures_MB (decoded pictures, lent and spare ones
+// included).
+void ReportReceiverBuffers(benchmark::State& state, AppMod& app);
+
 // Runs the event loop for that many milliseconds.
 void RunEventsFor(int ms);
 // CPU time of the whole process, and of the calling thread, in seconds.

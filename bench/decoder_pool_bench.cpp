@@ -16,17 +16,22 @@
 //                      reduction the wall uses
 //   cpu_vs_bare        process CPU over (decodes x bare_us); 1.0 = the
 //                      process costs what its decodes alone would
+//   shown_per_s        new pictures drawn, all tiles together
+//   decodes_per_shown  pictures decoded for each one drawn (1.0 = nothing
+//                      decoded in vain)
+//   cpu_over_shown_bare  process CPU over (shown x bare_us); 1.0 = the
+//                      process costs what the pictures it shows cost
 //
 // BM_ReceivePerPicture: one source (VGA or 1080p) at 25 frames a second into
-// one receiver polled every 100 ms, decoded at full size; bare_over_path is a
-// bare decode's CPU time over the whole process's CPU time per decoded
-// picture (1.0 = receiving adds nothing to decoding).
+// one receiver polled every 40 ms (at its pace, so every picture is
+// decoded), at full size; bare_over_path is a bare decode's CPU time over
+// the whole process's CPU time per decoded picture (1.0 = receiving adds
+// nothing to decoding).
 //
 // threads: 0 decodes inline (the reference), -1 the pool's default size.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <turbojpeg.h>
 
 #include <QApplication>
 #include <QDir>
@@ -54,54 +59,9 @@ namespace {
 
 using bench::ProcessCpuSeconds;
 using bench::RunEventsFor;
-using bench::ThreadCpuSeconds;
 
 constexpr int kClientWidth = 1920;
 constexpr int kClientHeight = 1080;
-
-double rssMB() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
-
-// The reference: libjpeg-turbo straight into a 32-bit buffer of its own,
-// the bytes already in memory, at a reduction.
-class BareDecoder {
-public:
-    BareDecoder() : tj_(tjInitDecompress()) {}
-    ~BareDecoder() { tjDestroy(tj_); }
-    BareDecoder(const BareDecoder&) = delete;
-    BareDecoder& operator=(const BareDecoder&) = delete;
-
-    bool decode(const ByteString& jpeg, int scale) {
-        int w = 0, h = 0, sub = 0, space = 0;
-        const auto* src = reinterpret_cast<const unsigned char*>(jpeg.data());
-        if (tjDecompressHeader3(tj_, src, jpeg.size(), &w, &h, &sub, &space) != 0) return false;
-        w = scaledSide(w, scale);
-        h = scaledSide(h, scale);
-        pixels_.resize(static_cast<std::size_t>(w) * h * 4);
-        return tjDecompress2(tj_, src, jpeg.size(), pixels_.data(), w, w * 4, h, TJPF_BGRX, 0) == 0;
-    }
-
-private:
-    tjhandle tj_;
-    std::vector<unsigned char> pixels_;
-};
-
-// Microseconds of thread CPU per bare decode of the pictures at the scale.
-double bareMicroseconds(const std::vector<ByteString>& pictures, int scale) {
-    if (pictures.empty()) return 0;
-    BareDecoder bare;
-    const double t0 = ThreadCpuSeconds();
-    int n = 0;
-    while (ThreadCpuSeconds() - t0 < 1.0)
-        benchmark::DoNotOptimize(bare.decode(pictures[n++ % pictures.size()], scale));
-    return (ThreadCpuSeconds() - t0) / n * 1e6;
-}
 
 void BM_PoolWall(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
@@ -181,6 +141,8 @@ void BM_PoolWall(benchmark::State& state) {
         const std::int64_t decoded = decodes() - decodesBefore;
         timer.stop();
 
+        std::int64_t shown = 0;
+        for (const std::int64_t n : redraws) shown += n;
         std::sort(tickMs.begin(), tickMs.end());
         const double p99 =
             tickMs.empty() ? 0 : tickMs[std::min(tickMs.size() - 1, tickMs.size() * 99 / 100)];
@@ -190,18 +152,29 @@ void BM_PoolWall(benchmark::State& state) {
         state.counters["process_cpu_share"] = cpu / seconds;
         state.counters["min_tile_hz"] = static_cast<double>(slowest) / seconds;
         state.counters["tick_p99_ms"] = p99;
-        state.counters["rss_MB"] = rssMB();
+        state.counters["rss_MB"] = bench::ResidentMB();
+        bench::ReportReceiverBuffers(state, app);
         state.counters["decodes_per_s"] = static_cast<double>(decoded) / seconds;
+        state.counters["shown_per_s"] = static_cast<double>(shown) / seconds;
+        state.counters["decodes_per_shown"] =
+            shown > 0 ? static_cast<double>(decoded) / static_cast<double>(shown) : 0;
         state.counters["scale"] = scale;
         app.ReleaseAllReceivers();
 
-        const double bare =
-            bareMicroseconds(bench::CapturePictures(server->port(), 1, 8), std::max(scale, 1));
+        const double bare = bench::BareDecodeMicroseconds(
+            bench::CapturePictures(server->port(), 1, 8), std::max(scale, 1));
         state.counters["bare_us"] = bare;
         state.counters["cpu_vs_bare"] =
             decoded > 0 && bare > 0 ? cpu / (static_cast<double>(decoded) * bare / 1e6) : 0;
+        state.counters["cpu_over_shown_bare"] =
+            shown > 0 && bare > 0 ? cpu / (static_cast<double>(shown) * bare / 1e6) : 0;
     }
 }
+
+// At the source's pace, as a window or a turbo player looks, so that every
+// picture that arrives is decoded and shown, and the path's cost per
+// picture is what receiving and handing over add to the decode.
+constexpr int kReceivePollMs = 40;
 
 void BM_ReceivePerPicture(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
@@ -220,7 +193,7 @@ void BM_ReceivePerPicture(benchmark::State& state) {
         rec.InitReceiver("bench", 1, "127.0.0.1", server->port(), "demo",
                          PWHash::fromPassword("demo").digits());
         QTimer timer;
-        timer.setInterval(100);
+        timer.setInterval(kReceivePollMs);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             rec.GetDataType();
             benchmark::DoNotOptimize(rec.GetImage().bits);
@@ -234,7 +207,8 @@ void BM_ReceivePerPicture(benchmark::State& state) {
         const std::int64_t decoded = rec.decodeCount() - before;
         timer.stop();
         const double path = decoded > 0 ? cpu / static_cast<double>(decoded) * 1e6 : 0;
-        const double bare = bareMicroseconds(bench::CapturePictures(server->port(), 1, 8), 1);
+        const double bare =
+            bench::BareDecodeMicroseconds(bench::CapturePictures(server->port(), 1, 8), 1);
         state.counters["decodes_per_s"] = static_cast<double>(decoded) / 5.0;
         state.counters["path_us_per_picture"] = path;
         state.counters["bare_us_per_picture"] = bare;

@@ -13,6 +13,8 @@
 //   received_per_s   new frames the receiver took
 //   shown_per_s      new frames the tile drew
 //   decodes_per_s    JPEG decodes
+//   decodes_per_shown  decodes for each new frame the tile drew (1.0 =
+//                    nothing decoded in vain)
 //   cpu_share        the client's CPU time over wall time (cores)
 //   every_frame_per_s  decodes a player that decoded every frame played
 //                      would run (25 x the speed)
@@ -150,6 +152,8 @@ void BM_Playback(benchmark::State& state) {
         state.counters["received_per_s"] = static_cast<double>(received) / seconds;
         state.counters["shown_per_s"] = static_cast<double>(shown) / seconds;
         state.counters["decodes_per_s"] = static_cast<double>(decoded) / seconds;
+        state.counters["decodes_per_shown"] =
+            shown > 0 ? static_cast<double>(decoded) / static_cast<double>(shown) : 0;
         state.counters["cpu_share"] = cpu / seconds;
         state.counters["every_frame_per_s"] = 25 * speed;
         state.counters["every_frame_cores"] = 25 * speed * bareUs / 1e6;

@@ -7,12 +7,24 @@
 // at 25 frames a second, the real receiver pool, and a 4x4 wall refreshed by
 // its 100 ms timer. They report the client's CPU share of one core, its
 // resident memory and the frames drawn per tile per second. BM_LiveWindows_*
-// run the same sources as 16 monitor windows (window mode).
+// run the same sources as 16 monitor windows (window mode). Each live case
+// also reports decodes_per_shown (pictures decoded for each one drawn) and
+// cpu_over_shown_bare (the client's CPU over what the pictures drawn cost as
+// bare decodes at the receivers' reduction).
+//
+// BM_ProgramWall_16xVGA runs the program itself as a user runs it (its own
+// process, offscreen, its default settings, logged in from the command line
+// with a profile file whose profile 0 is a 4x4 wall of 320x240 tiles on the
+// 16 VGA sources) for a minute, and reports its resident memory every 5 s
+// and its CPU share; decoder_threads 0 is the same with DecoderThreads=0
+// in its settings (pictures decoded inline, the reference).
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTimer>
 #include <fstream>
 #include <memory>
@@ -24,10 +36,15 @@
 #include "client/monitors/monitor_widget.h"
 #include "client/monitors/tests/support/fake_wall_host.h"
 #include "client/monitors/wall_refresh.h"
+#include "client/profiles/profile_apply_target.h"
+#include "client/profiles/profile_file.h"
+#include "client/profiles/profile_records.h"
 #include "client/session/app_mod.h"
 #include "client/session/app_mod_monitor_window.h"
 #include "client/session/app_mod_wall_host.h"
 #include "client/session/ostrel_rec_receiver.h"
+#include "platform/tests/support/scoped_env.h"
+#include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
 namespace {
@@ -98,16 +115,6 @@ void BM_Wall3x3_AllChanged_Fixed(benchmark::State& s) { tick(s, 3, 1, true); }
 
 // --- the live road -------------------------------------------------------------------
 
-// Kilobytes of a /proc/self/status line (VmRSS, VmHWM).
-double statusKb(const std::string& key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1));
-    }
-    return 0;
-}
-
 // The bundled server with 16 image sources of that size at 25 fps; its
 // port, 0 (and the case skipped) when it did not start.
 int liveServerPort(benchmark::State& state, int width, int height) {
@@ -126,6 +133,22 @@ std::int64_t decodesOf(AppMod& app) {
     return n;
 }
 
+// Decodes per picture shown, and the process's CPU over what the pictures
+// shown would cost as bare decodes at the reduction the receivers use.
+void shownAgainstBare(benchmark::State& state, int port, AppMod& app, std::int64_t decoded,
+                      std::int64_t shown, double cpu) {
+    state.counters["decodes_per_shown"] =
+        shown > 0 ? static_cast<double>(decoded) / static_cast<double>(shown) : 0;
+    PooledReceiver* first = app.Receiver(1);
+    const int scale =
+        first != nullptr && first->control() != nullptr ? first->control()->decodeScale() : 1;
+    const double bare =
+        bench::BareDecodeMicroseconds(bench::CapturePictures(port, 1, 8), std::max(scale, 1));
+    state.counters["bare_us"] = bare;
+    state.counters["cpu_over_shown_bare"] =
+        shown > 0 && bare > 0 ? cpu / (static_cast<double>(shown) * bare / 1e6) : 0;
+}
+
 void liveWall(benchmark::State& state, int width, int height) {
     const int port = liveServerPort(state, width, height);
     if (port == 0) {
@@ -134,7 +157,7 @@ void liveWall(benchmark::State& state, int width, int height) {
         return;
     }
 
-    const double rssBefore = statusKb("VmRSS");
+    const double rssBefore = bench::ResidentMB();
     for (auto _ : state) {
         AppMod app(MakeOstrelRecFactory());
         app.UserName = "demo";
@@ -181,25 +204,12 @@ void liveWall(benchmark::State& state, int width, int height) {
 
         state.counters["client_cpu_share_of_one_core"] = cpu / seconds;
         state.counters["frames_drawn_per_tile_per_s"] = static_cast<double>(draws) / 16.0 / seconds;
-        state.counters["decodes_per_tile_per_s"] =
-            static_cast<double>(decodes() - decodesBefore) / 16.0 / seconds;
-        state.counters["rss_MB"] = statusKb("VmRSS") / 1024.0;
-        state.counters["rss_growth_MB"] = (statusKb("VmRSS") - rssBefore) / 1024.0;
-        OstrelRec::BufferUse held;
-        for (std::int16_t n = 1; n <= 16; ++n) {
-            PooledReceiver* r = app.Receiver(n);
-            if (r == nullptr || r->control() == nullptr) continue;
-            const OstrelRec::BufferUse use = r->control()->bufferUse();
-            held.receiveBuffer += use.receiveBuffer;
-            held.readScratch += use.readScratch;
-            held.waitingPicture += use.waitingPicture;
-            held.picture += use.picture;
-        }
-        constexpr double kMB = 1024.0 * 1024.0;
-        state.counters["receive_buffers_MB"] = static_cast<double>(held.receiveBuffer) / kMB;
-        state.counters["read_scratch_MB"] = static_cast<double>(held.readScratch) / kMB;
-        state.counters["kept_jpegs_MB"] = static_cast<double>(held.waitingPicture) / kMB;
-        state.counters["pictures_MB"] = static_cast<double>(held.picture) / kMB;
+        const std::int64_t decoded = decodes() - decodesBefore;
+        state.counters["decodes_per_tile_per_s"] = static_cast<double>(decoded) / 16.0 / seconds;
+        state.counters["rss_MB"] = bench::ResidentMB();
+        state.counters["rss_growth_MB"] = bench::ResidentMB() - rssBefore;
+        bench::ReportReceiverBuffers(state, app);
+        shownAgainstBare(state, port, app, decoded, draws, cpu);
         app.ReleaseAllReceivers();
     }
 }
@@ -216,7 +226,7 @@ void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mo
         return;
     }
 
-    const double rssBefore = statusKb("VmRSS");
+    const double rssBefore = bench::ResidentMB();
     for (auto _ : state) {
         ClientWindowFactories windows;
         AppMod* current = nullptr;
@@ -269,13 +279,141 @@ void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mo
         state.counters["client_cpu_share_of_one_core"] = cpu / seconds;
         state.counters["draws_per_window_per_s"] =
             static_cast<double>(draws() - drawsBefore) / 16.0 / seconds;
-        state.counters["decodes_per_window_per_s"] =
-            static_cast<double>(decodes() - decodesBefore) / 16.0 / seconds;
-        state.counters["rss_MB"] = statusKb("VmRSS") / 1024.0;
-        state.counters["rss_growth_MB"] = (statusKb("VmRSS") - rssBefore) / 1024.0;
+        const std::int64_t decoded = decodes() - decodesBefore;
+        state.counters["decodes_per_window_per_s"] = static_cast<double>(decoded) / 16.0 / seconds;
+        const std::int64_t shown = draws() - drawsBefore;
+        state.counters["rss_MB"] = bench::ResidentMB();
+        state.counters["rss_growth_MB"] = bench::ResidentMB() - rssBefore;
+        bench::ReportReceiverBuffers(state, app);
+        shownAgainstBare(state, port, app, decoded, shown, cpu);
         app.CloseAllMonitors();
         app.ReleaseAllReceivers();
         QCoreApplication::processEvents();
+    }
+}
+
+// --- the program itself --------------------------------------------------------------
+
+// Profile 0 of the file: a 4x4 wall of 320x240 stretched tiles on sources 1..16.
+bool writeWallProfiles(const std::filesystem::path& file) {
+    std::vector<ProfileRecord> profiles;
+    ProfileRecord temp;
+    ResetProfiles(profiles, temp);
+    ProfileRecord& wall = profiles[0];
+    wall.Name = "Bench wall";
+    wall.SingleWindow = true;
+    for (std::int32_t n = 0; n < 16; ++n) {
+        ProfileMonitorRecord tile;
+        tile.Left = kMainLeftBarWidth + 3 + (n % 4) * 322;
+        tile.Top = (n / 4) * 242;
+        tile.Width = 320;
+        tile.Height = 240;
+        tile.Source = n + 1;
+        tile.Name = "Camera " + std::to_string(n + 1);
+        tile.MonitorType = 2;
+        tile.SrcWidth = -1;
+        tile.PlayerIndex = -1;
+        wall.Monitors.push_back(tile);
+    }
+    return SaveProfiles(profiles, file).ok();
+}
+
+// A /proc/<pid>/status line in kB; the CPU seconds of /proc/<pid>/stat.
+double procStatusKb(qint64 pid, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1));
+    }
+    return 0;
+}
+
+double procCpuSeconds(qint64 pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command name in parentheses: state is field 3,
+    // utime and stime are 14 and 15.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i >= 14) ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void BM_ProgramWall_16xVGA(benchmark::State& state) {
+    const int decoderThreads = static_cast<int>(state.range(0));
+    const int port = liveServerPort(state, 640, 480);
+    const std::filesystem::path program =
+        std::filesystem::path(test::envOrEmpty("OSTREL_BIN_DIR")) / "Ostrel2";
+    if (port != 0 && !std::filesystem::exists(program))
+        state.SkipWithError("the Ostrel2 program is not built beside the benchmark");
+    if (port == 0 || !std::filesystem::exists(program)) {
+        for (auto _ : state) {
+        }
+        return;
+    }
+    for (auto _ : state) {
+        test::TempFolder home;
+        const std::filesystem::path profiles = home / "BenchWall.dat";
+        if (!writeWallProfiles(profiles)) {
+            state.SkipWithError("the profile file could not be written");
+            break;
+        }
+        if (decoderThreads >= 0) {
+            test::writeFileBytes(home / "Ostrel2.conf",
+                                 "DecoderThreads=" + std::to_string(decoderThreads) + "\n");
+        }
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("SDL_AUDIODRIVER", "dummy");
+        env.insert("OSTREL2_HOME", QString::fromStdString(home.path().string()));
+        env.insert("OSTREL2_CONFIG", QString::fromStdString((home / "Ostrel2.conf").string()));
+        client.setProcessEnvironment(env);
+        client.setStandardOutputFile(QProcess::nullDevice());
+        client.setStandardErrorFile(QProcess::nullDevice());
+        client.start(QString::fromStdString(program.string()),
+                     {"-a127.0.0.1", "-p" + QString::number(port),
+                      "-f" + QString::fromStdString(profiles.string()), "-udemo:demo"});
+        if (!client.waitForStarted(10000)) {
+            state.SkipWithError("the Ostrel2 program did not start");
+            break;
+        }
+        const qint64 pid = client.processId();
+        const double cpuStart = procCpuSeconds(pid);
+        double cpuAt10 = cpuStart;
+        double rssAt10 = 0;
+        double rssMost = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int s = 5; s <= 60; s += 5) {
+            bench::RunEventsFor(static_cast<int>(s * 1000 - clock.elapsed()));
+            if (client.state() != QProcess::Running) break;
+            const double rss = procStatusKb(pid, "VmRSS") / 1024.0;
+            char name[24];
+            std::snprintf(name, sizeof name, "rss_MB_%02ds", s);
+            state.counters[name] = rss;
+            rssMost = std::max(rssMost, rss);
+            if (s == 10) {
+                cpuAt10 = procCpuSeconds(pid);
+                rssAt10 = rss;
+            }
+        }
+        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+        const double cpuEnd = procCpuSeconds(pid);
+        state.counters["threads"] = procStatusKb(pid, "Threads");
+        state.counters["cpu_share"] = (cpuEnd - cpuStart) / seconds;
+        state.counters["cpu_share_after_10s"] = (cpuEnd - cpuAt10) / (seconds - 10);
+        state.counters["rss_MB_most"] = rssMost;
+        state.counters["rss_growth_after_10s_MB"] = rssMost - rssAt10;
+        if (client.state() != QProcess::Running) state.SkipWithError("the program ended early");
+        client.terminate();
+        if (!client.waitForFinished(5000)) client.kill();
+        client.waitForFinished(2000);
     }
 }
 
@@ -290,6 +428,14 @@ BENCHMARK(BM_LiveWall_16x1080p)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_LiveWindows_16xVGA)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_LiveWindows_16x1080p)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_LiveWindows_16x1080p_Fixed)->Iterations(1)->Unit(benchmark::kSecond);
+
+// decoder_threads -1: the program's default settings; 0: DecoderThreads=0.
+BENCHMARK(BM_ProgramWall_16xVGA)
+    ->ArgName("decoder_threads")
+    ->Arg(-1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK(BM_Wall4x4_NoTileChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Wall4x4_AllChanged_Fixed)->Unit(benchmark::kMillisecond);

@@ -167,7 +167,6 @@ void OstrelRec::GetCurrentFrameDateTime(double& FrameDate, double& FrameTime) co
 OstrelRec::BufferUse OstrelRec::bufferUse() const {
     BufferUse use;
     use.receiveBuffer = road_.bufferStorage();
-    use.readScratch = road_.readScratchStorage();
     use.waitingPicture = static_cast<std::int64_t>(waitingPicture_.capacity());
     if (arrivedPicture_) use.waitingPicture += static_cast<std::int64_t>(arrivedPicture_->size());
     if (picture_) use.picture = picture_->BytesPerScanLine() * picture_->dib_height();

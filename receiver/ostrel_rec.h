@@ -61,13 +61,17 @@ struct OstrelRecEvents {
 // source's frame rate decodes only the frames it shows.
 //
 // With a decoder pool (setPictureDecoder) pictures are decoded beside the
-// user-interface thread instead: the newest JPEG goes to the pool as it
-// arrives, provided the control was polled during the last second, else at
-// the next poll; a newer JPEG replaces one still waiting in the pool's
-// queue; finished pictures come back through the event loop and replace the
-// current one between polls. Only a changed size hint decodes the picture
-// shown again at the poll, so that it is drawn at its new size at once. A result older than the
-// picture shown, or one for a control since closed or given another source, is discarded.
+// user-interface thread instead, still at most one per interval of whoever
+// polls: a JPEG goes to the pool as it arrives when no decoded picture waits
+// unshown and the control was polled during the last second; otherwise only
+// the newest bytes are kept, and the next poll, which takes the decoded
+// picture, sends them. A newer JPEG takes the place of one still queued in
+// the pool, unstarted; one arriving while a decode runs waits for it. At
+// most one decode of the control is in the pool at a time. Finished
+// pictures come back through the event loop and replace the current one
+// between polls. Only a changed size hint decodes the picture shown again at
+// the poll, so that it is drawn at its new size at once. A result for a
+// control since closed or given another source is discarded.
 //
 // The connection itself (receive buffer, frame cutting, sending, handshake
 // steps) runs on the shared session road, QmpSession; the control keeps its
@@ -146,7 +150,6 @@ public:
     // in bytes (for tests and benchmarks).
     struct BufferUse {
         std::int64_t receiveBuffer = 0;   // storage of the receive buffer
-        std::int64_t readScratch = 0;     // socket read space
         std::int64_t waitingPicture = 0;  // the kept JPEG
         std::int64_t picture = 0;         // the current decoded picture
     };
@@ -199,9 +202,16 @@ private:
     bool decodesOnPool() const { return decoder_ && decoder_->threadCount() > 0; }
     void pollPictures();
     void keepArrivedPicture();
-    void submitPicture(std::shared_ptr<const ByteString> jpeg, std::int32_t frameID);
+    void offerWaitingPicture(bool atPoll);
+    DecodeJob jobForWaitingPicture() const;
+    DecodeDone resultCall(std::uint64_t seq) const;
+    void sentWaitingPicture(std::uint64_t seq);
+    void submitPicture();
+    bool replaceWaitingDecode();
     void takeDecoded(std::uint64_t seq, bool newest, std::int32_t frameID,
                      std::shared_ptr<const ByteString> jpeg, DecodedPicture&& decoded);
+    void applyDecoded(std::uint64_t seq, bool newest, std::int32_t frameID,
+                      std::shared_ptr<const ByteString> jpeg, DecodedPicture&& decoded);
     void forgetDecodes();
     void recycle(PixelBuffer buffer);
     bool polledRecently() const;
@@ -280,7 +290,7 @@ private:
     std::uint64_t decodeClient_ = 0;
     std::shared_ptr<DecodeLink> decodeLink_;
     // The newest arrived JPEG, not yet sent to the pool while hasWaitingPicture_.
-    std::shared_ptr<const ByteString> arrivedPicture_;
+    std::shared_ptr<ByteString> arrivedPicture_;
     std::int32_t arrivedFrameID_ = -1;
     std::int32_t pendingFrameID_ = -1;
     // Submissions are numbered; a result applies only when it is newer than
@@ -290,6 +300,15 @@ private:
     // The number of the submission of the newest arrived JPEG: only its
     // failure can make the type 5.
     std::uint64_t newestSeq_ = 0;
+    // At most one decode of the control is in the pool at a time (queued or
+    // running): the one numbered inFlightSeq_. A picture decoded since the
+    // last poll is unshown until the next; meanwhile newer bytes only wait.
+    // A poll that finds the bytes waiting behind a running decode has them
+    // sent as soon as that decode is back (owed).
+    std::uint64_t inFlightSeq_ = 0;
+    bool decodeInFlight_ = false;
+    bool unshownPicture_ = false;
+    bool decodeOwed_ = false;
     // The bytes of the picture shown, for a decode at another reduction.
     std::shared_ptr<const ByteString> shownJpeg_;
     std::int32_t shownFrameID_ = -1;

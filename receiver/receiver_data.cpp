@@ -86,7 +86,8 @@ bool OstrelRec::decodeAtScale(int scale) {
     // picture, a success frees the larger memory.
     const std::int64_t pixels =
         std::int64_t{scaledSide(waitingWidth_, scale)} * scaledSide(waitingHeight_, scale);
-    const bool shrinks = !picture_->empty() &&
+    // Unknown before a full-size decode (the header was not read): no shrink.
+    const bool shrinks = waitingWidth_ > 0 && !picture_->empty() &&
                          pixels * 4 <= std::int64_t{picture_->dib_width()} * picture_->dib_height();
     if (shrinks) {
         auto smaller = std::make_unique<cDIBSection>();

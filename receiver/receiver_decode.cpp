@@ -24,6 +24,9 @@ void OstrelRec::forgetDecodes() {
     // Whatever is still running is older than anything submitted from now on.
     appliedSeq_ = lastSeq_;
     newestSeq_ = 0;
+    decodeInFlight_ = false;
+    decodeOwed_ = false;
+    unshownPicture_ = false;
     arrivedPicture_.reset();
     arrivedFrameID_ = -1;
     // The picture shown stays until a new one replaces it, but is not
@@ -39,15 +42,35 @@ bool OstrelRec::polledRecently() const {
 void OstrelRec::keepArrivedPicture() {
     // The receive buffer moves on: the bytes are copied once, and shared
     // from here with the pool and, once shown, with a decode at another size.
-    arrivedPicture_ = std::make_shared<const ByteString>(pendingPicture_.asView());
+    // Bytes that only waited (nobody else holds them) make room for the newer.
+    if (arrivedPicture_ && arrivedPicture_.use_count() == 1) {
+        arrivedPicture_->assign(pendingPicture_.asView());
+    } else {
+        arrivedPicture_ = std::make_shared<ByteString>(pendingPicture_.asView());
+    }
     arrivedFrameID_ = pendingFrameID_;
     hasWaitingPicture_ = true;
     waitingIsCurrent_ = true;
     dropPendingPicture();
     // A source nobody looks at costs no decoding until somebody does.
     if (!polledRecently()) return;
-    hasWaitingPicture_ = false;
-    submitPicture(arrivedPicture_, arrivedFrameID_);
+    offerWaitingPicture(false);
+}
+
+void OstrelRec::offerWaitingPicture(bool atPoll) {
+    if (!hasWaitingPicture_) return;
+    if (decodeInFlight_) {
+        // A picture still queued gives its place to the newer one unstarted;
+        // one being decoded finishes first, and a poll that found it running
+        // has the newer one sent as soon as it is back.
+        if (replaceWaitingDecode()) return;
+        if (atPoll) decodeOwed_ = true;
+        return;
+    }
+    // A decoded picture nobody has taken yet: the newest bytes wait for the
+    // poll that takes it, so that no more is decoded than is shown.
+    if (unshownPicture_ && !atPoll) return;
+    submitPicture();
 }
 
 void OstrelRec::pollPictures() {
@@ -61,16 +84,17 @@ void OstrelRec::pollPictures() {
     retired.swap(retired_);
     for (PixelBuffer& b : retired) recycle(std::move(b));
     lastPicturePoll_ = road_.clock().now();
+    // This poll takes whatever was decoded since the last one.
+    unshownPicture_ = false;
     if (hasWaitingPicture_) {
-        hasWaitingPicture_ = false;
-        submitPicture(arrivedPicture_, arrivedFrameID_);
+        offerWaitingPicture(true);
         return;
     }
     // The picture shown was decoded for another hint (a tile resized or
     // zoomed): decode its bytes again here and now, so that the drawing
     // that follows shows it at the new size, as it would without a pool.
     // Not while a newer picture is on its way: it comes at the new size.
-    if (!shownJpeg_ || appliedSeq_ != lastSeq_) return;
+    if (!shownJpeg_ || decodeInFlight_) return;
     const int scale = scaleForHint(pictureFullWidth_, pictureFullHeight_);
     if (scale == pictureScale_) return;
     DecodeJob job;
@@ -84,29 +108,79 @@ void OstrelRec::pollPictures() {
     takeDecoded(++lastSeq_, false, shownFrameID_, shownJpeg_, decodeJob(decoder, std::move(job)));
 }
 
-void OstrelRec::submitPicture(std::shared_ptr<const ByteString> jpeg, std::int32_t frameID) {
-    const std::uint64_t seq = ++lastSeq_;
-    newestSeq_ = seq;
+DecodeJob OstrelRec::jobForWaitingPicture() const {
     DecodeJob job;
-    job.jpeg = jpeg;
+    job.jpeg = arrivedPicture_;
     job.minWidth = hintWidth_;
     job.minHeight = hintHeight_;
+    return job;
+}
+
+DecodeDone OstrelRec::resultCall(std::uint64_t seq) const {
+    std::weak_ptr<DecodeLink> link = decodeLink_;
+    return
+        [link, seq, frameID = arrivedFrameID_, jpeg = arrivedPicture_](DecodedPicture&& decoded) {
+            if (const auto l = link.lock()) {
+                l->owner->takeDecoded(seq, true, frameID, jpeg, std::move(decoded));
+            }
+        };
+}
+
+void OstrelRec::sentWaitingPicture(std::uint64_t seq) {
+    lastSeq_ = seq;
+    newestSeq_ = seq;
+    inFlightSeq_ = seq;
+    decodeInFlight_ = true;
+    decodeOwed_ = false;
+    hasWaitingPicture_ = false;
+    // The job and its result call hold the bytes from here.
+    arrivedPicture_.reset();
+}
+
+void OstrelRec::submitPicture() {
+    const std::uint64_t seq = lastSeq_ + 1;
+    DecodeJob job = jobForWaitingPicture();
     if (!spare_.empty()) {
         job.buffer = std::move(spare_.back());
         spare_.pop_back();
     }
-    std::weak_ptr<DecodeLink> link = decodeLink_;
-    decoder_->submit(decodeClient_, std::move(job),
-                     [link, seq, frameID, jpeg](DecodedPicture&& decoded) {
-                         if (const auto l = link.lock()) {
-                             l->owner->takeDecoded(seq, true, frameID, jpeg, std::move(decoded));
-                         }
-                     });
+    DecodeDone done = resultCall(seq);
+    sentWaitingPicture(seq);
+    // A pool that has shut down decodes at once, calling back from in here.
+    decoder_->submit(decodeClient_, std::move(job), std::move(done));
+}
+
+bool OstrelRec::replaceWaitingDecode() {
+    const std::uint64_t seq = lastSeq_ + 1;
+    // The waiting job's memory goes on with its replacement.
+    if (!decoder_->replaceWaiting(decodeClient_, jobForWaitingPicture(), resultCall(seq))) {
+        return false;
+    }
+    sentWaitingPicture(seq);
+    return true;
 }
 
 void OstrelRec::takeDecoded(std::uint64_t seq, bool newest, std::int32_t frameID,
                             std::shared_ptr<const ByteString> jpeg, DecodedPicture&& decoded) {
     ++decodeCount_;
+    if (newest && seq == inFlightSeq_ && decodeInFlight_) {
+        decodeInFlight_ = false;
+        // A failure raises a debug event, whose handler may close the control.
+        const auto alive = alive_;
+        applyDecoded(seq, newest, frameID, std::move(jpeg), std::move(decoded));
+        if (!*alive) return;
+        // Bytes that came while it ran go now when a poll asked for them or
+        // nothing was decoded to show.
+        if (hasWaitingPicture_ && (decodeOwed_ || !unshownPicture_) && polledRecently()) {
+            submitPicture();
+        }
+        return;
+    }
+    applyDecoded(seq, newest, frameID, std::move(jpeg), std::move(decoded));
+}
+
+void OstrelRec::applyDecoded(std::uint64_t seq, bool newest, std::int32_t frameID,
+                             std::shared_ptr<const ByteString> jpeg, DecodedPicture&& decoded) {
     if (seq <= appliedSeq_) {
         // Older than what is shown, or from before the source changed.
         recycle(std::move(decoded.buffer));
@@ -121,11 +195,16 @@ void OstrelRec::takeDecoded(std::uint64_t seq, bool newest, std::int32_t frameID
             shownJpeg_.reset();
             return;
         }
-        // A newer frame of another type may have come since; it keeps its type.
-        if (seq == newestSeq_ && waitingIsCurrent_) dataType_ = StreamDataType::DecodeError;
+        // A newer frame, of another type or a picture still waiting, keeps
+        // its type.
+        if (seq == newestSeq_ && waitingIsCurrent_ && !hasWaitingPicture_) {
+            dataType_ = StreamDataType::DecodeError;
+        }
         debug(10, "JPG Decode Failed");
         return;
     }
+    // Shown at the next poll; a decode for the poll running now is shown by it.
+    if (newest) unshownPicture_ = true;
     if (!picture_) picture_ = std::make_unique<cDIBSection>();
     PixelBuffer old = picture_->takePicture(std::move(decoded.buffer), decoded.width,
                                             decoded.height, PixelLayout::Bgrx32TopDown);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -293,6 +294,26 @@ TEST(LinearDataBuffer, RandomTrafficKeepsTheBytesInOrder) {
         ASSERT_LE(buffer.getDataLen(), buffer.getBufferSize());
         ASSERT_LE(buffer.getBufferSize(), buffer.getMaxBufferSize());
     }
+}
+
+TEST(LinearDataBuffer, AReaderWritesStraightBehindTheDataAndCommitsWhatItWrote) {
+    LinearDataBuffer buffer(8, 32);
+    ASSERT_EQ(buffer.AppendStr("abcdef"), AppendResult::Appended);
+    buffer.DiscardBytes(4);
+    // Room for 20 more: the data moves and the storage grows as an append would.
+    std::uint8_t* back = buffer.reserveBack(20);
+    ASSERT_NE(back, nullptr);
+    std::memcpy(back, "0123456789", 10);
+    buffer.commitBack(10);
+    EXPECT_EQ(buffer.view(), "ef0123456789");
+    // Past the maximum: refused, nothing changed.
+    EXPECT_EQ(buffer.reserveBack(21), nullptr);
+    EXPECT_EQ(buffer.reserveBack(0), nullptr);
+    EXPECT_EQ(buffer.view(), "ef0123456789");
+    // A commit past the storage or of nothing adds nothing.
+    buffer.commitBack(buffer.getBufferSize());
+    buffer.commitBack(-1);
+    EXPECT_EQ(buffer.view(), "ef0123456789");
 }
 
 }  // namespace

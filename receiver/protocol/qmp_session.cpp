@@ -15,6 +15,9 @@ constexpr std::uint8_t kPassRunning = 1;
 constexpr std::uint8_t kMoreDataWaiting = 2;
 // Frame-sized reads beyond the frame under way take at most this much.
 constexpr std::size_t kReadChunk = 64 * 1024;
+// The receive buffer is fitted to the largest frame of the last one or two
+// windows of this many frames.
+constexpr int kFramesPerSizeWindow = 50;
 
 }  // namespace
 
@@ -154,22 +157,44 @@ void QmpSession::onDataArrival() {
             if (!*alive) return;
             break;
         }
-        readScratch_.resize(want);
-        const std::size_t got = s.read(readScratch_.data(), want);
-        if (got == 0) break;
-        if (buffer_.Append(readScratch_.data(), static_cast<std::int32_t>(got)) ==
-            AppendResult::Refused) {
+        // Straight into the buffer: no pass runs, so no field view can move.
+        std::uint8_t* back = buffer_.reserveBack(static_cast<std::int32_t>(want));
+        if (back == nullptr) {
             broken(QmpBrokenStream::BufferFull);
             if (!*alive) return;
             break;
         }
+        const std::size_t got = s.read(reinterpret_cast<char*>(back), want);
+        if (got == 0) break;
+        buffer_.commitBack(static_cast<std::int32_t>(got));
         const bool goesOn = processBuffer();
         if (!*alive) return;
         if (!goesOn) break;
         if ((busy_ & kMoreDataWaiting) == 0 && platform_.socket->bytesAvailable() == 0) break;
     }
     busy_ = 0;
+    fitBuffer();
     if (policy_.readMode == QmpReadMode::FrameSized) hintNextRead();
+}
+
+void QmpSession::fitBuffer() {
+    // Storage far larger than the frames of late (one large frame came, or a
+    // burst) is given back, unless a frame as large is on its way.
+    const std::int64_t recent = std::max(largestFrame_, largestFrameBefore_);
+    const std::int64_t underWay =
+        std::int64_t{buffer_.getDataLen()} + static_cast<std::int64_t>(restOfFrame());
+    const std::int64_t fit = std::min<std::int64_t>(
+        std::max<std::int64_t>({std::int64_t{policy_.initialBuffer}, 2 * recent, 2 * underWay}),
+        policy_.bufferCap);
+    if (buffer_.getBufferSize() > 4 * fit) buffer_.ResizeBuffer(static_cast<std::int32_t>(fit));
+}
+
+void QmpSession::countFrame(std::int64_t bytes) {
+    largestFrame_ = std::max(largestFrame_, bytes);
+    if (++framesCounted_ < kFramesPerSizeWindow) return;
+    largestFrameBefore_ = largestFrame_;
+    largestFrame_ = 0;
+    framesCounted_ = 0;
 }
 
 bool QmpSession::processBuffer() {
@@ -197,6 +222,7 @@ bool QmpSession::processBuffer() {
             if (buffer_.getDataLen() >= before) break;  // nothing dropped: wait
             continue;
         }
+        countFrame(before - buffer_.getDataLen());
         // The views stay readable after the frame is dropped, until the next
         // append: the buffer only moved its start, and nothing is appended
         // while the pass runs.

@@ -200,11 +200,10 @@ public:
     void clearBuffer() { buffer_.clear(); }
     bool bufferEmpty() const { return buffer_.isEmpty(); }
     std::size_t bufferedBytes() const { return static_cast<std::size_t>(buffer_.getDataLen()); }
-    // Storage of the buffer and of the socket read space, in bytes.
+    // Storage of the buffer, in bytes: it grows with the frames and is given
+    // back once it is more than four times what the largest frame of late
+    // (or the data it holds) needs twice over.
     std::int64_t bufferStorage() const { return buffer_.getBufferSize(); }
-    std::int64_t readScratchStorage() const {
-        return static_cast<std::int64_t>(readScratch_.capacity());
-    }
 
 private:
     void onDataArrival();
@@ -215,12 +214,17 @@ private:
     // its header is not complete, or the frame is).
     std::size_t restOfFrame() const;
     void hintNextRead();
+    void fitBuffer();
+    void countFrame(std::int64_t bytes);
 
     SessionPlatform platform_;
     QmpSessionOwner& owner_;
     QmpSessionPolicy policy_;
     LinearDataBuffer buffer_;
-    ByteString readScratch_;
+    // The largest frame of the running window of frames, and of the one before.
+    std::int64_t largestFrame_ = 0;
+    std::int64_t largestFrameBefore_ = 0;
+    int framesCounted_ = 0;
     ByteString sessionId_;
     // 1 while a receive pass runs; 3 once bytes arrived meanwhile.
     std::uint8_t busy_ = 0;

@@ -52,6 +52,24 @@ TEST_F(ReceiverData, PicturesOfSeveralReadsBeforeAPollCostOneDecode) {
     EXPECT_FALSE(rec->GotNewFrame());
 }
 
+// Pictures of one size at full size decode into the memory the bitmap
+// already has: neither the bitmap nor its memory is made anew each time.
+TEST_F(ReceiverData, FullSizePicturesReuseTheBitmapAndItsMemory) {
+    deliver(imageFrame(makeJpeg(64, 48, 10), 1));
+    const cDIBSection* first = rec->picture();
+    ASSERT_NE(first, nullptr);
+    std::vector<const std::uint8_t*> bits;
+    for (int i = 2; i <= 5; ++i) {
+        deliver(imageFrame(makeJpeg(64, 48, static_cast<std::uint8_t>(10 * i)), i));
+        EXPECT_EQ(rec->picture(), first) << i;
+        bits.push_back(rec->GetImage().bits);
+    }
+    EXPECT_EQ(rec->decodeCount(), 5);
+    // Two buffers take turns: the one shown and the one decoded into.
+    EXPECT_EQ(bits[0], bits[2]);
+    EXPECT_EQ(bits[1], bits[3]);
+}
+
 TEST_F(ReceiverData, TheSoundPathDoesNotPayForPictures) {
     deliver(imageFrame(makeJpeg(16, 16), 1));
     EXPECT_FALSE(rec->CheckDataType(6));
@@ -191,7 +209,16 @@ TEST_F(ReceiverData, ManyWaitingFramesKeepTheBuffersSmall) {
     EXPECT_EQ(data(), "last\r\n");
     const OstrelRec::BufferUse use = rec->bufferUse();
     EXPECT_LT(use.receiveBuffer, 1000000);
-    EXPECT_LT(use.readScratch, 500000);
+}
+
+// One large frame grows the receive buffer; the small frames after it give
+// the memory back.
+TEST_F(ReceiverData, TheReceiveBufferShrinksBackAfterALargeFrame) {
+    deliver(dataResponse({1, 4, ByteString(3000000, 'x'), std::nullopt, std::nullopt}));
+    EXPECT_GT(rec->bufferUse().receiveBuffer, 3000000);
+    for (int i = 2; i <= 120; ++i) deliver(textFrame("tick " + std::to_string(i), i));
+    EXPECT_EQ(data().substr(data().size() - 10), "tick 120\r\n");
+    EXPECT_LT(rec->bufferUse().receiveBuffer, 64 * 1024);
 }
 
 TEST_F(ReceiverData, HugePictureHeaderIsRefusedWithoutAllocating) {

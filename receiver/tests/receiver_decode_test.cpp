@@ -61,18 +61,40 @@ TEST_F(ReceiverOnPool, DecodingStartsWhenThePictureArrivesAndItShowsOnceFinished
     EXPECT_EQ(pool->jobs.size(), 1u);  // decoded once
 }
 
-TEST_F(ReceiverOnPool, AnOlderPictureFinishingAfterANewerOneIsNeverShown) {
+TEST_F(ReceiverOnPool, PicturesArrivingWhileOneDecodesWaitAndOnlyTheNewestFollowsIt) {
     rec->GetDataType();
     deliver(imageFrame(makeJpeg(64, 48), 1));
     pool->start(0);
     deliver(imageFrame(makeJpeg(32, 16), 2));
+    deliver(imageFrame(makeJpeg(24, 16), 3));
+    ASSERT_EQ(pool->jobs.size(), 1u);  // one decode of a control at a time
+    pool->finish(0);
+    EXPECT_EQ(pool->jobs.size(), 1u);  // decoded, not yet shown: the bytes wait
+    PictureView view = rec->GetImage();
+    EXPECT_EQ(view.width, 64);
+    EXPECT_EQ(view.frameID, 1);
+    // The poll that took it sends the newest bytes; the older ones never go.
     ASSERT_EQ(pool->jobs.size(), 2u);
     pool->finish(1);
+    view = rec->GetImage();
+    EXPECT_EQ(view.width, 24);
+    EXPECT_EQ(view.frameID, 3);
+    EXPECT_EQ(rec->decodeCount(), 2);
+}
+
+TEST_F(ReceiverOnPool, APollThatFindsTheNewestBehindARunningDecodeHasItSentWhenThatIsBack) {
+    rec->GetDataType();
+    deliver(imageFrame(makeJpeg(64, 48), 1));
+    pool->start(0);
+    deliver(imageFrame(makeJpeg(32, 16), 2));
+    rec->GetImage();  // nothing decoded yet: the poll is owed the newest
+    EXPECT_EQ(pool->jobs.size(), 1u);
     pool->finish(0);
+    ASSERT_EQ(pool->jobs.size(), 2u);
+    pool->finish(1);
     const PictureView view = rec->GetImage();
     EXPECT_EQ(view.width, 32);
     EXPECT_EQ(view.frameID, 2);
-    EXPECT_EQ(rec->decodeCount(), 2);  // it ran, and was thrown away
 }
 
 TEST_F(ReceiverOnPool, AQueuedPictureSupersededBeforeItStartsIsNeverDecoded) {
@@ -106,6 +128,17 @@ TEST_F(ReceiverOnPool, AFailedDecodeKeepsThePreviousPictureAndRaisesTheErrorOnce
     EXPECT_EQ(failures(), 1);
 }
 
+TEST_F(ReceiverOnPool, AControlClosedByItsFailureEventSendsNothingMore) {
+    rec->GetDataType();
+    deliver(imageFrame(brokenJpeg(24, 24), 1));
+    pool->start(0);
+    deliver(imageFrame(makeJpeg(8, 8), 2));  // waits behind the running decode
+    rec->setEvents({[this](std::uint8_t, const ByteString&) { rec.reset(); }, {}, {}});
+    pool->finish(0);
+    EXPECT_EQ(rec, nullptr);
+    EXPECT_EQ(pool->jobs.size(), 1u);
+}
+
 TEST_F(ReceiverOnPool, AFailureAfterANewerFrameOfAnotherTypeLeavesThatType) {
     rec->GetDataType();
     deliver(imageFrame(brokenJpeg(24, 24), 1));
@@ -127,13 +160,16 @@ TEST_F(ReceiverOnPool, FailuresAndPicturesComeOutInFrameOrder) {
     pool->finish(1);
     EXPECT_EQ(rec->GetDataType(), 1);
     EXPECT_EQ(rec->GetImage().width, 20);
-    // The other way round the late failure is stale: no error at all.
+    // A failure with a newer picture waiting behind it is reported, but the
+    // type waits for the newer one.
     deliver(imageFrame(brokenJpeg(24, 24), 3));
     pool->start(2);
     deliver(imageFrame(makeJpeg(12, 12), 4));
-    pool->finish(3);
     pool->finish(2);
-    EXPECT_EQ(failures(), 1);
+    EXPECT_EQ(failures(), 2);
+    ASSERT_EQ(pool->jobs.size(), 4u);  // nothing to show: the newer one goes at once
+    EXPECT_EQ(rec->GetDataType(), 1);
+    pool->finish(3);
     EXPECT_EQ(rec->GetDataType(), 1);
     EXPECT_EQ(rec->GetImage().width, 12);
 }
@@ -205,12 +241,16 @@ TEST_F(ReceiverOnPool, TheLentPictureStaysReadableUntilTheNextPoll) {
     const PictureView view = rec->GetImage();
     ASSERT_NE(view.bits, nullptr);
     const std::vector<std::uint8_t> before(view.bits, view.bits + view.stride * view.height);
-    // Newer pictures replace it between polls, decoded into reused memory.
+    // A newer picture replaces it between polls; the ones after it wait.
     for (int i = 2; i <= 4; ++i) {
         deliver(imageFrame(makeJpeg(64, 48, 200), i));
-        pool->finish(pool->jobs.size() - 1);
+        if (pool->count(State::Waiting) > 0) pool->finishWaiting();
     }
+    EXPECT_EQ(pool->jobs.size(), 2u);
     EXPECT_EQ(std::memcmp(view.bits, before.data(), before.size()), 0);
+    EXPECT_EQ(rec->GetImage().frameID, 2);
+    // Decoded into reused memory from here on.
+    pool->finishWaiting();
     EXPECT_EQ(rec->GetImage().frameID, 4);
     // Besides the picture shown, the lent one and one spare: no more.
     EXPECT_LE(rec->bufferUse().picture, 3 * view.stride * view.height + 3 * 4096);
@@ -221,22 +261,141 @@ TEST_F(ReceiverOnPool, ResultsForAnOldSourceOrAClosedControlAreDropped) {
     deliver(imageFrame(makeJpeg(64, 48), 1));
     pool->start(0);
     deliver(imageFrame(makeJpeg(32, 32), 2));
+    rec->GetImage();
+    // Given the source anew while its decode runs: the kept bytes go too.
+    connectToDataRequest();
+    deliver(imageFrame(makeJpeg(16, 16), 3));
+    ASSERT_EQ(pool->jobs.size(), 2u);  // not behind the old source's decode
     rec->InitReceiver("other", 8, "127.0.0.1", 4000, "user", kPasswordDigest);
     EXPECT_EQ(pool->count(State::Cancelled), 1u);  // the waiting one is taken back
     pool->finish(0);
     EXPECT_EQ(rec->GetImage().bits, nullptr);
     EXPECT_EQ(rec->decodeCount(), 1);
+    EXPECT_EQ(pool->jobs.size(), 2u);
 }
 
 TEST_F(ReceiverOnPool, AResultForAClosedControlTouchesNothingOfIt) {
     rec->GetDataType();
     deliver(imageFrame(makeJpeg(64, 48), 1));
     pool->start(0);
+    connectToDataRequest();
     deliver(imageFrame(makeJpeg(32, 32), 2));
+    ASSERT_EQ(pool->jobs.size(), 2u);
     rec.reset();
     EXPECT_EQ(pool->count(State::Cancelled), 1u);
     pool->finish(0);
     EXPECT_EQ(pool->decoded, 1);
+}
+
+// The decode rule over time: a source sends a picture every 40 ms, a poller
+// looks every `pollMs` (each look polls the type and takes the picture, as a
+// tile does), and the pool, idle, starts each decode as it is sent and gives
+// it back `decodeMs` later, on the fake clock. Decodes per second and the age of each picture
+// shown are recorded.
+struct DecodeRun {
+    int polls = 0;
+    std::vector<int> decodesPerSecond;
+    // For each poll: the newest frame that had arrived before it, and the
+    // frame it showed.
+    std::vector<std::int32_t> newestBefore;
+    std::vector<std::int32_t> shown;
+};
+
+struct PollPhase {
+    int seconds;
+    int pollMs;  // 0: nobody polls
+};
+
+class ReceiverDecodeRule : public ReceiverOnPool {
+protected:
+    DecodeRun run(const std::vector<PollPhase>& phases, int decodeMs) {
+        // A control nobody polls stays connected for the whole run.
+        rec->SetAutoDisconnect(false);
+        const ByteString jpeg = makeJpeg(32, 24);
+        DecodeRun out;
+        std::vector<int> sentAt;  // per job: the time it reached the pool
+        int now = 0;
+        int decodedBefore = pool->decoded;
+        for (const PollPhase& phase : phases) {
+            for (int ms = 0; ms < phase.seconds * 1000; ++ms, ++now) {
+                // The pool's threads are idle: a job starts when it is sent.
+                for (std::size_t i = 0; i < pool->jobs.size(); ++i) {
+                    if (pool->jobs[i].state == State::Running && now - sentAt[i] >= decodeMs) {
+                        pool->finish(i);
+                    }
+                }
+                if (now % 40 == 0) deliver(imageFrame(jpeg, now / 40 + 1));
+                if (phase.pollMs > 0 && ms % phase.pollMs == 0) {
+                    out.newestBefore.push_back(rec->GetCurrentFrameID());
+                    rec->GetDataType();
+                    out.shown.push_back(rec->GetImage().frameID);
+                    ++out.polls;
+                }
+                for (std::size_t i = sentAt.size(); i < pool->jobs.size(); ++i) {
+                    sentAt.push_back(now);
+                    if (pool->jobs[i].state == State::Waiting) pool->start(i);
+                }
+                fake.clock.advance(1ms);
+                if ((now + 1) % 1000 == 0) {
+                    out.decodesPerSecond.push_back(pool->decoded - decodedBefore);
+                    decodedBefore = pool->decoded;
+                }
+            }
+        }
+        return out;
+    }
+};
+
+struct PaceCase {
+    int pollMs;
+    int decodeMs;
+    int mostPerSecond;
+};
+
+class ReceiverDecodePace : public ReceiverDecodeRule,
+                           public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(ReceiverDecodePace, APollerDecodesAtMostOnePicturePerLookAndShowsOneNeverStale) {
+    const PaceCase c = GetParam();
+    const DecodeRun r = run({{10, c.pollMs}}, c.decodeMs);
+    ASSERT_EQ(r.decodesPerSecond.size(), 10u);
+    for (std::size_t s = 1; s < r.decodesPerSecond.size(); ++s) {
+        EXPECT_LE(r.decodesPerSecond[s], c.mostPerSecond) << "second " << s;
+        EXPECT_GE(r.decodesPerSecond[s], c.mostPerSecond - 2) << "second " << s;
+    }
+    // Each look shows at least the newest picture that had arrived before
+    // the look before it.
+    for (std::size_t k = 2; k < r.shown.size(); ++k) {
+        EXPECT_GE(r.shown[k], r.newestBefore[k - 1]) << "look " << k;
+    }
+}
+
+// 25 pictures a second looked at 10 times a second, with decodes quick and
+// slow against the look; and a look every 250 ms.
+INSTANTIATE_TEST_SUITE_P(Paces, ReceiverDecodePace,
+                         ::testing::Values(PaceCase{100, 0, 11}, PaceCase{100, 10, 11},
+                                           PaceCase{100, 60, 11}, PaceCase{250, 30, 5}));
+
+TEST_F(ReceiverDecodeRule, ASourceNobodyPollsDecodesNothing) {
+    fake.clock.advance(1001ms);
+    run({{10, 0}}, 5);
+    EXPECT_EQ(pool->jobs.size(), 0u);
+    EXPECT_EQ(pool->decoded, 0);
+    EXPECT_GE(rec->GetCurrentFrameID(), 250);
+}
+
+TEST_F(ReceiverDecodeRule, APollerThatSpeedsUpGetsDecodesAtItsOwnRate) {
+    // A wall tick of 100 ms, then a window looking every 40 ms (a turbo
+    // player's pace), then every 20 ms: never more than the source sends.
+    const DecodeRun r = run({{4, 100}, {4, 40}, {4, 20}}, 5);
+    ASSERT_EQ(r.decodesPerSecond.size(), 12u);
+    for (std::size_t s = 1; s < 4; ++s) EXPECT_LE(r.decodesPerSecond[s], 11) << s;
+    for (std::size_t s = 5; s < 8; ++s) EXPECT_GE(r.decodesPerSecond[s], 24) << s;
+    for (std::size_t s = 9; s < 12; ++s) {
+        EXPECT_GE(r.decodesPerSecond[s], 24) << s;
+        EXPECT_LE(r.decodesPerSecond[s], 26) << s;
+    }
+    for (std::size_t k = 2; k < r.shown.size(); ++k) EXPECT_GE(r.shown[k], r.newestBefore[k - 1]);
 }
 
 // The real pool, its results posted into a queue the test runs as the

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ostrel {
 
 DecodedPicture decodeJob(JpegDecoder& decoder, DecodeJob job) {
@@ -52,8 +56,24 @@ int DecoderPool::defaultThreadCount() {
     return std::max(cores - 1, 1);
 }
 
+namespace {
+
+// glibc gives every thread that allocates while another holds the lock an
+// arena of its own, which keeps what it once held resident for good. The
+// decoder threads allocate little (their pixel memory is mapped on its
+// own), so they share the program's arenas instead of growing one each.
+void shareAllocatorArenas() {
+#if defined(__GLIBC__)
+    static const bool once = [] { return mallopt(M_ARENA_MAX, 2) == 1; }();
+    (void)once;
+#endif
+}
+
+}  // namespace
+
 DecoderPool::DecoderPool(int threads, Post post)
     : threadCount_(std::max(threads, 0)), post_(std::move(post)) {
+    if (threadCount_ > 0) shareAllocatorArenas();
     threads_.reserve(static_cast<std::size_t>(threadCount_));
     for (int i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { run(); });
 }
@@ -69,14 +89,7 @@ void DecoderPool::submit(std::uint64_t client, DecodeJob job, DecodeDone done) {
     {
         std::unique_lock lock(mutex_);
         if (!stopping_ && threadCount_ > 0) {
-            for (Entry& waiting : queue_) {
-                if (waiting.client != client) continue;
-                // Superseded before it started: it takes the old one's turn.
-                waiting.job = std::move(job);
-                waiting.done = std::move(done);
-                ++dropped_;
-                return;
-            }
+            if (replaceLocked(client, job, done)) return;
             queue_.push_back({client, std::move(job), std::move(done)});
             lock.unlock();
             wake_.notify_one();
@@ -91,6 +104,26 @@ void DecoderPool::submit(std::uint64_t client, DecodeJob job, DecodeDone done) {
         ++decoded_;
     }
     if (done) done(std::move(picture));
+}
+
+bool DecoderPool::replaceLocked(std::uint64_t client, DecodeJob& job, DecodeDone& done) {
+    for (Entry& waiting : queue_) {
+        if (waiting.client != client) continue;
+        // Superseded before it started: it takes the old one's turn, and its
+        // memory when it brings none (the old job's is freed outside the lock).
+        if (job.buffer.memory == nullptr) std::swap(job.buffer, waiting.job.buffer);
+        std::swap(waiting.job, job);
+        std::swap(waiting.done, done);
+        ++dropped_;
+        return true;
+    }
+    return false;
+}
+
+bool DecoderPool::replaceWaiting(std::uint64_t client, DecodeJob job, DecodeDone done) {
+    const std::lock_guard lock(mutex_);
+    if (stopping_ || threadCount_ <= 0) return false;
+    return replaceLocked(client, job, done);
 }
 
 void DecoderPool::cancel(std::uint64_t client) {

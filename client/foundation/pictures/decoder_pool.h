@@ -66,6 +66,11 @@ public:
     virtual int threadCount() const = 0;
     virtual std::uint64_t newClient() = 0;
     virtual void submit(std::uint64_t client, DecodeJob job, DecodeDone done) = 0;
+    // Puts the job in the place of the client's waiting one, which is dropped
+    // unstarted (its memory goes on with the new job when that brings none).
+    // False, and the job dropped, when none of the client's jobs waits: the
+    // caller keeps the bytes and submits them when it is its turn.
+    virtual bool replaceWaiting(std::uint64_t client, DecodeJob job, DecodeDone done) = 0;
     // Drops the client's waiting job, if any.
     virtual void cancel(std::uint64_t client) = 0;
 };
@@ -87,6 +92,7 @@ public:
     int threadCount() const override { return threadCount_; }
     std::uint64_t newClient() override;
     void submit(std::uint64_t client, DecodeJob job, DecodeDone done) override;
+    bool replaceWaiting(std::uint64_t client, DecodeJob job, DecodeDone done) override;
     void cancel(std::uint64_t client) override;
 
     // Drops every waiting job and joins the threads, each after at most the
@@ -107,6 +113,8 @@ private:
         DecodeDone done;
     };
     void run();
+    // The client's waiting entry takes the job; false when none waits.
+    bool replaceLocked(std::uint64_t client, DecodeJob& job, DecodeDone& done);
 
     const int threadCount_;
     Post post_;

@@ -91,12 +91,15 @@ void runPostedCalls() {
 void postToMainThread(std::function<void()> call) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) return;
+    bool wake = false;
     {
         const std::lock_guard lock(postedCalls().mutex);
+        // One wake-up of the event loop runs every call waiting by then: only
+        // the call that finds none waiting asks for one.
+        wake = postedCalls().calls.empty();
         postedCalls().calls.push_back(std::move(call));
     }
-    // A wake-up finds nothing left when an earlier one ran this call too.
-    QMetaObject::invokeMethod(app, &runPostedCalls, Qt::QueuedConnection);
+    if (wake) QMetaObject::invokeMethod(app, &runPostedCalls, Qt::QueuedConnection);
 }
 
 }  // namespace ostrel

@@ -124,6 +124,39 @@ TEST(DecoderPool, ANewerJobTakesTheWaitingOnesPlaceWhichIsNeverDecoded) {
     EXPECT_EQ(pool.decodedCount(), 2);
 }
 
+TEST(DecoderPool, ReplacingTakesOnlyAWaitingJobsPlaceAndItsMemory) {
+    TestLoop loop;
+    DecoderPool pool(1, loop.post());
+    const auto client = pool.newClient();
+    std::vector<int> shown;
+    const auto show = [&shown](DecodedPicture&& p) { shown.push_back(p.width); };
+    loop.holdPosts();
+    // Nothing of the client waits: the job is not taken.
+    EXPECT_FALSE(pool.replaceWaiting(client, jobOf(jpegOf(8, 8)), show));
+    EXPECT_EQ(pool.waiting(), 0u);
+    // The one thread decodes this and then blocks in the post.
+    pool.submit(client, jobOf(jpegOf(16, 8)), show);
+    loop.waitForPosts(1);
+    EXPECT_FALSE(pool.replaceWaiting(client, jobOf(jpegOf(8, 8)), show));  // it runs
+    DecodeJob queued = jobOf(jpegOf(24, 8));
+    ASSERT_TRUE(reservePixels(queued.buffer, 64 * 8 * 4));
+    const std::uint8_t* memory = queued.buffer.memory.get();
+    pool.submit(client, std::move(queued), show);
+    std::uint8_t* decodedInto = nullptr;
+    EXPECT_TRUE(pool.replaceWaiting(client, jobOf(jpegOf(40, 8)), [&](DecodedPicture&& p) {
+        decodedInto = p.buffer.memory.get();
+        shown.push_back(p.width);
+    }));
+    EXPECT_EQ(pool.waiting(), 1u);
+    EXPECT_EQ(pool.droppedCount(), 1);
+    loop.release();
+    loop.waitForPosts(2);
+    pool.shutdown();
+    loop.run();
+    EXPECT_EQ(shown, (std::vector<int>{16, 40}));
+    EXPECT_EQ(decodedInto, memory);  // the replaced job's memory went on with the new one
+}
+
 TEST(DecoderPool, ShutdownWithAFullQueueJoinsAfterTheRunningDecodeAndPostsNothingMore) {
     TestLoop loop;
     auto pool = std::make_unique<DecoderPool>(1, loop.post());

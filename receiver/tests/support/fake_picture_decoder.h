@@ -31,6 +31,15 @@ public:
         }
         jobs.push_back({client, std::move(job), std::move(done), JobState::Waiting});
     }
+    bool replaceWaiting(std::uint64_t client, DecodeJob job, DecodeDone done) override {
+        for (const Job& j : jobs) {
+            if (j.client == client && j.state == JobState::Waiting) {
+                submit(client, std::move(job), std::move(done));
+                return true;
+            }
+        }
+        return false;
+    }
     void cancel(std::uint64_t client) override {
         for (Job& j : jobs) {
             if (j.client == client && j.state == JobState::Waiting) j.state = JobState::Cancelled;
@@ -53,6 +62,12 @@ public:
         ++decoded;
         DecodeDone done = std::move(j.done);
         if (done) done(std::move(picture));
+    }
+    // Finishes every job still waiting, in the order they came.
+    void finishWaiting() {
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            if (jobs[i].state == JobState::Waiting) finish(i);
+        }
     }
     std::size_t count(JobState state) const {
         std::size_t n = 0;
