@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "platform/tests/support/qt_application.h"
+#include "platform/tests/support/quit_signal_cases.h"
 
 namespace ostrel {
 namespace {
 
-struct QuitSignalCase {
-    const char* name;
-    int signal;
-};
+using test::QuitSignalCase;
 
 class QuitSignalsTest : public ::testing::TestWithParam<QuitSignalCase> {};
 
@@ -75,11 +73,8 @@ TEST_P(QuitSignalsTest, HandlerBeforeComesBack) {
     ::sigaction(signal, &before, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest,
-                         ::testing::Values(QuitSignalCase{"TERM", SIGTERM},
-                                           QuitSignalCase{"INT", SIGINT},
-                                           QuitSignalCase{"HUP", SIGHUP}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest, test::QuitSignalCases(),
+                         test::QuitSignalCaseName);
 
 }  // namespace
 }  // namespace ostrel

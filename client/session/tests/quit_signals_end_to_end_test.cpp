@@ -15,6 +15,7 @@
 #include "client/session/filter_list.h"
 #include "client/session/recent_servers.h"
 #include "platform/tests/support/bundled_server.h"
+#include "platform/tests/support/quit_signal_cases.h"
 #include "platform/tests/support/scoped_env.h"
 #include "platform/tests/support/temp_folder.h"
 
@@ -23,10 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct QuitSignalCase {
-    const char* name;
-    int signal;
-};
+using test::QuitSignalCase;
 
 class QuitSignalsEndToEndTest : public ::testing::TestWithParam<QuitSignalCase> {
 protected:
@@ -123,11 +121,8 @@ TEST_P(QuitSignalsEndToEndTest, SavesAndEndsAsTheQuitCommandDoes) {
         EXPECT_FALSE(name.starts_with(".ostrel-") && !fs::is_symlink(data / name)) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsEndToEndTest,
-                         ::testing::Values(QuitSignalCase{"TERM", SIGTERM},
-                                           QuitSignalCase{"INT", SIGINT},
-                                           QuitSignalCase{"HUP", SIGHUP}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsEndToEndTest, test::QuitSignalCases(),
+                         test::QuitSignalCaseName);
 
 }  // namespace
 }  // namespace ostrel
