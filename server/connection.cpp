@@ -175,11 +175,14 @@ void Connection::reply(const std::string& code, ByteString message) {
     enqueue(code, std::move(owner), bytes, false);
 }
 
-void Connection::startPush(int sourceId, WallClock::time_point now, bool mayFollowEngines) {
+void Connection::startPush(int sourceId, WallClock::time_point now) {
     core_.engines.unfollow(number_);
     const std::optional<PlaybackEngine> engine =
         core_.engines.find(static_cast<std::int16_t>(sourceId));
-    if (engine && mayFollowEngines) {
+    // Live sources need a login only; following a playback engine is playing
+    // back. Checked on the engine looked up here, so one that another session
+    // makes meanwhile is not followed unchecked.
+    if (engine && allowed(kRightPlayback, "following a playback engine")) {
         logLine(LogLevel::Info, "following playback engine " + std::to_string(sourceId));
         push_ = Push{};
         push_->engine = static_cast<std::int16_t>(sourceId);

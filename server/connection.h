@@ -79,8 +79,8 @@ public:
     // Logins rejected in a row on this connection.
     int& loginFailuresInARow() { return loginFailures_; }
     // Follows a live source, or the playback engine of that id when there is
-    // one and `mayFollowEngines` (else "no data").
-    void startPush(int sourceId, WallClock::time_point now, bool mayFollowEngines = true);
+    // one and the user may play back (else "no data").
+    void startPush(int sourceId, WallClock::time_point now);
     // The corporate configuration the last stream list carried; from then on
     // each replacement brings a fresh stream list (onTimer).
     void setStreamListGeneration(std::uint64_t generation) { streamListGeneration_ = generation; }

@@ -104,11 +104,7 @@ void handleDataRequest(Connection& connection, const Request& request) {
     }
     // A field 5 of another length than 2 reads as source 0, as the codec says.
     const auto data = qmp::parseMessage<qmp::DataRequest>(request.fields);
-    // Live sources need a login only; following a playback engine is playing back.
-    const bool engine = connection.core().engines.find(data.sourceId).has_value();
-    const bool mayFollow =
-        !engine || connection.allowed(kRightPlayback, "following a playback engine");
-    connection.startPush(data.sourceId, WallClock::now(), mayFollow);
+    connection.startPush(data.sourceId, WallClock::now());
 }
 
 struct HandlerEntry {

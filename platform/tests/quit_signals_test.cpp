@@ -25,15 +25,25 @@ struct sigaction currentAction(int signal) {
 // event loop, once, and the handler does not stay for a second one.
 TEST_P(QuitSignalsTest, ReachesTheEventLoopOnce) {
     const int signal = GetParam().signal;
-    std::vector<int> received;
-    const QuitSignals quitSignals([&](int number) { received.push_back(number); });
-    ASSERT_EQ(quitSignals.caught(), QuitSignalNumbers());
-    ASSERT_EQ(::raise(signal), 0);
-    EXPECT_TRUE(received.empty());
-    ASSERT_TRUE(test::runEventsUntil([&] { return !received.empty(); }));
-    test::runEventsFor(20);
-    EXPECT_EQ(received, std::vector<int>{signal});
-    EXPECT_EQ(currentAction(signal).sa_handler, SIG_DFL);
+    // Started under nohup or from a script's background job, this program
+    // would have the signal ignored, which the object leaves alone: each case
+    // starts from the default action.
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    struct sigaction started {};
+    ASSERT_EQ(::sigaction(signal, &defaults, &started), 0);
+    {
+        std::vector<int> received;
+        const QuitSignals quitSignals([&](int number) { received.push_back(number); });
+        ASSERT_EQ(quitSignals.caught(), QuitSignalNumbers());
+        ASSERT_EQ(::raise(signal), 0);
+        EXPECT_TRUE(received.empty());
+        ASSERT_TRUE(test::runEventsUntil([&] { return !received.empty(); }));
+        test::runEventsFor(20);
+        EXPECT_EQ(received, std::vector<int>{signal});
+        EXPECT_EQ(currentAction(signal).sa_handler, SIG_DFL);
+    }
+    ::sigaction(signal, &started, nullptr);
 }
 
 // nohup and a script's background jobs start a program with the signal

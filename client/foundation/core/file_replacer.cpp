@@ -22,17 +22,19 @@ namespace {
 // name. The name is short and independent of the target's, so a target whose
 // name is as long as the file system allows can still be replaced; it starts
 // with a dot so it stays out of folder listings while it exists.
+// The letters of a temporary name, which the leftover sweep also goes by.
+constexpr std::string_view kTemporaryNameAlphabet =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
 std::string temporaryName() {
     static std::atomic<std::uint64_t> counter{0};
     thread_local std::mt19937_64 random{std::random_device{}() ^
                                         (static_cast<std::uint64_t>(::getpid()) << 32)};
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::uint64_t bits = random() ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
     std::string name(kTemporaryNamePrefix);
     for (std::size_t i = 0; i < kTemporaryNameLetters; ++i) {
-        name += kLetters[bits % (sizeof kLetters - 1)];
-        bits /= sizeof kLetters - 1;
+        name += kTemporaryNameAlphabet[bits % kTemporaryNameAlphabet.size()];
+        bits /= kTemporaryNameAlphabet.size();
     }
     return name;
 }
@@ -178,12 +180,8 @@ bool IsTemporaryFileName(std::string_view name) {
     if (name.size() != kTemporaryNamePrefix.size() + kTemporaryNameLetters ||
         !name.starts_with(kTemporaryNamePrefix))
         return false;
-    for (const char c : name.substr(kTemporaryNamePrefix.size())) {
-        const bool letterOrDigit =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!letterOrDigit) return false;
-    }
-    return true;
+    return name.substr(kTemporaryNamePrefix.size()).find_first_not_of(kTemporaryNameAlphabet) ==
+           std::string_view::npos;
 }
 
 std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
