@@ -301,11 +301,10 @@ private:
     // failure can make the type 5.
     std::uint64_t newestSeq_ = 0;
     // At most one decode of the control is in the pool at a time (queued or
-    // running): the one numbered inFlightSeq_. A picture decoded since the
+    // running): the one numbered newestSeq_. A picture decoded since the
     // last poll is unshown until the next; meanwhile newer bytes only wait.
     // A poll that finds the bytes waiting behind a running decode has them
     // sent as soon as that decode is back (owed).
-    std::uint64_t inFlightSeq_ = 0;
     bool decodeInFlight_ = false;
     bool unshownPicture_ = false;
     bool decodeOwed_ = false;

@@ -129,7 +129,6 @@ DecodeDone OstrelRec::resultCall(std::uint64_t seq) const {
 void OstrelRec::sentWaitingPicture(std::uint64_t seq) {
     lastSeq_ = seq;
     newestSeq_ = seq;
-    inFlightSeq_ = seq;
     decodeInFlight_ = true;
     decodeOwed_ = false;
     hasWaitingPicture_ = false;
@@ -163,7 +162,7 @@ bool OstrelRec::replaceWaitingDecode() {
 void OstrelRec::takeDecoded(std::uint64_t seq, bool newest, std::int32_t frameID,
                             std::shared_ptr<const ByteString> jpeg, DecodedPicture&& decoded) {
     ++decodeCount_;
-    if (newest && seq == inFlightSeq_ && decodeInFlight_) {
+    if (newest && seq == newestSeq_ && decodeInFlight_) {
         decodeInFlight_ = false;
         // A failure raises a debug event, whose handler may close the control.
         const auto alive = alive_;

@@ -303,8 +303,7 @@ void Player::EndSearchBeforeReload() {
     // The day's graph is asked for on the same session: the search ends as
     // its Cancel ends it, and the server's late answer is dropped as one in
     // the wrong state.
-    if (state_ != PlayerState::PlayerMotionSearching && state_ != PlayerState::PlayerTextSearching)
-        return;
+    if (!Searching()) return;
     SendCancelRequest();
     SearchEndedWithoutAnswer();
 }

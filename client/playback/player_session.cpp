@@ -111,8 +111,7 @@ void Player::SetPlaybackDate(double playbackDate) {
 void Player::ConnectToSource() {
     // A search still running ends with the session it runs on: no answer
     // will come, and the play button must not stay its Cancel.
-    if (state_ == PlayerState::PlayerMotionSearching || state_ == PlayerState::PlayerTextSearching)
-        SearchEndedWithoutAnswer();
+    if (Searching()) SearchEndedWithoutAnswer();
     state_ = PlayerState::PlayerConnecting;
     road_.timer().setEnabled(false);
     road_.clearBuffer();
@@ -122,8 +121,7 @@ void Player::ConnectToSource() {
 }
 
 void Player::Disconnect() {
-    if (state_ == PlayerState::PlayerMotionSearching || state_ == PlayerState::PlayerTextSearching)
-        SearchEndedWithoutAnswer();
+    if (Searching()) SearchEndedWithoutAnswer();
     state_ = PlayerState::PlayerDisconnected;
     road_.socket().close();
     road_.clearBuffer();

@@ -318,6 +318,10 @@ private:
     void ProcessProgressIndicator(const QmPFieldMap& fields);
     void ProcessSearchResponse(const QmPFieldMap& fields);
     void SearchEndedWithoutAnswer();
+    bool Searching() const {
+        return state_ == PlayerState::PlayerMotionSearching ||
+               state_ == PlayerState::PlayerTextSearching;
+    }
     // A day reload meets a running search: it is cancelled and ended here.
     void EndSearchBeforeReload();
     bool RepeatThroughMonitor(bool motion, std::uint8_t mdType);
