@@ -27,6 +27,7 @@
 #include "client/session/player_tool_dialog.h"
 #include "client/session/settings_dialog.h"
 #include "client/session/tests/support/fake_receiver.h"
+#include "client/session/tests/support/test_main_form.h"
 #include "client/session/text_search_dialog.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
@@ -81,16 +82,11 @@ const ToolWindowCase kCases[] = {
 class ToolWindowBackgroundTest : public ::testing::TestWithParam<std::tuple<ToolWindowCase, bool>> {
 protected:
     void SetUp() override {
-        MainFormOptions options;
+        MainFormOptions options = test::testMainFormOptions({}, folder.file("Ostrel2.conf"));
         options.sessionPlatform = [this] { return sessionPlatform.make(); };
         options.playerPlatform = [this] { return playerPlatform.make(); };
-        options.settingsFile = folder.file("Ostrel2.conf");
-        options.loadSkin = [] { return true; };
-        options.showModalMessage = [](const std::u16string&) {};
-        options.endProgram = [] {};
         options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
-        form = std::make_unique<MainForm>(std::move(options));
-        form->Form_Load();
+        form = test::loadMainForm(std::move(options));
         form->wallWidget().StopTimer();
         form->app().Rights = UserRights(511);
         form->app().UpdateMenuState(form->app().Rights);
