@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "base/little_endian.h"
+#include "base/system_random.h"
 #include "receiver/protocol/messages.h"
 #include "server/recordings.h"
 #include "server/request_handlers.h"
@@ -32,11 +34,13 @@ std::string addressOf(const std::string& peer) {
 }
 
 // 64 bits from the system's random source: the id is the challenge of the
-// login proof, so it must not repeat or be guessed.
-std::string randomSessionId() {
+// login proof, so it must not repeat or be guessed. Empty when the system
+// has no random bits to give.
+std::optional<std::string> randomSessionId() {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::random_device device;
-    const std::uint64_t bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    const std::optional<std::uint64_t> random = SystemRandom64();
+    if (!random) return std::nullopt;
+    const std::uint64_t bits = *random;
     std::string id;
     for (int i = 0; i < 16; ++i) id.push_back(kHex[(bits >> (4 * i)) & 15]);
     return id;
@@ -109,7 +113,7 @@ Connection::Connection(ServerCore& core, UniqueFd socket, int number, std::strin
       faults_(core.faults.connectionScript(number)),
       received_(4096, kReceiveBufferMax),
       random_(static_cast<std::minstd_rand::result_type>(
-          std::random_device{}() ^ static_cast<unsigned>(number * 2654435761u))),
+          SystemRandom64().value_or(0) ^ static_cast<unsigned>(number * 2654435761u))),
       wake_(std::move(wake)) {
     loginDeadline_ = WallClock::now() + secondsAsMillis(core_.config.loginTimeout);
     if (!faults_.empty()) logLine(LogLevel::Info, "fault script active for this connection");
@@ -161,12 +165,21 @@ void Connection::replyToLogin(ByteString answer, Millis delay, bool thenClose) {
     heldLogin_ = HeldLogin{std::move(answer), WallClock::now() + delay, thenClose};
 }
 
-void Connection::startSession() {
-    sessionId_ = faults_.emptySessionId ? std::string() : randomSessionId();
+bool Connection::startSession() {
+    if (faults_.emptySessionId) {
+        sessionId_.clear();
+    } else if (auto id = randomSessionId()) {
+        sessionId_ = std::move(*id);
+    } else {
+        logLine(LogLevel::Error, std::string("no random session id: ") + std::strerror(errno));
+        closeWhenFlushed_ = true;
+        return false;
+    }
     hasSession_ = true;
     setUser(nullptr);  // a new session needs a new login
     push_.reset();
     core_.engines.unfollow(number_);
+    return true;
 }
 
 void Connection::reply(const std::string& code, ByteString message) {

@@ -57,7 +57,8 @@ public:
     const FaultScript& faults() const { return faults_; }
     void logLine(LogLevel level, const std::string& text);
     void reply(const std::string& code, ByteString message);
-    void startSession();
+    // False (and the connection closes) when no session id can be drawn.
+    bool startSession();
     const std::string& sessionId() const { return sessionId_; }
     bool hasSession() const { return hasSession_; }
     bool loggedIn() const { return user_ != nullptr; }

@@ -34,7 +34,7 @@ bool sameBytes(ByteView a, ByteView b) {
 }
 
 void handleSessionRequest(Connection& connection, const Request&) {
-    connection.startSession();
+    if (!connection.startSession()) return;
     connection.reply("0011", buildSessionResponse(connection.sessionId(),
                                                   connection.core().config.checkedFrames));
 }

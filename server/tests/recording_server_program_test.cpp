@@ -161,7 +161,10 @@ TEST(RecordingServerProgram, OutOfDescriptorsItWaitsSaysSoOnceAndGoesOnWhenOneCl
         auto c = std::make_unique<TestClient>(static_cast<std::uint16_t>(port));
         ASSERT_TRUE(c->connected());  // the kernel's backlog takes it
         ASSERT_TRUE(c->send(qmp::SessionRequest{}));
-        if (c->nextWithCode("0011", std::chrono::milliseconds(300))) {
+        // The first surely has a descriptor: a slow machine gets its time.
+        const auto wait =
+            served.empty() ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(300);
+        if (c->nextWithCode("0011", wait)) {
             served.push_back(std::move(c));
         } else {
             waiting.push_back(std::move(c));
@@ -170,8 +173,16 @@ TEST(RecordingServerProgram, OutOfDescriptorsItWaitsSaysSoOnceAndGoesOnWhenOneCl
     ASSERT_FALSE(served.empty());
     ASSERT_FALSE(waiting.empty());
     // A while out of descriptors: one line says so.
+    std::string errors;
+    const auto logged = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (countOf(errors, "Too many open files") == 0 &&
+           std::chrono::steady_clock::now() < logged) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        errors += readAll(server.stderrFd);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(countOf(readAll(server.stderrFd), "Too many open files"), 1u);
+    errors += readAll(server.stderrFd);
+    EXPECT_EQ(countOf(errors, "Too many open files"), 1u) << errors;
 
     served.front().reset();
     bool answered = false;

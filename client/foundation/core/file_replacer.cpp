@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/system_random.h"
 #include "client/foundation/core/unique_fd.h"
 
 namespace ostrel {
@@ -28,7 +29,7 @@ constexpr std::string_view kTemporaryNameAlphabet =
 
 std::string temporaryName() {
     static std::atomic<std::uint64_t> counter{0};
-    thread_local std::mt19937_64 random{std::random_device{}() ^
+    thread_local std::mt19937_64 random{SystemRandom64().value_or(0) ^
                                         (static_cast<std::uint64_t>(::getpid()) << 32)};
     std::uint64_t bits = random() ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
     std::string name(kTemporaryNamePrefix);
