@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "client/playback/avi_export.h"
-#include "client/playback/avi_export_file.h"
+#include "client/playback/export/avi_export.h"
+#include "client/playback/export/avi_export_file.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "bench/qt_bench_main.h"
 #include "client/foundation/pictures/jpeg_decoder.h"
 #include "client/foundation/pictures/shared_decoder_pool.h"
-#include "client/session/app_mod_player.h"
-#include "client/session/ostrel_rec_receiver.h"
+#include "client/session/adapters/app_mod_player.h"
+#include "client/session/server_session/ostrel_rec_receiver.h"
 
 namespace ostrel::bench {
 

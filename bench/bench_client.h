@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "client/foundation/pictures/decoder_pool.h"
-#include "client/session/app_mod.h"
+#include "client/session/state/app_mod.h"
 #include "platform/tests/support/bundled_server.h"
 
 namespace ostrel::bench {

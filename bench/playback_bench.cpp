@@ -35,11 +35,11 @@
 
 #include "bench/bench_client.h"
 #include "client/monitors/wall_refresh.h"
-#include "client/playback/player_session.h"
-#include "client/session/app_mod.h"
-#include "client/session/app_mod_player.h"
-#include "client/session/app_mod_wall_host.h"
-#include "client/session/ostrel_rec_receiver.h"
+#include "client/playback/player/player_session.h"
+#include "client/session/adapters/app_mod_player.h"
+#include "client/session/adapters/app_mod_wall_host.h"
+#include "client/session/server_session/ostrel_rec_receiver.h"
+#include "client/session/state/app_mod.h"
 #include "platform/tests/support/bundled_server.h"
 
 namespace ostrel {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "client/foundation/ui/qt_print_surface.h"
-#include "client/session/monitor_printout.h"
-#include "client/session/monitor_printout_wall.h"
+#include "client/session/printout/monitor_printout.h"
+#include "client/session/printout/monitor_printout_wall.h"
 
 namespace ostrel {
 namespace {

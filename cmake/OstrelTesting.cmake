@@ -44,8 +44,10 @@ function(ostrel_add_tests folder)
     set(use_pch OFF)
   endif()
   set(dir ${CMAKE_SOURCE_DIR}/${folder})
-  file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp)
-  file(GLOB support_sources CONFIGURE_DEPENDS ${dir}/tests/support/*.cpp)
+  # The folder's tests and those of its feature subfolders; a test keeps
+  # the folder's prefix wherever in it the test sits.
+  file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp ${dir}/*/tests/*_test.cpp)
+  file(GLOB support_sources CONFIGURE_DEPENDS ${dir}/tests/support/*.cpp ${dir}/*/tests/support/*.cpp)
   list(FILTER support_sources EXCLUDE REGEX "/test_main\\.cpp$")
   if(folder STREQUAL "platform")
     set(support_sources "")  # the shared support is linked as OstrelTestSupport
@@ -136,6 +138,16 @@ function(ostrel_glob_sources var)
     list(APPEND all ${found})
   endforeach()
   set(${var} ${all} PARENT_SCOPE)
+endfunction()
+
+# ostrel_glob_feature_sources(<var> <folder>): the sources of a folder that
+# groups its features in subfolders (one level), without their tests and
+# tools.
+function(ostrel_glob_feature_sources var folder)
+  file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*/*.cpp)
+  list(FILTER found EXCLUDE REGEX "/(tests|tools)/[^/]*$")
+  set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
 # ostrel_library(<name> STATIC|SHARED <sources...>): a library that may still

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "client/foundation/core/protocol_values.h"
-#include "client/playback/avi_export.h"
+#include "client/playback/export/avi_export.h"
 #include "receiver/protocol/messages.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/session/main_session.h"
+#include "client/session/server_session/main_session.h"
 #include "client/session/tests/support/fake_session_host.h"
 #include "fuzz/fuzz_steps.h"
 #include "platform/fake_session_platform.h"

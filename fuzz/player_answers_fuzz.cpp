@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "client/playback/player_session.h"
+#include "client/playback/player/player_session.h"
 #include "client/playback/tests/support/fake_player_host.h"
 #include "fuzz/fuzz_steps.h"
 #include "platform/fake_session_platform.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "client/session/filter_list.h"
-#include "client/session/recent_servers.h"
+#include "client/session/state/filter_list.h"
+#include "client/session/state/recent_servers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ostrel::ByteView bytes(reinterpret_cast<const char*>(data), size);

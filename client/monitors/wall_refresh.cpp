@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "client/playback/g711_codec.h"
+#include "client/playback/sound/g711_codec.h"
 
 namespace ostrel {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/byte_string.h"
-#include "client/session/login_dialog_state.h"
+#include "client/session/dialogs/login_dialog_state.h"
 
 namespace ostrel {
 

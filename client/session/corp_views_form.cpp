@@ -13,7 +13,7 @@
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/profiles/profile_file.h"
 #include "client/profiles/qt_profile_main_window.h"
-#include "client/session/app_mod.h"
+#include "client/session/state/app_mod.h"
 #include "client/session/tool_window_holder.h"
 
 namespace ostrel {

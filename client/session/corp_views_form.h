@@ -20,7 +20,7 @@
 #include "base/byte_string.h"
 #include "client/profiles/corp_views.h"
 #include "client/profiles/profile_records.h"
-#include "client/session/client_windows.h"
+#include "client/session/state/client_windows.h"
 #include "client/session/tool_window_keys.h"
 
 class QTreeWidget;

@@ -10,9 +10,9 @@
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/core/file_replacer.h"
 #include "client/foundation/core/settings_store.h"
-#include "client/playback/avi_file_name.h"
+#include "client/playback/export/avi_file_name.h"
 #include "client/session/command_line.h"
-#include "client/session/main_form.h"
+#include "client/session/main_window/main_form.h"
 #include "platform/quit_signals.h"
 
 int main(int argc, char** argv) {

@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "client/session/client_windows.h"
 #include "client/session/monitor_tool_state.h"
+#include "client/session/state/client_windows.h"
 #include "client/session/tool_window_keys.h"
 
 class QComboBox;

@@ -19,13 +19,13 @@
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
-#include "client/playback/player_controls.h"
-#include "client/playback/player_session.h"
-#include "client/playback/timeline_widget.h"
+#include "client/playback/player/player_controls.h"
+#include "client/playback/player/player_session.h"
+#include "client/playback/player/timeline_widget.h"
 #include "client/profiles/qt_profile_main_window.h"
-#include "client/session/app_mod.h"
-#include "client/session/hot_keys.h"
-#include "client/session/key_codes.h"
+#include "client/session/commands/hot_keys.h"
+#include "client/session/commands/key_codes.h"
+#include "client/session/state/app_mod.h"
 
 namespace ostrel {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "client/playback/player_host.h"
+#include "client/playback/player/player_host.h"
 
 class QAction;
 class QKeyEvent;

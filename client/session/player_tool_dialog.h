@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "client/session/client_windows.h"
 #include "client/session/player_tool_state.h"
+#include "client/session/state/client_windows.h"
 #include "client/session/tool_window_keys.h"
 
 class QButtonGroup;

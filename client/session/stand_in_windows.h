@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "client/session/client_windows.h"
-#include "client/session/playback_services.h"
-#include "client/session/profile_services.h"
+#include "client/session/adapters/playback_services.h"
+#include "client/session/adapters/profile_services.h"
+#include "client/session/state/client_windows.h"
 
 namespace ostrel {
 

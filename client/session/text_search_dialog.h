@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "client/session/client_windows.h"
+#include "client/session/state/client_windows.h"
 #include "client/session/text_search_state.h"
 #include "client/session/tool_window_keys.h"
 

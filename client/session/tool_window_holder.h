@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "client/foundation/ui/tool_window_frame.h"
-#include "client/session/app_mod.h"
-#include "client/session/widget_window.h"
+#include "client/session/state/app_mod.h"
+#include "client/session/state/widget_window.h"
 
 namespace ostrel {
 

@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "client/session/app_mod.h"
-#include "client/session/hot_keys.h"
-#include "client/session/key_codes.h"
+#include "client/session/commands/hot_keys.h"
+#include "client/session/commands/key_codes.h"
+#include "client/session/state/app_mod.h"
 
 namespace ostrel {
 

@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "client/session/hot_keys.h"
+#include "client/session/commands/hot_keys.h"
 
 class QEvent;
 class QKeyEvent;

@@ -3,7 +3,7 @@
 // A printer as the monitor printout draws on it: a page of device pixels
 // with a font, text measuring, a line of text at a position, a picture
 // scaled into a rectangle, a new page, the end of the job and its abort.
-// Plain C++ so the layout (client/session/monitor_printout.h) runs without
+// Plain C++ so the layout (client/session/printout/monitor_printout.h) runs without
 // a printer; the Qt one is QtPrintSurface (client/foundation/ui/qt_print_surface.h).
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include "client/monitors/skin_bitmap.h"
 #include "client/monitors/tests/support/fake_wall_host.h"
 #include "client/monitors/wall_widget.h"
-#include "client/playback/g711_codec.h"
+#include "client/playback/sound/g711_codec.h"
 #include "platform/tests/support/qt_application.h"
 
 namespace ostrel {

@@ -25,8 +25,8 @@
 #include <string>
 
 #include "client/foundation/ui/message_form.h"
-#include "client/playback/browser.h"
-#include "client/session/main_form.h"
+#include "client/playback/browser/browser.h"
+#include "client/session/main_window/main_form.h"
 #include "client/session/player_tool_dialog.h"
 #include "client/session/stand_in_windows.h"
 #include "client/session/tests/support/test_main_form.h"

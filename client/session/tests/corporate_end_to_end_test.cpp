@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "client/foundation/core/settings_store.h"
-#include "client/session/client_settings.h"
-#include "client/session/main_form.h"
+#include "client/session/main_window/main_form.h"
+#include "client/session/state/client_settings.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"

@@ -18,7 +18,7 @@
 #include "client/profiles/demo_profiles.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/profile_window_controls.h"
-#include "client/session/main_form.h"
+#include "client/session/main_window/main_form.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"

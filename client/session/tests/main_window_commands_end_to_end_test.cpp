@@ -21,7 +21,7 @@
 #include "client/profiles/demo_profiles.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
-#include "client/session/monitor_printout_wall.h"
+#include "client/session/printout/monitor_printout_wall.h"
 #include "client/session/tests/support/recording_player.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"

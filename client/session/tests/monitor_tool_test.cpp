@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "client/foundation/core/translation.h"
-#include "client/session/app_mod.h"
 #include "client/session/stand_in_windows.h"
+#include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_tools.h"
 #include "platform/tests/support/qt_application.h"

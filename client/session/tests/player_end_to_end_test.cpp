@@ -14,10 +14,10 @@
 #include <sstream>
 
 #include "client/profiles/profile_window_controls.h"
-#include "client/session/app_mod.h"
-#include "client/session/app_mod_player.h"
+#include "client/session/adapters/app_mod_player.h"
 #include "client/session/player_form.h"
 #include "client/session/player_tool_dialog.h"
+#include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"

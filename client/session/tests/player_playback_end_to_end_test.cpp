@@ -16,7 +16,7 @@
 #include "client/foundation/pictures/cdib_section.h"
 #include "client/profiles/profile_file.h"
 #include "client/profiles/profile_window_controls.h"
-#include "client/session/main_form.h"
+#include "client/session/main_window/main_form.h"
 #include "client/session/tests/support/player_end_to_end.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"

@@ -17,12 +17,12 @@
 #include <map>
 
 #include "client/foundation/core/protocol_values.h"
-#include "client/playback/audio_output.h"
-#include "client/playback/playback_clock.h"
-#include "client/playback/player_session.h"
-#include "client/session/app_mod.h"
-#include "client/session/app_mod_player.h"
+#include "client/playback/player/playback_clock.h"
+#include "client/playback/player/player_session.h"
+#include "client/playback/sound/audio_output.h"
+#include "client/session/adapters/app_mod_player.h"
 #include "client/session/player_form.h"
+#include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/text_search_dialog.h"
 #include "platform/tests/support/bundled_server.h"

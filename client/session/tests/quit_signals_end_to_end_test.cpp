@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "client/session/filter_list.h"
-#include "client/session/recent_servers.h"
+#include "client/session/state/filter_list.h"
+#include "client/session/state/recent_servers.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/quit_signal_cases.h"
 #include "platform/tests/support/scoped_env.h"

@@ -21,8 +21,8 @@
 #include <string>
 
 #include "client/foundation/ui/message_form.h"
-#include "client/playback/text_count.h"
-#include "client/session/main_form.h"
+#include "client/playback/text_count/text_count.h"
+#include "client/session/main_window/main_form.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"

@@ -21,9 +21,9 @@
 
 #include "client/foundation/pictures/shared_decoder_pool.h"
 #include "client/monitors/wall_refresh.h"
-#include "client/session/app_mod.h"
-#include "client/session/app_mod_wall_host.h"
-#include "client/session/ostrel_rec_receiver.h"
+#include "client/session/adapters/app_mod_wall_host.h"
+#include "client/session/server_session/ostrel_rec_receiver.h"
+#include "client/session/state/app_mod.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
 #include "server/recording_server.h"

@@ -17,10 +17,10 @@
 #include <set>
 
 #include "client/monitors/wall_refresh.h"
-#include "client/playback/audio_track_pool.h"
-#include "client/session/app_mod.h"
-#include "client/session/app_mod_wall_host.h"
-#include "client/session/ostrel_rec_receiver.h"
+#include "client/playback/sound/audio_track_pool.h"
+#include "client/session/adapters/app_mod_wall_host.h"
+#include "client/session/server_session/ostrel_rec_receiver.h"
+#include "client/session/state/app_mod.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"

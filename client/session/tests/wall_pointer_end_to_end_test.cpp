@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "client/monitors/wall_widget.h"
-#include "client/session/main_form.h"
-#include "client/session/main_form_wall.h"
+#include "client/session/main_window/main_form.h"
+#include "client/session/main_window/main_form_wall.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"

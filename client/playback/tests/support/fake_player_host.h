@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "client/playback/player_host.h"
-#include "client/playback/player_session.h"
+#include "client/playback/player/player_host.h"
+#include "client/playback/player/player_session.h"
 
 namespace ostrel::testing {
 

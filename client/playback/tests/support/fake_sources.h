@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "client/playback/browser_state.h"
+#include "client/playback/browser/browser_state.h"
 
 namespace ostrel::test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/foundation/core/code_page.h"
-#include "client/playback/text_count_session.h"
+#include "client/playback/text_count/text_count_session.h"
 #include "receiver/protocol/qmp_frame.h"
 
 namespace ostrel::test {

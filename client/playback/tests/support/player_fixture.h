@@ -14,7 +14,7 @@
 #include <string>
 
 #include "client/foundation/core/field_codec.h"
-#include "client/playback/player_session.h"
+#include "client/playback/player/player_session.h"
 #include "client/playback/tests/support/fake_player_host.h"
 #include "platform/fake_session_platform.h"
 #include "receiver/protocol/messages.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/playback/text_count_report.h"
+#include "client/playback/text_count/text_count_report.h"
 
 namespace ostrel::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/session/pooled_receiver.h"
+#include "client/session/state/pooled_receiver.h"
 
 namespace ostrel::test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/foundation/core/code_page.h"
-#include "client/session/main_session_host.h"
+#include "client/session/server_session/main_session_host.h"
 #include "receiver/protocol/messages.h"
 
 namespace ostrel::testing {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "client/monitors/sw_monitor_lib.h"
-#include "client/session/wall_pointer.h"
+#include "client/session/main_window/wall_pointer.h"
 
 namespace ostrel::test {
 

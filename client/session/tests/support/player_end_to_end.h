@@ -14,8 +14,8 @@
 
 #include "base/byte_string.h"
 #include "client/profiles/profile_file.h"
-#include "client/session/app_mod.h"
-#include "client/session/main_form.h"
+#include "client/session/main_window/main_form.h"
+#include "client/session/state/app_mod.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/scoped_env.h"

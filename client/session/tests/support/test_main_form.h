@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/byte_string.h"
-#include "client/session/main_form.h"
+#include "client/session/main_window/main_form.h"
 #include "platform/tests/support/qt_application.h"
 
 namespace ostrel::test {

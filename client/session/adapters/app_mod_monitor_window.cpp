@@ -1,0 +1,333 @@
+#include "client/session/adapters/app_mod_monitor_window.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QScreen>
+#include <array>
+#include <optional>
+
+#include "client/foundation/core/code_page.h"
+#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/qt_print_surface.h"
+#include "client/monitors/monitor_widget.h"
+#include "client/profiles/profile_window_controls.h"
+#include "client/session/adapters/app_mod_wall_host.h"
+#include "client/session/commands/key_codes.h"
+#include "client/session/main_window/tile_search_commands.h"
+#include "client/session/printout/monitor_printout_wall.h"
+#include "client/session/state/app_mod.h"
+#include "client/session/state/widget_window.h"
+#include "receiver/ostrel_rec.h"
+
+namespace ostrel {
+
+namespace {
+
+// New windows keep clear of the main window strip by this much (twips).
+constexpr std::int32_t kClearOfMainWindow = 100;
+
+std::int32_t screenTwips(bool width) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return 0;
+    const QRect g = screen->geometry();
+    return (width ? g.width() : g.height()) * kTwipsPerPixel;
+}
+
+class AppModMonitorWindow;
+
+// The client state as one monitor window's form sees it.
+class AppModMonitorHost final : public MonitorFormHost {
+public:
+    AppModMonitorHost(AppMod& app, const MonitorWindowOptions& options)
+        : app_(app), options_(options) {}
+
+    std::uint8_t GetMotionPerc(std::int16_t r) const override {
+        const OstrelRec* c = control(r);
+        return c != nullptr ? c->GetMotionPerc() : 0;
+    }
+    double GetFPS(std::int16_t r) const override {
+        const OstrelRec* c = control(r);
+        return c != nullptr ? c->GetFPS() : 0;
+    }
+    ByteString GetSrcName(std::int16_t r) const override {
+        const PooledReceiver* p = app_.Receiver(r);
+        return p != nullptr ? p->GetSrcName() : ByteString();
+    }
+    std::int16_t GetSrcID(std::int16_t r) const override {
+        const PooledReceiver* p = app_.Receiver(r);
+        return p != nullptr ? p->GetSrcID() : std::int16_t{-1};
+    }
+    bool IsReceiverOwnedByPlayer(std::int16_t r) const override {
+        return app_.IsReceiverOwnedByPlayer(r);
+    }
+    std::int16_t PlayerOfReceiver(std::int16_t r) const override {
+        const std::int16_t p = app_.FindPlayerOfReceiver(r);
+        return p >= 1 && p <= app_.LastPlayerSlot() && app_.Player(p) != nullptr ? p
+                                                                                 : std::int16_t{-1};
+    }
+    bool HasRight(std::int32_t bit) const override { return (app_.Rights.word() & bit) != 0; }
+    char16_t DecimalSign() const override {
+        const QString sign = QLocale().decimalPoint();
+        return sign.isEmpty() ? u'.' : static_cast<char16_t>(sign.at(0).unicode());
+    }
+
+    bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
+    std::int16_t LastMonitorSlot() const override { return app_.LastMonitorSlot(); }
+    MonitorForm* Form(std::int16_t slot) override { return MonitorFormOf(app_.Monitor(slot)); }
+    std::int16_t CreateMonitor() override {
+        if (app_.SingleWindowMode()) return -1;
+        return app_.CreateMonitor();
+    }
+    void CloseMonitor(std::int16_t slot) override { app_.CloseMonitor(slot); }
+    std::int16_t GeneralMonitorIndex() const override { return app_.wall().GeneralMonitorIndex; }
+    void SetGeneralMonitorIndex(std::int16_t slot) override {
+        app_.wall().GeneralMonitorIndex = slot;
+    }
+    std::int32_t MainWindowRight() const override {
+        return options_.mainWindowRight ? options_.mainWindowRight() : 0;
+    }
+    std::int32_t ScreenWidth() const override { return screenTwips(true); }
+    std::int32_t ScreenHeight() const override { return screenTwips(false); }
+
+    void OpenPlayer(const std::vector<std::int16_t>& sources) override {
+        OpenPlayerForSources(app_, sources);
+    }
+    void SearchMotion(std::int16_t player, std::int16_t monitor, std::int16_t sourceId,
+                      const MotionArea& a) override {
+        if (PlayerWindow* p = app_.Player(player))
+            p->SearchMotion(monitor, sourceId, a.left, a.top, a.width, a.height);
+    }
+    void SearchNextFrame(std::int16_t player, std::int16_t monitor, std::int16_t sourceId,
+                         std::uint8_t code) override {
+        if (PlayerWindow* p = app_.Player(player)) p->SearchNextFrame(monitor, sourceId, code);
+    }
+    void TextSearch(std::int16_t monitor, std::int16_t player, std::int16_t sourceId,
+                    ByteView sourceName) override {
+        app_.TextSearch().InitSearch(monitor, player, sourceId, sourceName, 0);
+    }
+    void TextReport(std::int16_t monitor, std::int16_t player, std::int16_t sourceId) override {
+        app_.TextCount().InitSearch(monitor, player, sourceId);
+    }
+    void ShowProperties(std::int16_t monitor) override {
+        MonitorToolWindow& tool = app_.MonitorTool();
+        tool.Switch(app_.MonitorOrdinal(monitor));
+        if (options_.updateToolBar) options_.updateToolBar();
+        if (options_.pumpEvents) options_.pumpEvents();
+        if (ClientWindow* shown = app_.ExistingTool(ToolWindowKind::MonitorTool))
+            shown->TakeFocus();
+    }
+    void Activated(std::int16_t monitor) override {
+        if (!app_.IsToolVisible(ToolWindowKind::MonitorTool)) return;
+        app_.MonitorTool().Switch(app_.MonitorOrdinal(monitor));
+        if (options_.updateToolBar) options_.updateToolBar();
+        if (options_.pumpEvents) options_.pumpEvents();
+    }
+    void Print(const QImage& client) override {
+        const PrintPicture picture = CopyTilePicture(client, 0, 0, client.width(), client.height());
+        std::unique_ptr<PrintSurface> surface =
+            options_.printSurface ? options_.printSurface() : QtPrintSurface::DefaultPrinter();
+        // At the picture's screen size, as the wall's tile print (PrintTilePicture).
+        const PrintError error = PrintTilePicture(*surface, picture);
+        if (const std::u16string message = PrintOutcomeMessage(error, *surface); !message.empty())
+            ShowMessage(message);
+    }
+    void ToClipboard(const QImage& client, int left, int top, int width, int height) override {
+        const PrintPicture picture = CopyTilePicture(client, left, top, width, height);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard == nullptr) {
+            ShowMessage(u"The clipboard cannot be reached.");
+            return;
+        }
+        clipboard->clear();
+        clipboard->setImage(PrintPictureImage(picture));
+    }
+    void ShowMessage(const std::u16string& text) override {
+        if (options_.showMessage) options_.showMessage(text);
+    }
+    void OtherKey(std::uint16_t keyCode, std::uint16_t shift, std::int16_t monitor) override {
+        app_.HandleWindowKey(KeyPress{keyCode, shift}, kStageAfterMonitor, monitor);
+    }
+    void EnterHandler() override {
+        handlers_.Enter([this] { return app_.MonitorHandler(); });
+    }
+    // Leaving the last scope may destroy this window, and this object with it.
+    void LeaveHandler() override { handlers_.Leave(); }
+
+private:
+    OstrelRec* control(std::int16_t r) const {
+        PooledReceiver* p = app_.Receiver(r);
+        return p != nullptr ? p->control() : nullptr;
+    }
+
+    AppMod& app_;
+    MonitorWindowOptions options_;
+    NestedHandlerScope<MonitorWindow> handlers_;
+};
+
+// The widget goes at the next turn of the event loop: an unload can come
+// from inside the window's own handler.
+class AppModMonitorWindow final : public MonitorWindow, public ProfileMonitorControl {
+public:
+    AppModMonitorWindow(AppMod& app, MonitorWindowOptions options)
+        : app_(app), host_(app, options) {
+        if (options.receivers == nullptr) {
+            ownReceivers_ = std::make_unique<AppModWallHost>(app, WallMainWindowHooks{});
+            options.receivers = ownReceivers_.get();
+        }
+        widget_ = new MonitorWidget(host_, *options.receivers);
+        if (options.frameMarginWidth >= 0)
+            widget_->setFrameMargins(options.frameMarginWidth, options.frameMarginHeight);
+        widget_->onKey = [this](int key, int modifiers) {
+            const KeyPress press = ToKeyPress(key, Qt::KeyboardModifiers(modifiers));
+            widget_->form().Form_KeyDown(press.keyCode, press.shift);
+        };
+        widget_->onUserClose = [this] { app_.CloseMonitor(widget_->form().MonitorIndex); };
+        // Clear of the main window strip.
+        const std::int32_t mainRight = options.mainWindowRight ? options.mainWindowRight() : 0;
+        if (widget_->Left() - mainRight < kClearOfMainWindow)
+            widget_->Move(mainRight + kClearOfMainWindow, widget_->Top(), widget_->Width(),
+                          widget_->Height());
+    }
+
+    ~AppModMonitorWindow() override {
+        if (!widget_) return;
+        widget_->Detach();
+        RetireWidget(widget_);
+    }
+
+    MonitorForm& form() { return widget_->form(); }
+    const MonitorForm& form() const { return widget_->form(); }
+    MonitorWidget* widget() { return widget_; }
+
+    // --- ClientWindow ---
+    bool IsVisible() const override { return WidgetVisible(widget_); }
+    void SetVisible(bool visible) override { SetWidgetVisible(widget_, visible); }
+    void TakeFocus() override { FocusWidget(widget_); }
+    void LoadLanguage() override {}
+
+    // --- MonitorWindow ---
+    std::int16_t GetReceiver() const override { return form().GetReceiver(); }
+    void SetVolume(std::int16_t volume) override { form().SetVolume(volume); }
+    std::int16_t GetVolume() const override { return form().GetVolume(); }
+    bool IsChecked() const override { return form().IsChecked(); }
+    void Uncheck() override { form().Uncheck(); }
+    void InitMonitor(std::int16_t index, ByteView name) override {
+        form().InitMonitor(index, name);
+    }
+    void SetReceiver(std::int16_t receiver) override { form().SetReceiver(receiver); }
+    void SetNextReceiver() override { form().SetNextReceiver(); }
+    void SetInterval(std::int32_t milliseconds) override { form().SetInterval(milliseconds); }
+    void SetPlayerIndex(std::int16_t player) override { form().SetPlayerIndex(player); }
+    std::int16_t GetPlayerIndex() const override { return form().GetPlayerIndex(); }
+    void SetTextAppendMode(std::uint8_t mode) override { form().SetTextAppendMode(mode); }
+    std::uint8_t GetTextAppendMode() const override { return form().GetTextAppendMode(); }
+    void SetMonitorName(ByteView name) override { form().SetMonitorName(name); }
+    ByteString GetMonitorName() const override { return form().GetMonitorName(); }
+    void SetMonitorType(std::uint8_t type) override { form().SetMonitorType(type); }
+    std::uint8_t GetMonitorType() const override { return form().GetMonitorType(); }
+    void SetSrcRect(float left, float top, float width, float height) override {
+        form().SetSrcRect(left, top, width, height);
+    }
+    std::int32_t GetSrcLeft() const override { return form().GetSrcLeft(); }
+    std::int32_t GetSrcTop() const override { return form().GetSrcTop(); }
+    std::int32_t GetSrcWidth() const override { return form().GetSrcWidth(); }
+    std::int32_t GetSrcHeight() const override { return form().GetSrcHeight(); }
+    void SetLastWidthHeight(std::int32_t width, std::int32_t height) override {
+        form().SetLastWidthHeight(width, height);
+    }
+    std::int32_t Left() const override { return widget_->Left(); }
+    std::int32_t Top() const override { return widget_->Top(); }
+    std::int32_t Width() const override { return widget_->Width(); }
+    std::int32_t Height() const override { return widget_->Height(); }
+    void Move(std::int32_t left, std::int32_t top, std::int32_t width,
+              std::int32_t height) override {
+        widget_->Move(left, top, width, height);
+    }
+    void RepeatMDSearch() override { form().RepeatMDSearch(); }
+    void RepeatNextFrameSearch(std::uint8_t code) override { form().RepeatNextFrameSearch(code); }
+    void BringToFront() override { widget_->BringToFront(); }
+
+    // --- ProfileMonitorControl ---
+    void SetWindowRect(std::int32_t left, std::int32_t top, std::int32_t width,
+                       std::int32_t height) override {
+        Move(left, top, width, height);
+        kept_ = KeptRect{{left, top, width, height}, currentRect()};
+    }
+    // While the window stays where a profile put it, the profile's own
+    // twips; once moved or resized, the window's.
+    double WindowLeft() const override { return keptOr(0); }
+    double WindowTop() const override { return keptOr(1); }
+    double WindowWidth() const override { return keptOr(2); }
+    double WindowHeight() const override { return keptOr(3); }
+    void SetSrcRect(std::int32_t left, std::int32_t top, std::int32_t width,
+                    std::int32_t height) override {
+        form().SetSrcRect(static_cast<float>(left), static_cast<float>(top),
+                          static_cast<float>(width), static_cast<float>(height));
+    }
+
+private:
+    using TwipsRect = std::array<std::int32_t, 4>;
+    struct KeptRect {
+        TwipsRect asked;  // the profile's twips
+        TwipsRect shown;  // the window's rectangle right after
+    };
+    TwipsRect currentRect() const {
+        if (!widget_) return {};
+        return {widget_->Left(), widget_->Top(), widget_->Width(), widget_->Height()};
+    }
+    double keptOr(std::size_t i) const {
+        const TwipsRect now = currentRect();
+        if (kept_ && kept_->shown[i] == now[i]) return kept_->asked[i];
+        return now[i];
+    }
+
+    AppMod& app_;
+    AppModMonitorHost host_;
+    std::unique_ptr<AppModWallHost> ownReceivers_;
+    QPointer<MonitorWidget> widget_;
+    std::optional<KeptRect> kept_;
+};
+
+}  // namespace
+
+std::unique_ptr<MonitorWindow> MakeMonitorWindow(AppMod& app, MonitorWindowOptions options) {
+    return std::make_unique<AppModMonitorWindow>(app, std::move(options));
+}
+
+MonitorForm* MonitorFormOf(MonitorWindow* window) {
+    auto* w = dynamic_cast<AppModMonitorWindow*>(window);
+    return w != nullptr && w->widget() != nullptr ? &w->form() : nullptr;
+}
+
+MonitorWidget* MonitorWidgetOf(MonitorWindow* window) {
+    auto* w = dynamic_cast<AppModMonitorWindow*>(window);
+    return w != nullptr ? w->widget() : nullptr;
+}
+
+void OpenPlayerForSources(AppMod& app, const std::vector<std::int16_t>& sources) {
+    if (sources.size() < 2) return;
+    const std::int16_t p = app.CreatePlayer();
+    if (p == -1) return;  // no free Player slot
+    const ByteString name =
+        textToBytes(Translation::GetText(17)) + " " + ByteString(std::to_string(p));
+    {
+        auto scope = app.PlayerHandler();
+        PlayerWindow* player = app.Player(p);
+        player->InitPlayer(p, name, app.ServerAddress, app.ServerPort, false);
+        player->LoadTracks(sources, std::vector<ByteString>(1));
+    }
+    app.UncheckAllMonitors();
+}
+
+QImage PrintPictureImage(const PrintPicture& picture) {
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height; ++y) {
+        std::copy_n(picture.pixels.data() + static_cast<std::size_t>(y) * picture.width,
+                    picture.width, reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
+    }
+    return image;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,56 @@
+#pragma once
+
+// The monitor window of window mode as the client state holds it: the
+// monitors' MonitorWidget with its form, given the client state's
+// receivers, windows, players, printer and clipboard.
+
+#include <QImage>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/foundation/core/print_surface.h"
+#include "client/monitors/monitor_form.h"
+#include "client/session/state/monitor_window.h"
+
+namespace ostrel {
+
+class AppMod;
+class WallReceivers;
+
+struct MonitorWindowOptions {
+    // The pool's receivers as the wall polls them; null: the window makes
+    // its own view of the client state's pool.
+    WallReceivers* receivers = nullptr;
+    // The printer; null: the default printer.
+    std::function<std::unique_ptr<PrintSurface>()> printSurface;
+    std::function<void(const std::u16string&)> showMessage;
+    // Twips: the main window's right edge on the screen (its outer left
+    // plus its outer width), which new windows keep clear of and key G
+    // snaps to.
+    std::function<std::int32_t()> mainWindowRight;
+    std::function<void()> updateToolBar;
+    std::function<void()> pumpEvents;
+    // Outer frame stand-in where there is no window system (tests).
+    int frameMarginWidth = -1;
+    int frameMarginHeight = -1;
+};
+
+std::unique_ptr<MonitorWindow> MakeMonitorWindow(AppMod& app, MonitorWindowOptions options);
+
+// The form of the monitor window in a slot; null for an empty slot or a
+// window of another kind.
+MonitorForm* MonitorFormOf(MonitorWindow* window);
+class MonitorWidget;
+MonitorWidget* MonitorWidgetOf(MonitorWindow* window);
+
+// A new player on the sources (element 0 empty), named "Player <n>", then
+// every check mark cleared; nothing when no player slot is free.
+void OpenPlayerForSources(AppMod& app, const std::vector<std::int16_t>& sources);
+
+// The picture as a 32-bit image (for the clipboard).
+QImage PrintPictureImage(const PrintPicture& picture);
+
+}  // namespace ostrel

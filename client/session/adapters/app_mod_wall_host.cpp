@@ -1,0 +1,137 @@
+#include "client/session/adapters/app_mod_wall_host.h"
+
+#include "client/session/adapters/app_mod_monitor_window.h"
+#include "client/session/state/app_mod.h"
+
+namespace ostrel {
+
+AppModWallHost::AppModWallHost(AppMod& app, WallMainWindowHooks hooks)
+    : app_(app), hooks_(std::move(hooks)) {}
+
+OstrelRec* AppModWallHost::control(std::int16_t n) const {
+    PooledReceiver* receiver = app_.Receiver(n);
+    return receiver != nullptr ? receiver->control() : nullptr;
+}
+
+std::int16_t AppModWallHost::LastReceiverIndex() const { return app_.receivers().LastIndex(); }
+bool AppModWallHost::IsReceiverInUse(std::int16_t n) const { return app_.IsReceiverInUse(n); }
+
+std::uint8_t AppModWallHost::GetDataType(std::int16_t n) {
+    OstrelRec* c = control(n);
+    return c != nullptr ? c->GetDataType() : 0;
+}
+
+std::uint8_t AppModWallHost::DataStatus(std::int16_t n) const {
+    OstrelRec* c = control(n);
+    return c != nullptr ? c->DataStatus() : 2;
+}
+
+PictureView AppModWallHost::GetImage(std::int16_t n) {
+    OstrelRec* c = control(n);
+    return c != nullptr ? c->GetImage() : PictureView{};
+}
+
+void AppModWallHost::GetData(std::int16_t n, ByteString& data, std::int32_t& frameID) const {
+    data.clear();
+    frameID = 0;
+    if (OstrelRec* c = control(n)) c->GetData(data, frameID);
+}
+
+void AppModWallHost::SetDecodeSizeHint(std::int16_t n, std::int32_t maxWidth,
+                                       std::int32_t maxHeight) {
+    if (OstrelRec* c = control(n)) c->SetDecodeSizeHint(maxWidth, maxHeight);
+}
+
+std::uint8_t AppModWallHost::GetPlaybackMode(std::int16_t n) const {
+    OstrelRec* c = control(n);
+    return c != nullptr ? c->GetPlaybackMode() : 0;
+}
+
+bool AppModWallHost::GotNewFrame(std::int16_t n) const {
+    OstrelRec* c = control(n);
+    return c != nullptr && c->GotNewFrame();
+}
+
+bool AppModWallHost::CheckDataType(std::int16_t n, std::uint8_t type) {
+    OstrelRec* c = control(n);
+    return c != nullptr && c->CheckDataType(type);
+}
+
+void AppModWallHost::ClearNewFrameFlag(std::int16_t n) {
+    if (OstrelRec* c = control(n)) c->ClearNewFrameFlag();
+}
+
+bool AppModWallHost::SingleWindowMode() const { return app_.SingleWindowMode(); }
+bool AppModWallHost::IsMonitorSlotInUse(std::int16_t n) const { return app_.IsMonitorSlotInUse(n); }
+bool AppModWallHost::IsPlayerSlotInUse(std::int16_t n) const { return app_.IsPlayerSlotInUse(n); }
+std::int16_t AppModWallHost::FindMonitorOfReceiver(std::int16_t receiver) const {
+    return app_.FindMonitorOfReceiver(receiver);
+}
+
+std::int32_t AppModWallHost::MonitorWindowVolume(std::int16_t n) const {
+    if (hooks_.monitorWindowVolume) return hooks_.monitorWindowVolume(n);
+    const MonitorWindow* window = app_.Monitor(n);
+    return window != nullptr ? window->GetVolume() : 0;
+}
+
+std::vector<MonitorWindowPicture> AppModWallHost::MonitorWindowPictures() const {
+    std::vector<MonitorWindowPicture> pictures;
+    for (std::int16_t n = 1; n <= app_.LastMonitorSlot(); ++n) {
+        const MonitorForm* f = MonitorFormOf(app_.Monitor(n));
+        if (f == nullptr) continue;
+        MonitorWindowPicture p;
+        p.receiver = f->ReceiverIndex;
+        p.stretched = f->MonitorType == 2 && f->DataType == 1;
+        p.shownWidth = f->View().ClientWidth();
+        p.shownHeight = f->View().ClientHeight();
+        p.imageWidth = f->SrcImageWidth;
+        p.imageHeight = f->SrcImageHeight;
+        p.sourceWidth = f->GetSrcWidth();
+        p.sourceHeight = f->GetSrcHeight();
+        pictures.push_back(p);
+    }
+    return pictures;
+}
+
+CaptionStyle AppModWallHost::Caption() const {
+    CaptionStyle style;
+    style.Show = app_.Settings.ShowSWMCaption;
+    style.FontColor = app_.Settings.SWMCaptionFontColor;
+    style.Background = app_.Settings.SWMCaptionBackground;
+    style.SettingsChanged = app_.CaptionSettingsChanged;
+    return style;
+}
+
+void AppModWallHost::ClearCaptionSettingsChanged() { app_.CaptionSettingsChanged = false; }
+std::int32_t AppModWallHost::DragOffset() const { return app_.DragOffset; }
+
+void AppModWallHost::PlayTrackPcm(std::int32_t receiver, const std::vector<std::int16_t>& samples,
+                                  std::int32_t volume) {
+    app_.PlayTrackPcm(receiver, samples, volume);
+}
+
+bool AppModWallHost::IsMinimised() const { return hooks_.isMinimised && hooks_.isMinimised(); }
+bool AppModWallHost::WallBusy() const { return hooks_.wallBusy ? hooks_.wallBusy() : busy_; }
+
+void AppModWallHost::SetWallBusy(bool busy) {
+    busy_ = busy;
+    if (hooks_.setWallBusy) hooks_.setWallBusy(busy);
+}
+
+std::int16_t AppModWallHost::PendingProfile() const {
+    return hooks_.pendingProfile ? hooks_.pendingProfile() : -2;
+}
+
+void AppModWallHost::LoadProfileX(std::int16_t n) {
+    if (hooks_.loadProfileX) hooks_.loadProfileX(n);
+}
+
+bool AppModWallHost::HasPendingAction() const {
+    return hooks_.hasPendingAction && hooks_.hasPendingAction();
+}
+
+void AppModWallHost::RunPendingAction() {
+    if (hooks_.runPendingAction) hooks_.runPendingAction();
+}
+
+}  // namespace ostrel

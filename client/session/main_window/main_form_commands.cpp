@@ -1,0 +1,484 @@
+// The main window's commands: the menus, the context menu, the left bar and
+// the key handler, all built from the action table (main_actions.h), and
+// the one switch that runs every command.
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "client/foundation/core/translation.h"
+#include "client/monitors/wall_widget.h"
+#include "client/profiles/ostrel_profile_store.h"
+#include "client/profiles/qt_profile_main_window.h"
+#include "client/session/main_window/main_form.h"
+#include "client/session/main_window/main_form_arrangements.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr int kToolButtonHeight = 24;
+constexpr int kProfileButtonHeight = 20;
+
+std::size_t commandSlot(MainCommand command) { return static_cast<std::size_t>(command); }
+
+// The tool-bar pictures: a monitor, a play sign and a tree of views.
+QIcon toolIcon(MainCommand command) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.2));
+    switch (command) {
+        case MainCommand::ToolbarMonitor:
+            painter.setBrush(QColor(0x60, 0x90, 0xD0));
+            painter.drawRect(QRectF(1.5, 2.5, 13, 9));
+            painter.drawLine(QPointF(8, 11.5), QPointF(8, 14));
+            painter.drawLine(QPointF(4.5, 14.5), QPointF(11.5, 14.5));
+            break;
+        case MainCommand::ToolbarPlayer: {
+            painter.setBrush(QColor(0x40, 0xA0, 0x40));
+            const QPointF triangle[] = {{4, 2.5}, {13.5, 8}, {4, 13.5}};
+            painter.drawPolygon(triangle, 3);
+            break;
+        }
+        default:
+            painter.setBrush(QColor(0xD0, 0xA0, 0x40));
+            painter.drawRect(QRectF(5.5, 1.5, 5, 4));
+            painter.drawRect(QRectF(1.5, 10.5, 5, 4));
+            painter.drawRect(QRectF(9.5, 10.5, 5, 4));
+            painter.drawLine(QPointF(8, 5.5), QPointF(8, 8));
+            painter.drawLine(QPointF(4, 8), QPointF(12, 8));
+            painter.drawLine(QPointF(4, 8), QPointF(4, 10.5));
+            painter.drawLine(QPointF(12, 8), QPointF(12, 10.5));
+            break;
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+void MainForm::BuildCommands() {
+    actions_.assign(kMainActions.size(), nullptr);
+    buttons_.assign(kMainActions.size(), nullptr);
+    contextMenu_ = new QMenu(this);  // owned by the window (Qt parent)
+    std::vector<QMenu*> menus(commandSlot(MainCommand::SwitchSingleWindow) + 1, nullptr);
+
+    for (std::size_t row = 0; row < kMainActions.size(); ++row) {
+        const MainAction& action = kMainActions[row];
+        if (action.place != ActionPlace::MenuBar && action.place != ActionPlace::ContextMenu)
+            continue;
+        QMenu* container = action.parent != MainCommand::None ? menus[commandSlot(action.parent)]
+                           : action.place == ActionPlace::ContextMenu ? contextMenu_
+                                                                      : nullptr;
+        if (action.separatorBefore && container != nullptr) container->addSeparator();
+        if (action.submenu) {
+            QMenu* menu = container != nullptr ? container->addMenu(QString())
+                                               : menuBar()->addMenu(QString());
+            menus[commandSlot(action.command)] = menu;
+            actions_[row] = menu->menuAction();
+            continue;
+        }
+        QAction* item = container->addAction(QString());
+        if (action.command == MainCommand::LoadProfile) {
+            item->setCheckable(true);
+            // The check mark follows the applied profile, not the click (a
+            // request may be parked until the wall refresh ends).
+            connect(item, &QAction::triggered, this, [this, item, &action](bool checked) {
+                item->setChecked(!checked);
+                RunCommand(action);
+            });
+        } else {
+            connect(item, &QAction::triggered, this, [this, &action] { RunCommand(action); });
+        }
+        // Items bound to a right wait for the login; a paste waits for a copy.
+        if (action.enabling == Enabling::Rights || action.enabling == Enabling::PasteAvailable)
+            item->setEnabled(false);
+        actions_[row] = item;
+    }
+}
+
+void MainForm::BuildLeftBar() {
+    leftBar_ = new QWidget(wall_);  // owned by the wall (Qt parent), over its left edge
+    leftBar_->setFixedWidth(kMainLeftBarWidth);
+    auto* layout = new QVBoxLayout(leftBar_);  // owned by the bar
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    for (std::size_t row = 0; row < kMainActions.size(); ++row) {
+        const MainAction& action = kMainActions[row];
+        if (action.place != ActionPlace::ToolBar) continue;
+        auto* button = new QToolButton(leftBar_);  // owned by the bar
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setIcon(toolIcon(action.command));
+        button->setFixedSize(kMainLeftBarWidth, kToolButtonHeight);
+        connect(button, &QToolButton::clicked, this, [this, &action] { RunCommand(action); });
+        if (action.enabling == Enabling::Rights) button->setEnabled(false);
+        if (action.enabling == Enabling::CorpConf) button->setVisible(false);
+        layout->addWidget(button);
+        buttons_[row] = button;
+    }
+    layout->addSpacing(4);
+    profileButtons_ = new ProfileButtonBar([this](std::int16_t n) { LoadProfileX(n); }, leftBar_,
+                                           Qt::Vertical);  // owned by the bar
+    for (int n = 0; n < kProfileButtonCount; ++n)
+        profileButtons_->button(n)->setFixedSize(kMainLeftBarWidth, kProfileButtonHeight);
+    layout->addWidget(profileButtons_);
+    leftBar_->adjustSize();
+    leftBar_->move(0, 0);
+    leftBar_->raise();
+}
+
+void MainForm::SetRowEnabled(std::size_t row, bool enabled) {
+    if (QAction* item = actions_[row]) item->setEnabled(enabled);
+    if (QAbstractButton* button = buttons_[row]) button->setEnabled(enabled);
+}
+
+void MainForm::SetItemEnabled(MainCommand command, bool enabled) {
+    for (std::size_t row = 0; row < kMainActions.size(); ++row) {
+        if (kMainActions[row].command == command) SetRowEnabled(row, enabled);
+    }
+}
+
+QAction* MainForm::Item(std::string_view name) const {
+    for (ActionPlace place : {ActionPlace::MenuBar, ActionPlace::ContextMenu}) {
+        if (const MainAction* action = FindActionByName(place, name))
+            return actions_[ActionIndex(*action)];
+    }
+    return nullptr;
+}
+
+QAbstractButton* MainForm::ToolButton(int n) const {
+    int seen = 0;
+    for (std::size_t row = 0; row < kMainActions.size(); ++row) {
+        if (kMainActions[row].place == ActionPlace::ToolBar && ++seen == n) return buttons_[row];
+    }
+    return nullptr;
+}
+
+void MainForm::PopupContextMenu(float x, float y) {
+    contextMenu_->popup(wall_->mapToGlobal(QPointF(x, y)).toPoint());
+}
+
+void MainForm::setWallArrangements(std::unique_ptr<WallArrangements> arrangements) {
+    arrangements_ = std::move(arrangements);
+}
+
+void MainForm::setProfileMenuCommands(std::unique_ptr<ProfileMenuCommands> commands) {
+    if (commands) profileCommands_ = std::move(commands);
+}
+
+void MainForm::setLayoutTemplates(std::unique_ptr<LayoutTemplates> templates) {
+    if (templates) templates_ = std::move(templates);
+}
+
+// --- keys ---------------------------------------------------------------------------
+
+bool MainForm::OwnsKeyFocus() const {
+    // Keys of a tool window shown inside the main window reach it only when
+    // that window lets them pass; they are its own (it hands them to the
+    // shared hot keys), not the main window's. The menu bar sees its keys
+    // first, as the focus widget, and keeps those it moves through its menus
+    // with; what it lets pass is the main window's. It may keep the focus
+    // after Esc closed its menu, with nothing to go back to.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus == this || focus == wall_ || focus == leftBar_ ||
+        focus == menuBar())
+        return true;
+    return leftBar_->isAncestorOf(focus);
+}
+
+void MainForm::TakeKeyFocus() {
+    // The menu bar leaves its keyboard mode when it loses the focus.
+    if (QApplication::focusWidget() != this) setFocus(Qt::OtherFocusReason);
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the wall gives the keys back to the main window, from the
+    // menu bar or a tool window shown inside it.
+    if (watched == wall_ && event->type() == QEvent::MouseButtonPress) TakeKeyFocus();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainForm::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            if (!OwnsKeyFocus()) break;
+            if (event->type() == QEvent::KeyPress) {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                const bool fromMenuBar = QApplication::focusWidget() == menuBar();
+                if (HandleKeyDown(ToKeyPress(key->key(), key->modifiers())) && fromMenuBar)
+                    TakeKeyFocus();
+            }
+            event->accept();
+            return true;
+        case QEvent::ContextMenu:
+            event->ignore();
+            return true;
+        case QEvent::WindowStateChange:
+            if (layout_) layout_->FormResize(isMinimized());
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::event(event);
+}
+
+bool MainForm::HandleKeyDown(KeyPress key) {
+    if (const MainAction* item = FindActionByKey(ActionPlace::MenuBar, key)) {
+        // A disabled item swallows its shortcut: Ctrl+P without the right
+        // is not the key P.
+        QAction* action = actions_[ActionIndex(*item)];
+        if (action != nullptr && action->isEnabled()) action->trigger();
+        return true;
+    }
+    if (const MainAction* own = FindActionByKey(ActionPlace::MainKey, key)) {
+        RunCommand(*own);
+        return true;
+    }
+    return false;
+}
+
+// --- the tool bar and the profile marks ----------------------------------------------------
+
+void MainForm::UpdateToolBar() {
+    const std::array<std::pair<int, ToolWindowKind>, 3> windows = {{
+        {1, ToolWindowKind::MonitorTool},
+        {2, ToolWindowKind::PlayerTool},
+        {3, ToolWindowKind::CorpViews},
+    }};
+    for (const auto& [n, kind] : windows) {
+        if (QAbstractButton* button = ToolButton(n)) button->setChecked(app_->IsToolVisible(kind));
+    }
+    if (QAbstractButton* corp = ToolButton(3)) corp->setVisible(app_->CorpConfEnabled);
+}
+
+void MainForm::ToolbarButton_Click(int n) {
+    switch (n) {
+        case 1:
+            if (app_->IsToolVisible(ToolWindowKind::MonitorTool))
+                app_->MonitorTool().SetVisible(false);
+            else
+                app_->MonitorTool().Switch(0);
+            break;
+        case 2:
+            if (app_->IsToolVisible(ToolWindowKind::PlayerTool))
+                app_->PlayerTool().SetVisible(false);
+            else
+                app_->PlayerTool().Switch(0);
+            break;
+        case 3:
+            if (app_->IsToolVisible(ToolWindowKind::CorpViews))
+                app_->CorpViews().SetVisible(false);
+            else
+                app_->CorpViews().ShowData();
+            break;
+        default:
+            return;
+    }
+    UpdateToolBar();
+}
+
+void MainForm::ShowProfileSelection(std::int16_t previous, std::int16_t current,
+                                    bool pasteEnabled) {
+    profileButtons_->ShowSelection(previous, current);
+    for (std::size_t row = 0; row < kMainActions.size(); ++row) {
+        const MainAction& action = kMainActions[row];
+        if (action.place != ActionPlace::MenuBar || action.command != MainCommand::LoadProfile)
+            continue;
+        actions_[row]->setChecked(action.argument == current);
+    }
+    SetItemEnabled(MainCommand::ProfilePaste, pasteEnabled);
+}
+
+void MainForm::MonitorProperties_Click() {
+    if (!app_->SingleWindowMode()) return;
+    app_->MonitorTool().Switch(app_->MonitorOrdinal(app_->wall().ActiveMonitorIndex));
+    UpdateToolBar();
+}
+
+// --- the one switch ---------------------------------------------------------------------------
+
+void MainForm::RunCommand(const MainAction& action) {
+    if (!MayRun(action, app_->Rights)) return;
+    switch (action.command) {
+        case MainCommand::None:
+        case MainCommand::MainMenu:
+        case MainCommand::Toolbox:
+        case MainCommand::AdminTools:
+        case MainCommand::ProfileM:
+        case MainCommand::LoadTemplate:
+        case MainCommand::WindowM:
+        case MainCommand::TextMenu:
+        case MainCommand::SelectionMenu:
+        case MainCommand::Zoom:
+        case MainCommand::ResizeMonitor:
+            break;  // submenus only open
+        case MainCommand::MonitorM:
+            app_->MonitorTool().Switch(-1);
+            UpdateToolBar();
+            break;
+        case MainCommand::PlayerM:
+            app_->PlayerTool().Switch(0);
+            UpdateToolBar();
+            break;
+        case MainCommand::mViews:
+            app_->CorpViews().ShowData();
+            UpdateToolBar();
+            break;
+        case MainCommand::Statistics:
+            app_->TextCount().InitSearch(-1, -1, -1);
+            break;
+        case MainCommand::FilterTool:
+            app_->Filters().Switch();
+            break;
+        case MainCommand::Arch:
+            Arch_Click();
+            break;
+        case MainCommand::Cleanup:
+            Cleanup_Click();
+            break;
+        case MainCommand::Settings:
+            Settings_Click();
+            break;
+        case MainCommand::LoadProfile:
+            LoadProfileX(action.argument);
+            break;
+        case MainCommand::SaveProfile:
+            profileCommands_->SaveProfile();
+            break;
+        case MainCommand::ProfileCopy:
+            profileCommands_->CopyProfile();
+            break;
+        case MainCommand::ProfilePaste:
+            profileCommands_->PasteProfile();
+            break;
+        case MainCommand::ProfileClear:
+            profileCommands_->ClearProfile();
+            break;
+        case MainCommand::Template:
+            templates_->LoadTemplate(action.argument);
+            break;
+        case MainCommand::ImageFit:
+            arrangements().ImageFit();
+            break;
+        case MainCommand::Nine:
+            arrangements().Nine();
+            break;
+        case MainCommand::Sixteen:
+            arrangements().Sixteen();
+            break;
+        case MainCommand::TileM:
+            arrangements().TileM();
+            break;
+        case MainCommand::CascadeM:
+            arrangements().CascadeM();
+            break;
+        case MainCommand::PrintMonitors:
+            PrintMonitors();
+            break;
+        case MainCommand::Logoff:
+            Logoff_Click();
+            break;
+        case MainCommand::Quit:
+            Quit_Click();
+            break;
+        case MainCommand::Playback:
+            Playback_Click();
+            break;
+        case MainCommand::TextSearchMenu:
+            TextSearchMenu_Click();
+            break;
+        case MainCommand::TextReport:
+            TextReport_Click();
+            break;
+        case MainCommand::SelectAll:
+            SelectAll_Click();
+            break;
+        case MainCommand::SelectionToNewMonitor:
+            SelectionToNewMonitor_Click();
+            break;
+        case MainCommand::MotionSearch:
+            MotionSearch_Click();
+            break;
+        case MainCommand::ToClipboard:
+            ToClipboard_Click();
+            break;
+        case MainCommand::ShowCoordinates:
+            ShowCoordinates_Click();
+            break;
+        case MainCommand::ZoomFull:
+            ZoomFull_Click();
+            break;
+        case MainCommand::ZoomSelected:
+            ZoomSelected_Click();
+            break;
+        case MainCommand::Resize1_1:
+            Resize1_1_Click();
+            break;
+        case MainCommand::ResizeDouble:
+            ResizeDouble_Click();
+            break;
+        case MainCommand::ResizeHalf:
+            ResizeHalf_Click();
+            break;
+        case MainCommand::ResizeImageSize:
+            ResizeImageSize_Click();
+            break;
+        case MainCommand::mPrint:
+            mPrint_Click();
+            break;
+        case MainCommand::Clone:
+            arrangements().Clone();
+            break;
+        case MainCommand::SWMClose:
+            SWMClose_Click();
+            break;
+        case MainCommand::MonitorProperties:
+            MonitorProperties_Click();
+            break;
+        case MainCommand::ToolbarMonitor:
+            ToolbarButton_Click(1);
+            break;
+        case MainCommand::ToolbarPlayer:
+            ToolbarButton_Click(2);
+            break;
+        case MainCommand::ToolbarCorpViews:
+            ToolbarButton_Click(3);
+            break;
+        case MainCommand::FocusNextWindow:
+            app_->FocusNextWindow(0, 0);
+            break;
+        case MainCommand::SnapOrPlace:
+            if (app_->SingleWindowMode()) {
+                // The top-most tile; with no tiles there is nothing to snap.
+                const std::vector<std::int16_t>& order = app_->wall().ZOrder;
+                if (order.size() > 1) arrangements().SnapMonitor(order.back());
+            } else {
+                move(0, 0);
+            }
+            break;
+        case MainCommand::SetNextReceiver:
+            arrangements().SetNextReceiver();
+            break;
+        case MainCommand::PreviousFrameSearch:
+            SearchNextFrameOnMonitor(3);
+            break;
+        case MainCommand::NextFrameSearch:
+            SearchNextFrameOnMonitor(2);
+            break;
+        case MainCommand::SwitchSingleWindow:
+            SwitchSingleWindow();
+            break;
+    }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,146 @@
+// The commands on the wall's active tile that reach a Player or leave the
+// wall: open a Player, frame and motion searches, text search and report,
+// print the tile, copy the selection to the clipboard.
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
+#include "client/foundation/core/code_page.h"
+#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/qt_print_surface.h"
+#include "client/monitors/wall_widget.h"
+#include "client/session/adapters/app_mod_monitor_window.h"
+#include "client/session/main_window/main_form.h"
+#include "client/session/main_window/tile_commands.h"
+#include "client/session/main_window/tile_search_commands.h"
+#include "client/session/main_window/wall_pointer.h"
+#include "client/session/printout/monitor_printout_wall.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr std::uint8_t kSelectionMade = static_cast<std::uint8_t>(WallPointerMode::SelectionMade);
+
+// Whole pixels of a client coordinate, halves to even.
+int wholePixels(float value) {
+    return static_cast<int>(std::nearbyint(std::clamp(value, -1e9f, 1e9f)));
+}
+
+}  // namespace
+
+void MainForm::Playback_Click() {
+    if (!app_->SingleWindowMode()) return;
+    SWMonitorLib& wall = app_->wall();
+    const std::int16_t active = wall.ActiveMonitorIndex;
+    if (!app_->IsMonitorSlotInUse(active)) return;
+    const std::shared_ptr<TSWMonitor> tile = wall.TileRef(active);
+    PumpEvents();
+    // A log-off or a profile run while events were let through rebuilt the
+    // wall: the command belonged to a tile that is gone.
+    if (!app_->SingleWindowMode() || wall.ActiveMonitorIndex != active ||
+        wall.TileRef(active) != tile || tile->IsFree)
+        return;
+
+    std::vector<std::int16_t> sources(1);  // element 0 stays empty
+    const auto freeSource = [this](std::int16_t receiver) -> std::optional<std::int16_t> {
+        if (!app_->IsReceiverInUse(receiver) || app_->IsReceiverOwnedByPlayer(receiver))
+            return std::nullopt;
+        return app_->Receiver(receiver)->GetSrcID();
+    };
+    if (!tile->Checked) {
+        const std::optional<std::int16_t> id = freeSource(tile->ReceiverIndex);
+        if (!id) return;
+        sources.push_back(*id);
+    } else {
+        for (std::int16_t n = 1; n <= wall.LastTileIndex(); ++n) {
+            const TSWMonitor* marked = wall.Tile(n);
+            if (marked == nullptr || marked->IsFree || !marked->Checked) continue;
+            if (const std::optional<std::int16_t> id = freeSource(marked->ReceiverIndex))
+                sources.push_back(*id);
+        }
+    }
+    OpenPlayerForSources(*app_, sources);
+}
+
+bool MainForm::ActiveTilePlayer(std::int16_t& tile, std::int16_t& receiver,
+                                std::int16_t& player) const {
+    if (!app_->SingleWindowMode()) return false;
+    tile = app_->wall().ActiveMonitorIndex;
+    if (!app_->IsMonitorSlotInUse(tile)) return false;
+    receiver = app_->wall().Tile(tile)->ReceiverIndex;
+    if (!app_->IsReceiverInUse(receiver) || !app_->IsReceiverOwnedByPlayer(receiver)) return false;
+    player = app_->FindPlayerOfReceiver(receiver);
+    return player >= 1 && player <= app_->LastPlayerSlot() && app_->Player(player) != nullptr;
+}
+
+void MainForm::SearchNextFrameOnMonitor(std::uint8_t code) {
+    std::int16_t tile = 0, receiver = 0, player = 0;
+    if (!ActiveTilePlayer(tile, receiver, player)) return;
+    auto scope = app_->PlayerHandler();
+    app_->Player(player)->SearchNextFrame(tile, app_->Receiver(receiver)->GetSrcID(), code);
+}
+
+void MainForm::RepeatNextFrameSearch(std::uint8_t code) { SearchNextFrameOnMonitor(code); }
+
+void MainForm::RepeatMDSearch() { MotionSearch_Click(); }
+
+void MainForm::MotionSearch_Click() {
+    std::int16_t tile = 0, receiver = 0, player = 0;
+    if (!ActiveTilePlayer(tile, receiver, player)) return;
+    if (app_->wall().PointerMode != kSelectionMade) return;
+    const DragFrame& frame = wallPointer_->Frame;
+    const std::optional<PicturePercent> area = SelectionPercent(*app_->wall().Tile(tile), frame);
+    if (!area) return;
+    auto scope = app_->PlayerHandler();
+    app_->Player(player)->SearchMotion(
+        tile, app_->Receiver(receiver)->GetSrcID(), static_cast<std::uint8_t>(area->Left),
+        static_cast<std::uint8_t>(area->Top), static_cast<std::uint8_t>(area->Width),
+        static_cast<std::uint8_t>(area->Height));
+}
+
+void MainForm::TextSearchMenu_Click() {
+    std::int16_t tile = 0, receiver = 0, player = 0;
+    if (!ActiveTilePlayer(tile, receiver, player)) return;
+    const PooledReceiver& source = *app_->Receiver(receiver);
+    app_->TextSearch().InitSearch(tile, player, source.GetSrcID(), source.GetSrcName(), 0);
+}
+
+void MainForm::TextReport_Click() {
+    std::int16_t tile = 0, receiver = 0, player = 0;
+    if (!ActiveTilePlayer(tile, receiver, player)) return;
+    app_->TextCount().InitSearch(tile, player, app_->Receiver(receiver)->GetSrcID());
+}
+
+void MainForm::mPrint_Click() {
+    if (!app_->SingleWindowMode()) return;
+    const std::int16_t active = app_->wall().ActiveMonitorIndex;
+    if (!app_->IsMonitorSlotInUse(active)) return;
+    const TSWMonitor& tile = *app_->wall().Tile(active);
+    // What the wall last drew there: caption, frame and any tile lying over it.
+    const PrintPicture picture = CopyTilePicture(wall_->refresh().BackBuffer.image(), tile.Left,
+                                                 tile.Top, tile.Width, tile.Height);
+    std::unique_ptr<PrintSurface> surface =
+        options_.printSurface ? options_.printSurface() : QtPrintSurface::DefaultPrinter();
+    const PrintError error = PrintTilePicture(*surface, picture);
+    if (const std::u16string message = PrintOutcomeMessage(error, *surface); !message.empty())
+        ShowMessage(message);
+}
+
+void MainForm::ToClipboard_Click() {
+    if (!app_->SingleWindowMode()) return;
+    const DragFrame& frame = wallPointer_->Frame;
+    float left = 0, top = 0, width = 0, height = 0;
+    AppMod::NormalizeRect(left, top, width, height, frame.X1, frame.Y1, frame.X2, frame.Y2);
+    // The wall as drawn, clipped to the back buffer; what lies outside is blank.
+    const PrintPicture picture =
+        CopyTilePicture(wall_->refresh().BackBuffer.image(), wholePixels(left), wholePixels(top),
+                        wholePixels(width), wholePixels(height));
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setImage(PrintPictureImage(picture));
+    }
+}
+
+}  // namespace ostrel

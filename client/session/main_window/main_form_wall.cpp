@@ -1,0 +1,192 @@
+#include "client/session/main_window/main_form_wall.h"
+
+#include <memory>
+
+#include "client/monitors/wall_widget.h"
+#include "client/session/main_window/main_form.h"
+#include "client/session/state/app_mod.h"
+
+namespace ostrel {
+
+MainFormWallHost::MainFormWallHost(AppMod& app, WallWidget& widget, MainFormWallHooks hooks)
+    : app_(app), widget_(widget), hooks_(std::move(hooks)) {}
+
+bool MainFormWallHost::SingleWindowMode() const { return app_.SingleWindowMode(); }
+bool MainFormWallHost::IsMonitorSlotInUse(std::int16_t n) const {
+    return app_.IsMonitorSlotInUse(n);
+}
+bool MainFormWallHost::IsReceiverInUse(std::int16_t receiver) const {
+    return app_.IsReceiverInUse(receiver);
+}
+bool MainFormWallHost::IsReceiverOwnedByPlayer(std::int16_t receiver) const {
+    return app_.IsReceiverOwnedByPlayer(receiver);
+}
+std::int16_t MainFormWallHost::FindPlayerOfReceiver(std::int16_t receiver) const {
+    return app_.FindPlayerOfReceiver(receiver);
+}
+bool MainFormWallHost::IsPlayerSlotInUse(std::int16_t player) const {
+    return app_.IsPlayerSlotInUse(player);
+}
+UserRights MainFormWallHost::Rights() const { return app_.Rights; }
+
+void MainFormWallHost::PlayerSetActiveReceiver(std::int16_t player, std::int16_t receiver) {
+    if (PlayerWindow* p = app_.Player(player)) p->SetActiveReceiver(receiver);
+}
+
+void MainFormWallHost::PlayerSearchButtonClick(std::int16_t player, std::uint8_t code) {
+    if (PlayerWindow* p = app_.Player(player)) p->SearchButtonClick(code);
+}
+
+void MainFormWallHost::PlayerSearchTextButtonClick(std::int16_t player, bool backward,
+                                                   bool useLock) {
+    if (PlayerWindow* p = app_.Player(player)) p->SearchTextButtonClick(backward, useLock);
+}
+
+void MainFormWallHost::SyncPlayerToSwEvent(std::int16_t tile, std::int32_t eventIndex) {
+    app_.wall().SyncPlayerToSwEvent(tile, eventIndex);
+}
+
+bool MainFormWallHost::MonitorToolVisible() const {
+    return app_.IsToolVisible(ToolWindowKind::MonitorTool);
+}
+
+void MainFormWallHost::MonitorToolSwitch(std::int16_t tile) {
+    app_.MonitorTool().Switch(app_.MonitorOrdinal(tile));
+}
+
+void MainFormWallHost::PumpEvents() {
+    if (hooks_.pumpEvents) hooks_.pumpEvents();
+}
+
+std::int32_t MainFormWallHost::DragOffset() const { return app_.DragOffset; }
+void MainFormWallHost::SetDragOffset(std::int32_t offset) { app_.DragOffset = offset; }
+
+void MainFormWallHost::RenderTile(std::int16_t tile) {
+    widget_.refresh().renderer().RenderTile(tile);
+}
+
+void MainFormWallHost::ApplyContextMenu(const ContextMenuState& items) {
+    if (hooks_.applyContextMenu) hooks_.applyContextMenu(items);
+}
+
+void MainFormWallHost::PopupContextMenu(float x, float y) {
+    if (hooks_.popupContextMenu) hooks_.popupContextMenu(x, y);
+}
+
+void MainFormWallHost::DragFrameChanged() { widget_.RefreshDragFrame(); }
+
+void MainFormWallHost::DoubleClick(float x, float y) {
+    if (hooks_.doubleClick) hooks_.doubleClick(x, y);
+}
+
+namespace wall_commands {
+
+namespace {
+
+// The active tile when the mode and the tile allow a command; null otherwise.
+std::shared_ptr<TSWMonitor> activeTile(AppMod& app) {
+    if (!app.SingleWindowMode()) return nullptr;
+    const std::int16_t n = app.wall().ActiveMonitorIndex;
+    if (!app.IsMonitorSlotInUse(n)) return nullptr;
+    return app.wall().TileRef(n);
+}
+
+// The active tile while it carries the selection.
+std::shared_ptr<TSWMonitor> selectedTile(AppMod& app, const WallPointer& pointer) {
+    if (pointer.Mode() != WallPointerMode::SelectionMade) return nullptr;
+    return activeTile(app);
+}
+
+}  // namespace
+
+void SelectAll(AppMod& app, WallPointer& pointer) {
+    const std::shared_ptr<TSWMonitor> t = activeTile(app);
+    if (!t) return;
+    pointer.DragTile = app.wall().ActiveMonitorIndex;
+    pointer.Frame = SelectAllFrame(*t);
+    app.wall().PointerMode = static_cast<std::uint8_t>(WallPointerMode::SelectionMade);
+    pointer.DrawDragFrame();
+}
+
+void SelectionToNewMonitor(AppMod& app, WallPointer& pointer) {
+    const std::shared_ptr<TSWMonitor> t = selectedTile(app, pointer);
+    // Without a scale the new tile could not be filled: make none.
+    if (!t || !ScaleOf(*t)) return;
+    const std::int16_t n = app.CreateMonitor();
+    // Binding the new tile to no receiver cleared the pointer state; the
+    // selection on t is untouched by it and stays.
+    app.wall().PointerMode = static_cast<std::uint8_t>(WallPointerMode::SelectionMade);
+    const std::shared_ptr<TSWMonitor> tile = app.wall().TileRef(n);
+    if (n < 1 || !tile) return;
+    FillTileFromSelection(*t, pointer.Frame, n, *tile);
+}
+
+void ShowCoordinates(AppMod& app, WallPointer& pointer,
+                     const std::function<void(const std::u16string&)>& showMessage) {
+    const std::shared_ptr<TSWMonitor> t = selectedTile(app, pointer);
+    if (!t) return;
+    const std::optional<PicturePercent> p = SelectionPercent(*t, pointer.Frame);
+    if (p && showMessage) showMessage(CoordinatesText(*p));
+}
+
+void ZoomFull(AppMod& app, WallPointer& pointer) {
+    (void)pointer;
+    if (const std::shared_ptr<TSWMonitor> t = activeTile(app)) ostrel::ZoomFull(*t);
+}
+
+void ZoomSelected(AppMod& app, WallPointer& pointer) {
+    const std::shared_ptr<TSWMonitor> t = selectedTile(app, pointer);
+    if (!t || !ostrel::ZoomSelected(*t, pointer.Frame)) return;
+    app.wall().ClearPointerMode();
+    pointer.DrawDragFrame();
+}
+
+void Resize(AppMod& app, WallPointer& pointer, TileResize how) {
+    const std::shared_ptr<TSWMonitor> t = activeTile(app);
+    if (!t || !ResizeFromPicture(*t, how)) return;
+    app.wall().ClearPointerMode();
+    pointer.DrawDragFrame();
+}
+
+void Close(AppMod& app, WallPointer& pointer) {
+    if (!activeTile(app)) return;
+    app.CloseMonitor(app.wall().ActiveMonitorIndex);
+    pointer.DrawDragFrame();
+}
+
+}  // namespace wall_commands
+
+// The context menu's tile commands of the main window.
+
+void MainForm::SelectAll_Click() { wall_commands::SelectAll(*app_, *wallPointer_); }
+
+void MainForm::SelectionToNewMonitor_Click() {
+    wall_commands::SelectionToNewMonitor(*app_, *wallPointer_);
+}
+
+void MainForm::ShowCoordinates_Click() {
+    wall_commands::ShowCoordinates(*app_, *wallPointer_,
+                                   [this](const std::u16string& m) { ShowMessage(m); });
+}
+
+void MainForm::ZoomFull_Click() { wall_commands::ZoomFull(*app_, *wallPointer_); }
+
+void MainForm::ZoomSelected_Click() { wall_commands::ZoomSelected(*app_, *wallPointer_); }
+
+void MainForm::Resize1_1_Click() {
+    wall_commands::Resize(*app_, *wallPointer_, TileResize::OneToOne);
+}
+
+void MainForm::ResizeDouble_Click() {
+    wall_commands::Resize(*app_, *wallPointer_, TileResize::Double);
+}
+
+void MainForm::ResizeHalf_Click() { wall_commands::Resize(*app_, *wallPointer_, TileResize::Half); }
+
+void MainForm::ResizeImageSize_Click() {
+    wall_commands::Resize(*app_, *wallPointer_, TileResize::ImageSize);
+}
+
+void MainForm::SWMClose_Click() { wall_commands::Close(*app_, *wallPointer_); }
+
+}  // namespace ostrel
