@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "client/foundation/pictures/tbitmap.h"
+#include "client/foundation/ui/window_services.h"
 #include "client/monitors/sw_monitor.h"
 
 namespace ostrel {
@@ -69,10 +70,8 @@ enum class WallPointerMode : std::uint8_t {
 };
 
 // What the wall needs of the client state and the Player windows.
-class WallHost {
+class WallHost : public DisplayMode {
 public:
-    virtual ~WallHost() = default;
-    virtual bool SingleWindowMode() const = 0;
     // The open Player that owns the receiver; -1 when none.
     virtual std::int16_t FindPlayerOfReceiver(std::int16_t receiver) const = 0;
     virtual bool IsPlayerSlotInUse(std::int16_t player) const = 0;

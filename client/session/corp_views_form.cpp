@@ -11,10 +11,10 @@
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/foundation/ui/tool_window_holder.h"
 #include "client/profiles/profile_file.h"
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/state/app_mod.h"
-#include "client/session/tool_window_holder.h"
 
 namespace ostrel {
 

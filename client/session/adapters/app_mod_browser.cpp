@@ -3,11 +3,11 @@
 #include <QPointer>
 
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/foundation/ui/tool_window_holder.h"
 #include "client/playback/browser/browser.h"
 #include "client/session/commands/key_codes.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/app_mod_sources.h"
-#include "client/session/tool_window_holder.h"
 
 namespace ostrel {
 

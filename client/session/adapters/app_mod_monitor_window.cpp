@@ -11,6 +11,7 @@
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/qt_print_surface.h"
+#include "client/foundation/ui/widget_window.h"
 #include "client/monitors/monitor_widget.h"
 #include "client/profiles/profile_window_controls.h"
 #include "client/session/adapters/app_mod_wall_host.h"
@@ -18,7 +19,6 @@
 #include "client/session/main_window/tile_search_commands.h"
 #include "client/session/printout/monitor_printout_wall.h"
 #include "client/session/state/app_mod.h"
-#include "client/session/state/widget_window.h"
 #include "receiver/ostrel_rec.h"
 
 namespace ostrel {

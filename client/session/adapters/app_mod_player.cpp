@@ -5,12 +5,12 @@
 #include <QWidget>
 
 #include "client/foundation/core/code_page.h"
+#include "client/foundation/ui/widget_window.h"
 #include "client/playback/player/player_session.h"
 #include "client/profiles/profile_window_controls.h"
 #include "client/session/player_form.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/monitor_window.h"
-#include "client/session/state/widget_window.h"
 
 namespace ostrel {
 

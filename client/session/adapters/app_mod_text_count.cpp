@@ -5,12 +5,12 @@
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/ui/open_document.h"
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/foundation/ui/tool_window_holder.h"
 #include "client/playback/text_count/text_count.h"
 #include "client/session/adapters/app_mod_filters.h"
 #include "client/session/commands/key_codes.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/app_mod_sources.h"
-#include "client/session/tool_window_holder.h"
 #include "pdf/system_printer.h"
 
 namespace ostrel {

@@ -17,9 +17,9 @@
 
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/foundation/ui/tool_window_holder.h"
 #include "client/session/commands/key_codes.h"
 #include "client/session/state/app_mod.h"
-#include "client/session/tool_window_holder.h"
 
 namespace ostrel {
 

@@ -4,12 +4,12 @@
 #include <QWidget>
 
 #include "client/foundation/ui/tool_window_frame.h"
-#include "client/session/state/app_mod.h"
-#include "client/session/state/widget_window.h"
+#include "client/foundation/ui/widget_window.h"
+#include "client/foundation/ui/window_services.h"
 
 namespace ostrel {
 
-// How the client state holds a tool window's widget. The widget is a Qt
+// How the program holds a tool window's widget. The widget is a Qt
 // child of the main window; the holder goes when the window is unloaded,
 // which can happen inside the widget's own close event or key handler, so
 // the widget is hidden at once and deleted at the next turn of the event
@@ -18,8 +18,8 @@ namespace ostrel {
 template <typename Interface, typename Widget>
 class ToolWindowHolder : public Interface {
 public:
-    ToolWindowHolder(AppMod& app, QWidget* mainWindow, Widget* widget)
-        : app_(app), mainWindow_(mainWindow), widget_(widget) {}
+    ToolWindowHolder(const DisplayMode& mode, QWidget* mainWindow, Widget* widget)
+        : mode_(mode), mainWindow_(mainWindow), widget_(widget) {}
     ~ToolWindowHolder() override { RetireWidget(widget_); }
     ToolWindowHolder(const ToolWindowHolder&) = delete;
     ToolWindowHolder& operator=(const ToolWindowHolder&) = delete;
@@ -43,10 +43,10 @@ protected:
     Widget* widget() const { return widget_.data(); }
     // Placed by the tool-window frame: inside the main window in
     // single-window mode, a window of its own otherwise.
-    virtual void show() { ShowToolWindow(*widget_, mainWindow_, app_.SingleWindowMode()); }
+    virtual void show() { ShowToolWindow(*widget_, mainWindow_, mode_.SingleWindowMode()); }
 
 private:
-    AppMod& app_;
+    const DisplayMode& mode_;
     QPointer<QWidget> mainWindow_;
     QPointer<Widget> widget_;
 };
