@@ -68,6 +68,7 @@ MonitorWidget::MonitorWidget(MonitorFormHost& host, WallReceivers& receivers, QW
     setFocusPolicy(Qt::StrongFocus);
     resize(320, 240);
     form_ = std::make_unique<MonitorForm>(host, receivers, *this);
+    keys_.Watch(*this);
     connect(&timer_, &QTimer::timeout, this, [this] {
         Guard guard(*this);
         if (guard.live()) form_->Timer1_Timer();
@@ -205,16 +206,24 @@ void MonitorWidget::mouseDoubleClickEvent(QMouseEvent*) {
     if (guard.live()) form_->Form_DblClick();
 }
 
-void MonitorWidget::keyPressEvent(QKeyEvent* e) {
+std::optional<bool> MonitorWidget::ownKey(const QKeyEvent& e) {
     Guard guard(*this);
-    if (!guard.live()) return;
-    const int key = e->key();
-    if (key == 'G' || key == 'M' || key == 'N' || key == 'O' || key == 'P') {
-        form_->Form_KeyDown(static_cast<std::uint16_t>(key),
-                            static_cast<std::uint16_t>(MonitorShift(e->modifiers())));
-        return;
-    }
-    if (onKey) onKey(key, static_cast<int>(e->modifiers()));
+    // A window whose form is going takes no keys.
+    if (!guard.live()) return true;
+    const int key = e.key();
+    if (key != 'G' && key != 'M' && key != 'N' && key != 'O' && key != 'P') return std::nullopt;
+    form_->Form_KeyDown(static_cast<std::uint16_t>(key),
+                        static_cast<std::uint16_t>(MonitorShift(e.modifiers())));
+    return true;
+}
+
+void MonitorWidget::handOnKey(int qtKey, int qtModifiers) {
+    Guard guard(*this);
+    if (guard.live() && onKey) onKey(qtKey, qtModifiers);
+}
+
+void MonitorWidget::keyPressEvent(QKeyEvent*) {
+    // The keys no one uses stop here too: none leaves the window.
 }
 
 void MonitorWidget::closeEvent(QCloseEvent* e) {

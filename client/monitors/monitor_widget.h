@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "client/foundation/ui/window_keys.h"
 #include "client/monitors/monitor_form.h"
 
 class QMenu;
@@ -25,8 +26,8 @@ public:
     // The form's host is going: no event reaches the form from now on.
     void Detach();
 
-    // Keys the window does not take itself, as Qt gives them (the client
-    // state speaks virtual-key codes); letter keys are the same in both.
+    // Keys the window hands on to the client's hot keys, as Qt gives them
+    // (the client state speaks virtual-key codes).
     std::function<void(int qtKey, int qtModifiers)> onKey;
     // The user closed the window from its title bar.
     std::function<void()> onUserClose;
@@ -67,6 +68,9 @@ protected:
 
 private:
     class Guard;
+    // G, M, N, O and P, whatever the modifiers.
+    std::optional<bool> ownKey(const QKeyEvent& key);
+    void handOnKey(int qtKey, int qtModifiers);
     void buildMenu();
     int frameWidth() const;
     int frameHeight() const;
@@ -80,6 +84,9 @@ private:
     int marginH_ = -1;
     QMenu* menu_ = nullptr;
     MonitorMenuState menuState_{};
+    WindowKeys keys_{[this](int key, int modifiers) { handOnKey(key, modifiers); },
+                     WindowKeys::HandedOnKeys::StayHere,
+                     [this](const QKeyEvent& key, QObject*) { return ownKey(key); }};
 };
 
 // Mouse buttons and modifiers in the window's terms: 1 left, 2 right,

@@ -60,7 +60,8 @@ CorpViews::CorpViews(AppMod& app, QWidget* mainWindow, CorpViewsHooks hooks)
     layout->addWidget(tree_);
     connect(tree_, &QTreeWidget::itemClicked, this, [this] { nodeClicked(); });
 
-    installEventFilter(this);
+    keys_.Watch(*this);
+    keys_.Watch(*tree_);
     tree_->installEventFilter(this);
 
     loadLayouts();
@@ -164,7 +165,6 @@ void CorpViews::closeEvent(QCloseEvent* event) {
 bool CorpViews::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tree_ && event->type() == QEvent::FocusIn && selectedView_ < 1)
         tree_->clearSelection();
-    if (const std::optional<bool> consumed = keys_.Filter(watched, event, {})) return *consumed;
     return QWidget::eventFilter(watched, event);
 }
 

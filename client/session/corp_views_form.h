@@ -20,8 +20,8 @@
 #include "base/byte_string.h"
 #include "client/profiles/corp_views.h"
 #include "client/profiles/profile_records.h"
+#include "client/session/commands/window_hot_keys.h"
 #include "client/session/state/client_windows.h"
-#include "client/session/tool_window_keys.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -93,7 +93,8 @@ private:
     AppMod& app_;
     QWidget* mainWindow_;
     CorpViewsHooks hooks_;
-    ToolWindowKeys keys_{app_, ToolWindowKind::CorpViews};
+    WindowKeys keys_{HandOnToHotKeys(app_, StageAfter(ToolWindowKind::CorpViews)),
+                     WindowKeys::HandedOnKeys::ReachTheControl};
     QTreeWidget* tree_ = nullptr;
     std::vector<QTreeWidgetItem*> nodes_;  // node of view i at element i
     std::vector<ProfileRecord> corpLayouts_;

@@ -18,6 +18,7 @@
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/session/commands/key_codes.h"
@@ -179,8 +180,8 @@ MonitorToolDialog::MonitorToolDialog(AppMod& app, QWidget* mainWindow, MonitorTo
     connect(new_, &QPushButton::clicked, this, [this] { NewClick(); });
     connect(delete_, &QPushButton::clicked, this, [this] { DeleteClick(); });
 
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    keys_.WatchWithChildren(*this);
+    SelectAllOnFocus(*text1_);
     LoadLanguage();
     showState(state_);
 }
@@ -303,12 +304,6 @@ void MonitorToolDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();
     if (hooks_.updateToolBar) hooks_.updateToolBar();
-}
-
-bool MonitorToolDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (const std::optional<bool> consumed = keys_.Filter(watched, event, {text1_}))
-        return *consumed;
-    return QWidget::eventFilter(watched, event);
 }
 
 namespace {

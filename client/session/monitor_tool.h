@@ -14,9 +14,9 @@
 #include <optional>
 #include <vector>
 
+#include "client/session/commands/window_hot_keys.h"
 #include "client/session/monitor_tool_state.h"
 #include "client/session/state/client_windows.h"
-#include "client/session/tool_window_keys.h"
 
 class QComboBox;
 class QGroupBox;
@@ -78,7 +78,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showState(const MonitorToolState& state);
@@ -90,7 +89,8 @@ private:
     MonitorToolHooks hooks_;
     MonitorToolState state_;
     bool showing_ = false;
-    ToolWindowKeys keys_{app_, ToolWindowKind::MonitorTool};
+    WindowKeys keys_{HandOnToHotKeys(app_, StageAfter(ToolWindowKind::MonitorTool)),
+                     WindowKeys::HandedOnKeys::ReachTheControl};
 
     QComboBox* combo1_ = nullptr;
     QComboBox* combo2_ = nullptr;

@@ -110,10 +110,13 @@ void PlayerForm::build() {
     };
 
     // Keys on the window and on the controls that take them share one table.
+    keys_.Watch(*this);
     for (QWidget* routed :
          std::initializer_list<QWidget*>{&controls_->timeline(), &controls_->graphTrack(),
-                                         &controls_->speedSlider(), &controls_->dayPicker()})
+                                         &controls_->speedSlider(), &controls_->dayPicker()}) {
+        keys_.Watch(*routed);
         routed->installEventFilter(this);
+    }
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     // Focus entering the window from elsewhere activates it (single-window
@@ -209,7 +212,7 @@ void PlayerForm::Activate() {
     activating_ = false;
 }
 
-bool PlayerForm::HandleKey(const QKeyEvent& key) {
+std::optional<bool> PlayerForm::ownKey(const QKeyEvent& key) {
     if (!player_) return false;
     switch (PlayerKeyCommandOf(key.key(), key.modifiers())) {
         case PlayerKeyCommand::RepeatPreviousFrame:
@@ -236,32 +239,20 @@ bool PlayerForm::HandleKey(const QKeyEvent& key) {
         case PlayerKeyCommand::HotKey:
             break;
     }
-    const KeyPress press = ToKeyPress(key.key(), key.modifiers());
     // Keys the table does not know (arrows, digits) go on to the control.
-    if (FindGlobalHotkey(press, app_.Rights) == nullptr) return false;
-    app_.HandleGlobalHotkey(press.keyCode, press.shift);
-    return true;
+    if (FindGlobalHotkey(ToKeyPress(key.key(), key.modifiers()), app_.Rights) == nullptr)
+        return false;
+    return std::nullopt;
+}
+
+void PlayerForm::handOnKey(int qtKey, int qtModifiers) {
+    app_.HandleWindowKey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)), kStageAfterPlayer,
+                         player_->PlayerIndex());
 }
 
 bool PlayerForm::eventFilter(QObject* watched, QEvent* event) {
-    // A routed control's key goes through the table first; one the table
-    // leaves reaches the control, and from there perhaps the window, where
-    // the table leaves it again.
-    if (event->type() == QEvent::KeyPress && HandleKey(*static_cast<QKeyEvent*>(event))) {
-        // Taken here: it goes on to no parent either.
-        event->accept();
-        return true;
-    }
     if (event->type() == QEvent::MouseButtonPress) Activate();
     return QWidget::eventFilter(watched, event);
-}
-
-void PlayerForm::keyPressEvent(QKeyEvent* event) {
-    if (HandleKey(*event)) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void PlayerForm::mouseMoveEvent(QMouseEvent* event) {

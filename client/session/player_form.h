@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "client/foundation/ui/window_keys.h"
 #include "client/playback/player/player_host.h"
 
 class QAction;
@@ -81,10 +82,6 @@ public:
     void CloseCommand();
     // The window got the focus or a click: the open setup dialog follows it.
     void Activate();
-    // One key press from the window or one of its routed controls; true
-    // when it or the hot-key table acted on it (the control then does not
-    // see it).
-    bool HandleKey(const QKeyEvent& key);
 
     // For tests: the controls and menus.
     PlayerControls& controls() { return *controls_; }
@@ -110,7 +107,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -132,11 +128,19 @@ private:
     TwipsPoint reportedPlace() const;
     // Posts the player's close to the client state, which unloads it once.
     void postClose();
+    // A key on the window or one of its routed controls: true when the
+    // player used it, false when it is the control's (the hot-key table
+    // does not use it), nothing for a hot key.
+    std::optional<bool> ownKey(const QKeyEvent& key);
+    void handOnKey(int qtKey, int qtModifiers);
 
     AppMod& app_;
     QWidget* mainWindow_;
     Hooks hooks_;
     std::unique_ptr<Player> player_;
+    WindowKeys keys_{[this](int key, int modifiers) { handOnKey(key, modifiers); },
+                     WindowKeys::HandedOnKeys::StayHere,
+                     [this](const QKeyEvent& key, QObject*) { return ownKey(key); }};
     PlayerControls* controls_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QMenu* playerMenu_ = nullptr;

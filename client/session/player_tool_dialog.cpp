@@ -19,6 +19,7 @@
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/session/commands/hot_keys.h"
@@ -209,8 +210,8 @@ void PlayerToolDialog::build() {
     buttons->addWidget(command8_);
     layout->addLayout(buttons);
 
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    keys_.WatchWithChildren(*this);
+    SelectAllOnFocus(*text1_);
 }
 
 template <typename Step>
@@ -341,12 +342,6 @@ void PlayerToolDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();
     if (hooks_ != nullptr) hooks_->UpdateToolBar();
-}
-
-bool PlayerToolDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (const std::optional<bool> consumed = keys_.Filter(watched, event, {text1_}))
-        return *consumed;
-    return QWidget::eventFilter(watched, event);
 }
 
 namespace {

@@ -8,9 +8,9 @@
 #include <QWidget>
 #include <memory>
 
+#include "client/session/commands/window_hot_keys.h"
 #include "client/session/player_tool_state.h"
 #include "client/session/state/client_windows.h"
-#include "client/session/tool_window_keys.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -44,7 +44,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -61,7 +60,8 @@ private:
     std::unique_ptr<PlayerToolServices> services_;
     PlayerToolLogic logic_;
     bool showing_ = false;
-    ToolWindowKeys keys_{app_, ToolWindowKind::PlayerTool};
+    WindowKeys keys_{HandOnToHotKeys(app_, StageAfter(ToolWindowKind::PlayerTool)),
+                     WindowKeys::HandedOnKeys::ReachTheControl};
 
     QComboBox* combo1_ = nullptr;
     QPushButton* command1_ = nullptr;

@@ -17,6 +17,7 @@
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/session/commands/hot_keys.h"
@@ -122,8 +123,8 @@ void TextSearchDialog::build() {
     connect(command2_, &QPushButton::clicked, this, [this] { CloseClick(); });
     connect(command3_, &QPushButton::clicked, this, [this] { app_.Filters().Switch(); });
 
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    keys_.WatchWithChildren(*this);
+    SelectAllOnFocus(*text1_);
 }
 
 void TextSearchDialog::show(const TextSearchState& s) {
@@ -189,12 +190,6 @@ void TextSearchDialog::closeEvent(QCloseEvent* event) {
     // The close box unloads the dialog; the next search makes a new one.
     event->accept();
     app_.UnloadTool(ToolWindowKind::TextSearch);
-}
-
-bool TextSearchDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (const std::optional<bool> consumed = keys_.Filter(watched, event, {text1_}))
-        return *consumed;
-    return QWidget::eventFilter(watched, event);
 }
 
 namespace {

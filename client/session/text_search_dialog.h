@@ -8,9 +8,9 @@
 #include <QWidget>
 #include <memory>
 
+#include "client/session/commands/window_hot_keys.h"
 #include "client/session/state/client_windows.h"
 #include "client/session/text_search_state.h"
-#include "client/session/tool_window_keys.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,7 +39,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -53,7 +52,8 @@ private:
     TextSearchLogic logic_;
     bool showing_ = false;
     bool initialised_ = false;  // InitSearch ran: the title names the source
-    ToolWindowKeys keys_{app_, ToolWindowKind::TextSearch};
+    WindowKeys keys_{HandOnToHotKeys(app_, StageAfter(ToolWindowKind::TextSearch)),
+                     WindowKeys::HandedOnKeys::ReachTheControl};
 
     QGroupBox* frame1_ = nullptr;
     QLabel* label1_ = nullptr;

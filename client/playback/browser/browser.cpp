@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,7 +16,6 @@
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
-#include "client/playback/player/tool_keys.h"
 
 namespace ostrel {
 
@@ -108,8 +106,7 @@ Browser::Browser(BrowserRequests& requests, std::unique_ptr<BrowserClient> clien
     connect(command1_, &QPushButton::clicked, this, [this] { act(); });
     connect(command2_, &QPushButton::clicked, this, [this] { closeClicked(); });
 
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    keys_.WatchWithChildren(*this);
 
     LoadLanguage();
     render();
@@ -204,17 +201,6 @@ void Browser::closeClicked() {
 void Browser::closeEvent(QCloseEvent* event) {
     event->accept();
     client_->Unload();
-}
-
-bool Browser::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto& key = static_cast<const QKeyEvent&>(*event);
-        if (HandedOnKey(key)) {
-            client_->HandleKey(key.key(), static_cast<int>(key.modifiers()));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace ostrel

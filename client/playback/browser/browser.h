@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/foundation/ui/window_keys.h"
 #include "client/playback/browser/browser_state.h"
 
 class QComboBox;
@@ -69,7 +70,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
@@ -80,6 +80,8 @@ private:
     std::unique_ptr<BrowserClient> client_;
     QWidget* mainWindow_;
     BrowserState state_;
+    WindowKeys keys_{[this](int key, int modifiers) { client_->HandleKey(key, modifiers); },
+                     WindowKeys::HandedOnKeys::StayHere};
 
     QGroupBox* frame1_;
     QRadioButton* option1_;

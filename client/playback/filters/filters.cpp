@@ -5,19 +5,17 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
-#include "client/playback/player/tool_keys.h"
 
 namespace ostrel {
 
@@ -79,8 +77,9 @@ Filters::Filters(std::unique_ptr<FiltersClient> client, QWidget* mainWindow)
         client_->MainWindowToFront();
     });
 
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    keys_.WatchWithChildren(*this);
+    SelectAllOnFocus(*text2_);
+    SelectAllOnFocus(*text3_);
 
     LoadLanguage();
     render();
@@ -137,22 +136,6 @@ void Filters::render() {
 void Filters::closeEvent(QCloseEvent* event) {
     event->accept();
     client_->Unload();
-}
-
-bool Filters::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto& key = static_cast<const QKeyEvent&>(*event);
-        if (HandedOnKey(key)) {
-            client_->HandleKey(key.key(), static_cast<int>(key.modifiers()));
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusIn && (watched == text2_ || watched == text3_)) {
-        // After the click that gave the focus has placed the cursor.
-        auto* box = static_cast<QLineEdit*>(watched);
-        QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace ostrel

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "client/foundation/ui/window_keys.h"
 #include "client/playback/filters/filters_state.h"
 
 class QComboBox;
@@ -60,7 +61,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
@@ -69,6 +69,8 @@ private:
     std::unique_ptr<FiltersClient> client_;
     QWidget* mainWindow_;
     FiltersState state_;
+    WindowKeys keys_{[this](int key, int modifiers) { client_->HandleKey(key, modifiers); },
+                     WindowKeys::HandedOnKeys::StayHere};
     QComboBox* combo1_;
     QGroupBox* frame1_;
     QLabel* label2_;

@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/select_all_on_focus.h"
 #include "client/playback/player/playback_clock.h"
 #include "client/playback/player/player_session.h"
 #include "client/playback/player/timeline_widget.h"
@@ -167,7 +168,7 @@ void PlayerControls::build() {
     zoomMenu_ = std::make_unique<QMenu>();
     zoomMenu_->setObjectName("SliderMenu");
     play_->installEventFilter(this);
-    filter_->installEventFilter(this);
+    SelectAllOnFocus(*filter_);
     // The pointer over the window's background, the speed frame or the time
     // line's frame hides the time label.
     setMouseTracking(true);
@@ -213,11 +214,6 @@ bool PlayerControls::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == speedFrame_ || watched == timelineFrame_) &&
         event->type() == QEvent::MouseMove && player_ != nullptr)
         player_->PointerOverWindow();
-    if (watched == filter_ && event->type() == QEvent::FocusIn) {
-        // After the click that gave the focus has placed the cursor.
-        QTimer::singleShot(0, filter_, [box = filter_] { box->selectAll(); });
-        return false;
-    }
     if (watched != play_ || event->type() != QEvent::KeyPress || player_ == nullptr)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -17,7 +17,6 @@
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
-#include "client/playback/player/tool_keys.h"
 #include "client/playback/text_count/text_count_report.h"
 
 namespace ostrel {
@@ -118,8 +117,7 @@ TextCount::TextCount(std::unique_ptr<TextCountClient> client, QWidget* mainWindo
     });
     connect(command3_, &QPushButton::clicked, this, [this] { client_->OpenFilterEditor(); });
 
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    keys_.WatchWithChildren(*this);
 
     LoadLanguage();
     StopCount();
@@ -203,26 +201,18 @@ void TextCount::closeEvent(QCloseEvent* event) {
     hide();
 }
 
-bool TextCount::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto& key = static_cast<const QKeyEvent&>(*event);
-        auto* list = qobject_cast<QListWidget*>(watched);
-        if (list != nullptr && key.modifiers() == Qt::ControlModifier &&
-            (key.key() == Qt::Key_A || key.key() == Qt::Key_U)) {
-            const bool chosen = key.key() == Qt::Key_A;
-            for (int i = 0; i < list->count(); ++i) {
-                if (list == list1_) ChooseFilter(state_, i, chosen);
-                if (list == list2_) ChooseSource(state_, i, chosen);
-            }
-            render();
-            return true;
-        }
-        if (HandedOnKey(key)) {
-            client_->HandleKey(key.key(), static_cast<int>(key.modifiers()));
-            return true;
-        }
+std::optional<bool> TextCount::ownKey(const QKeyEvent& key, QObject* watched) {
+    auto* list = qobject_cast<QListWidget*>(watched);
+    if (list == nullptr || key.modifiers() != Qt::ControlModifier ||
+        (key.key() != Qt::Key_A && key.key() != Qt::Key_U))
+        return std::nullopt;
+    const bool chosen = key.key() == Qt::Key_A;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list == list1_) ChooseFilter(state_, i, chosen);
+        if (list == list2_) ChooseSource(state_, i, chosen);
     }
-    return QWidget::eventFilter(watched, event);
+    render();
+    return true;
 }
 
 // --- what the session asks of the window ----------------------------------------------------

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "client/foundation/ui/window_keys.h"
 #include "client/playback/browser/browser_state.h"
 #include "client/playback/filters/filters_state.h"
 #include "client/playback/text_count/text_count_session.h"
@@ -84,7 +85,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // TextCountHost
@@ -101,6 +101,8 @@ private:
     bool OpenReport() override;
     void HideWizard() override;
 
+    // Ctrl+A and Ctrl+U in the lists.
+    std::optional<bool> ownKey(const QKeyEvent& key, QObject* watched);
     void render();
     void readSelection();
     void readPeriod();
@@ -108,6 +110,10 @@ private:
     std::unique_ptr<TextCountClient> client_;
     QWidget* mainWindow_;
     TextCountFormState state_;
+    WindowKeys keys_{
+        [this](int key, int modifiers) { client_->HandleKey(key, modifiers); },
+        WindowKeys::HandedOnKeys::StayHere,
+        [this](const QKeyEvent& key, QObject* watched) { return ownKey(key, watched); }};
     QGroupBox* frame3_;
     QListWidget* list1_;
     QPushButton* command3_;

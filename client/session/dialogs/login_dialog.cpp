@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +13,7 @@
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/select_all_on_focus.h"
 #include "platform/event_pump.h"
 
 namespace ostrel {
@@ -86,8 +86,8 @@ LoginDialog::LoginDialog(Callbacks callbacks, EventPump* pump, QWidget* parent)
         state_ = login::CredentialsEdited(std::move(state_));
         message_->setVisible(state_.messageShown);
     });
-    user_->installEventFilter(this);
-    password_->installEventFilter(this);
+    SelectAllOnFocus(*user_);
+    SelectAllOnFocus(*password_);
     LoadLanguage();
 }
 
@@ -172,14 +172,6 @@ void LoginDialog::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     if (callbacks_.closeRequested) callbacks_.closeRequested();
-}
-
-bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == user_) user_->selectAll();
-        if (watched == password_) password_->selectAll();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace ostrel

@@ -59,7 +59,6 @@ public:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void show(const LoginDialogState& state);

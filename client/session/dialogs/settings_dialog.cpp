@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/session/commands/key_codes.h"
@@ -152,8 +153,9 @@ SettingsDialog::SettingsDialog(AppMod& app, QWidget* mainWindow,
 
     // Every key passes here first: OK, Cancel, the focus cycle and the
     // shared hot keys.
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    keys_.WatchWithChildren(*this);
+    // The three number boxes select their whole text on focus.
+    for (std::size_t n = 0; n < 3; ++n) SelectAllOnFocus(*texts_[n]);
 }
 
 SettingsDialog::~SettingsDialog() = default;
@@ -304,14 +306,6 @@ std::optional<bool> SettingsDialog::ownKey(const QKeyEvent& key) {
         return true;
     }
     return std::nullopt;
-}
-
-bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
-    // The three number boxes select their whole text on focus.
-    if (const std::optional<bool> consumed =
-            keys_.Filter(watched, event, {texts_[0], texts_[1], texts_[2]}))
-        return *consumed;
-    return QWidget::eventFilter(watched, event);
 }
 
 namespace {

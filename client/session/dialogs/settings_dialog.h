@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "client/session/commands/window_hot_keys.h"
 #include "client/session/dialogs/settings_dialog_state.h"
 #include "client/session/state/client_windows.h"
-#include "client/session/tool_window_keys.h"
 
 class QCheckBox;
 class QComboBox;
@@ -60,7 +60,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void show(const SettingsDialogState& state);
@@ -74,8 +73,9 @@ private:
     std::function<void(const std::u16string&)> showMessage_;
     SettingsDialogState state_;
     bool showing_ = false;
-    ToolWindowKeys keys_{app_, ToolWindowKind::SettingsTool,
-                         [this](const QKeyEvent& key) { return ownKey(key); }};
+    WindowKeys keys_{HandOnToHotKeys(app_, StageAfter(ToolWindowKind::SettingsTool)),
+                     WindowKeys::HandedOnKeys::ReachTheControl,
+                     [this](const QKeyEvent& key, QObject*) { return ownKey(key); }};
 
     QTabBar* tabs_ = nullptr;
     std::array<QComboBox*, 7> combos_{};

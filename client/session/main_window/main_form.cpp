@@ -257,6 +257,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     wall_ = new WallWidget(app_->wall(), *wallHost_, this);
     setCentralWidget(wall_);
     wall_->installEventFilter(this);
+    keys_.Watch(*this);
     MainFormWallHooks pointerHooks;
     pointerHooks.pumpEvents = [this] { PumpEvents(); };
     pointerHooks.applyContextMenu = [this](const ContextMenuState& s) {

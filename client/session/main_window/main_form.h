@@ -18,6 +18,7 @@
 
 #include "client/foundation/core/debug_logger.h"
 #include "client/foundation/core/print_surface.h"
+#include "client/foundation/ui/window_keys.h"
 #include "client/playback/browser/browser_state.h"
 #include "client/profiles/corp_views.h"
 #include "client/session/command_line.h"
@@ -249,8 +250,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Every key press of the window goes to HandleKeyDown; Qt's own
-    // shortcuts and its context-menu event are not used.
+    // Qt's context-menu event is not used.
     bool event(QEvent* event) override;
     // Watches the wall for the press that gives the keys back.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -262,6 +262,8 @@ private:
     bool OwnsKeyFocus() const;
     // The main window takes the keyboard focus (from the menu bar, say).
     void TakeKeyFocus();
+    // Every key press of the window while it owns the keys.
+    void ownKey(const QKeyEvent& key);
     void SearchNextFrameOnMonitor(std::uint8_t code);
     // The active tile's receiver and the Player that owns it (the receiver in
     // use, the Player in 1 .. the last slot); false when there is none.
@@ -304,6 +306,13 @@ private:
     bool switchPending_ = false;
     std::unique_ptr<ProfileMenuCommands> profileCommands_;
     std::unique_ptr<LayoutTemplates> templates_;
+    // Every key press of the window goes to HandleKeyDown; Qt's own
+    // shortcuts are not used.
+    WindowKeys keys_{WindowKeys::MainWindowTag{}, [this] { return OwnsKeyFocus(); },
+                     [this](const QKeyEvent& key, QObject*) {
+                         ownKey(key);
+                         return true;
+                     }};
 };
 
 }  // namespace ostrel

@@ -209,17 +209,6 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
 
 bool MainForm::event(QEvent* event) {
     switch (event->type()) {
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-            if (!OwnsKeyFocus()) break;
-            if (event->type() == QEvent::KeyPress) {
-                const auto* key = static_cast<QKeyEvent*>(event);
-                const bool fromMenuBar = QApplication::focusWidget() == menuBar();
-                if (HandleKeyDown(ToKeyPress(key->key(), key->modifiers())) && fromMenuBar)
-                    TakeKeyFocus();
-            }
-            event->accept();
-            return true;
         case QEvent::ContextMenu:
             event->ignore();
             return true;
@@ -230,6 +219,11 @@ bool MainForm::event(QEvent* event) {
             break;
     }
     return QMainWindow::event(event);
+}
+
+void MainForm::ownKey(const QKeyEvent& key) {
+    const bool fromMenuBar = QApplication::focusWidget() == menuBar();
+    if (HandleKeyDown(ToKeyPress(key.key(), key.modifiers())) && fromMenuBar) TakeKeyFocus();
 }
 
 bool MainForm::HandleKeyDown(KeyPress key) {

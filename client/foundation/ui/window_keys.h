@@ -1,0 +1,82 @@
+#pragma once
+
+// The key filter of every window of the client. A window's own keys come
+// first; of the keys it leaves, one rule picks those that go on to the
+// client's hot keys (Ctrl+Tab among them, which moves the focus through the
+// client's windows). The main window holds the hot keys itself and hands
+// nothing on.
+
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QEvent;
+class QKeyEvent;
+class QWidget;
+
+namespace ostrel {
+
+class WindowServices;
+
+// The keys a window hands on to the hot keys: any with Ctrl or Alt, Esc and
+// F1 to F12. No other key is one of the hot keys, so the others stay with
+// the control that has the focus.
+bool GoesToHotKeys(int qtKey, Qt::KeyboardModifiers modifiers);
+
+// Ctrl+Tab, the state compared as a whole (Ctrl+Shift+Tab is not it): the
+// focus moves on to the next window of the client.
+bool IsFocusCycleKey(int qtKey, Qt::KeyboardModifiers modifiers);
+
+class WindowKeys final : public QObject {
+public:
+    // The window's own keys, tried first: true when the window used the key
+    // (it goes no further), false when the key is the control's (it is not
+    // handed on), nothing when the rule decides. `watched` is the widget the
+    // key is on.
+    using OwnKeys = std::function<std::optional<bool>(const QKeyEvent& key, QObject* watched)>;
+    // Hands a key on to the hot keys.
+    using HandOn = std::function<void(int qtKey, int qtModifiers)>;
+
+    // Whether the control with the focus sees a key that went on to the hot
+    // keys as well.
+    enum class HandedOnKeys : std::uint8_t {
+        StayHere,         // no: the key stops at the window
+        ReachTheControl,  // yes, all but Ctrl+Tab (a box still selects all on Ctrl+A)
+    };
+
+    WindowKeys(HandOn handOn, HandedOnKeys handedOn, OwnKeys ownKeys = {});
+    WindowKeys(WindowServices& services, HandedOnKeys handedOn, OwnKeys ownKeys = {});
+
+    // The main window: while `hasKeyFocus` says the keys are its, every key
+    // press goes to `ownKeys` and is used, and Qt's shortcuts (the menu
+    // bar's letters among them) take none; otherwise keys pass as usual.
+    struct MainWindowTag {};
+    WindowKeys(MainWindowTag, std::function<bool()> hasKeyFocus, OwnKeys ownKeys);
+
+    // The filter sees the keys pressed on `widget`, and those its controls
+    // leave on their way up to it.
+    void Watch(QWidget& widget);
+    // The window and every control it holds now.
+    void WatchWithChildren(QWidget& window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool keyPress(QObject* watched, QKeyEvent& key);
+    bool seenBelow(const QKeyEvent& key, QObject* watched) const;
+
+    HandOn handOn_;
+    HandedOnKeys handedOn_ = HandedOnKeys::StayHere;
+    OwnKeys ownKeys_;
+    std::function<bool()> hasKeyFocus_;
+    // The key press last left to a control, and where: a control that does
+    // not use it passes the same event on to its parents, which must not act
+    // on it again.
+    const QKeyEvent* lastKey_ = nullptr;
+    QPointer<QWidget> lastWatched_;
+};
+
+}  // namespace ostrel
