@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QTest>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/monitors/tests/support/fake_monitor_host.h"
 #include "platform/tests/support/qt_application.h"
@@ -35,6 +37,26 @@ struct Window {
         return widget.contextMenu()->findChild<QAction*>(QString::fromLatin1(caption));
     }
 };
+
+TEST(MonitorWidget, ItsLettersAreItsOwnAndTheHotKeysGoOn) {
+    Window w;
+    std::vector<std::pair<int, int>> handedOn;
+    w.widget.onKey = [&](int key, int modifiers) {
+        // The clicks press Ctrl itself first; the hot keys find nothing in it.
+        if (key != Qt::Key_Control) handedOn.emplace_back(key, modifiers);
+    };
+    QTest::keyClick(&w.widget, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(&w.widget, Qt::Key_F3);
+    QTest::keyClick(&w.widget, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(&w.widget, Qt::Key_A);                       // no hot key
+    QTest::keyClick(&w.widget, Qt::Key_N, Qt::ControlModifier);  // the window's own N
+    const std::vector<std::pair<int, int>> expected = {
+        {Qt::Key_K, int(Qt::ControlModifier)},
+        {Qt::Key_F3, int(Qt::NoModifier)},
+        {Qt::Key_Tab, int(Qt::ControlModifier)},
+    };
+    EXPECT_EQ(handedOn, expected);
+}
 
 TEST(MonitorWidget, FrameIsTwipsAroundTheClientArea) {
     Window w;
