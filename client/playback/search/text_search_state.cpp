@@ -1,4 +1,4 @@
-#include "client/session/text_search_state.h"
+#include "client/playback/search/text_search_state.h"
 
 namespace ostrel {
 

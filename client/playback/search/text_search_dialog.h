@@ -8,9 +8,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "client/session/state/client_windows.h"
-#include "client/session/text_search_state.h"
-#include "client/session/tool_window_keys.h"
+#include "client/foundation/ui/window_keys.h"
+#include "client/playback/search/text_search_services.h"
+#include "client/playback/search/text_search_state.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,11 +21,10 @@ class QPushButton;
 
 namespace ostrel {
 
-class AppMod;
-
 class TextSearchDialog final : public QWidget {
 public:
-    TextSearchDialog(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks);
+    // `mainWindow` may be null (the dialog alone in tests).
+    TextSearchDialog(std::unique_ptr<TextSearchServices> services, QWidget* mainWindow);
     ~TextSearchDialog() override;
 
     void InitSearch(std::int16_t callerMonitor, std::int16_t targetPlayer, std::int16_t targetNGN,
@@ -46,27 +45,21 @@ private:
     void show(const TextSearchState& state);
     void updateCaptions();
 
-    AppMod& app_;
-    QWidget* mainWindow_;
-    MainWindowHooks* hooks_;
     std::unique_ptr<TextSearchServices> services_;
+    QWidget* mainWindow_;
     TextSearchLogic logic_;
     bool showing_ = false;
     bool initialised_ = false;  // InitSearch ran: the title names the source
-    ToolWindowKeys keys_{app_, ToolWindowKind::TextSearch};
+    WindowKeys keys_{*services_};
 
-    QGroupBox* frame1_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QComboBox* combo2_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QCheckBox* check1_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command3_ = nullptr;
+    QGroupBox* filterFrame_ = nullptr;
+    QLabel* filterLabel_ = nullptr;
+    QComboBox* filterCombo_ = nullptr;
+    QLineEdit* definitionEdit_ = nullptr;
+    QCheckBox* caseSensitiveCheck_ = nullptr;
+    QPushButton* findButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QPushButton* filtersButton_ = nullptr;
 };
-
-std::unique_ptr<TextSearchWindow> MakeTextSearchWindow(AppMod& app, QWidget* mainWindow,
-                                                       MainWindowHooks* hooks);
-TextSearchDialog* TextSearchDialogOf(TextSearchWindow& window);
 
 }  // namespace ostrel

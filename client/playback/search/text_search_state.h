@@ -9,22 +9,9 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "client/playback/search/text_search_services.h"
 
 namespace ostrel {
-
-class TextSearchServices {
-public:
-    virtual ~TextSearchServices() = default;
-    // The filter list, from 1.
-    virtual std::int16_t FilterCount() const = 0;
-    virtual ByteString FilterName(std::int16_t n) const = 0;
-    virtual ByteString FilterDefinition(std::int16_t n) const = 0;
-    virtual bool IsPlayerSlotInUse(std::int16_t slot) const = 0;
-    virtual void SearchText(std::int16_t slot, std::int16_t origin, std::int16_t sourceId,
-                            ByteView filter, bool caseSensitive) = 0;
-    virtual void SetTextSearchFilter(std::int16_t slot, ByteView description, ByteView definition,
-                                     bool predefined, bool caseSensitive) = 0;
-};
 
 inline constexpr std::uint8_t kTextSearchChooseMode = 1;
 

@@ -1,4 +1,4 @@
-#include "client/session/monitor_tool_state.h"
+#include "client/monitors/properties/monitor_tool_state.h"
 
 #include <algorithm>
 #include <cmath>

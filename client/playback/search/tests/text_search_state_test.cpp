@@ -1,6 +1,6 @@
 // The text search dialog's steps against a fake filter list and player.
 
-#include "client/session/text_search_state.h"
+#include "client/playback/search/text_search_state.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,11 @@ public:
                         std::string(definition) + "'" + (predefined ? " named" : "") +
                         (cs ? " case" : ""));
     }
+    void OpenFilters() override {}
+    void Unload() override {}
+    bool SingleWindowMode() const override { return true; }
+    void MainWindowToFront() override {}
+    void HandleKey(int, int) override {}
 };
 
 TEST(TextSearchTest, AnEmptyListLeavesOnlyCustomAndTheBoxEnabled) {

@@ -1,0 +1,164 @@
+#include "client/playback/search/text_search_dialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "client/foundation/core/code_page.h"
+#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/tool_window_frame.h"
+
+namespace ostrel {
+
+namespace {
+
+QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
+QString shown(const ByteString& s) { return QString::fromStdU16String(bytesToText(s)); }
+ByteString typed(const QString& s) { return textToBytes(s.toStdU16String()); }
+
+}  // namespace
+
+TextSearchDialog::TextSearchDialog(std::unique_ptr<TextSearchServices> services,
+                                   QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window),
+      services_(std::move(services)),
+      mainWindow_(mainWindow),
+      logic_(*services_) {
+    build();
+    LoadLanguage();
+}
+
+TextSearchDialog::~TextSearchDialog() = default;
+
+void TextSearchDialog::build() {
+    auto* layout = new QVBoxLayout(this);
+    filterFrame_ = new QGroupBox(this);
+    filterFrame_->setObjectName("filterFrame");
+    auto* grid = new QGridLayout(filterFrame_);
+    filterLabel_ = new QLabel(filterFrame_);
+    filterLabel_->setObjectName("filterLabel");
+    filterCombo_ = new QComboBox(filterFrame_);
+    filterCombo_->setObjectName("filterCombo");
+    definitionEdit_ = new QLineEdit(filterFrame_);
+    definitionEdit_->setObjectName("definitionEdit");
+    caseSensitiveCheck_ = new QCheckBox(filterFrame_);
+    caseSensitiveCheck_->setObjectName("caseSensitiveCheck");
+    filtersButton_ = new QPushButton(filterFrame_);
+    filtersButton_->setObjectName("filtersButton");
+    grid->addWidget(filterLabel_, 0, 0);
+    grid->addWidget(filterCombo_, 0, 1);
+    grid->addWidget(definitionEdit_, 1, 0, 1, 2);
+    grid->addWidget(caseSensitiveCheck_, 2, 0);
+    grid->addWidget(filtersButton_, 2, 1);
+    layout->addWidget(filterFrame_);
+    auto* buttons = new QHBoxLayout;
+    findButton_ = new QPushButton(this);
+    findButton_->setObjectName("findButton");
+    closeButton_ = new QPushButton(this);
+    closeButton_->setObjectName("closeButton");
+    buttons->addStretch(1);
+    buttons->addWidget(findButton_);
+    buttons->addWidget(closeButton_);
+    layout->addLayout(buttons);
+
+    connect(filterCombo_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (showing_) return;
+        logic_.ChooseFilter(i);
+        show(logic_.state());
+    });
+    connect(definitionEdit_, &QLineEdit::textEdited, this,
+            [this](const QString& s) { logic_.DefinitionEdited(typed(s)); });
+    connect(caseSensitiveCheck_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!showing_) logic_.SetCaseSensitive(on);
+    });
+    connect(findButton_, &QPushButton::clicked, this, [this] { FindClick(); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] { CloseClick(); });
+    connect(filtersButton_, &QPushButton::clicked, this, [this] { services_->OpenFilters(); });
+
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+void TextSearchDialog::show(const TextSearchState& s) {
+    showing_ = true;
+    {
+        const QSignalBlocker block(filterCombo_);
+        filterCombo_->clear();
+        for (const ByteString& name : s.filters) filterCombo_->addItem(shown(name));
+        filterCombo_->setCurrentIndex(s.filter);
+    }
+    definitionEdit_->setText(shown(s.definition));
+    definitionEdit_->setEnabled(s.definitionEnabled);
+    caseSensitiveCheck_->setChecked(s.caseSensitive);
+    showing_ = false;
+    if (s.definitionEnabled && isVisible()) definitionEdit_->setFocus();
+}
+
+void TextSearchDialog::updateCaptions() {
+    const TextSearchState& s = logic_.state();
+    // The title and the button keep the mode the dialog was opened in, also
+    // after a language change.
+    QString title = caption(119);
+    if (initialised_) title += QStringLiteral(":   ") + shown(s.title);
+    setWindowTitle(title);
+    findButton_->setText(caption(s.chooseMode() ? 1 : 120));
+}
+
+void TextSearchDialog::InitSearch(std::int16_t callerMonitor, std::int16_t targetPlayer,
+                                  std::int16_t targetNGN, ByteView title, std::uint8_t dialogType) {
+    logic_.InitSearch(callerMonitor, targetPlayer, targetNGN, title, dialogType);
+    initialised_ = true;
+    updateCaptions();
+    if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
+    show(logic_.state());
+}
+
+void TextSearchDialog::UpdateFilters() {
+    logic_.UpdateFilters();
+    show(logic_.state());
+}
+
+void TextSearchDialog::LoadLanguage() {
+    filterFrame_->setTitle(caption(76));
+    filterLabel_->setText(caption(76));
+    closeButton_->setText(caption(2));
+    filtersButton_->setText(caption(115));
+    caseSensitiveCheck_->setText(caption(77));
+    updateCaptions();
+}
+
+void TextSearchDialog::FindClick() {
+    QPointer<TextSearchDialog> alive(this);
+    const TextSearchLogic::Outcome outcome = logic_.FindClick();
+    if (alive && outcome == TextSearchLogic::Outcome::Chosen) hide();
+}
+
+void TextSearchDialog::CloseClick() {
+    hide();
+    services_->MainWindowToFront();
+}
+
+void TextSearchDialog::closeEvent(QCloseEvent* event) {
+    // The close box unloads the dialog; the next search makes a new one.
+    event->accept();
+    services_->Unload();
+}
+
+bool TextSearchDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (const std::optional<bool> consumed = keys_.Filter(watched, event, {definitionEdit_}))
+        return *consumed;
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace ostrel
