@@ -158,14 +158,12 @@ void MonitorToolDialog::selectMonitor(int entry) {
         for (const MonitorToolMonitor& m : services_->ListMonitors())
             if (m.slot == slot) shown = m;
     }
-    MonitorToolState s = state_;
-    monitor_tool::Select(s, entry, shown ? &*shown : nullptr);
-    showState(s);
+    showState(monitor_tool::Select(state_, entry, shown ? &*shown : nullptr));
 }
 
 void MonitorToolDialog::changed() {
     if (showing_) return;
-    monitor_tool::MarkChanged(state_);
+    state_ = monitor_tool::MarkChanged(state_);
     applyButton_->setEnabled(true);
 }
 
@@ -178,7 +176,9 @@ void MonitorToolDialog::ApplyClick() {
         if (options_[k]->isChecked()) state_.sizeMode = k;
         if (options_[3 + k]->isChecked()) state_.textMode = k;
     }
-    const std::optional<MonitorToolApply> values = monitor_tool::TakeApply(state_);
+    const monitor_tool::Applied applied = monitor_tool::TakeApply(state_);
+    state_ = applied.state;
+    const std::optional<MonitorToolApply>& values = applied.values;
     applyButton_->setEnabled(false);
     if (!values) return;
     services_->ApplyMonitorProperties(*values);
