@@ -29,12 +29,32 @@ ByteString typed(const QString& s) { return textToBytes(s.toStdU16String()); }
 
 }  // namespace
 
+std::vector<ByteString> FilterNames(const TextSearchServices& services) {
+    std::vector<ByteString> names;
+    for (std::int16_t i = 1; i <= services.FilterCount(); ++i)
+        names.push_back(services.FilterName(i));
+    return names;
+}
+
+TextSearchOutcome RunFind(const TextSearchState& state, TextSearchServices& services) {
+    if (!services.IsPlayerSlotInUse(state.TargetPlayer)) return TextSearchOutcome::Nothing;
+    const TextSearchRequest request =
+        FindRequest(state, state.filter >= 1
+                               ? services.FilterDefinition(static_cast<std::int16_t>(state.filter))
+                               : ByteString());
+    if (!request.choose) {
+        services.SearchText(request.player, request.origin, request.sourceId, request.definition,
+                            request.caseSensitive);
+        return TextSearchOutcome::Searched;
+    }
+    services.SetTextSearchFilter(request.player, request.description, request.definition,
+                                 request.predefined, request.caseSensitive);
+    return TextSearchOutcome::Chosen;
+}
+
 TextSearchDialog::TextSearchDialog(std::unique_ptr<TextSearchServices> services,
                                    QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window),
-      services_(std::move(services)),
-      mainWindow_(mainWindow),
-      logic_(*services_) {
+    : QWidget(mainWindow, Qt::Window), services_(std::move(services)), mainWindow_(mainWindow) {
     build();
     LoadLanguage();
 }
@@ -74,13 +94,13 @@ void TextSearchDialog::build() {
 
     connect(filterCombo_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (showing_) return;
-        logic_.ChooseFilter(i);
-        show(logic_.state());
+        state_ = ChooseFilter(state_, i);
+        show(state_);
     });
     connect(definitionEdit_, &QLineEdit::textEdited, this,
-            [this](const QString& s) { logic_.DefinitionEdited(typed(s)); });
+            [this](const QString& s) { state_ = EditDefinition(state_, typed(s)); });
     connect(caseSensitiveCheck_, &QCheckBox::toggled, this, [this](bool on) {
-        if (!showing_) logic_.SetCaseSensitive(on);
+        if (!showing_) state_ = SetCaseSensitive(state_, on);
     });
     connect(findButton_, &QPushButton::clicked, this, [this] { FindClick(); });
     connect(closeButton_, &QPushButton::clicked, this, [this] { CloseClick(); });
@@ -106,7 +126,7 @@ void TextSearchDialog::show(const TextSearchState& s) {
 }
 
 void TextSearchDialog::updateCaptions() {
-    const TextSearchState& s = logic_.state();
+    const TextSearchState& s = state_;
     // The title and the button keep the mode the dialog was opened in, also
     // after a language change.
     QString title = caption(119);
@@ -117,16 +137,17 @@ void TextSearchDialog::updateCaptions() {
 
 void TextSearchDialog::InitSearch(std::int16_t callerMonitor, std::int16_t targetPlayer,
                                   std::int16_t targetNGN, ByteView title, std::uint8_t dialogType) {
-    logic_.InitSearch(callerMonitor, targetPlayer, targetNGN, title, dialogType);
+    state_ = ostrel::InitSearch(state_, callerMonitor, targetPlayer, targetNGN, title, dialogType,
+                                FilterNames(*services_));
     initialised_ = true;
     updateCaptions();
     if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
-    show(logic_.state());
+    show(state_);
 }
 
 void TextSearchDialog::UpdateFilters() {
-    logic_.UpdateFilters();
-    show(logic_.state());
+    state_ = ostrel::UpdateFilters(state_, FilterNames(*services_));
+    show(state_);
 }
 
 void TextSearchDialog::LoadLanguage() {
@@ -140,8 +161,8 @@ void TextSearchDialog::LoadLanguage() {
 
 void TextSearchDialog::FindClick() {
     QPointer<TextSearchDialog> alive(this);
-    const TextSearchLogic::Outcome outcome = logic_.FindClick();
-    if (alive && outcome == TextSearchLogic::Outcome::Chosen) hide();
+    const TextSearchOutcome outcome = RunFind(state_, *services_);
+    if (alive && outcome == TextSearchOutcome::Chosen) hide();
 }
 
 void TextSearchDialog::CloseClick() {

@@ -2,11 +2,12 @@
 
 // The text search dialog: a filter for a player's text search, searched at
 // once (search mode) or handed to the player for its own search buttons
-// (choose mode). It shows a TextSearchState and hands what the user does to
-// TextSearchLogic (text_search_state.h).
+// (choose mode). It shows a TextSearchState changed by the steps of
+// text_search_state.h and hands the outcome to TextSearchServices.
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "client/foundation/ui/window_keys.h"
 #include "client/playback/search/text_search_services.h"
@@ -21,6 +22,13 @@ class QPushButton;
 
 namespace ostrel {
 
+// "Find" / "OK" through the services: nothing when the target player is
+// gone; its search, or the filter handed over (the dialog then hides).
+enum class TextSearchOutcome : std::uint8_t { Nothing, Searched, Chosen };
+TextSearchOutcome RunFind(const TextSearchState& state, TextSearchServices& services);
+// The filter list's names, in its order.
+std::vector<ByteString> FilterNames(const TextSearchServices& services);
+
 class TextSearchDialog final : public QWidget {
 public:
     // `mainWindow` may be null (the dialog alone in tests).
@@ -31,7 +39,7 @@ public:
                     ByteView title, std::uint8_t dialogType);
     void UpdateFilters();
     void LoadLanguage();
-    const TextSearchState& state() const { return logic_.state(); }
+    const TextSearchState& state() const { return state_; }
 
     void FindClick();
     void CloseClick();
@@ -47,7 +55,7 @@ private:
 
     std::unique_ptr<TextSearchServices> services_;
     QWidget* mainWindow_;
-    TextSearchLogic logic_;
+    TextSearchState state_;
     bool showing_ = false;
     bool initialised_ = false;  // InitSearch ran: the title names the source
     WindowKeys keys_{*services_};

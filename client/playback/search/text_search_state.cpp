@@ -2,57 +2,67 @@
 
 namespace ostrel {
 
-void TextSearchLogic::FillFilterCombo() {
-    state_.filters.assign(1, ByteString("-custom-"));
-    for (std::int16_t i = 1; i <= services_.FilterCount(); ++i)
-        state_.filters.push_back(services_.FilterName(i));
+TextSearchState InitSearch(const TextSearchState& state, std::int16_t callerMonitor,
+                           std::int16_t targetPlayer, std::int16_t targetNGN, ByteView title,
+                           std::uint8_t dialogType, const std::vector<ByteString>& filterNames) {
+    TextSearchState next = state;
+    next.CallerMonitor = callerMonitor;
+    next.TargetPlayer = targetPlayer;
+    next.TargetNGN = targetNGN;
+    next.DialogType = dialogType;
+    next.title = ByteString(title);
+    return UpdateFilters(next, filterNames);
 }
 
-void TextSearchLogic::InitSearch(std::int16_t callerMonitor, std::int16_t targetPlayer,
-                                 std::int16_t targetNGN, ByteView title, std::uint8_t dialogType) {
-    state_.CallerMonitor = callerMonitor;
-    state_.TargetPlayer = targetPlayer;
-    state_.TargetNGN = targetNGN;
-    state_.DialogType = dialogType;
-    state_.title = ByteString(title);
-    UpdateFilters();
+TextSearchState UpdateFilters(const TextSearchState& state,
+                              const std::vector<ByteString>& filterNames) {
+    TextSearchState next = state;
+    next.filters.assign(1, ByteString("-custom-"));
+    next.filters.insert(next.filters.end(), filterNames.begin(), filterNames.end());
+    return ChooseFilter(next, 0);
 }
 
-void TextSearchLogic::UpdateFilters() {
-    FillFilterCombo();
-    ChooseFilter(0);
-}
-
-void TextSearchLogic::ChooseFilter(int entry) {
-    if (entry < 0 || entry >= static_cast<int>(state_.filters.size())) entry = 0;
-    state_.filter = entry;
-    state_.definition.clear();
+TextSearchState ChooseFilter(const TextSearchState& state, int entry) {
+    TextSearchState next = state;
+    if (entry < 0 || entry >= static_cast<int>(next.filters.size())) entry = 0;
+    next.filter = entry;
+    next.definition.clear();
     if (entry >= 1) {
-        state_.definition = state_.filters[static_cast<std::size_t>(entry)];
-        state_.definitionEnabled = false;
+        next.definition = next.filters[static_cast<std::size_t>(entry)];
+        next.definitionEnabled = false;
     } else {
-        state_.definitionEnabled = true;
+        next.definitionEnabled = true;
     }
+    return next;
 }
 
-TextSearchLogic::Outcome TextSearchLogic::FindClick() {
-    if (!services_.IsPlayerSlotInUse(state_.TargetPlayer)) return Outcome::Nothing;
-    ByteString definition = state_.definition;
-    ByteString name = state_.definition;
-    const bool predefined = state_.filter >= 1;
-    if (predefined) {
-        const auto n = static_cast<std::int16_t>(state_.filter);
-        definition = services_.FilterDefinition(n);
-        name = state_.filters[static_cast<std::size_t>(state_.filter)];
+TextSearchState EditDefinition(const TextSearchState& state, ByteView text) {
+    TextSearchState next = state;
+    next.definition = ByteString(text);
+    return next;
+}
+
+TextSearchState SetCaseSensitive(const TextSearchState& state, bool on) {
+    TextSearchState next = state;
+    next.caseSensitive = on;
+    return next;
+}
+
+TextSearchRequest FindRequest(const TextSearchState& state, ByteView namedDefinition) {
+    TextSearchRequest request;
+    request.choose = state.chooseMode();
+    request.player = state.TargetPlayer;
+    request.origin = state.CallerMonitor;
+    request.sourceId = state.TargetNGN;
+    request.caseSensitive = state.caseSensitive;
+    request.predefined = state.filter >= 1;
+    request.description = state.definition;
+    request.definition = state.definition;
+    if (request.predefined) {
+        request.definition = ByteString(namedDefinition);
+        request.description = state.filters[static_cast<std::size_t>(state.filter)];
     }
-    if (!state_.chooseMode()) {
-        services_.SearchText(state_.TargetPlayer, state_.CallerMonitor, state_.TargetNGN,
-                             definition, state_.caseSensitive);
-        return Outcome::Searched;
-    }
-    services_.SetTextSearchFilter(state_.TargetPlayer, name, definition, predefined,
-                                  state_.caseSensitive);
-    return Outcome::Chosen;
+    return request;
 }
 
 }  // namespace ostrel
