@@ -2,7 +2,7 @@
 
 // The corporate views as data: the file name of the corporate layouts for a
 // screen, the tree the views form, and the layout a chosen view turns into.
-// The views window (client/session/corp_views_form.h) only shows and
+// The views window (client/profiles/corporate/corp_views_form.h) only shows and
 // forwards what these give.
 
 #include <cstdint>

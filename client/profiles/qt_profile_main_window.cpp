@@ -13,8 +13,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440.0;
-
 QScreen* screenOf(const QWidget& widget) {
     QScreen* screen = widget.screen();
     return screen != nullptr ? screen : QGuiApplication::primaryScreen();
@@ -25,12 +23,6 @@ QString colourStyle(std::uint32_t rgb) {
 }
 
 }  // namespace
-
-double TwipsPerPixel(const QWidget& widget) {
-    const QScreen* screen = screenOf(widget);
-    const double dpi = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
-    return kTwipsPerInch / (dpi > 0 ? dpi : 96.0);
-}
 
 int QtProfileMainWindow::toPixels(std::int32_t twips) const {
     return static_cast<int>(std::lround(twips / TwipsPerPixel(window_)));

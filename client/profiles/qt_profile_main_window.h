@@ -11,15 +11,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "client/foundation/ui/twips.h"
 #include "client/profiles/profile_apply_target.h"
 #include "client/profiles/profile_window_controls.h"
 
 class QPushButton;
 
 namespace ostrel {
-
-// Twips per pixel of the screen that shows the widget (15 at 96 dpi).
-double TwipsPerPixel(const QWidget& widget);
 
 struct QtProfileMainWindowHooks {
     std::function<bool()> wallBusy;

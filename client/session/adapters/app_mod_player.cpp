@@ -6,9 +6,10 @@
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/ui/widget_window.h"
+#include "client/playback/player/player_form.h"
 #include "client/playback/player/player_session.h"
 #include "client/profiles/profile_window_controls.h"
-#include "client/session/player_form.h"
+#include "client/session/adapters/app_mod_window_services.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/monitor_window.h"
 
@@ -181,13 +182,50 @@ private:
     NestedHandlerScope<PlayerWindow> handlers_;
 };
 
+// The client state, as the player window sees it.
+class AppModPlayerFormServices final : public AppModWindowServicesOf<PlayerFormServices> {
+public:
+    AppModPlayerFormServices(AppMod& app, QWidget* mainWindow, std::function<void()> updateToolBar)
+        : AppModWindowServicesOf(app, ToolWindowKind::PlayerTool, mainWindow),
+          updateToolBar_(std::move(updateToolBar)) {}
+
+    void ChooseTextSearchFilter(std::int16_t player) override {
+        app_.TextSearch().InitSearch(-1, player, -1, "", 1);
+    }
+    void OpenPlaybackSettings() override { app_.SettingsTool().Switch(2); }
+    void OpenPlayerSetup(std::int16_t player) override {
+        app_.PlayerTool().Switch(static_cast<std::int16_t>(app_.PlayerOrdinal(player) - 1));
+        // The main window's tool bar follows the tool windows' visibility.
+        if (updateToolBar_) updateToolBar_();
+    }
+    bool IsPlayerSetupVisible() const override {
+        return app_.IsToolVisible(ToolWindowKind::PlayerTool);
+    }
+    void ClosePlayer(std::int16_t player) override { app_.ClosePlayer(player); }
+    void FocusNextPlayer(std::int16_t player) override { app_.FocusNextPlayer(player); }
+    bool IsHotKey(int qtKey, int qtModifiers) const override {
+        return FindGlobalHotkey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)),
+                                app_.Rights) != nullptr;
+    }
+    // A key of the shared hot-key table.
+    void HandleKey(int qtKey, int qtModifiers) override {
+        const KeyPress press = ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers));
+        app_.HandleGlobalHotkey(press.keyCode, press.shift);
+    }
+
+private:
+    std::function<void()> updateToolBar_;
+};
+
 // The widget, and the player it owns, go at the next turn of the event loop:
 // an unload can come from inside the player's own socket or timer event.
 class AppModPlayerWindow final : public PlayerWindow, public ProfilePlayerControl {
 public:
     AppModPlayerWindow(AppMod& app, QWidget* mainWindow, PlayerWindowOptions options)
         : host_(app, options),
-          widget_(new PlayerForm(app, mainWindow, PlayerForm::Hooks{options.updateToolBar})) {
+          widget_(new PlayerForm(
+              std::make_unique<AppModPlayerFormServices>(app, mainWindow, options.updateToolBar),
+              mainWindow)) {
         widget_->attach(std::make_unique<Player>(
             options.platform ? options.platform() : makeQtSessionPlatform(), host_, *widget_,
             options.timeouts));

@@ -1,8 +1,10 @@
 #pragma once
 
-// The player window (client/playback/player/player_session.h) as the client state
-// knows it: the client state as its PlayerHost, the window (player_form.h)
-// as its PlayerView, and the PlayerWindow and profile controls over both.
+// The player (client/playback/player/player_session.h) as the client state
+// knows it: the client state as its PlayerHost and, through
+// PlayerFormServices, its window's (client/playback/player/player_form.h);
+// the window as its PlayerView, and the PlayerWindow and profile controls
+// over both.
 
 #include <functional>
 #include <memory>

@@ -18,28 +18,30 @@
 #include "client/foundation/ui/mouse_wheel.h"
 #include "client/foundation/ui/qt_print_surface.h"
 #include "client/monitors/wall_widget.h"
+#include "client/playback/search/text_search_dialog.h"
+#include "client/playback/setup/player_tool_dialog.h"
 #include "client/playback/sound/audio_track_pool.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/adapters/app_mod_browser.h"
+#include "client/session/adapters/app_mod_corp_views.h"
 #include "client/session/adapters/app_mod_filters.h"
+#include "client/session/adapters/app_mod_monitor_tool.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_player.h"
+#include "client/session/adapters/app_mod_player_tool.h"
 #include "client/session/adapters/app_mod_profile_capture.h"
 #include "client/session/adapters/app_mod_profile_target.h"
 #include "client/session/adapters/app_mod_text_count.h"
+#include "client/session/adapters/app_mod_text_search.h"
 #include "client/session/adapters/app_mod_wall_host.h"
-#include "client/session/corp_views_form.h"
 #include "client/session/dialogs/settings_dialog.h"
 #include "client/session/main_window/main_form_arrangements.h"
 #include "client/session/main_window/main_form_templates.h"
 #include "client/session/main_window/main_form_wall.h"
 #include "client/session/main_window/profile_menu_commands.h"
-#include "client/session/monitor_tool.h"
-#include "client/session/player_tool_dialog.h"
 #include "client/session/printout/monitor_printout_wall.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"
-#include "client/session/text_search_dialog.h"
 #include "receiver/protocol/messages.h"
 
 namespace ostrel {
@@ -98,6 +100,28 @@ private:
     QPointer<MessageForm> form_;
 };
 
+// The corporate views' parts only the main window knows.
+class MainFormCorpViewsServices final : public AppModCorpViewsServices {
+public:
+    MainFormCorpViewsServices(AppMod& app, MainForm& form,
+                              std::function<std::optional<CorpScreenSize>()> screenSize)
+        : AppModCorpViewsServices(app, &form), form_(form), screenSize_(std::move(screenSize)) {}
+
+    std::optional<CorpScreenSize> LayoutScreenSize(
+        std::optional<CorpScreenSize> shown) const override {
+        return screenSize_ ? screenSize_() : shown;
+    }
+    ProfileRecord* TempProfile() override { return &form_.profileStore().profiles().TempProfile; }
+    void LoadProfileX(std::int16_t n) override { form_.LoadProfileX(n); }
+    void UpdateToolBar() override { form_.UpdateToolBar(); }
+    void LogDebug(std::uint8_t level, ByteView text) override { form_.LogDebug(level, text); }
+    void ShowMessage(const std::u16string& text) override { form_.ShowMessage(text); }
+
+private:
+    MainForm& form_;
+    std::function<std::optional<CorpScreenSize>()> screenSize_;
+};
+
 }  // namespace
 
 MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
@@ -119,14 +143,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     windows.browser = [this]() { return MakeBrowserWindow(*app_, *this, this); };
     windows.monitorTool = [this]() {
         if (options_.monitorTool) return options_.monitorTool();
-        MonitorToolHooks hooks;
-        hooks.updateToolBar = [this] { UpdateToolBar(); };
-        hooks.pumpEvents = [this] { PumpEvents(); };
-        hooks.raiseMainWindow = [this] {
-            raise();
-            activateWindow();
-        };
-        return MakeMonitorToolWindow(*app_, this, std::move(hooks));
+        return MakeMonitorToolWindow(*app_, this, this, [this] { PumpEvents(); });
     };
     windows.settingsTool = [this]() {
         return MakeSettingsToolWindow(*app_, this,
@@ -186,14 +203,9 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
         return MakeTextCountWindow(*app_, std::move(services), this);
     };
     windows.corpViews = [this]() {
-        CorpViewsHooks hooks;
-        hooks.updateToolBar = [this] { UpdateToolBar(); };
-        hooks.loadProfileX = [this](std::int16_t n) { LoadProfileX(n); };
-        hooks.tempProfile = [this] { return &profileStore_->profiles().TempProfile; };
-        hooks.log = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };
-        hooks.showMessage = [this](const std::u16string& m) { ShowMessage(m); };
-        hooks.screenSize = options_.corpScreenSize;
-        return MakeCorpViewsWindow(*app_, this, std::move(hooks));
+        return MakeCorpViewsWindow(
+            *app_, this,
+            std::make_unique<MainFormCorpViewsServices>(*app_, *this, options_.corpScreenSize));
     };
     ReceiverFactory receivers =
         options_.receiverFactory ? options_.receiverFactory : DefaultReceiverFactory();

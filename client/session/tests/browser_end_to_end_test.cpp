@@ -26,8 +26,9 @@
 
 #include "client/foundation/ui/message_form.h"
 #include "client/playback/browser/browser.h"
+#include "client/playback/setup/player_tool_dialog.h"
+#include "client/session/adapters/app_mod_player_tool.h"
 #include "client/session/main_window/main_form.h"
-#include "client/session/player_tool_dialog.h"
 #include "client/session/stand_in_windows.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"

@@ -22,11 +22,12 @@
 #include <vector>
 
 #include "client/monitors/monitor_widget.h"
+#include "client/monitors/properties/monitor_tool.h"
 #include "client/monitors/wall_refresh.h"
+#include "client/session/adapters/app_mod_monitor_tool.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/main_window/main_form_arrangements.h"
-#include "client/session/monitor_tool.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"
 #include "client/session/state/app_mod.h"
 #include "platform/tests/support/bundled_server.h"
@@ -335,7 +336,7 @@ TEST_F(LiveMonitors, ThePropertiesDialogBindsAWindowToAnotherSource) {
     EXPECT_EQ(widget(slot)->width(), 640);
 
     QWidget mainWidget;
-    MonitorToolDialog dialog(*app, &mainWidget, {});
+    MonitorToolDialog dialog(MakeMonitorToolServices(*app, &mainWidget, nullptr, {}), &mainWidget);
     dialog.Switch(1);
     ASSERT_EQ(dialog.monitors()->currentText(), "Door");
     const int entry = dialog.sources()->findText("Back Office");
@@ -450,9 +451,9 @@ TEST_F(LiveMonitors, DeletingTheGeneralMonitorInTheDialogForgetsIt) {
     ASSERT_NE(form(general), nullptr);
 
     QWidget mainWidget;
-    MonitorToolHooks hooks;
-    hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
-    MonitorToolDialog dialog(*app, &mainWidget, std::move(hooks));
+    MonitorToolDialog dialog(MakeMonitorToolServices(*app, &mainWidget, nullptr,
+                                                     [] { QCoreApplication::processEvents(); }),
+                             &mainWidget);
     dialog.Switch(app->MonitorOrdinal(general));
     ASSERT_EQ(dialog.monitors()->currentText(), "General Monitor");
     dialog.DeleteClick();

@@ -13,10 +13,11 @@
 #include <set>
 #include <sstream>
 
+#include "client/playback/player/player_form.h"
+#include "client/playback/setup/player_tool_dialog.h"
 #include "client/profiles/profile_window_controls.h"
 #include "client/session/adapters/app_mod_player.h"
-#include "client/session/player_form.h"
-#include "client/session/player_tool_dialog.h"
+#include "client/session/adapters/app_mod_player_tool.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "platform/tests/support/bundled_server.h"
@@ -147,11 +148,11 @@ TEST_F(PlayerEndToEndTest, TheSetupDialogOpensAPlayerOfALiveSourceAndItsCloseBox
     PlayerToolDialog* dialog = PlayerToolDialogOf(app.PlayerTool());
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->state().players.empty());
-    dialog->findChild<QPushButton*>("Command1")->click();  // New
+    dialog->findChild<QPushButton*>("newPlayerButton")->click();  // New
     ASSERT_EQ(dialog->state().players.size(), 1u);
     const std::int16_t slot = app.PlayerIndexAtOrdinal(1);
     EXPECT_EQ(dialog->state().name, "Player " + ByteString(std::to_string(slot)));
-    dialog->findChild<QPushButton*>("Command3")->click();  // Add
+    dialog->findChild<QPushButton*>("addTrackButton")->click();  // Add
     ASSERT_EQ(dialog->state().sources, (std::vector<ByteString>{"Entrance"}));
     dialog->logic().ChooseSource(0);
     dialog->ApplyClick();

@@ -12,12 +12,12 @@
 #include <filesystem>
 
 #include "client/foundation/core/code_page.h"
+#include "client/playback/player/player_form.h"
 #include "client/playback/player/player_session.h"
 #include "client/playback/player/player_tracks.h"
 #include "client/profiles/profile_file.h"
 #include "client/session/adapters/app_mod_player.h"
 #include "client/session/main_window/main_form.h"
-#include "client/session/player_form.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/player_end_to_end.h"
 #include "client/session/tests/support/test_main_form.h"

@@ -18,13 +18,14 @@
 
 #include "client/foundation/core/protocol_values.h"
 #include "client/playback/player/playback_clock.h"
+#include "client/playback/player/player_form.h"
 #include "client/playback/player/player_session.h"
+#include "client/playback/search/text_search_dialog.h"
 #include "client/playback/sound/audio_output.h"
 #include "client/session/adapters/app_mod_player.h"
-#include "client/session/player_form.h"
+#include "client/session/adapters/app_mod_text_search.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
-#include "client/session/text_search_dialog.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
@@ -154,11 +155,11 @@ TEST_F(PlayerWindowEndToEndTest, FindInTheTextSearchDialogPausesThePlayerAtTheFo
     app.TextSearch().InitSearch(-1, slot, engine(2), "Till 1", 0);
     TextSearchDialog* dialog = TextSearchDialogOf(app.TextSearch());
     ASSERT_NE(dialog, nullptr);
-    auto* definition = dialog->findChild<QLineEdit*>("Text1");
+    auto* definition = dialog->findChild<QLineEdit*>("definitionEdit");
     definition->setText("TOTAL");
     emit definition->textEdited("TOTAL");
-    dialog->findChild<QCheckBox*>("Check1")->setChecked(true);
-    dialog->findChild<QPushButton*>("Command1")->click();  // Find
+    dialog->findChild<QCheckBox*>("caseSensitiveCheck")->setChecked(true);
+    dialog->findChild<QPushButton*>("findButton")->click();  // Find
     EXPECT_EQ(player->State(), PlayerState::PlayerTextSearching);
     EXPECT_TRUE(dialog->isVisible()) << "search mode keeps the dialog for the next Find";
 

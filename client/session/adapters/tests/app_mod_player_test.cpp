@@ -12,8 +12,8 @@
 #include <deque>
 
 #include "client/foundation/core/field_codec.h"
+#include "client/playback/player/player_form.h"
 #include "client/profiles/profile_window_controls.h"
-#include "client/session/player_form.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "platform/fake_session_platform.h"

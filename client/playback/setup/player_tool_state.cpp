@@ -1,4 +1,4 @@
-#include "client/session/player_tool_state.h"
+#include "client/playback/setup/player_tool_state.h"
 
 #include <string>
 

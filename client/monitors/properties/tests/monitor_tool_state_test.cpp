@@ -1,4 +1,4 @@
-#include "client/session/monitor_tool_state.h"
+#include "client/monitors/properties/monitor_tool_state.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,13 @@ namespace ostrel {
 namespace {
 
 using namespace monitor_tool;
+
+// One press of Apply: the state takes what Apply made of it.
+std::optional<MonitorToolApply> Apply(MonitorToolState& s) {
+    Applied applied = TakeApply(s);
+    s = applied.state;
+    return applied.values;
+}
 
 TEST(MonitorToolState, VolumeAndSliderPositions) {
     const struct {
@@ -71,43 +78,43 @@ TEST(MonitorToolState, NoMonitorSelectsNothingAndDisablesTheProperties) {
     EXPECT_FALSE(s.propertiesEnabled);
     EXPECT_FALSE(s.deleteEnabled);
     EXPECT_TRUE(s.name.empty());
-    MarkChanged(s);
-    EXPECT_FALSE(TakeApply(s).has_value());
+    s = MarkChanged(s);
+    EXPECT_FALSE(Apply(s).has_value());
     EXPECT_FALSE(s.applyEnabled);
 }
 
 TEST(MonitorToolState, ApplyTakesTheValuesOnceAndRenamesTheEntry) {
     MonitorToolState s = Switch(ThreeMonitors(), TwoSources(), 2);
-    EXPECT_FALSE(TakeApply(s).has_value());  // nothing changed yet
+    EXPECT_FALSE(Apply(s).has_value());  // nothing changed yet
     s.name = "Gate";
     s.source = 1;
     s.slider = 19;
     s.sizeMode = 2;
     s.textMode = 0;
-    MarkChanged(s);
-    const std::optional<MonitorToolApply> applied = TakeApply(s);
+    s = MarkChanged(s);
+    const std::optional<MonitorToolApply> applied = Apply(s);
     ASSERT_TRUE(applied.has_value());
     EXPECT_EQ(*applied, (MonitorToolApply{2, "Gate", 1, -7220, 2, 0}));
     EXPECT_EQ(s.monitorNames[1], "Gate");
-    EXPECT_FALSE(TakeApply(s).has_value());  // the second press does nothing
+    EXPECT_FALSE(Apply(s).has_value());  // the second press does nothing
 }
 
 TEST(MonitorToolState, NoSourceBindsNone) {
     MonitorToolState s = Switch(ThreeMonitors(), TwoSources(), 1);
     s.source = 0;
-    MarkChanged(s);
-    EXPECT_EQ(TakeApply(s)->receiver, -1);
+    s = MarkChanged(s);
+    EXPECT_EQ(Apply(s)->receiver, -1);
 }
 
 TEST(MonitorToolState, SelectingAnotherEntryDropsPendingChanges) {
     MonitorToolState s = Switch(ThreeMonitors(), TwoSources(), 1);
-    MarkChanged(s);
+    s = MarkChanged(s);
     const auto monitors = ThreeMonitors();
-    Select(s, 2, &monitors[2]);
+    s = Select(s, 2, &monitors[2]);
     EXPECT_EQ(s.name, "Cam 4");
     EXPECT_FALSE(s.applyEnabled);
     // An entry whose monitor was closed meanwhile: listed but not editable.
-    Select(s, 1, nullptr);
+    s = Select(s, 1, nullptr);
     EXPECT_EQ(s.monitor, 1);
     EXPECT_FALSE(s.propertiesEnabled);
     EXPECT_TRUE(s.deleteEnabled);

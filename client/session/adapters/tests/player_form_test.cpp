@@ -3,7 +3,7 @@
 // commands and its close, placed in twips inside the main window or on the
 // screen.
 
-#include "client/session/player_form.h"
+#include "client/playback/player/player_form.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +27,21 @@
 #include "client/playback/player/player_controls.h"
 #include "client/playback/player/player_session.h"
 #include "client/playback/player/timeline_widget.h"
+#include "client/playback/search/text_search_dialog.h"
+#include "client/playback/setup/player_tool_dialog.h"
 #include "client/profiles/profile_applier.h"
 #include "client/profiles/profile_apply_target.h"
 #include "client/profiles/profile_capture.h"
 #include "client/profiles/profile_window_controls.h"
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/adapters/app_mod_player.h"
+#include "client/session/adapters/app_mod_player_tool.h"
 #include "client/session/adapters/app_mod_profile_capture.h"
 #include "client/session/adapters/app_mod_profile_target.h"
-#include "client/session/player_tool_dialog.h"
+#include "client/session/adapters/app_mod_text_search.h"
 #include "client/session/stand_in_windows.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
-#include "client/session/text_search_dialog.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
@@ -297,7 +299,7 @@ TEST_F(PlayerFormTest, TheFilterButtonOpensTheTextSearchToChooseAndALanguageChan
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(search->state().chooseMode());
     EXPECT_EQ(search->state().TargetPlayer, slot);
-    QPushButton* find = search->findChild<QPushButton*>("Command1");
+    QPushButton* find = search->findChild<QPushButton*>("findButton");
     EXPECT_EQ(find->text(), "OK");
     app.ReloadAllLanguages(2);
     EXPECT_EQ(find->text(), text(1)) << "still choose mode";
@@ -311,8 +313,8 @@ TEST_F(PlayerFormTest, TheFilterButtonOpensTheTextSearchToChooseAndALanguageChan
     // Choose mode hands a typed filter to the player and hides.
     app.ReloadAllLanguages(1);
     app.TextSearch().InitSearch(-1, slot, -1, "", 1);
-    search->findChild<QLineEdit*>("Text1")->setText("VOID");
-    emit search->findChild<QLineEdit*>("Text1")->textEdited("VOID");
+    search->findChild<QLineEdit*>("definitionEdit")->setText("VOID");
+    emit search->findChild<QLineEdit*>("definitionEdit")->textEdited("VOID");
     find->click();
     EXPECT_FALSE(search->isVisible());
     EXPECT_EQ(Form(slot).player()->Panel().filterText, u"VOID");

@@ -1,10 +1,12 @@
 // The text search dialog's steps against a fake filter list and player.
 
-#include "client/session/text_search_state.h"
+#include "client/playback/search/text_search_state.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "client/playback/search/text_search_dialog.h"
 
 namespace ostrel {
 namespace {
@@ -35,17 +37,22 @@ public:
                         std::string(definition) + "'" + (predefined ? " named" : "") +
                         (cs ? " case" : ""));
     }
+    void OpenFilters() override {}
+    void Unload() override {}
+    bool SingleWindowMode() const override { return true; }
+    void MainWindowToFront() override {}
+    void HandleKey(int, int) override {}
 };
 
 TEST(TextSearchTest, AnEmptyListLeavesOnlyCustomAndTheBoxEnabled) {
     FakeServices services;
-    TextSearchLogic logic(services);
-    logic.InitSearch(3, 2, 7, "Till 1", 0);
-    EXPECT_EQ(logic.state().filters, (std::vector<ByteString>{"-custom-"}));
-    EXPECT_TRUE(logic.state().definitionEnabled);
-    logic.ChooseFilter(1);
-    EXPECT_EQ(logic.state().filter, 0);
-    EXPECT_TRUE(logic.state().definitionEnabled);
+    TextSearchState state;
+    state = InitSearch(state, 3, 2, 7, "Till 1", 0, FilterNames(services));
+    EXPECT_EQ(state.filters, (std::vector<ByteString>{"-custom-"}));
+    EXPECT_TRUE(state.definitionEnabled);
+    state = ChooseFilter(state, 1);
+    EXPECT_EQ(state.filter, 0);
+    EXPECT_TRUE(state.definitionEnabled);
 }
 
 TEST(TextSearchTest, FindAndOkHandOverTheFilterByMode) {
@@ -65,22 +72,22 @@ TEST(TextSearchTest, FindAndOkHandOverTheFilterByMode) {
     for (const Case& c : cases) {
         FakeServices services;
         services.filters = {{"Sales", "A|B"}, {"Refunds", "R*"}};
-        TextSearchLogic logic(services);
-        logic.InitSearch(c.mode == 1 ? -1 : 3, 2, c.mode == 1 ? -1 : 7, "Till 1", c.mode);
+        TextSearchState state;
+        state = InitSearch(state, c.mode == 1 ? -1 : 3, 2, c.mode == 1 ? -1 : 7, "Till 1", c.mode,
+                           FilterNames(services));
         if (c.mode == 1) {
             // choose mode's own arguments
-            logic.InitSearch(3, 2, 7, "", 1);
+            state = InitSearch(state, 3, 2, 7, "", 1, FilterNames(services));
         }
-        logic.ChooseFilter(c.entry);
-        if (c.entry == 0) logic.DefinitionEdited(c.typed);
-        logic.SetCaseSensitive(c.caseSensitive);
-        const auto outcome = logic.FindClick();
+        state = ChooseFilter(state, c.entry);
+        if (c.entry == 0) state = EditDefinition(state, c.typed);
+        state = SetCaseSensitive(state, c.caseSensitive);
+        const auto outcome = RunFind(state, services);
         EXPECT_EQ(services.calls, (std::vector<std::string>{c.call}));
-        EXPECT_EQ(outcome, c.mode == 1 ? TextSearchLogic::Outcome::Chosen
-                                       : TextSearchLogic::Outcome::Searched);
+        EXPECT_EQ(outcome, c.mode == 1 ? TextSearchOutcome::Chosen : TextSearchOutcome::Searched);
         // The same settings search again with one more press.
         if (c.mode == 0) {
-            logic.FindClick();
+            RunFind(state, services);
             EXPECT_EQ(services.calls.size(), 2u);
         }
     }
@@ -89,38 +96,38 @@ TEST(TextSearchTest, FindAndOkHandOverTheFilterByMode) {
 TEST(TextSearchTest, ANamedFilterShowsItsNameInADisabledBox) {
     FakeServices services;
     services.filters = {{"Sales", "A|B"}};
-    TextSearchLogic logic(services);
-    logic.InitSearch(-1, 2, -1, "", 1);
-    logic.ChooseFilter(1);
-    EXPECT_EQ(logic.state().definition, "Sales");
-    EXPECT_FALSE(logic.state().definitionEnabled);
-    logic.ChooseFilter(0);
-    EXPECT_EQ(logic.state().definition, "");
-    EXPECT_TRUE(logic.state().definitionEnabled);
+    TextSearchState state;
+    state = InitSearch(state, -1, 2, -1, "", 1, FilterNames(services));
+    state = ChooseFilter(state, 1);
+    EXPECT_EQ(state.definition, "Sales");
+    EXPECT_FALSE(state.definitionEnabled);
+    state = ChooseFilter(state, 0);
+    EXPECT_EQ(state.definition, "");
+    EXPECT_TRUE(state.definitionEnabled);
 }
 
 TEST(TextSearchTest, AListChangeGoesBackToCustomWithAnEmptyBox) {
     FakeServices services;
     services.filters = {{"Sales", "A|B"}};
-    TextSearchLogic logic(services);
-    logic.InitSearch(-1, 2, -1, "", 1);
-    logic.ChooseFilter(1);
+    TextSearchState state;
+    state = InitSearch(state, -1, 2, -1, "", 1, FilterNames(services));
+    state = ChooseFilter(state, 1);
     services.filters.push_back({"New Filter", ""});
-    logic.UpdateFilters();
-    EXPECT_EQ(logic.state().filter, 0);
-    EXPECT_EQ(logic.state().definition, "");
-    EXPECT_EQ(logic.state().filters.size(), 3u);
+    state = UpdateFilters(state, FilterNames(services));
+    EXPECT_EQ(state.filter, 0);
+    EXPECT_EQ(state.definition, "");
+    EXPECT_EQ(state.filters.size(), 3u);
 }
 
 TEST(TextSearchTest, AClosedTargetPlayerMakesFindDoNothing) {
     FakeServices services;
     services.playerOpen = false;
-    TextSearchLogic logic(services);
-    logic.InitSearch(3, 2, 7, "Till 1", 0);
-    logic.DefinitionEdited("SALE");
-    EXPECT_EQ(logic.FindClick(), TextSearchLogic::Outcome::Nothing);
+    TextSearchState state;
+    state = InitSearch(state, 3, 2, 7, "Till 1", 0, FilterNames(services));
+    state = EditDefinition(state, "SALE");
+    EXPECT_EQ(RunFind(state, services), TextSearchOutcome::Nothing);
     EXPECT_TRUE(services.calls.empty());
-    EXPECT_EQ(logic.state().definition, "SALE");
+    EXPECT_EQ(state.definition, "SALE");
 }
 
 }  // namespace

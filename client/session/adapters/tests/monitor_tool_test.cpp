@@ -1,4 +1,4 @@
-#include "client/session/monitor_tool.h"
+#include "client/monitors/properties/monitor_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/foundation/core/translation.h"
+#include "client/session/adapters/app_mod_monitor_tool.h"
 #include "client/session/stand_in_windows.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
@@ -22,17 +23,32 @@
 namespace ostrel {
 namespace {
 
+// The main window's side: its tool bar and its coming to the front.
+class RecordingMainWindow final : public MainWindowHooks {
+public:
+    explicit RecordingMainWindow(std::vector<std::string>& calls) : calls_(calls) {}
+    void TakeFocus() override { calls_.push_back("raise"); }
+    void LoadLanguage() override {}
+    void SetItemEnabled(RightBoundItem, bool) override {}
+    void UpdateToolBar() override { calls_.push_back("tool bar"); }
+    void DoLogoff(ByteView) override {}
+    void LoadProfileX(std::int16_t) override {}
+    void SwitchSingleWindow() override {}
+
+private:
+    std::vector<std::string>& calls_;
+};
+
 class MonitorToolTest : public ::testing::Test {
 protected:
     MonitorToolTest() {
         Translation::SelectLanguage(1);
         mainWidget.resize(1000, 800);
         mainWidget.show();
-        MonitorToolHooks hooks;
-        hooks.updateToolBar = [this] { calls.push_back("tool bar"); };
-        hooks.pumpEvents = [this] { calls.push_back("pump"); };
-        hooks.raiseMainWindow = [this] { calls.push_back("raise"); };
-        dialog = std::make_unique<MonitorToolDialog>(app, &mainWidget, std::move(hooks));
+        dialog = std::make_unique<MonitorToolDialog>(
+            MakeMonitorToolServices(app, &mainWidget, &mainWindow,
+                                    [this] { calls.push_back("pump"); }),
+            &mainWidget);
         // Receivers 1 to 3 in use, "Cam 1" to "Cam 3".
         for (std::int16_t k = 1; k <= 3; ++k)
             EXPECT_EQ(app.TakeReceiverFor("Cam " + std::to_string(k), k, "h", 1), k);
@@ -57,6 +73,7 @@ protected:
                test::RecordingMonitorFactories(), folder.file("Ostrel2.conf")};
     QWidget mainWidget;
     std::vector<std::string> calls;
+    RecordingMainWindow mainWindow{calls};
     std::unique_ptr<MonitorToolDialog> dialog;
 };
 

@@ -1,4 +1,4 @@
-#include "client/session/corp_views_form.h"
+#include "client/profiles/corporate/corp_views_form.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -11,10 +11,8 @@
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
-#include "client/foundation/ui/tool_window_holder.h"
+#include "client/foundation/ui/twips.h"
 #include "client/profiles/profile_file.h"
-#include "client/profiles/qt_profile_main_window.h"
-#include "client/session/state/app_mod.h"
 
 namespace ostrel {
 
@@ -35,11 +33,8 @@ std::optional<CorpScreenSize> screenOf(const QWidget& window, const QWidget* mai
 
 }  // namespace
 
-CorpViews::CorpViews(AppMod& app, QWidget* mainWindow, CorpViewsHooks hooks)
-    : QWidget(mainWindow, Qt::Window),
-      app_(app),
-      mainWindow_(mainWindow),
-      hooks_(std::move(hooks)) {
+CorpViews::CorpViews(std::unique_ptr<CorpViewsServices> services, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), services_(std::move(services)), mainWindow_(mainWindow) {
     // No minimise or maximise button, and a size nothing changes.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     const double twips = TwipsPerPixel(mainWindow != nullptr ? *mainWindow : *this);
@@ -73,11 +68,11 @@ CorpViews::~CorpViews() = default;
 
 void CorpViews::loadLayouts() {
     const std::optional<CorpScreenSize> screen =
-        hooks_.screenSize ? hooks_.screenSize() : screenOf(*this, mainWindow_);
+        services_->LayoutScreenSize(screenOf(*this, mainWindow_));
     layoutFileName_ = BuildCorpFileName(screen);
     const std::optional<std::filesystem::path> file = findAsset(layoutFileName_);
     const auto log = [this](std::uint8_t level, const std::string& text) {
-        if (hooks_.log) hooks_.log(level, text);
+        services_->LogDebug(level, text);
     };
     log(kLogLevelLayoutFile, "CorpViews - layout file " + layoutFileName_ +
                                  (file ? " read from " + file->string() : " not found"));
@@ -88,8 +83,8 @@ void CorpViews::loadLayouts() {
     }
     const ProfileFileReadResult read = LoadProfiles(corpLayouts_, unused, *file);
     if (!read.logText.empty()) log(kLogLevelError, read.logText);
-    if (read.status == ProfileFileStatus::VersionTooHigh && hooks_.showMessage)
-        hooks_.showMessage(Translation::GetText(kProfileVersionTooHighTextId));
+    if (read.status == ProfileFileStatus::VersionTooHigh)
+        services_->ShowMessage(Translation::GetText(kProfileVersionTooHighTextId));
 }
 
 void CorpViews::LoadLanguage() {
@@ -103,8 +98,8 @@ void CorpViews::ClearSelectedView() {
 
 void CorpViews::ShowData() {
     LoadLanguage();
-    if (!app_.SingleWindowMode()) return;
-    const std::vector<CorpViewRecord>& views = app_.corporate().CorpViewDefs();
+    if (!services_->SingleWindowMode()) return;
+    const std::vector<CorpViewRecord>& views = services_->Corporate().CorpViewDefs();
     const std::vector<CorpTreeNode> shape = CorpViewTree(views);
     tree_->clear();
     nodes_.assign(shape.size(), nullptr);
@@ -132,15 +127,15 @@ void CorpViews::ShowData() {
 }
 
 void CorpViews::LoadCorpView(std::int16_t view) {
-    const CorporateConfig& corporate = app_.corporate();
+    const CorporateConfig& corporate = services_->Corporate();
     const std::optional<ProfileRecord> laidOut = ostrel::LoadCorpView(
         {corpLayouts_, corporate.CorpServers(), corporate.CorpStreams(), corporate.CorpViewDefs()},
-        view, app_.SingleWindowMode());
+        view, services_->SingleWindowMode());
     if (!laidOut) return;
-    ProfileRecord* temp = hooks_.tempProfile ? hooks_.tempProfile() : nullptr;
+    ProfileRecord* temp = services_->TempProfile();
     if (temp == nullptr) return;
     CopyProfile(*laidOut, *temp);
-    if (hooks_.loadProfileX) hooks_.loadProfileX(-1);
+    services_->LoadProfileX(-1);
 }
 
 QTreeWidgetItem* CorpViews::node(std::int16_t view) const {
@@ -159,48 +154,13 @@ void CorpViews::closeEvent(QCloseEvent* event) {
     // The close box only hides the window.
     event->ignore();
     hide();
-    if (hooks_.updateToolBar) hooks_.updateToolBar();
+    services_->UpdateToolBar();
 }
 
 bool CorpViews::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tree_ && event->type() == QEvent::FocusIn && selectedView_ < 1)
         tree_->clearSelection();
     return QWidget::eventFilter(watched, event);
-}
-
-namespace {
-
-class CorpViewsHolder final : public ToolWindowHolder<CorpViewsWindow, CorpViews> {
-public:
-    CorpViewsHolder(AppMod& app, QWidget* mainWindow, CorpViewsHooks hooks)
-        : ToolWindowHolder(app, mainWindow, new CorpViews(app, mainWindow, std::move(hooks))) {}
-    void ShowData() override {
-        if (CorpViews* views = widget()) views->ShowData();
-    }
-    void ClearSelectedView() override {
-        if (CorpViews* views = widget()) views->ClearSelectedView();
-    }
-    void LoadCorpView(std::int16_t view) override {
-        if (CorpViews* views = widget()) views->LoadCorpView(view);
-    }
-    CorpViews* views() const { return widget(); }
-    // The focus cycle's turn: the tree takes the keys, also as a panel.
-    void TakeFocus() override {
-        ToolWindowHolder::TakeFocus();
-        if (CorpViews* views = widget()) views->tree()->setFocus(Qt::OtherFocusReason);
-    }
-};
-
-}  // namespace
-
-std::unique_ptr<CorpViewsWindow> MakeCorpViewsWindow(AppMod& app, QWidget* mainWindow,
-                                                     CorpViewsHooks hooks) {
-    return std::make_unique<CorpViewsHolder>(app, mainWindow, std::move(hooks));
-}
-
-CorpViews* CorpViewsWidget(ClientWindow* window) {
-    auto* holder = dynamic_cast<CorpViewsHolder*>(window);
-    return holder != nullptr ? holder->views() : nullptr;
 }
 
 }  // namespace ostrel

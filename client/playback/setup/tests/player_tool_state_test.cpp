@@ -1,6 +1,6 @@
 // The player setup dialog's steps against a registry of fake players.
 
-#include "client/session/player_tool_state.h"
+#include "client/playback/setup/player_tool_state.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +125,10 @@ public:
     }
     void PumpEvents() override { calls.push_back("pump"); }
     void RunBrowser() override { calls.push_back("browser"); }
+    void UpdateToolBar() override {}
+    bool SingleWindowMode() const override { return true; }
+    void MainWindowToFront() override {}
+    void HandleKey(int, int) override {}
 
     bool called(const std::string& c) const {
         return std::find(calls.begin(), calls.end(), c) != calls.end();

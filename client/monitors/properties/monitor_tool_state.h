@@ -80,13 +80,18 @@ MonitorToolState Switch(const std::vector<MonitorToolMonitor>& monitors,
                         const std::vector<MonitorToolSource>& sources, int position);
 // Entry `entry` selected (a click in the monitor list) and its monitor's
 // properties shown; null when that monitor is no longer open.
-void Select(MonitorToolState& state, int entry, const MonitorToolMonitor* monitor);
+MonitorToolState Select(const MonitorToolState& state, int entry,
+                        const MonitorToolMonitor* monitor);
 // A change in any property control: Apply is enabled.
-void MarkChanged(MonitorToolState& state);
-// Apply: nothing while Apply is disabled (after disabling it) or without a
-// selected monitor; otherwise the values to write, and the entry takes the
-// new name.
-std::optional<MonitorToolApply> TakeApply(MonitorToolState& state);
+MonitorToolState MarkChanged(const MonitorToolState& state);
+// What Apply makes of the state: Apply disabled again, and the values to
+// write with the entry renamed; no values while Apply was disabled or
+// without a selected monitor.
+struct Applied {
+    MonitorToolState state;
+    std::optional<MonitorToolApply> values;
+};
+Applied TakeApply(const MonitorToolState& state);
 
 }  // namespace monitor_tool
 }  // namespace ostrel

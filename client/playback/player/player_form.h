@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "client/foundation/ui/window_keys.h"
+#include "client/foundation/ui/window_services.h"
 #include "client/playback/player/player_host.h"
 
 class QAction;
@@ -21,7 +21,6 @@ class QMenuBar;
 
 namespace ostrel {
 
-class AppMod;
 class Player;
 class PlayerControls;
 
@@ -45,14 +44,29 @@ inline constexpr double kPlayerWidthTwips = 4890;
 inline constexpr double kPlayerHeightTwips = 3375;
 inline constexpr double kPlayerExtendedHeightTwips = 4860;
 
+// What the player window asks of the program, for the player in registry
+// slot `player`. HandleKey runs a key of the shared hot-key table.
+class PlayerFormServices : public WindowServices {
+public:
+    // The filter button: the text search dialog chooses the player's filter.
+    virtual void ChooseTextSearchFilter(std::int16_t player) = 0;
+    // The setup menu command: the settings dialog at its playback tab.
+    virtual void OpenPlaybackSettings() = 0;
+    // The properties menu command: the player setup dialog on this player.
+    virtual void OpenPlayerSetup(std::int16_t player) = 0;
+    virtual bool IsPlayerSetupVisible() const = 0;
+    // Unloads the player (from the event loop, outside the window's handlers).
+    virtual void ClosePlayer(std::int16_t player) = 0;
+    // Ctrl+Tab: the focus moves on from this player.
+    virtual void FocusNextPlayer(std::int16_t player) = 0;
+    // True when the shared hot-key table has the key (for the user's rights).
+    virtual bool IsHotKey(int qtKey, int qtModifiers) const = 0;
+};
+
 class PlayerForm final : public QWidget, public PlayerView {
 public:
-    struct Hooks {
-        // The main window's tool bar follows the tool windows' visibility.
-        std::function<void()> updateToolBar;
-    };
-
-    PlayerForm(AppMod& app, QWidget* mainWindow, Hooks hooks);
+    // `mainWindow` may be null (the window alone in tests).
+    PlayerForm(std::unique_ptr<PlayerFormServices> services, QWidget* mainWindow);
     ~PlayerForm() override;
 
     // The player the window drives; set once, right after construction.
@@ -132,14 +146,11 @@ private:
     // player used it, false when it is the control's (the hot-key table
     // does not use it), nothing for a hot key.
     std::optional<bool> ownKey(const QKeyEvent& key);
-    void handOnKey(int qtKey, int qtModifiers);
 
-    AppMod& app_;
+    std::unique_ptr<PlayerFormServices> services_;
     QWidget* mainWindow_;
-    Hooks hooks_;
     std::unique_ptr<Player> player_;
-    WindowKeys keys_{[this](int key, int modifiers) { handOnKey(key, modifiers); },
-                     WindowKeys::HandedOnKeys::StayHere,
+    WindowKeys keys_{*services_, WindowKeys::HandedOnKeys::StayHere,
                      [this](const QKeyEvent& key, QObject*) { return ownKey(key); }};
     PlayerControls* controls_ = nullptr;
     QMenuBar* menuBar_ = nullptr;

@@ -1,4 +1,4 @@
-#include "client/session/corp_views_form.h"
+#include "client/profiles/corporate/corp_views_form.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/profile_file.h"
 #include "client/profiles/qt_profile_main_window.h"
+#include "client/session/adapters/app_mod_corp_views.h"
 #include "client/session/adapters/app_mod_profile_target.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/state/app_mod.h"
@@ -78,6 +79,48 @@ CorpViewCellRecord cell(const char* name, std::int16_t stream, std::int16_t play
 
 constexpr CorpDemoScreen kScreen{800, 800};
 
+// What the test records of the window's calls to the main window.
+struct CorpViewsHooks {
+    std::function<void()> updateToolBar;
+    std::function<void(std::int16_t)> loadProfileX;
+    std::function<ProfileRecord*()> tempProfile;
+    std::function<void(std::uint8_t, ByteView)> log;
+    std::function<void(const std::u16string&)> showMessage;
+    // Empty: the screen the window opens on.
+    std::function<std::optional<CorpScreenSize>()> screenSize;
+};
+
+// The window's services over the client state, the main window's part
+// recorded.
+class HookedCorpViewsServices final : public AppModCorpViewsServices {
+public:
+    HookedCorpViewsServices(AppMod& app, QWidget* mainWindow, CorpViewsHooks hooks)
+        : AppModCorpViewsServices(app, mainWindow), hooks_(std::move(hooks)) {}
+
+    std::optional<CorpScreenSize> LayoutScreenSize(
+        std::optional<CorpScreenSize> shown) const override {
+        return hooks_.screenSize ? hooks_.screenSize() : shown;
+    }
+    ProfileRecord* TempProfile() override {
+        return hooks_.tempProfile ? hooks_.tempProfile() : nullptr;
+    }
+    void LoadProfileX(std::int16_t n) override {
+        if (hooks_.loadProfileX) hooks_.loadProfileX(n);
+    }
+    void UpdateToolBar() override {
+        if (hooks_.updateToolBar) hooks_.updateToolBar();
+    }
+    void LogDebug(std::uint8_t level, ByteView text) override {
+        if (hooks_.log) hooks_.log(level, text);
+    }
+    void ShowMessage(const std::u16string& text) override {
+        if (hooks_.showMessage) hooks_.showMessage(text);
+    }
+
+private:
+    CorpViewsHooks hooks_;
+};
+
 class CorpViewsTest : public ::testing::Test {
 protected:
     CorpViewsTest() {
@@ -120,7 +163,8 @@ protected:
         return h;
     }
     CorpViews& make(CorpViewsHooks h) {
-        views = std::make_unique<CorpViews>(app, &mainWidget, std::move(h));
+        views = std::make_unique<CorpViews>(
+            std::make_unique<HookedCorpViewsServices>(app, &mainWidget, std::move(h)), &mainWidget);
         return *views;
     }
     CorpViews& make() { return make(hooks()); }
@@ -334,7 +378,9 @@ TEST_F(CorpViewsTest, AViewKeepsTheCurrentProfileAndANumberedProfileClearsTheSel
     CorpViewsHooks h = hooks();
     h.tempProfile = [&] { return &store.profiles().TempProfile; };
     h.loadProfileX = [&](std::int16_t n) { store.ApplyProfile(n, false); };
-    std::unique_ptr<CorpViewsWindow> holder = MakeCorpViewsWindow(app, &mainWidget, std::move(h));
+    std::unique_ptr<CorpViewsWindow> holder = MakeCorpViewsWindow(
+        app, &mainWidget,
+        std::make_unique<HookedCorpViewsServices>(app, &mainWidget, std::move(h)));
     window = holder.get();
 
     store.ApplyProfile(3, false);

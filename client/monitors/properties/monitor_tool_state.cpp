@@ -1,4 +1,4 @@
-#include "client/session/monitor_tool_state.h"
+#include "client/monitors/properties/monitor_tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,11 +43,12 @@ MonitorToolState Switch(const std::vector<MonitorToolMonitor>& monitors,
     int entry = position - 1;
     if (entry < 0 || entry >= static_cast<int>(monitors.size())) entry = 0;
     if (monitors.empty()) entry = -1;
-    Select(state, entry, entry >= 0 ? &monitors[static_cast<std::size_t>(entry)] : nullptr);
-    return state;
+    return Select(state, entry, entry >= 0 ? &monitors[static_cast<std::size_t>(entry)] : nullptr);
 }
 
-void Select(MonitorToolState& state, int entry, const MonitorToolMonitor* monitor) {
+MonitorToolState Select(const MonitorToolState& shown, int entry,
+                        const MonitorToolMonitor* monitor) {
+    MonitorToolState state = shown;
     if (entry < -1 || entry >= static_cast<int>(state.monitorNames.size())) entry = -1;
     state.monitor = entry;
     state.deleteEnabled = entry >= 0;
@@ -67,15 +68,21 @@ void Select(MonitorToolState& state, int entry, const MonitorToolMonitor* monito
     }
     // Only changes made after this count.
     state.applyEnabled = false;
+    return state;
 }
 
-void MarkChanged(MonitorToolState& state) { state.applyEnabled = true; }
+MonitorToolState MarkChanged(const MonitorToolState& shown) {
+    MonitorToolState state = shown;
+    state.applyEnabled = true;
+    return state;
+}
 
-std::optional<MonitorToolApply> TakeApply(MonitorToolState& state) {
-    if (!state.applyEnabled) return std::nullopt;
+Applied TakeApply(const MonitorToolState& shown) {
+    MonitorToolState state = shown;
+    if (!state.applyEnabled) return {state, std::nullopt};
     state.applyEnabled = false;
     if (state.monitor < 0 || state.monitor >= static_cast<int>(state.monitorSlots.size()))
-        return std::nullopt;
+        return {state, std::nullopt};
     MonitorToolApply apply;
     apply.slot = state.monitorSlots[static_cast<std::size_t>(state.monitor)];
     apply.name = state.name;
@@ -85,7 +92,7 @@ std::optional<MonitorToolApply> TakeApply(MonitorToolState& state) {
     apply.sizeMode = OptionOf(state.sizeMode);
     apply.textMode = OptionOf(state.textMode);
     state.monitorNames[static_cast<std::size_t>(state.monitor)] = state.name;
-    return apply;
+    return {state, apply};
 }
 
 }  // namespace ostrel::monitor_tool

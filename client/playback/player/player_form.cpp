@@ -1,4 +1,4 @@
-#include "client/session/player_form.h"
+#include "client/playback/player/player_form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,13 +19,11 @@
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/foundation/ui/twips.h"
+#include "client/foundation/ui/window_keys.h"
 #include "client/playback/player/player_controls.h"
 #include "client/playback/player/player_session.h"
 #include "client/playback/player/timeline_widget.h"
-#include "client/profiles/qt_profile_main_window.h"
-#include "client/session/commands/hot_keys.h"
-#include "client/session/commands/key_codes.h"
-#include "client/session/state/app_mod.h"
 
 namespace ostrel {
 
@@ -40,7 +38,7 @@ constexpr int kCascadeCount = 8;
 }  // namespace
 
 PlayerKeyCommand PlayerKeyCommandOf(int qtKey, Qt::KeyboardModifiers modifiers) {
-    if (IsFocusCycleKey(ToKeyPress(qtKey, modifiers))) return PlayerKeyCommand::FocusNextWindow;
+    if (IsFocusCycleKey(qtKey, modifiers)) return PlayerKeyCommand::FocusNextWindow;
     const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
     switch (qtKey) {
         case Qt::Key_O:
@@ -60,11 +58,8 @@ PlayerKeyCommand PlayerKeyCommandOf(int qtKey, Qt::KeyboardModifiers modifiers) 
     }
 }
 
-PlayerForm::PlayerForm(AppMod& app, QWidget* mainWindow, Hooks hooks)
-    : QWidget(mainWindow, Qt::Window),
-      app_(app),
-      mainWindow_(mainWindow),
-      hooks_(std::move(hooks)) {
+PlayerForm::PlayerForm(std::unique_ptr<PlayerFormServices> services, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), services_(std::move(services)), mainWindow_(mainWindow) {
     build();
     LoadLanguage();
 }
@@ -106,7 +101,7 @@ void PlayerForm::build() {
     layout->addWidget(controls_);
     controls_->onChooseFilter = [this] {
         // The filter button: the text search dialog chooses the filter.
-        if (player_) app_.TextSearch().InitSearch(-1, player_->PlayerIndex(), -1, "", 1);
+        if (player_) services_->ChooseTextSearchFilter(player_->PlayerIndex());
     };
 
     // Keys on the window and on the controls that take them share one table.
@@ -180,13 +175,11 @@ void PlayerForm::RefreshCommand() {
     if (player_) player_->Refresh();
 }
 
-void PlayerForm::SetupCommand() { app_.SettingsTool().Switch(2); }
+void PlayerForm::SetupCommand() { services_->OpenPlaybackSettings(); }
 
 void PlayerForm::PropertiesCommand() {
     if (!player_) return;
-    app_.PlayerTool().Switch(
-        static_cast<std::int16_t>(app_.PlayerOrdinal(player_->PlayerIndex()) - 1));
-    if (hooks_.updateToolBar) hooks_.updateToolBar();
+    services_->OpenPlayerSetup(player_->PlayerIndex());
 }
 
 void PlayerForm::CloseCommand() { postClose(); }
@@ -200,7 +193,7 @@ void PlayerForm::postClose() {
     const Player* self = player_.get();
     QTimer::singleShot(0, this, [this, index, self] {
         closePosted_ = false;
-        if (player_.get() == self) app_.ClosePlayer(index);
+        if (player_.get() == self) services_->ClosePlayer(index);
     });
 }
 
@@ -208,7 +201,7 @@ void PlayerForm::Activate() {
     if (activating_ || !player_ || player_->Closing()) return;
     activating_ = true;
     if (embedded()) raise();
-    if (app_.IsToolVisible(ToolWindowKind::PlayerTool)) PropertiesCommand();
+    if (services_->IsPlayerSetupVisible()) PropertiesCommand();
     activating_ = false;
 }
 
@@ -234,20 +227,14 @@ std::optional<bool> PlayerForm::ownKey(const QKeyEvent& key) {
             player_->RepeatMDSearch();
             return true;
         case PlayerKeyCommand::FocusNextWindow:
-            app_.FocusNextPlayer(player_->PlayerIndex());
+            services_->FocusNextPlayer(player_->PlayerIndex());
             return true;
         case PlayerKeyCommand::HotKey:
             break;
     }
     // Keys the table does not know (arrows, digits) go on to the control.
-    if (FindGlobalHotkey(ToKeyPress(key.key(), key.modifiers()), app_.Rights) == nullptr)
-        return false;
+    if (!services_->IsHotKey(key.key(), static_cast<int>(key.modifiers()))) return false;
     return std::nullopt;
-}
-
-void PlayerForm::handOnKey(int qtKey, int qtModifiers) {
-    app_.HandleWindowKey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)), kStageAfterPlayer,
-                         player_->PlayerIndex());
 }
 
 bool PlayerForm::eventFilter(QObject* watched, QEvent* event) {
@@ -360,7 +347,7 @@ void PlayerForm::SetCaption(ByteView text) {
 
 void PlayerForm::ShowPlayerWindow() {
     const bool wasVisible = isVisible();
-    ShowToolWindow(*this, mainWindow_, app_.SingleWindowMode());
+    ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
     if (!wasVisible) placeWindow();
 }
 

@@ -7,7 +7,8 @@
 // of the main window in the tool-window frame; its close box hides it. It
 // sees every key press before its tree: Ctrl+Tab moves the focus on, other
 // keys reach the client's shared hot keys (and then the tree).
-// The decisions are the pure functions of client/profiles/corp_views.h.
+// The decisions are the pure functions of client/profiles/corp_views.h; the
+// program is reached through CorpViewsServices.
 
 #include <QWidget>
 #include <cstdint>
@@ -18,17 +19,16 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "client/foundation/ui/window_keys.h"
+#include "client/foundation/ui/window_services.h"
 #include "client/profiles/corp_views.h"
+#include "client/profiles/ostrel_corp.h"
 #include "client/profiles/profile_records.h"
-#include "client/session/commands/window_hot_keys.h"
-#include "client/session/state/client_windows.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace ostrel {
-
-class AppMod;
 
 // The inner area and the tree's place, in twips.
 inline constexpr int kCorpViewsInnerWidthTwips = 3135;
@@ -40,20 +40,26 @@ inline constexpr int kCorpViewsTreeHeightTwips = 4215;
 // Each tree node keeps its view number under this role.
 inline constexpr int kCorpViewRole = Qt::UserRole;
 
-struct CorpViewsHooks {
-    std::function<void()> updateToolBar;
+// What the window asks of the program.
+class CorpViewsServices : public WindowServices {
+public:
+    // The views, servers and streams of the corporate configuration.
+    virtual const CorporateConfig& Corporate() const = 0;
+    // The screen the layout file is chosen for, given the screen the window
+    // opens on (nothing when there is none).
+    virtual std::optional<CorpScreenSize> LayoutScreenSize(
+        std::optional<CorpScreenSize> shown) const = 0;
+    // The temporary profile a view fills; null: no view applies.
+    virtual ProfileRecord* TempProfile() = 0;
     // Applies profile n (-1 the temporary profile) or parks it while the
     // wall is busy.
-    std::function<void(std::int16_t)> loadProfileX;
-    // The temporary profile a view fills; null or empty: no view applies.
-    std::function<ProfileRecord*()> tempProfile;
-    // The debug log (level, text).
-    std::function<void(std::uint8_t, ByteView)> log;
+    virtual void LoadProfileX(std::int16_t n) = 0;
+    // The main window's tool bar follows the window's visibility.
+    virtual void UpdateToolBar() = 0;
+    // The debug log.
+    virtual void LogDebug(std::uint8_t level, ByteView text) = 0;
     // The message window (a layout file of a newer version).
-    std::function<void(const std::u16string&)> showMessage;
-    // The screen the layout file is chosen for; empty: the screen the
-    // window opens on, nothing when there is none.
-    std::function<std::optional<CorpScreenSize>()> screenSize;
+    virtual void ShowMessage(const std::u16string& text) = 0;
 };
 
 class CorpViews : public QWidget {
@@ -61,7 +67,8 @@ public:
     // Reads the layout file of the screen: Corp_<w>x<h>.dat from the data
     // folder, else from the assets beside the program; the name goes to the
     // debug log. Without a file every view lays out an empty wall.
-    CorpViews(AppMod& app, QWidget* mainWindow, CorpViewsHooks hooks);
+    // `mainWindow` may be null (the window alone in tests).
+    CorpViews(std::unique_ptr<CorpViewsServices> services, QWidget* mainWindow);
     ~CorpViews() override;
 
     void LoadLanguage();
@@ -90,22 +97,14 @@ private:
     void loadLayouts();
     void nodeClicked();
 
-    AppMod& app_;
+    std::unique_ptr<CorpViewsServices> services_;
     QWidget* mainWindow_;
-    CorpViewsHooks hooks_;
-    WindowKeys keys_{HandOnToHotKeys(app_, StageAfter(ToolWindowKind::CorpViews)),
-                     WindowKeys::HandedOnKeys::ReachTheControl};
+    WindowKeys keys_{*services_, WindowKeys::HandedOnKeys::ReachTheControl};
     QTreeWidget* tree_ = nullptr;
     std::vector<QTreeWidgetItem*> nodes_;  // node of view i at element i
     std::vector<ProfileRecord> corpLayouts_;
     std::string layoutFileName_;
     std::int16_t selectedView_ = 0;
 };
-
-// The window as the client state holds its tool windows.
-std::unique_ptr<CorpViewsWindow> MakeCorpViewsWindow(AppMod& app, QWidget* mainWindow,
-                                                     CorpViewsHooks hooks);
-// The widget of a window MakeCorpViewsWindow made; null for any other.
-CorpViews* CorpViewsWidget(ClientWindow* window);
 
 }  // namespace ostrel

@@ -1,0 +1,20 @@
+#include "client/foundation/ui/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace ostrel {
+
+namespace {
+constexpr double kTwipsPerInch = 1440.0;
+}  // namespace
+
+double TwipsPerPixel(const QWidget& widget) {
+    const QScreen* screen = widget.screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    const double dpi = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
+    return kTwipsPerInch / (dpi > 0 ? dpi : 96.0);
+}
+
+}  // namespace ostrel

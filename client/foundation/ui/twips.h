@@ -1,0 +1,13 @@
+#pragma once
+
+// Positions a profile stores are twips (1/1440 inch); Qt works in device
+// independent pixels, converted through the screen's logical resolution.
+
+class QWidget;
+
+namespace ostrel {
+
+// Twips per pixel of the screen that shows the widget (15 at 96 dpi).
+double TwipsPerPixel(const QWidget& widget);
+
+}  // namespace ostrel

@@ -1,0 +1,180 @@
+#include "client/playback/search/text_search_dialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "client/foundation/core/code_page.h"
+#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/select_all_on_focus.h"
+#include "client/foundation/ui/tool_window_frame.h"
+
+namespace ostrel {
+
+namespace {
+
+QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
+QString shown(const ByteString& s) { return QString::fromStdU16String(bytesToText(s)); }
+ByteString typed(const QString& s) { return textToBytes(s.toStdU16String()); }
+
+}  // namespace
+
+std::vector<ByteString> FilterNames(const TextSearchServices& services) {
+    std::vector<ByteString> names;
+    for (std::int16_t i = 1; i <= services.FilterCount(); ++i)
+        names.push_back(services.FilterName(i));
+    return names;
+}
+
+TextSearchOutcome RunFind(const TextSearchState& state, TextSearchServices& services) {
+    if (!services.IsPlayerSlotInUse(state.TargetPlayer)) return TextSearchOutcome::Nothing;
+    const TextSearchRequest request =
+        FindRequest(state, state.filter >= 1
+                               ? services.FilterDefinition(static_cast<std::int16_t>(state.filter))
+                               : ByteString());
+    if (!request.choose) {
+        services.SearchText(request.player, request.origin, request.sourceId, request.definition,
+                            request.caseSensitive);
+        return TextSearchOutcome::Searched;
+    }
+    services.SetTextSearchFilter(request.player, request.description, request.definition,
+                                 request.predefined, request.caseSensitive);
+    return TextSearchOutcome::Chosen;
+}
+
+TextSearchDialog::TextSearchDialog(std::unique_ptr<TextSearchServices> services,
+                                   QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), services_(std::move(services)), mainWindow_(mainWindow) {
+    build();
+    LoadLanguage();
+}
+
+TextSearchDialog::~TextSearchDialog() = default;
+
+void TextSearchDialog::build() {
+    auto* layout = new QVBoxLayout(this);
+    filterFrame_ = new QGroupBox(this);
+    filterFrame_->setObjectName("filterFrame");
+    auto* grid = new QGridLayout(filterFrame_);
+    filterLabel_ = new QLabel(filterFrame_);
+    filterLabel_->setObjectName("filterLabel");
+    filterCombo_ = new QComboBox(filterFrame_);
+    filterCombo_->setObjectName("filterCombo");
+    definitionEdit_ = new QLineEdit(filterFrame_);
+    definitionEdit_->setObjectName("definitionEdit");
+    caseSensitiveCheck_ = new QCheckBox(filterFrame_);
+    caseSensitiveCheck_->setObjectName("caseSensitiveCheck");
+    filtersButton_ = new QPushButton(filterFrame_);
+    filtersButton_->setObjectName("filtersButton");
+    grid->addWidget(filterLabel_, 0, 0);
+    grid->addWidget(filterCombo_, 0, 1);
+    grid->addWidget(definitionEdit_, 1, 0, 1, 2);
+    grid->addWidget(caseSensitiveCheck_, 2, 0);
+    grid->addWidget(filtersButton_, 2, 1);
+    layout->addWidget(filterFrame_);
+    auto* buttons = new QHBoxLayout;
+    findButton_ = new QPushButton(this);
+    findButton_->setObjectName("findButton");
+    closeButton_ = new QPushButton(this);
+    closeButton_->setObjectName("closeButton");
+    buttons->addStretch(1);
+    buttons->addWidget(findButton_);
+    buttons->addWidget(closeButton_);
+    layout->addLayout(buttons);
+
+    connect(filterCombo_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (showing_) return;
+        state_ = ChooseFilter(state_, i);
+        show(state_);
+    });
+    connect(definitionEdit_, &QLineEdit::textEdited, this,
+            [this](const QString& s) { state_ = EditDefinition(state_, typed(s)); });
+    connect(caseSensitiveCheck_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!showing_) state_ = SetCaseSensitive(state_, on);
+    });
+    connect(findButton_, &QPushButton::clicked, this, [this] { FindClick(); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] { CloseClick(); });
+    connect(filtersButton_, &QPushButton::clicked, this, [this] { services_->OpenFilters(); });
+
+    keys_.WatchWithChildren(*this);
+    SelectAllOnFocus(*definitionEdit_);
+}
+
+void TextSearchDialog::show(const TextSearchState& s) {
+    showing_ = true;
+    {
+        const QSignalBlocker block(filterCombo_);
+        filterCombo_->clear();
+        for (const ByteString& name : s.filters) filterCombo_->addItem(shown(name));
+        filterCombo_->setCurrentIndex(s.filter);
+    }
+    definitionEdit_->setText(shown(s.definition));
+    definitionEdit_->setEnabled(s.definitionEnabled);
+    caseSensitiveCheck_->setChecked(s.caseSensitive);
+    showing_ = false;
+    if (s.definitionEnabled && isVisible()) definitionEdit_->setFocus();
+}
+
+void TextSearchDialog::updateCaptions() {
+    const TextSearchState& s = state_;
+    // The title and the button keep the mode the dialog was opened in, also
+    // after a language change.
+    QString title = caption(119);
+    if (initialised_) title += QStringLiteral(":   ") + shown(s.title);
+    setWindowTitle(title);
+    findButton_->setText(caption(s.chooseMode() ? 1 : 120));
+}
+
+void TextSearchDialog::InitSearch(std::int16_t callerMonitor, std::int16_t targetPlayer,
+                                  std::int16_t targetNGN, ByteView title, std::uint8_t dialogType) {
+    state_ = ostrel::InitSearch(state_, callerMonitor, targetPlayer, targetNGN, title, dialogType,
+                                FilterNames(*services_));
+    initialised_ = true;
+    updateCaptions();
+    if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
+    show(state_);
+}
+
+void TextSearchDialog::UpdateFilters() {
+    state_ = ostrel::UpdateFilters(state_, FilterNames(*services_));
+    show(state_);
+}
+
+void TextSearchDialog::LoadLanguage() {
+    filterFrame_->setTitle(caption(76));
+    filterLabel_->setText(caption(76));
+    closeButton_->setText(caption(2));
+    filtersButton_->setText(caption(115));
+    caseSensitiveCheck_->setText(caption(77));
+    updateCaptions();
+}
+
+void TextSearchDialog::FindClick() {
+    QPointer<TextSearchDialog> alive(this);
+    const TextSearchOutcome outcome = RunFind(state_, *services_);
+    if (alive && outcome == TextSearchOutcome::Chosen) hide();
+}
+
+void TextSearchDialog::CloseClick() {
+    hide();
+    services_->MainWindowToFront();
+}
+
+void TextSearchDialog::closeEvent(QCloseEvent* event) {
+    // The close box unloads the dialog; the next search makes a new one.
+    event->accept();
+    services_->Unload();
+}
+
+}  // namespace ostrel

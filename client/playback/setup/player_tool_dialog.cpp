@@ -1,0 +1,251 @@
+#include "client/playback/setup/player_tool_dialog.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "client/foundation/core/code_page.h"
+#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/select_all_on_focus.h"
+#include "client/foundation/ui/tool_window_frame.h"
+
+namespace ostrel {
+
+namespace {
+
+QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
+QString shown(const ByteString& s) { return QString::fromStdU16String(bytesToText(s)); }
+ByteString typed(const QString& s) { return textToBytes(s.toStdU16String()); }
+
+}  // namespace
+
+PlayerToolDialog::PlayerToolDialog(std::unique_ptr<PlayerToolServices> services,
+                                   QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window),
+      services_(std::move(services)),
+      mainWindow_(mainWindow),
+      logic_(*services_) {
+    build();
+    wire();
+    LoadLanguage();
+    show(logic_.state());
+}
+
+PlayerToolDialog::~PlayerToolDialog() = default;
+
+void PlayerToolDialog::build() {
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    playerCombo_ = new QComboBox(this);
+    playerCombo_->setObjectName("playerCombo");
+    newPlayerButton_ = new QPushButton(this);
+    newPlayerButton_->setObjectName("newPlayerButton");
+    deletePlayerButton_ = new QPushButton(this);
+    deletePlayerButton_->setObjectName("deletePlayerButton");
+    top->addWidget(playerCombo_, 1);
+    top->addWidget(newPlayerButton_);
+    top->addWidget(deletePlayerButton_);
+    layout->addLayout(top);
+
+    playerFrame_ = new QGroupBox(this);
+    playerFrame_->setObjectName("playerFrame");
+    auto* grid = new QGridLayout(playerFrame_);
+    nameLabel_ = new QLabel(playerFrame_);
+    nameLabel_->setObjectName("nameLabel");
+    nameEdit_ = new QLineEdit(playerFrame_);
+    nameEdit_->setObjectName("nameEdit");
+    grid->addWidget(nameLabel_, 0, 0);
+    grid->addWidget(nameEdit_, 0, 1, 1, 3);
+    trackLabel_ = new QLabel(playerFrame_);
+    trackLabel_->setObjectName("trackLabel");
+    trackCombo_ = new QComboBox(playerFrame_);
+    trackCombo_->setObjectName("trackCombo");
+    addTrackButton_ = new QPushButton(playerFrame_);
+    addTrackButton_->setObjectName("addTrackButton");
+    deleteTrackButton_ = new QPushButton(playerFrame_);
+    deleteTrackButton_->setObjectName("deleteTrackButton");
+    grid->addWidget(trackLabel_, 1, 0);
+    grid->addWidget(trackCombo_, 1, 1);
+    grid->addWidget(addTrackButton_, 1, 2);
+    grid->addWidget(deleteTrackButton_, 1, 3);
+
+    trackFrame_ = new QGroupBox(playerFrame_);
+    trackFrame_->setObjectName("trackFrame");
+    auto* trackGrid = new QGridLayout(trackFrame_);
+    sourceOption_ = new QRadioButton(trackFrame_);
+    sourceOption_->setObjectName("sourceOption");
+    sourceCombo_ = new QComboBox(trackFrame_);
+    sourceCombo_->setObjectName("sourceCombo");
+    fileOption_ = new QRadioButton(trackFrame_);
+    fileOption_->setObjectName("fileOption");
+    filePathEdit_ = new QLineEdit(trackFrame_);
+    filePathEdit_->setObjectName("filePathEdit");
+    chooseFileButton_ = new QPushButton("...", trackFrame_);
+    chooseFileButton_->setObjectName("chooseFileButton");
+    trackGrid->addWidget(sourceOption_, 0, 0);
+    trackGrid->addWidget(sourceCombo_, 0, 1, 1, 2);
+    trackGrid->addWidget(fileOption_, 1, 0);
+    trackGrid->addWidget(filePathEdit_, 1, 1);
+    trackGrid->addWidget(chooseFileButton_, 1, 2);
+    grid->addWidget(trackFrame_, 2, 0, 1, 4);
+    layout->addWidget(playerFrame_);
+
+    auto* buttons = new QHBoxLayout;
+    okButton_ = new QPushButton(this);
+    okButton_->setObjectName("okButton");
+    cancelButton_ = new QPushButton(this);
+    cancelButton_->setObjectName("cancelButton");
+    applyButton_ = new QPushButton(this);
+    applyButton_->setObjectName("applyButton");
+    buttons->addStretch(1);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
+    buttons->addWidget(applyButton_);
+    layout->addLayout(buttons);
+
+    keys_.WatchWithChildren(*this);
+    SelectAllOnFocus(*nameEdit_);
+}
+
+template <typename Step>
+void PlayerToolDialog::run(Step step) {
+    if (showing_) return;  // the dialog's own display of the state
+    QPointer<PlayerToolDialog> alive(this);
+    step(logic_);
+    if (alive) show(logic_.state());
+}
+
+void PlayerToolDialog::wire() {
+    connect(playerCombo_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { run([i](PlayerToolLogic& l) { l.ChoosePlayer(i); }); });
+    connect(trackCombo_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { run([i](PlayerToolLogic& l) { l.ChooseTrack(i); }); });
+    connect(sourceCombo_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { run([i](PlayerToolLogic& l) { l.ChooseSource(i); }); });
+    connect(nameEdit_, &QLineEdit::textChanged, this, [this](const QString& s) {
+        run([n = typed(s)](PlayerToolLogic& l) { l.NameEdited(n); });
+    });
+    connect(filePathEdit_, &QLineEdit::textEdited, this, [this](const QString& s) {
+        run([p = typed(s)](PlayerToolLogic& l) { l.FilePathEdited(p); });
+    });
+    connect(sourceOption_, &QRadioButton::clicked, this,
+            [this] { run([](PlayerToolLogic& l) { l.ChooseSourceOption(); }); });
+    connect(fileOption_, &QRadioButton::clicked, this,
+            [this] { run([](PlayerToolLogic& l) { l.ChooseFileOption(); }); });
+    connect(chooseFileButton_, &QPushButton::clicked, this,
+            [this] { run([](PlayerToolLogic& l) { l.ChooseFile(); }); });
+    connect(addTrackButton_, &QPushButton::clicked, this,
+            [this] { run([](PlayerToolLogic& l) { l.AddTrackClick(); }); });
+    connect(deleteTrackButton_, &QPushButton::clicked, this,
+            [this] { run([](PlayerToolLogic& l) { l.DeleteTrackClick(); }); });
+    connect(newPlayerButton_, &QPushButton::clicked, this, [this] {
+        run([](PlayerToolLogic& l) { l.NewClick(); });
+        QCoreApplication::processEvents();
+        raise();
+        activateWindow();
+    });
+    connect(deletePlayerButton_, &QPushButton::clicked, this,
+            [this] { run([](PlayerToolLogic& l) { l.DeletePlayerClick(); }); });
+    connect(okButton_, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { CancelClick(); });
+    connect(applyButton_, &QPushButton::clicked, this, [this] { ApplyClick(); });
+}
+
+void PlayerToolDialog::show(const PlayerToolState& s) {
+    showing_ = true;
+    const auto fill = [](QComboBox* box, const std::vector<ByteString>& items, int chosen) {
+        const QSignalBlocker block(box);
+        box->clear();
+        for (const ByteString& item : items) box->addItem(shown(item));
+        box->setCurrentIndex(chosen);
+    };
+    fill(playerCombo_, s.players, s.player);
+    fill(trackCombo_, s.tracks, s.track);
+    fill(sourceCombo_, s.sources, s.source);
+    {
+        const QSignalBlocker block(nameEdit_);
+        if (typed(nameEdit_->text()) != s.name) nameEdit_->setText(shown(s.name));
+    }
+    if (typed(filePathEdit_->text()) != s.filePath) filePathEdit_->setText(shown(s.filePath));
+    sourceOption_->setChecked(!s.fileOption);
+    fileOption_->setChecked(s.fileOption);
+    deletePlayerButton_->setEnabled(s.deletePlayerEnabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{playerFrame_, nameEdit_, trackCombo_,
+                                                      addTrackButton_, nameLabel_, trackLabel_})
+        w->setEnabled(s.playerControlsEnabled);
+    deleteTrackButton_->setEnabled(s.playerControlsEnabled && s.deleteTrackEnabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{trackFrame_, sourceOption_, fileOption_})
+        w->setEnabled(s.trackControlsEnabled);
+    sourceCombo_->setEnabled(s.trackControlsEnabled && s.sourceListEnabled);
+    filePathEdit_->setEnabled(s.trackControlsEnabled && s.fileEnabled);
+    chooseFileButton_->setEnabled(s.trackControlsEnabled && s.fileEnabled);
+    applyButton_->setEnabled(s.applyEnabled);
+    showing_ = false;
+}
+
+void PlayerToolDialog::Switch(std::int16_t& position) {
+    logic_.Switch(position);
+    show(logic_.state());
+    if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
+}
+
+void PlayerToolDialog::LoadLanguage() {
+    setWindowTitle(caption(87));
+    newPlayerButton_->setText(caption(53));
+    deletePlayerButton_->setText(caption(54));
+    playerFrame_->setTitle(caption(49));
+    nameLabel_->setText(caption(88));
+    trackLabel_->setText(caption(75));
+    addTrackButton_->setText(caption(71));
+    deleteTrackButton_->setText(caption(54));
+    trackFrame_->setTitle(caption(89));
+    sourceOption_->setText(caption(90));
+    fileOption_->setText(caption(91));
+    okButton_->setText(caption(1));
+    cancelButton_->setText(caption(70));
+    applyButton_->setText(caption(57));
+}
+
+void PlayerToolDialog::SetFile(ByteView path, std::int32_t dateCode) {
+    run([p = ByteString(path), dateCode](PlayerToolLogic& l) { l.SetFile(p, dateCode); });
+}
+
+void PlayerToolDialog::ApplyClick() {
+    run([](PlayerToolLogic& l) { l.Apply(); });
+}
+
+void PlayerToolDialog::hideToMain() {
+    hide();
+    services_->UpdateToolBar();
+    services_->MainWindowToFront();
+}
+
+void PlayerToolDialog::OkClick() {
+    QPointer<PlayerToolDialog> alive(this);
+    ApplyClick();
+    if (alive) hideToMain();
+}
+
+void PlayerToolDialog::CancelClick() { hideToMain(); }
+
+void PlayerToolDialog::closeEvent(QCloseEvent* event) {
+    // The close box hides the dialog; the program's own close unloads it.
+    event->ignore();
+    hide();
+    services_->UpdateToolBar();
+}
+
+}  // namespace ostrel

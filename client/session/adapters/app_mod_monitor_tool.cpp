@@ -1,0 +1,166 @@
+#include "client/session/adapters/app_mod_monitor_tool.h"
+
+#include <string>
+
+#include "client/foundation/ui/tool_window_holder.h"
+#include "client/monitors/properties/monitor_tool.h"
+#include "client/session/adapters/app_mod_window_services.h"
+#include "client/session/state/app_mod.h"
+#include "client/session/state/monitor_window.h"
+
+namespace ostrel {
+
+namespace {
+
+ByteString DefaultName(std::int16_t n) { return "Monitor " + std::to_string(n); }
+
+}  // namespace
+
+std::vector<MonitorToolMonitor> ListMonitors(const AppMod& app) {
+    std::vector<MonitorToolMonitor> list;
+    if (app.SingleWindowMode()) {
+        const SWMonitorLib& wall = app.wall();
+        for (std::int16_t n = 1; n <= wall.LastTileIndex(); ++n) {
+            if (!wall.IsTileInUse(n)) continue;
+            const TSWMonitor& tile = *wall.Tile(n);
+            list.push_back({n, tile.name, tile.ReceiverIndex, tile.Volume, tile.MonitorType,
+                            tile.TextAppendMode});
+        }
+        return list;
+    }
+    for (std::int16_t n = 1; n <= app.LastMonitorSlot(); ++n) {
+        const MonitorWindow* window = app.Monitor(n);
+        if (window == nullptr) continue;
+        list.push_back({n, window->GetMonitorName(), window->GetReceiver(), window->GetVolume(),
+                        window->GetMonitorType(), window->GetTextAppendMode()});
+    }
+    return list;
+}
+
+std::vector<MonitorToolSource> ListSources(const AppMod& app) {
+    std::vector<MonitorToolSource> list;
+    for (std::int16_t i = 1; i <= app.receivers().LastIndex(); ++i) {
+        if (app.IsReceiverInUse(i)) list.push_back({i, app.Receiver(i)->GetSrcName()});
+    }
+    return list;
+}
+
+void ApplyMonitorProperties(AppMod& app, const MonitorToolApply& values) {
+    // The list was filled earlier: a receiver freed since then shows nothing.
+    const std::int16_t receiver = app.IsReceiverInUse(values.receiver) ? values.receiver : -1;
+    const std::uint8_t sizeMode = values.sizeMode <= 2 ? values.sizeMode : 0;
+    if (app.SingleWindowMode()) {
+        SWMonitorLib& wall = app.wall();
+        if (!wall.IsTileInUse(values.slot)) return;
+        TSWMonitor& tile = *wall.Tile(values.slot);
+        tile.name = values.name;
+        tile.MonitorType = sizeMode;
+        tile.TextAppendMode = values.textMode;
+        if (receiver != -1) app.Receiver(receiver)->SetTextAppendMode(values.textMode);
+        tile.Checked = false;
+        wall.SetSwMonitorReceiver(values.slot, receiver, false, -1);
+        app.SetReceiverMonitorsVolume(receiver, values.volume);
+        return;
+    }
+    MonitorWindow* window = app.Monitor(values.slot);
+    if (window == nullptr) return;
+    window->SetReceiver(receiver);
+    app.SetReceiverMonitorsVolume(receiver, values.volume);
+    window->SetMonitorName(values.name);
+    window->SetMonitorType(sizeMode);
+    window->SetTextAppendMode(values.textMode);
+    if (receiver != -1) app.Receiver(receiver)->SetTextAppendMode(values.textMode);
+}
+
+std::int16_t OpenNewMonitor(AppMod& app) {
+    const std::int16_t n = app.CreateMonitor();
+    if (n == -1) return -1;
+    if (app.SingleWindowMode()) {
+        TSWMonitor& tile = *app.wall().Tile(n);
+        tile.Width = 320;
+        tile.Height = 240;
+        tile.Left = 100;
+        tile.Top = 100;
+        tile.MonitorType = 0;
+        tile.name = DefaultName(n);
+        app.wall().SetSwMonitorReceiver(n, -1, false, -1);
+    } else if (MonitorWindow* window = app.Monitor(n)) {
+        window->InitMonitor(n, DefaultName(n));
+        window->SetReceiver(-1);
+        window->SetInterval(100);
+    }
+    return n;
+}
+
+namespace {
+
+class AppModMonitorToolServices final : public AppModWindowServicesOf<MonitorToolServices> {
+public:
+    AppModMonitorToolServices(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks,
+                              std::function<void()> pumpEvents)
+        : AppModWindowServicesOf(app, ToolWindowKind::MonitorTool, mainWindow),
+          hooks_(hooks),
+          pumpEvents_(std::move(pumpEvents)) {}
+
+    std::vector<MonitorToolMonitor> ListMonitors() const override {
+        return ostrel::ListMonitors(app_);
+    }
+    std::vector<MonitorToolSource> ListSources() const override {
+        return ostrel::ListSources(app_);
+    }
+    void ApplyMonitorProperties(const MonitorToolApply& values) override {
+        ostrel::ApplyMonitorProperties(app_, values);
+    }
+    std::int16_t OpenNewMonitor() override { return ostrel::OpenNewMonitor(app_); }
+    std::int16_t MonitorOrdinal(std::int16_t slot) const override {
+        return app_.MonitorOrdinal(slot);
+    }
+    bool IsMonitorSlotInUse(std::int16_t slot) const override {
+        return app_.IsMonitorSlotInUse(slot);
+    }
+    void CloseMonitor(std::int16_t slot) override { app_.CloseMonitor(slot); }
+    void UpdateToolBar() override {
+        if (hooks_ != nullptr) hooks_->UpdateToolBar();
+    }
+    void PumpEvents() override {
+        if (pumpEvents_) pumpEvents_();
+    }
+    // Cancel gives the focus back to the main window.
+    void MainWindowToFront() override {
+        if (hooks_ != nullptr) hooks_->TakeFocus();
+    }
+
+private:
+    MainWindowHooks* hooks_;
+    std::function<void()> pumpEvents_;
+};
+
+class MonitorToolHolder final : public ToolWindowHolder<MonitorToolWindow, MonitorToolDialog> {
+public:
+    MonitorToolHolder(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks,
+                      std::function<void()> pumpEvents)
+        : ToolWindowHolder(app, mainWindow,
+                           new MonitorToolDialog(MakeMonitorToolServices(app, mainWindow, hooks,
+                                                                         std::move(pumpEvents)),
+                                                 mainWindow)) {}
+    void Switch(std::int16_t position) override {
+        if (MonitorToolDialog* dialog = widget()) dialog->Switch(position);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<MonitorToolServices> MakeMonitorToolServices(AppMod& app, QWidget* mainWindow,
+                                                             MainWindowHooks* hooks,
+                                                             std::function<void()> pumpEvents) {
+    return std::make_unique<AppModMonitorToolServices>(app, mainWindow, hooks,
+                                                       std::move(pumpEvents));
+}
+
+std::unique_ptr<MonitorToolWindow> MakeMonitorToolWindow(AppMod& app, QWidget* mainWindow,
+                                                         MainWindowHooks* hooks,
+                                                         std::function<void()> pumpEvents) {
+    return std::make_unique<MonitorToolHolder>(app, mainWindow, hooks, std::move(pumpEvents));
+}
+
+}  // namespace ostrel

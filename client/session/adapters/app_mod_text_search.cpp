@@ -1,0 +1,86 @@
+#include "client/session/adapters/app_mod_text_search.h"
+
+#include "client/foundation/ui/tool_window_holder.h"
+#include "client/playback/search/text_search_dialog.h"
+#include "client/session/adapters/app_mod_window_services.h"
+#include "client/session/state/app_mod.h"
+
+namespace ostrel {
+
+namespace {
+
+class AppModTextSearchServices final : public AppModWindowServicesOf<TextSearchServices> {
+public:
+    AppModTextSearchServices(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks)
+        : AppModWindowServicesOf(app, ToolWindowKind::TextSearch, mainWindow), hooks_(hooks) {}
+
+    std::int16_t FilterCount() const override { return app_.FilterList.Count(); }
+    ByteString FilterName(std::int16_t n) const override {
+        const FilterRecord* f = app_.FilterList.at(n);
+        return f != nullptr ? f->Name : ByteString();
+    }
+    ByteString FilterDefinition(std::int16_t n) const override {
+        const FilterRecord* f = app_.FilterList.at(n);
+        return f != nullptr ? f->Definition : ByteString();
+    }
+    bool IsPlayerSlotInUse(std::int16_t slot) const override {
+        return app_.IsPlayerSlotInUse(slot);
+    }
+    void SearchText(std::int16_t slot, std::int16_t origin, std::int16_t sourceId, ByteView filter,
+                    bool caseSensitive) override {
+        auto scope = app_.PlayerHandler();
+        if (PlayerWindow* p = app_.Player(slot))
+            p->SearchText(origin, sourceId, filter, caseSensitive, false);
+    }
+    void SetTextSearchFilter(std::int16_t slot, ByteView description, ByteView definition,
+                             bool predefined, bool caseSensitive) override {
+        if (PlayerWindow* p = app_.Player(slot))
+            p->SetTextSearchFilter(description, definition, predefined, caseSensitive);
+    }
+    void OpenFilters() override { app_.Filters().Switch(); }
+    void Unload() override { app_.UnloadTool(ToolWindowKind::TextSearch); }
+    // "Close" gives the focus back to the main window.
+    void MainWindowToFront() override {
+        if (hooks_ != nullptr) hooks_->TakeFocus();
+    }
+
+private:
+    MainWindowHooks* hooks_;
+};
+
+class TextSearchHolder final : public ToolWindowHolder<TextSearchWindow, TextSearchDialog> {
+public:
+    TextSearchHolder(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks)
+        : ToolWindowHolder(
+              app, mainWindow,
+              new TextSearchDialog(
+                  std::make_unique<AppModTextSearchServices>(app, mainWindow, hooks), mainWindow)) {
+    }
+    std::int16_t GetTargetPlayer() const override {
+        const TextSearchDialog* d = widget();
+        return d != nullptr ? d->state().TargetPlayer : std::int16_t{-1};
+    }
+    void InitSearch(std::int16_t origin, std::int16_t targetPlayer, std::int16_t sourceId,
+                    ByteView title, std::uint8_t mode) override {
+        if (TextSearchDialog* d = widget())
+            d->InitSearch(origin, targetPlayer, sourceId, title, mode);
+    }
+    void UpdateFilters() override {
+        if (TextSearchDialog* d = widget()) d->UpdateFilters();
+    }
+    TextSearchDialog* dialog() const { return widget(); }
+};
+
+}  // namespace
+
+std::unique_ptr<TextSearchWindow> MakeTextSearchWindow(AppMod& app, QWidget* mainWindow,
+                                                       MainWindowHooks* hooks) {
+    return std::make_unique<TextSearchHolder>(app, mainWindow, hooks);
+}
+
+TextSearchDialog* TextSearchDialogOf(TextSearchWindow& window) {
+    auto* holder = dynamic_cast<TextSearchHolder*>(&window);
+    return holder != nullptr ? holder->dialog() : nullptr;
+}
+
+}  // namespace ostrel
