@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "client/foundation/ui/window_services.h"
 #include "client/session/commands/hot_keys.h"
 #include "client/session/commands/key_codes.h"
 #include "client/session/state/app_mod.h"
@@ -22,7 +23,11 @@ std::optional<bool> ToolWindowKeys::Filter(QObject* watched, QEvent* event,
                 if (const std::optional<bool> own = ownKeys_(key)) return own;
             }
             const KeyPress press = ToKeyPress(key.key(), key.modifiers());
-            app_.HandleWindowKey(press, StageAfter(kind_));
+            if (services_ != nullptr) {
+                services_->HandleKey(key.key(), static_cast<int>(key.modifiers()));
+            } else {
+                app_->HandleWindowKey(press, StageAfter(kind_));
+            }
             // The focus cycle is all Ctrl+Tab does; other keys reach the control too.
             return IsFocusCycleKey(press);
         }

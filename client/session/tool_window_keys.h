@@ -20,6 +20,7 @@ class QObject;
 namespace ostrel {
 
 class AppMod;
+class WindowServices;
 
 class ToolWindowKeys {
 public:
@@ -27,7 +28,10 @@ public:
     using OwnKeys = std::function<std::optional<bool>(const QKeyEvent&)>;
 
     ToolWindowKeys(AppMod& app, ToolWindowKind kind, OwnKeys ownKeys = {})
-        : app_(app), kind_(kind), ownKeys_(std::move(ownKeys)) {}
+        : app_(&app), kind_(kind), ownKeys_(std::move(ownKeys)) {}
+    // The client's keys through the window's services.
+    ToolWindowKeys(WindowServices& services, OwnKeys ownKeys = {})
+        : services_(&services), ownKeys_(std::move(ownKeys)) {}
 
     // For the window's eventFilter: what to return for an event this handles
     // (true: consumed), nothing for one the window passes on as usual.
@@ -35,8 +39,9 @@ public:
                                std::initializer_list<QLineEdit*> selectOnFocus);
 
 private:
-    AppMod& app_;
-    ToolWindowKind kind_;
+    AppMod* app_ = nullptr;
+    WindowServices* services_ = nullptr;
+    ToolWindowKind kind_ = ToolWindowKind::SettingsTool;
     OwnKeys ownKeys_;
     const QEvent* lastKey_ = nullptr;
 };

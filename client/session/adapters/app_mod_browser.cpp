@@ -13,10 +13,21 @@ namespace ostrel {
 
 namespace {
 
-class AppModBrowserClient final : public AppModSourcesOf<BrowserClient> {
+class AppModBrowserServices final : public AppModSourcesOf<BrowserServices> {
 public:
-    AppModBrowserClient(AppMod& app, QWidget* mainWindow)
-        : AppModSourcesOf<BrowserClient>(app), mainWindow_(mainWindow) {}
+    AppModBrowserServices(AppMod& app, BrowserSessionServices& session, QWidget* mainWindow)
+        : AppModSourcesOf<BrowserServices>(app), session_(session), mainWindow_(mainWindow) {}
+
+    bool BrowserSrcFileRequest(std::int16_t source, bool flag) override {
+        return session_.BrowserSrcFileRequest(source, flag);
+    }
+    bool BrowserArchStructure() override { return session_.BrowserArchStructure(); }
+    bool BrowserArchFileRequest(ByteView folder) override {
+        return session_.BrowserArchFileRequest(folder);
+    }
+    bool BrowserFileFunction(ByteView path, std::uint8_t function) override {
+        return session_.BrowserFileFunction(path, function);
+    }
 
     const std::vector<ArchiveFileItem>& ArchiveFileList() const override {
         return app_.ArchiveFileList;
@@ -39,15 +50,16 @@ public:
     bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
 
 private:
+    BrowserSessionServices& session_;
     QPointer<QWidget> mainWindow_;
 };
 
 class BrowserToolWindow final : public ToolWindowHolder<BrowserWindow, Browser> {
 public:
-    BrowserToolWindow(AppMod& app, BrowserRequests& requests, QWidget* mainWindow)
+    BrowserToolWindow(AppMod& app, BrowserSessionServices& session, QWidget* mainWindow)
         : ToolWindowHolder(
               app, mainWindow,
-              new Browser(requests, std::make_unique<AppModBrowserClient>(app, mainWindow),
+              new Browser(std::make_unique<AppModBrowserServices>(app, session, mainWindow),
                           mainWindow)) {}
     void RunBrowser(std::uint8_t mode) override {
         if (Browser* b = widget()) b->RunBrowser(mode);
@@ -65,9 +77,9 @@ public:
 
 }  // namespace
 
-std::unique_ptr<BrowserWindow> MakeBrowserWindow(AppMod& app, BrowserRequests& requests,
+std::unique_ptr<BrowserWindow> MakeBrowserWindow(AppMod& app, BrowserSessionServices& session,
                                                  QWidget* mainWindow) {
-    return std::make_unique<BrowserToolWindow>(app, requests, mainWindow);
+    return std::make_unique<BrowserToolWindow>(app, session, mainWindow);
 }
 
 }  // namespace ostrel

@@ -42,9 +42,9 @@ void FiltersChangedInEditor(AppMod& app) {
 
 namespace {
 
-class AppModFiltersClient final : public FiltersClient {
+class AppModFiltersServices final : public FiltersServices {
 public:
-    AppModFiltersClient(AppMod& app, QWidget* mainWindow)
+    AppModFiltersServices(AppMod& app, QWidget* mainWindow)
         : app_(app), list_(app), mainWindow_(mainWindow) {}
 
     FilterListAccess& FilterList() override { return list_; }
@@ -72,7 +72,7 @@ public:
     FiltersToolWindow(AppMod& app, QWidget* mainWindow)
         : ToolWindowHolder(
               app, mainWindow,
-              new Filters(std::make_unique<AppModFiltersClient>(app, mainWindow), mainWindow)) {}
+              new Filters(std::make_unique<AppModFiltersServices>(app, mainWindow), mainWindow)) {}
     void Switch() override {
         if (Filters* f = widget()) f->Switch();
     }

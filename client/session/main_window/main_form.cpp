@@ -23,14 +23,15 @@
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/adapters/app_mod_browser.h"
 #include "client/session/adapters/app_mod_filters.h"
+#include "client/session/adapters/app_mod_login_dialog.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_player.h"
 #include "client/session/adapters/app_mod_profile_capture.h"
 #include "client/session/adapters/app_mod_profile_target.h"
+#include "client/session/adapters/app_mod_settings_dialog.h"
 #include "client/session/adapters/app_mod_text_count.h"
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/corp_views_form.h"
-#include "client/session/dialogs/settings_dialog.h"
 #include "client/session/main_window/main_form_arrangements.h"
 #include "client/session/main_window/main_form_templates.h"
 #include "client/session/main_window/main_form_wall.h"
@@ -57,8 +58,8 @@ constexpr int kWallWheelTarget = 1;
 // of the event loop rather than under its own feet.
 class LoginWindow final : public ClientWindow {
 public:
-    LoginWindow(LoginDialog::Callbacks callbacks, EventPump* pump)
-        : dialog_(new LoginDialog(std::move(callbacks), pump)) {}
+    LoginWindow(std::unique_ptr<LoginDialogServices> services, EventPump* pump)
+        : dialog_(new LoginDialog(std::move(services), pump)) {}
     ~LoginWindow() override {
         if (dialog_) {
             dialog_->hide();
@@ -107,10 +108,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
 
     ClientWindowFactories windows;
     windows.loginForm = [this, pump]() -> std::unique_ptr<ClientWindow> {
-        return std::make_unique<LoginWindow>(
-            LoginDialog::Callbacks{[this](const LoginRequestValues& v) { LoginConfirmed(v); },
-                                   [this] { UnloadMainWindow(); }},
-            pump);
+        return std::make_unique<LoginWindow>(MakeLoginDialogServices(*app_, *session_, this), pump);
     };
     windows.messageForm = [this]() -> std::unique_ptr<ClientWindow> {
         return std::make_unique<MessageWindow>(
@@ -177,7 +175,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
         return MakeMonitorWindow(*app_, std::move(monitor));
     };
     windows.textCount = [this]() {
-        TextCountServices services;
+        TextCountPlatform services;
         services.logDebug = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };
         services.showMessage = [this](const std::u16string& text) { ShowMessage(text); };
         services.showModalMessage = [this](const std::u16string& text) { ShowModalMessage(text); };
@@ -464,14 +462,6 @@ void MainForm::OpenLoginDialog(const std::u16string& message) {
     } else {
         login->dialog().InvalidLogin(servers, app_->ServerAddress, app_->ServerPort, message);
     }
-}
-
-void MainForm::LoginConfirmed(const LoginRequestValues& values) {
-    app_->ServerAddress = values.serverAddress;
-    app_->ServerPort = values.serverPort;
-    app_->UserName = values.userName;
-    app_->PasswordHash = values.passwordHash;
-    session_->LoginComplete();
 }
 
 ByteString MainForm::ServerAddress() const { return app_->ServerAddress; }
