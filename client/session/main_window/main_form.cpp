@@ -204,13 +204,13 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     pump_ = pump;
 
     auto store = std::make_unique<OstrelProfileStore>(
-        ProfileStoreHooks{[this](std::uint8_t level, ByteView text) { LogDebug(level, text); },
-                          [this](const std::u16string& message) { ShowMessage(message); }});
+        ProfileStoreServices{[this](std::uint8_t level, ByteView text) { LogDebug(level, text); },
+                             [this](const std::u16string& message) { ShowMessage(message); }});
     profileStore_ = store.get();
     app_->setProfileStore(std::move(store));
     // Profile positions are twips, converted through the screen's own
     // resolution.
-    QtProfileMainWindowHooks profileHooks;
+    QtProfileMainWindowServices profileHooks;
     profileHooks.wallBusy = [this] { return session_->WallBusy(); };
     profileHooks.updateToolBar = [this] { UpdateToolBar(); };
     profileHooks.clearSWMonitors = [this] { layout_->ClearSWMonitors(); };
@@ -311,7 +311,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     };
     layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutHooks));
     profileCapture_ = std::make_unique<AppModProfileCapture>(*app_, *profilePart_);
-    ProfileMenuHooks profileMenu;
+    ProfileMenuServices profileMenu;
     profileMenu.maySave = [this] { return app_->Rights.Has(UserRight::RightSaveProfile); };
     profileMenu.logDebug = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };
     profileMenu.showMessage = [this](const std::u16string& text) { ShowMessage(text); };
