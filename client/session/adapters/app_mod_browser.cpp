@@ -1,11 +1,9 @@
 #include "client/session/adapters/app_mod_browser.h"
 
-#include <QPointer>
-
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/playback/browser/browser.h"
-#include "client/session/commands/key_codes.h"
+#include "client/session/adapters/app_mod_window_services.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/app_mod_sources.h"
 
@@ -16,7 +14,9 @@ namespace {
 class AppModBrowserServices final : public AppModSourcesOf<BrowserServices> {
 public:
     AppModBrowserServices(AppMod& app, BrowserSessionServices& session, QWidget* mainWindow)
-        : AppModSourcesOf<BrowserServices>(app), session_(session), mainWindow_(mainWindow) {}
+        : AppModSourcesOf<BrowserServices>(app),
+          session_(session),
+          window_(app, mainWindow, ToolWindowKind::Browser) {}
 
     bool BrowserSrcFileRequest(std::int16_t source, bool flag) override {
         return session_.BrowserSrcFileRequest(source, flag);
@@ -37,21 +37,14 @@ public:
         tool.SetFile(path, endDate);
         if (tool.IsVisible()) tool.TakeFocus();
     }
-    void MainWindowToFront() override {
-        if (mainWindow_ == nullptr) return;
-        mainWindow_->raise();
-        mainWindow_->activateWindow();
-    }
-    void HandleKey(int qtKey, int qtModifiers) override {
-        app_.HandleWindowKey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)),
-                             StageAfter(ToolWindowKind::Browser));
-    }
+    void MainWindowToFront() override { window_.MainWindowToFront(); }
+    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
     void Unload() override { app_.UnloadTool(ToolWindowKind::Browser); }
-    bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
+    bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
 
 private:
     BrowserSessionServices& session_;
-    QPointer<QWidget> mainWindow_;
+    AppModWindowServices window_;
 };
 
 class BrowserToolWindow final : public ToolWindowHolder<BrowserWindow, Browser> {

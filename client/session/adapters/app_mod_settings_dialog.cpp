@@ -1,9 +1,7 @@
 #include "client/session/adapters/app_mod_settings_dialog.h"
 
-#include <QPointer>
-
 #include "client/foundation/ui/tool_window_holder.h"
-#include "client/session/commands/key_codes.h"
+#include "client/session/adapters/app_mod_window_services.h"
 #include "client/session/dialogs/settings_dialog.h"
 #include "client/session/state/app_mod.h"
 
@@ -15,7 +13,9 @@ class AppModSettingsServices final : public SettingsDialogServices {
 public:
     AppModSettingsServices(AppMod& app, QWidget* mainWindow,
                            std::function<void(const std::u16string&)> showMessage)
-        : app_(app), mainWindow_(mainWindow), showMessage_(std::move(showMessage)) {}
+        : app_(app),
+          window_(app, mainWindow, ToolWindowKind::SettingsTool),
+          showMessage_(std::move(showMessage)) {}
 
     const ClientSettings& Settings() const override { return app_.Settings; }
     void SetSettings(const ClientSettings& settings) override { app_.Settings = settings; }
@@ -29,20 +29,13 @@ public:
         if (showMessage_) showMessage_(text);
     }
     void Unload() override { app_.UnloadTool(ToolWindowKind::SettingsTool); }
-    bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
-    void MainWindowToFront() override {
-        if (mainWindow_ == nullptr) return;
-        mainWindow_->raise();
-        mainWindow_->activateWindow();
-    }
-    void HandleKey(int qtKey, int qtModifiers) override {
-        app_.HandleWindowKey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)),
-                             StageAfter(ToolWindowKind::SettingsTool));
-    }
+    bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
+    void MainWindowToFront() override { window_.MainWindowToFront(); }
+    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
 
 private:
     AppMod& app_;
-    QPointer<QWidget> mainWindow_;
+    AppModWindowServices window_;
     std::function<void(const std::u16string&)> showMessage_;
 };
 

@@ -1,14 +1,12 @@
 #include "client/session/adapters/app_mod_text_count.h"
 
-#include <QPointer>
-
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/ui/open_document.h"
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/playback/text_count/text_count.h"
 #include "client/session/adapters/app_mod_filters.h"
-#include "client/session/commands/key_codes.h"
+#include "client/session/adapters/app_mod_window_services.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/app_mod_sources.h"
 #include "pdf/system_printer.h"
@@ -23,7 +21,7 @@ public:
         : AppModSourcesOf<TextCountServices>(app),
           platform_(std::move(platform)),
           filters_(app),
-          mainWindow_(mainWindow) {}
+          window_(app, mainWindow, ToolWindowKind::TextCount) {}
 
     FilterListAccess& FilterList() override { return filters_; }
     void OpenFilterEditor() override { app_.Filters().Switch(); }
@@ -53,21 +51,14 @@ public:
         return platform_.now ? platform_.now() : QDateTime::currentDateTime();
     }
     QLocale Locale() const override { return platform_.locale.value_or(QLocale::system()); }
-    void MainWindowToFront() override {
-        if (mainWindow_ == nullptr) return;
-        mainWindow_->raise();
-        mainWindow_->activateWindow();
-    }
-    void HandleKey(int qtKey, int qtModifiers) override {
-        app_.HandleWindowKey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)),
-                             StageAfter(ToolWindowKind::TextCount));
-    }
-    bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
+    void MainWindowToFront() override { window_.MainWindowToFront(); }
+    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
+    bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
 
 private:
     TextCountPlatform platform_;
     AppModFilterList filters_;
-    QPointer<QWidget> mainWindow_;
+    AppModWindowServices window_;
 };
 
 class TextCountToolWindow final : public ToolWindowHolder<TextCountWindow, TextCount> {
