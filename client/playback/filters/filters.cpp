@@ -105,8 +105,8 @@ void Filters::LoadLanguage() {
     closeButton_->setText(text(2));
 }
 
-void Filters::change(const std::optional<FilterChange>& change) {
-    std::optional<FiltersState> next = ChangeFilterList(state_, change, services_->FilterList());
+void Filters::change(const std::optional<FilterChange>& asked) {
+    std::optional<FiltersState> next = ChangeFilterList(state_, asked, services_->FilterList());
     if (next) state_ = std::move(*next);
     render();
     if (next) services_->FiltersChanged();

@@ -51,7 +51,7 @@ protected:
 private:
     void render();
     // A button's change made on the list.
-    void change(const std::optional<FilterChange>& change);
+    void change(const std::optional<FilterChange>& asked);
 
     std::unique_ptr<FiltersServices> services_;
     QWidget* mainWindow_;
