@@ -112,7 +112,7 @@ void BM_PlayerProfileChange(benchmark::State& state) {
         app.Rights = UserRights(static_cast<std::int32_t>(UserRight::RightPlayback));
 
         QWidget window;
-        QtProfileMainWindowHooks hooks;
+        QtProfileMainWindowServices hooks;
         hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
         QtProfileMainWindow main(window, hooks);
         AppModProfileTarget target(app, main);

@@ -9,8 +9,8 @@ void OstrelProfileStore::LoadProfiles(const std::filesystem::path& file) {
     filePath_ = ProfileFilePath(file.string());
     lastRead_ = ostrel::LoadProfiles(profiles_.Profiles, profiles_.TempProfile, filePath_);
     if (!lastRead_.logText.empty()) log(kLogLevelError, lastRead_.logText);
-    if (lastRead_.status == ProfileFileStatus::VersionTooHigh && hooks_.showMessage) {
-        hooks_.showMessage(Translation::GetText(kProfileVersionTooHighTextId));
+    if (lastRead_.status == ProfileFileStatus::VersionTooHigh && services_.showMessage) {
+        services_.showMessage(Translation::GetText(kProfileVersionTooHighTextId));
     }
 }
 
@@ -24,7 +24,7 @@ ProfileSaveResult OstrelProfileStore::SaveProfiles() {
     log(kLogLevelError, result.message);
     // The user asked for the save: a layout that did not reach the file must
     // not look saved. The message names the file, whose name is UTF-8.
-    if (hooks_.showMessage) hooks_.showMessage(utf8ToUtf16(result.message));
+    if (services_.showMessage) services_.showMessage(utf8ToUtf16(result.message));
     return result;
 }
 

@@ -20,7 +20,7 @@
 
 namespace ostrel {
 
-struct ProfileStoreHooks {
+struct ProfileStoreServices {
     // The debug log (level, text). Empty: nothing is logged.
     std::function<void(std::uint8_t, ByteView)> log;
     // The non-modal message window. Empty: nothing is shown.
@@ -31,7 +31,8 @@ class OstrelProfileStore : public ProfileStore {
 public:
     static constexpr std::uint8_t kLogLevelError = 10;
 
-    explicit OstrelProfileStore(ProfileStoreHooks hooks = {}) : hooks_(std::move(hooks)) {}
+    explicit OstrelProfileStore(ProfileStoreServices services = {})
+        : services_(std::move(services)) {}
 
     // Resets to the defaults, then reads the file (a plain name in the data
     // folder). A damaged file is logged and keeps what was read; a version
@@ -56,10 +57,10 @@ public:
 
 private:
     void log(std::uint8_t level, const std::string& text) const {
-        if (hooks_.log) hooks_.log(level, text);
+        if (services_.log) services_.log(level, text);
     }
 
-    ProfileStoreHooks hooks_;
+    ProfileStoreServices services_;
     OstrelProfiles profiles_;
     std::filesystem::path filePath_ = ProfileFilePath(kDefaultProfileFileName);
     ProfileFileReadResult lastRead_;

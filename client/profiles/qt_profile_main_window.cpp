@@ -34,7 +34,7 @@ std::int32_t QtProfileMainWindow::toTwips(int pixels) const {
 }
 
 QSize QtProfileMainWindow::frame() const {
-    if (hooks_.frameExtent) return hooks_.frameExtent();
+    if (services_.frameExtent) return services_.frameExtent();
     const QRect outer = window_.frameGeometry();
     return {outer.width() - window_.width(), outer.height() - window_.height()};
 }
@@ -101,14 +101,14 @@ std::int32_t QtProfileMainWindow::ScreenHeightTwips() const {
 }
 
 void QtProfileMainWindow::PumpEvents() {
-    if (hooks_.pumpEvents)
-        hooks_.pumpEvents();
+    if (services_.pumpEvents)
+        services_.pumpEvents();
     else
         QCoreApplication::processEvents();
 }
 
 void QtProfileMainWindow::TakeFocus() {
-    if (hooks_.takeFocus) return hooks_.takeFocus();
+    if (services_.takeFocus) return services_.takeFocus();
     window_.activateWindow();
     window_.setFocus();
 }

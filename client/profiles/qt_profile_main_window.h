@@ -19,7 +19,7 @@ class QPushButton;
 
 namespace ostrel {
 
-struct QtProfileMainWindowHooks {
+struct QtProfileMainWindowServices {
     std::function<bool()> wallBusy;
     std::function<void()> updateToolBar;
     std::function<void()> clearSWMonitors;
@@ -38,12 +38,12 @@ struct QtProfileMainWindowHooks {
 class QtProfileMainWindow : public ProfileMainWindow {
 public:
     // The window is not owned and outlives this object.
-    QtProfileMainWindow(QWidget& window, QtProfileMainWindowHooks hooks)
-        : window_(window), hooks_(std::move(hooks)) {}
+    QtProfileMainWindow(QWidget& window, QtProfileMainWindowServices services)
+        : window_(window), services_(std::move(services)) {}
 
-    bool WallBusy() const override { return hooks_.wallBusy && hooks_.wallBusy(); }
+    bool WallBusy() const override { return services_.wallBusy && services_.wallBusy(); }
     void UpdateToolBar() override {
-        if (hooks_.updateToolBar) hooks_.updateToolBar();
+        if (services_.updateToolBar) services_.updateToolBar();
     }
     // The outer frame's position and size, as a window reports it. Sizes
     // set and read by one rule: the client size is the outer size less the
@@ -62,15 +62,15 @@ public:
     std::int32_t ScreenHeightTwips() const override;
     void PumpEvents() override;
     void ClearSWMonitors() override {
-        if (hooks_.clearSWMonitors) hooks_.clearSWMonitors();
+        if (services_.clearSWMonitors) services_.clearSWMonitors();
     }
     void TakeFocus() override;
     void ShowProfileSelection(std::int16_t previous, std::int16_t current,
                               bool pasteEnabled) override {
-        if (hooks_.showSelection) hooks_.showSelection(previous, current, pasteEnabled);
+        if (services_.showSelection) services_.showSelection(previous, current, pasteEnabled);
     }
     void ClearCorpViewSelection() override {
-        if (hooks_.clearCorpViewSelection) hooks_.clearCorpViewSelection();
+        if (services_.clearCorpViewSelection) services_.clearCorpViewSelection();
     }
 
 private:
@@ -91,7 +91,7 @@ private:
     void keep(Axis axis, std::int32_t twips);
 
     QWidget& window_;
-    QtProfileMainWindowHooks hooks_;
+    QtProfileMainWindowServices services_;
     std::array<Kept, 4> kept_{};
 };
 

@@ -38,73 +38,63 @@ void fill(QComboBox& box, const std::vector<ByteString>& items, int chosen) {
 
 }  // namespace
 
-Browser::Browser(BrowserRequests& requests, std::unique_ptr<BrowserClient> client,
-                 QWidget* mainWindow)
+Browser::Browser(std::unique_ptr<BrowserServices> services, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window),
-      requests_(requests),
-      client_(std::move(client)),
+      services_(std::move(services)),
       mainWindow_(mainWindow),
-      frame1_(new QGroupBox(this)),
-      option1_(new QRadioButton(frame1_)),
-      combo1_(new QComboBox(frame1_)),
-      option2_(new QRadioButton(frame1_)),
-      combo2_(new QComboBox(frame1_)),
-      frame2_(new QGroupBox(this)),
-      list1_(new QListWidget(frame2_)),
-      frame3_(new QGroupBox(this)),
-      label1_(new QLabel(frame3_)),
-      command1_(new QPushButton(this)),
-      command2_(new QPushButton(this)) {
+      sourceFrame_(new QGroupBox(this)),
+      sourcesOption_(new QRadioButton(sourceFrame_)),
+      sourceList_(new QComboBox(sourceFrame_)),
+      archiveOption_(new QRadioButton(sourceFrame_)),
+      folderList_(new QComboBox(sourceFrame_)),
+      filesFrame_(new QGroupBox(this)),
+      fileList_(new QListWidget(filesFrame_)),
+      totalFrame_(new QGroupBox(this)),
+      totalLine_(new QLabel(totalFrame_)),
+      actionButton_(new QPushButton(this)),
+      closeButton_(new QPushButton(this)) {
     // The padded columns line up only in a fixed-pitch font.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    list1_->setFont(fixed);
-    label1_->setFont(fixed);
-    label1_->setTextFormat(Qt::PlainText);
-    list1_->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(72, u'0')));
+    fileList_->setFont(fixed);
+    totalLine_->setFont(fixed);
+    totalLine_->setTextFormat(Qt::PlainText);
+    fileList_->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(72, u'0')));
 
-    auto* paths = new QGridLayout(frame1_);
-    paths->addWidget(option1_, 0, 0);
-    paths->addWidget(combo1_, 0, 1);
-    paths->addWidget(option2_, 1, 0);
-    paths->addWidget(combo2_, 1, 1);
+    auto* paths = new QGridLayout(sourceFrame_);
+    paths->addWidget(sourcesOption_, 0, 0);
+    paths->addWidget(sourceList_, 0, 1);
+    paths->addWidget(archiveOption_, 1, 0);
+    paths->addWidget(folderList_, 1, 1);
     paths->setColumnStretch(1, 1);
-    (new QVBoxLayout(frame2_))->addWidget(list1_);
-    (new QVBoxLayout(frame3_))->addWidget(label1_);
+    (new QVBoxLayout(filesFrame_))->addWidget(fileList_);
+    (new QVBoxLayout(totalFrame_))->addWidget(totalLine_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(command1_);
-    buttons->addWidget(command2_);
+    buttons->addWidget(actionButton_);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame1_);
-    layout->addWidget(frame2_, 1);
-    layout->addWidget(frame3_);
+    layout->addWidget(sourceFrame_);
+    layout->addWidget(filesFrame_, 1);
+    layout->addWidget(totalFrame_);
     layout->addLayout(buttons);
 
     // User input only: the state functions run the chains that follow a
     // change themselves, and render() changes the controls with their
     // signals blocked.
-    connect(option1_, &QRadioButton::clicked, this, [this] {
-        BrowserClickSources(state_, requests_, *client_);
+    connect(sourcesOption_, &QRadioButton::clicked, this,
+            [this] { apply(browser::ClickSources(state_, *services_)); });
+    connect(archiveOption_, &QRadioButton::clicked, this,
+            [this] { apply(browser::ClickArchive(state_)); });
+    connect(sourceList_, &QComboBox::activated, this,
+            [this](int k) { apply(browser::ChooseSource(state_, k, *services_)); });
+    connect(folderList_, &QComboBox::activated, this,
+            [this](int k) { apply(browser::ChooseFolder(state_, k)); });
+    connect(fileList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        state_ = browser::ChooseLine(state_, row);
         render();
     });
-    connect(option2_, &QRadioButton::clicked, this, [this] {
-        BrowserClickArchive(state_, requests_);
-        render();
-    });
-    connect(combo1_, &QComboBox::activated, this, [this](int k) {
-        BrowserChooseSource(state_, k, requests_, *client_);
-        render();
-    });
-    connect(combo2_, &QComboBox::activated, this, [this](int k) {
-        BrowserChooseFolder(state_, k, requests_);
-        render();
-    });
-    connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) {
-        BrowserChooseLine(state_, row);
-        render();
-    });
-    connect(command1_, &QPushButton::clicked, this, [this] { act(); });
-    connect(command2_, &QPushButton::clicked, this, [this] { closeClicked(); });
+    connect(actionButton_, &QPushButton::clicked, this, [this] { act(); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] { closeClicked(); });
 
     keys_.WatchWithChildren(*this);
 
@@ -119,88 +109,93 @@ void Browser::RunBrowser(std::uint8_t mode) {
     if (mode > 2) return;
     state_.Mode = static_cast<BrowserMode>(mode);
     render();  // the captions before the window shows
-    ShowToolWindow(*this, mainWindow_, client_->SingleWindowMode());
-    BrowserRun(state_, mode, requests_, *client_);
-    render();
+    ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
+    if (std::optional<BrowserStep> step = browser::Run(state_, mode, *services_)) {
+        apply(std::move(*step));
+    } else {
+        render();
+    }
 }
 
 void Browser::SetEnabled(bool flag) {
-    BrowserSetEnabled(state_, flag);
+    state_ = browser::SetEnabled(state_, flag);
     render();
 }
 
 void Browser::SetArchieveDirs(const std::vector<ByteString>& dirs) {
-    BrowserSetArchieveDirs(state_, dirs, requests_);
-    render();
+    apply(browser::SetArchieveDirs(state_, dirs));
 }
 
 void Browser::ShowFiles() {
-    BrowserShowFiles(state_, client_->ArchiveFileList(), requests_, *client_);
-    render();
+    apply(browser::ShowFiles(state_, services_->ArchiveFileList(), *services_));
 }
 
-void Browser::FileFunctionCompleted() {
-    BrowserFileFunctionCompleted(state_, requests_, *client_);
-    render();
-}
+void Browser::FileFunctionCompleted() { apply(browser::FileFunctionCompleted(state_, *services_)); }
 
 void Browser::LoadLanguage() {
     setWindowTitle(caption(50));
-    frame1_->setTitle(caption(51));
-    option1_->setText(caption(52));
-    option2_->setText(caption(20));
-    command2_->setText(caption(70));
+    sourceFrame_->setTitle(caption(51));
+    sourcesOption_->setText(caption(52));
+    archiveOption_->setText(caption(20));
+    closeButton_->setText(caption(70));
+    render();
+}
+
+void Browser::apply(BrowserStep step) {
+    state_ = SendRequest(std::move(step), *services_);
     render();
 }
 
 void Browser::render() {
-    const BrowserControls controls = BrowserControlsOf(state_);
-    command1_->setText(caption(BrowserActionCaption(state_.Mode)));
-    command2_->setText(caption(BrowserCloseCaption(state_.Mode)));
+    const BrowserControls controls = browser::ControlsOf(state_);
+    actionButton_->setText(caption(browser::ActionCaption(state_.Mode)));
+    closeButton_->setText(caption(browser::CloseCaption(state_.Mode)));
     {
-        const QSignalBlocker b1(option1_), b2(option2_), b3(combo1_), b4(combo2_), b5(list1_);
-        option1_->setChecked(state_.Option == BrowserOption::Sources);
-        option2_->setChecked(state_.Option == BrowserOption::Archive);
-        fill(*combo1_, state_.Sources, state_.ChosenSource);
-        fill(*combo2_, state_.Folders, state_.ChosenFolder);
+        const QSignalBlocker b1(sourcesOption_), b2(archiveOption_), b3(sourceList_),
+            b4(folderList_), b5(fileList_);
+        sourcesOption_->setChecked(state_.Option == BrowserOption::Sources);
+        archiveOption_->setChecked(state_.Option == BrowserOption::Archive);
+        fill(*sourceList_, state_.Sources, state_.ChosenSource);
+        fill(*folderList_, state_.Folders, state_.ChosenFolder);
         QStringList lines;
         for (const ByteString& line : state_.Lines) lines << shown(line);
         QStringList current;
-        for (int i = 0; i < list1_->count(); ++i) current << list1_->item(i)->text();
+        for (int i = 0; i < fileList_->count(); ++i) current << fileList_->item(i)->text();
         if (current != lines) {
-            list1_->clear();
-            list1_->addItems(lines);
+            fileList_->clear();
+            fileList_->addItems(lines);
         }
-        list1_->setCurrentRow(state_.ChosenLine);
+        fileList_->setCurrentRow(state_.ChosenLine);
     }
-    label1_->setText(QString::fromStdU16String(state_.Total));
-    frame1_->setEnabled(controls.browsing);
-    frame2_->setEnabled(controls.browsing);
-    frame3_->setEnabled(controls.browsing);
-    option1_->setEnabled(controls.browsing);
-    list1_->setEnabled(controls.browsing);
-    option2_->setEnabled(controls.archiveOption);
-    combo1_->setEnabled(controls.sourceList);
-    combo2_->setEnabled(controls.folderList);
-    command1_->setEnabled(controls.action);
+    totalLine_->setText(QString::fromStdU16String(state_.Total));
+    sourceFrame_->setEnabled(controls.browsing);
+    filesFrame_->setEnabled(controls.browsing);
+    totalFrame_->setEnabled(controls.browsing);
+    sourcesOption_->setEnabled(controls.browsing);
+    fileList_->setEnabled(controls.browsing);
+    archiveOption_->setEnabled(controls.archiveOption);
+    sourceList_->setEnabled(controls.sourceList);
+    folderList_->setEnabled(controls.folderList);
+    actionButton_->setEnabled(controls.action);
 }
 
 void Browser::act() {
-    const std::optional<SelectedFile> file = BrowserAct(state_, requests_);
-    render();
+    BrowserStep step = browser::Act(state_);
+    const std::optional<SelectedFile> file = std::move(step.selected);
+    apply(std::move(step));
     if (!file) return;
     hide();
-    client_->SetPlayerFile(file->path, file->endDate);
+    services_->SetPlayerFile(file->path, file->endDate);
 }
 
 void Browser::closeClicked() {
     hide();
-    client_->MainWindowToFront();
+    services_->MainWindowToFront();
 }
 
 void Browser::closeEvent(QCloseEvent* event) {
     event->accept();
-    client_->Unload();
+    services_->Unload();
 }
 
 }  // namespace ostrel

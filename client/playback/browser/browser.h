@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/foundation/ui/window_keys.h"
+#include "client/playback/browser/browser_services.h"
 #include "client/playback/browser/browser_state.h"
 
 class QComboBox;
@@ -23,28 +24,11 @@ class QRadioButton;
 
 namespace ostrel {
 
-// The rest of the client as the browser window needs it.
-class BrowserClient : public BrowserSources {
-public:
-    // The last file-list answer, from element 1.
-    virtual const std::vector<ArchiveFileItem>& ArchiveFileList() const = 0;
-    // Select mode: the chosen file for the player setup dialog, which then
-    // takes the focus when it is visible.
-    virtual void SetPlayerFile(ByteView path, std::int32_t endDate) = 0;
-    virtual void MainWindowToFront() = 0;
-    // A key the browser hands on: Ctrl+Tab moves the focus on through the
-    // client's windows, the others go to the shared hot keys.
-    virtual void HandleKey(int qtKey, int qtModifiers) = 0;
-    // The close box: the browser is unloaded (its widget deleted later).
-    virtual void Unload() = 0;
-    virtual bool SingleWindowMode() const = 0;
-};
-
 class Browser : public QWidget {
 public:
-    // `requests` must outlive the window; `mainWindow` (may be null) is the
-    // Qt parent and the frame of single-window mode.
-    Browser(BrowserRequests& requests, std::unique_ptr<BrowserClient> client, QWidget* mainWindow);
+    // `mainWindow` (may be null) is the Qt parent and the frame of
+    // single-window mode.
+    Browser(std::unique_ptr<BrowserServices> services, QWidget* mainWindow);
     ~Browser() override;
 
     void RunBrowser(std::uint8_t mode);
@@ -59,41 +43,42 @@ public:
     const BrowserState& state() const { return state_; }
 
     // The controls, for tests.
-    QRadioButton& sourcesOption() { return *option1_; }
-    QRadioButton& archiveOption() { return *option2_; }
-    QComboBox& sourceList() { return *combo1_; }
-    QComboBox& folderList() { return *combo2_; }
-    QListWidget& fileList() { return *list1_; }
-    QLabel& totalLine() { return *label1_; }
-    QPushButton& actionButton() { return *command1_; }
-    QPushButton& closeButton() { return *command2_; }
+    QRadioButton& sourcesOption() { return *sourcesOption_; }
+    QRadioButton& archiveOption() { return *archiveOption_; }
+    QComboBox& sourceList() { return *sourceList_; }
+    QComboBox& folderList() { return *folderList_; }
+    QListWidget& fileList() { return *fileList_; }
+    QLabel& totalLine() { return *totalLine_; }
+    QPushButton& actionButton() { return *actionButton_; }
+    QPushButton& closeButton() { return *closeButton_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void render();
+    // The state after a step, its request sent.
+    void apply(BrowserStep step);
     void act();
     void closeClicked();
 
-    BrowserRequests& requests_;
-    std::unique_ptr<BrowserClient> client_;
+    std::unique_ptr<BrowserServices> services_;
     QWidget* mainWindow_;
     BrowserState state_;
-    WindowKeys keys_{[this](int key, int modifiers) { client_->HandleKey(key, modifiers); },
+    WindowKeys keys_{[this](int key, int modifiers) { services_->HandleKey(key, modifiers); },
                      WindowKeys::HandedOnKeys::StayHere};
 
-    QGroupBox* frame1_;
-    QRadioButton* option1_;
-    QComboBox* combo1_;
-    QRadioButton* option2_;
-    QComboBox* combo2_;
-    QGroupBox* frame2_;
-    QListWidget* list1_;
-    QGroupBox* frame3_;
-    QLabel* label1_;
-    QPushButton* command1_;
-    QPushButton* command2_;
+    QGroupBox* sourceFrame_;
+    QRadioButton* sourcesOption_;
+    QComboBox* sourceList_;
+    QRadioButton* archiveOption_;
+    QComboBox* folderList_;
+    QGroupBox* filesFrame_;
+    QListWidget* fileList_;
+    QGroupBox* totalFrame_;
+    QLabel* totalLine_;
+    QPushButton* actionButton_;
+    QPushButton* closeButton_;
 };
 
 }  // namespace ostrel

@@ -41,55 +41,47 @@ std::int16_t receiverOfListedSource(const BrowserSources& sources, int k) {
     return -1;
 }
 
-// A file-list request that went out waits for its answer with the controls
-// disabled; one the session did not send gets no answer, so the controls
-// come back at once and the user can ask again.
-void afterListRequest(BrowserState& state, bool sent, ByteString folder) {
-    if (sent) {
-        state.RequestedFolder = std::move(folder);
-    } else {
-        BrowserSetEnabled(state, true);
-    }
-}
+BrowserStep stepOf(BrowserState state) { return {std::move(state), std::nullopt, std::nullopt}; }
 
-void askForChosenList(BrowserState& state, BrowserRequests& requests,
-                      const BrowserSources& sources) {
+BrowserStep askForChosenList(BrowserState state, const BrowserSources& sources) {
     if (state.Option == BrowserOption::Sources && state.ChosenSource >= 0) {
-        return BrowserChooseSource(state, state.ChosenSource, requests, sources);
+        return browser::ChooseSource(state, state.ChosenSource, sources);
     }
     if (state.Option == BrowserOption::Archive && state.ChosenFolder >= 0) {
-        return BrowserChooseFolder(state, state.ChosenFolder, requests);
+        return browser::ChooseFolder(state, state.ChosenFolder);
     }
     clearList(state);
-    BrowserSetEnabled(state, true);
+    state.Enabled = true;
+    return stepOf(std::move(state));
 }
 
 }  // namespace
 
+namespace browser {
+
 // --- lines -------------------------------------------------------------------------
 
-std::int64_t BrowserFileMegabytes(const ArchiveFileItem& file) {
+std::int64_t FileMegabytes(const ArchiveFileItem& file) {
     return file.FileSize > 0 ? file.FileSize / kMegabyte : 0;
 }
 
-ByteString BrowserFileLine(const ArchiveFileItem& file) {
+ByteString FileLine(const ArchiveFileItem& file) {
     const ByteView name = ByteView(file.FileName).substr(0, kNameShown);
     return OstrelLibNew::PadRight(name, kNameColumn, " ") +
-           OstrelLibNew::PadRight(std::to_string(BrowserFileMegabytes(file)) + "MB", kSizeColumn,
-                                  " ") +
+           OstrelLibNew::PadRight(std::to_string(FileMegabytes(file)) + "MB", kSizeColumn, " ") +
            OstrelLibNew::CodesToText(file.StartDate, file.StartTime, false) + " - " +
            OstrelLibNew::CodesToText(file.EndDate, file.EndTime, false);
 }
 
-std::u16string BrowserTotalLine(const std::vector<ArchiveFileItem>& files) {
+std::u16string TotalLine(const std::vector<ArchiveFileItem>& files) {
     if (files.size() < 2) return {};
     std::int64_t total = 0;
-    for (std::size_t i = 1; i < files.size(); ++i) total += BrowserFileMegabytes(files[i]);
+    for (std::size_t i = 1; i < files.size(); ++i) total += FileMegabytes(files[i]);
     return Translation::GetText(128) + decimalText(total) + Translation::GetText(129) +
            decimalText(static_cast<std::int64_t>(files.size() - 1)) + Translation::GetText(130);
 }
 
-int BrowserActionCaption(BrowserMode mode) {
+int ActionCaption(BrowserMode mode) {
     switch (mode) {
         case BrowserMode::Archive:
             return 20;
@@ -101,11 +93,11 @@ int BrowserActionCaption(BrowserMode mode) {
     return 20;
 }
 
-int BrowserCloseCaption(BrowserMode mode) { return mode == BrowserMode::Select ? 70 : 2; }
+int CloseCaption(BrowserMode mode) { return mode == BrowserMode::Select ? 70 : 2; }
 
 // --- state changes -----------------------------------------------------------------
 
-BrowserControls BrowserControlsOf(const BrowserState& state) {
+BrowserControls ControlsOf(const BrowserState& state) {
     BrowserControls c;
     c.browsing = state.Enabled;
     c.archiveOption = state.Enabled && state.Mode != BrowserMode::Archive;
@@ -117,7 +109,7 @@ BrowserControls BrowserControlsOf(const BrowserState& state) {
     return c;
 }
 
-std::optional<ByteString> BrowserChosenFolder(const BrowserState& state) {
+std::optional<ByteString> ChosenFolder(const BrowserState& state) {
     if (state.Option == BrowserOption::Sources) {
         if (state.ChosenSource < 0 || state.ChosenSource >= static_cast<int>(state.Sources.size()))
             return std::nullopt;
@@ -128,118 +120,156 @@ std::optional<ByteString> BrowserChosenFolder(const BrowserState& state) {
     return kArchiveFolderPrefix + state.Folders[static_cast<std::size_t>(state.ChosenFolder)];
 }
 
-bool BrowserRun(BrowserState& state, std::uint8_t mode, BrowserRequests& requests,
-                const BrowserSources& sources) {
-    if (mode > 2) return false;
-    state.Mode = static_cast<BrowserMode>(mode);
-    BrowserSetEnabled(state, true);
-    BrowserClickSources(state, requests, sources);
-    return true;
+std::optional<BrowserStep> Run(const BrowserState& state, std::uint8_t mode,
+                               const BrowserSources& sources) {
+    if (mode > 2) return std::nullopt;
+    BrowserState next = state;
+    next.Mode = static_cast<BrowserMode>(mode);
+    next.Enabled = true;
+    return ClickSources(next, sources);
 }
 
-void BrowserSetEnabled(BrowserState& state, bool flag) { state.Enabled = flag; }
+BrowserState SetEnabled(const BrowserState& state, bool flag) {
+    BrowserState next = state;
+    next.Enabled = flag;
+    return next;
+}
 
-void BrowserClickSources(BrowserState& state, BrowserRequests& requests,
-                         const BrowserSources& sources) {
-    state.Option = BrowserOption::Sources;
-    state.Sources.clear();
-    state.ChosenSource = -1;
+BrowserStep ClickSources(const BrowserState& state, const BrowserSources& sources) {
+    BrowserState next = state;
+    next.Option = BrowserOption::Sources;
+    next.Sources.clear();
+    next.ChosenSource = -1;
     for (std::int16_t i = 1; i <= sources.LastReceiver(); ++i) {
         if (sources.IsReceiverInUse(i) && !sources.IsReceiverOwnedByPlayer(i))
-            state.Sources.push_back(sources.GetSrcName(i));
+            next.Sources.push_back(sources.GetSrcName(i));
     }
-    clearList(state);
-    if (!state.Sources.empty()) BrowserChooseSource(state, 0, requests, sources);
+    clearList(next);
+    if (next.Sources.empty()) return stepOf(std::move(next));
+    return ChooseSource(next, 0, sources);
 }
 
-void BrowserChooseSource(BrowserState& state, int k, BrowserRequests& requests,
-                         const BrowserSources& sources) {
-    if (k < 0 || k >= static_cast<int>(state.Sources.size())) return;
-    state.ChosenSource = k;
-    clearList(state);
+BrowserStep ChooseSource(const BrowserState& state, int k, const BrowserSources& sources) {
+    if (k < 0 || k >= static_cast<int>(state.Sources.size())) return stepOf(state);
+    BrowserState next = state;
+    next.ChosenSource = k;
+    clearList(next);
     const std::int16_t receiver = receiverOfListedSource(sources, k);
     if (receiver < 1) {
         // The pool changed since the list was filled.
-        BrowserSetEnabled(state, true);
-        return;
+        next.Enabled = true;
+        return stepOf(std::move(next));
     }
-    BrowserSetEnabled(state, false);
-    const bool sent = requests.BrowserSrcFileRequest(sources.GetSrcID(receiver),
-                                                     state.Mode == BrowserMode::Select);
-    afterListRequest(state, sent, *BrowserChosenFolder(state));
+    next.Enabled = false;
+    BrowserRequest request;
+    request.kind = BrowserRequest::Kind::SourceFiles;
+    request.source = sources.GetSrcID(receiver);
+    request.forPlayer = next.Mode == BrowserMode::Select;
+    request.listFolder = *ChosenFolder(next);
+    return {std::move(next), std::move(request), std::nullopt};
 }
 
-void BrowserClickArchive(BrowserState& state, BrowserRequests& requests) {
+BrowserStep ClickArchive(const BrowserState& state) {
     // Archiving works on source folders only.
-    if (state.Mode == BrowserMode::Archive) return;
-    state.Option = BrowserOption::Archive;
-    BrowserSetEnabled(state, false);
-    if (!requests.BrowserArchStructure()) BrowserSetEnabled(state, true);
+    if (state.Mode == BrowserMode::Archive) return stepOf(state);
+    BrowserState next = state;
+    next.Option = BrowserOption::Archive;
+    next.Enabled = false;
+    BrowserRequest request;
+    request.kind = BrowserRequest::Kind::ArchiveStructure;
+    return {std::move(next), std::move(request), std::nullopt};
 }
 
-void BrowserSetArchieveDirs(BrowserState& state, const std::vector<ByteString>& dirs,
-                            BrowserRequests& requests) {
-    BrowserSetEnabled(state, true);
-    state.Folders.clear();
-    state.ChosenFolder = -1;
-    for (std::size_t i = 1; i < dirs.size(); ++i) state.Folders.push_back(dirs[i]);
-    if (state.Option != BrowserOption::Archive) return;  // the user went back to the sources
-    clearList(state);
-    if (!state.Folders.empty()) BrowserChooseFolder(state, 0, requests);
+BrowserStep SetArchieveDirs(const BrowserState& state, const std::vector<ByteString>& dirs) {
+    BrowserState next = state;
+    next.Enabled = true;
+    next.Folders.clear();
+    next.ChosenFolder = -1;
+    for (std::size_t i = 1; i < dirs.size(); ++i) next.Folders.push_back(dirs[i]);
+    // The user may have gone back to the sources.
+    if (next.Option != BrowserOption::Archive) return stepOf(std::move(next));
+    clearList(next);
+    if (next.Folders.empty()) return stepOf(std::move(next));
+    return ChooseFolder(next, 0);
 }
 
-void BrowserChooseFolder(BrowserState& state, int k, BrowserRequests& requests) {
-    clearList(state);
-    if (k < 0 || k >= static_cast<int>(state.Folders.size())) {
-        state.ChosenFolder = -1;
-        return;
+BrowserStep ChooseFolder(const BrowserState& state, int k) {
+    BrowserState next = state;
+    clearList(next);
+    if (k < 0 || k >= static_cast<int>(next.Folders.size())) {
+        next.ChosenFolder = -1;
+        return stepOf(std::move(next));
     }
-    state.ChosenFolder = k;
-    BrowserSetEnabled(state, false);
-    const bool sent = requests.BrowserArchFileRequest(state.Folders[static_cast<std::size_t>(k)]);
-    afterListRequest(state, sent, *BrowserChosenFolder(state));
+    next.ChosenFolder = k;
+    next.Enabled = false;
+    BrowserRequest request;
+    request.kind = BrowserRequest::Kind::ArchiveFiles;
+    request.name = next.Folders[static_cast<std::size_t>(k)];
+    request.listFolder = *ChosenFolder(next);
+    return {std::move(next), std::move(request), std::nullopt};
 }
 
-void BrowserShowFiles(BrowserState& state, const std::vector<ArchiveFileItem>& files,
-                      BrowserRequests& requests, const BrowserSources& sources) {
-    const std::optional<ByteString> requested = std::exchange(state.RequestedFolder, std::nullopt);
-    const std::optional<ByteString> chosen = BrowserChosenFolder(state);
+BrowserStep ShowFiles(const BrowserState& state, const std::vector<ArchiveFileItem>& files,
+                      const BrowserSources& sources) {
+    BrowserState next = state;
+    const std::optional<ByteString> requested = std::exchange(next.RequestedFolder, std::nullopt);
+    const std::optional<ByteString> chosen = ChosenFolder(next);
     if (!requested || requested != chosen) {
         // Shown under another name, these files would let the action work
         // on a file of another source or folder.
-        return askForChosenList(state, requests, sources);
+        return askForChosenList(std::move(next), sources);
     }
-    clearList(state);
+    clearList(next);
     for (std::size_t i = 1; i < files.size(); ++i) {
-        state.FilePaths.push_back(*requested + "\\" + files[i].FileName);
-        state.FileDates.push_back(files[i].EndDate);
-        state.Lines.push_back(BrowserFileLine(files[i]));
+        next.FilePaths.push_back(*requested + "\\" + files[i].FileName);
+        next.FileDates.push_back(files[i].EndDate);
+        next.Lines.push_back(FileLine(files[i]));
     }
-    state.Total = BrowserTotalLine(files);
-    if (!state.Lines.empty()) BrowserChooseLine(state, 0);
-    BrowserSetEnabled(state, true);
+    next.Total = TotalLine(files);
+    if (!next.Lines.empty()) next = ChooseLine(next, 0);
+    next.Enabled = true;
+    return stepOf(std::move(next));
 }
 
-void BrowserChooseLine(BrowserState& state, int line) {
-    state.ChosenLine = line >= 0 && line < static_cast<int>(state.Lines.size()) ? line : -1;
-    state.ActionEnabled = state.ChosenLine >= 0;
+BrowserState ChooseLine(const BrowserState& state, int line) {
+    BrowserState next = state;
+    next.ChosenLine = line >= 0 && line < static_cast<int>(next.Lines.size()) ? line : -1;
+    next.ActionEnabled = next.ChosenLine >= 0;
+    return next;
 }
 
-std::optional<SelectedFile> BrowserAct(BrowserState& state, BrowserRequests& requests) {
-    if (!BrowserControlsOf(state).action) return std::nullopt;
+BrowserStep Act(const BrowserState& state) {
+    if (!ControlsOf(state).action) return stepOf(state);
     const auto i = static_cast<std::size_t>(state.ChosenLine) + 1;
-    if (i >= state.FilePaths.size()) return std::nullopt;
+    if (i >= state.FilePaths.size()) return stepOf(state);
     if (state.Mode == BrowserMode::Select)
-        return SelectedFile{state.FilePaths[i], state.FileDates[i]};
-    BrowserSetEnabled(state, false);
-    const std::uint8_t function = state.Mode == BrowserMode::Archive ? 0 : 1;
-    if (!requests.BrowserFileFunction(state.FilePaths[i], function)) BrowserSetEnabled(state, true);
-    return std::nullopt;
+        return {state, std::nullopt, SelectedFile{state.FilePaths[i], state.FileDates[i]}};
+    BrowserState next = state;
+    next.Enabled = false;
+    BrowserRequest request;
+    request.kind = BrowserRequest::Kind::FileFunction;
+    request.name = state.FilePaths[i];
+    request.function = state.Mode == BrowserMode::Archive ? 0 : 1;
+    return {std::move(next), std::move(request), std::nullopt};
 }
 
-void BrowserFileFunctionCompleted(BrowserState& state, BrowserRequests& requests,
-                                  const BrowserSources& sources) {
-    askForChosenList(state, requests, sources);
+BrowserStep FileFunctionCompleted(const BrowserState& state, const BrowserSources& sources) {
+    return askForChosenList(state, sources);
 }
+
+BrowserState RequestSent(const BrowserState& state, const BrowserRequest& request, bool sent) {
+    BrowserState next = state;
+    if (!sent) {
+        next.Enabled = true;
+        return next;
+    }
+    if (request.kind == BrowserRequest::Kind::SourceFiles ||
+        request.kind == BrowserRequest::Kind::ArchiveFiles) {
+        next.RequestedFolder = request.listFolder;
+    }
+    return next;
+}
+
+}  // namespace browser
 
 }  // namespace ostrel

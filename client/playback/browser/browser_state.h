@@ -4,11 +4,13 @@
 // the window (browser.h) only shows a BrowserState and forwards the user's
 // clicks to the functions below.
 //
-// The browser sends nothing itself. It asks the main window's session for
-// the files of a live source ("SRC\<source name>"), the archive folders, the
-// files of a folder ("ARC\<folder>") and the file functions (0 archive,
-// 1 delete); the answers come back through ShowFiles, SetArchieveDirs and
-// FileFunctionCompleted.
+// The functions send nothing: each returns the new state and, where the
+// user's step needs one, the request for the main window's session (the
+// files of a live source "SRC\<source name>", the archive folders, the
+// files of a folder "ARC\<folder>", a file function: 0 archive, 1 delete).
+// The window sends it through its services and hands back, through
+// browser::RequestSent, whether the session sent it; the answers come back
+// through ShowFiles, SetArchieveDirs and FileFunctionCompleted.
 
 #include <cstdint>
 #include <optional>
@@ -19,20 +21,6 @@
 #include "client/playback/browser/archive_file_item.h"
 
 namespace ostrel {
-
-// The requests the main window sends for the browser on its session. Each
-// returns whether it was sent: the session sends only while it is ready
-// (logged in, no other request outstanding).
-class BrowserRequests {
-public:
-    virtual ~BrowserRequests() = default;
-    // flag: the file is wanted for a player's file track.
-    virtual bool BrowserSrcFileRequest(std::int16_t source, bool flag) = 0;
-    virtual bool BrowserArchStructure() = 0;
-    virtual bool BrowserArchFileRequest(ByteView folder) = 0;
-    // function 0 archives, 1 deletes.
-    virtual bool BrowserFileFunction(ByteView path, std::uint8_t function) = 0;
-};
 
 // The receiver pool as the browser lists the live sources: receivers from 1
 // to LastReceiver.
@@ -94,56 +82,86 @@ struct SelectedFile {
 inline constexpr char kSourceFolderPrefix[] = "SRC\\";
 inline constexpr char kArchiveFolderPrefix[] = "ARC\\";
 
+// A request for the main window's session.
+struct BrowserRequest {
+    enum class Kind : std::uint8_t { SourceFiles, ArchiveStructure, ArchiveFiles, FileFunction };
+    Kind kind = Kind::SourceFiles;
+    // SourceFiles: the source id, and whether the file is wanted for a
+    // player's file track (select mode).
+    std::int16_t source = 0;
+    bool forPlayer = false;
+    // ArchiveFiles: the folder's name; FileFunction: the file's path.
+    ByteString name;
+    // FileFunction: 0 archives, 1 deletes.
+    std::uint8_t function = 0;
+    // SourceFiles and ArchiveFiles: the list the answer is shown under.
+    ByteString listFolder;
+};
+
+// What a step of the browser gives: the new state, the request to send (at
+// most one) and, in select mode, the file chosen for the player setup dialog.
+struct BrowserStep {
+    BrowserState state;
+    std::optional<BrowserRequest> request;
+    std::optional<SelectedFile> selected;
+};
+
+namespace browser {
+
 // --- lines -------------------------------------------------------------------------
 
 // A file's line: the name cut to 12 bytes and padded to 15, the size in
 // whole megabytes with "MB" padded to 9, then start and end as
 // "DD.MM.YYYY HH:MM:SS" joined by " - ".
-ByteString BrowserFileLine(const ArchiveFileItem& file);
+ByteString FileLine(const ArchiveFileItem& file);
 // The whole megabytes a file shows and adds to the total; a negative size
 // (a faulty answer) counts as none.
-std::int64_t BrowserFileMegabytes(const ArchiveFileItem& file);
+std::int64_t FileMegabytes(const ArchiveFileItem& file);
 // Texts 128, the total megabytes, 129, the number of files, 130; empty
 // without files. `files` from element 1.
-std::u16string BrowserTotalLine(const std::vector<ArchiveFileItem>& files);
+std::u16string TotalLine(const std::vector<ArchiveFileItem>& files);
 
 // Caption text ids of the action and the close button in a mode.
-int BrowserActionCaption(BrowserMode mode);
-int BrowserCloseCaption(BrowserMode mode);
+int ActionCaption(BrowserMode mode);
+int CloseCaption(BrowserMode mode);
 
 // --- state changes -----------------------------------------------------------------
 
-BrowserControls BrowserControlsOf(const BrowserState& state);
+BrowserControls ControlsOf(const BrowserState& state);
 // "SRC\" and the chosen source, "ARC\" and the chosen folder, or nothing.
-std::optional<ByteString> BrowserChosenFolder(const BrowserState& state);
+std::optional<ByteString> ChosenFolder(const BrowserState& state);
 
-// Opens the browser in mode 0, 1 or 2 on the live sources; false (and no
-// change) for any other mode.
-bool BrowserRun(BrowserState& state, std::uint8_t mode, BrowserRequests& requests,
-                const BrowserSources& sources);
-void BrowserSetEnabled(BrowserState& state, bool flag);
+// Opens the browser in mode 0, 1 or 2 on the live sources; nothing for any
+// other mode.
+std::optional<BrowserStep> Run(const BrowserState& state, std::uint8_t mode,
+                               const BrowserSources& sources);
+BrowserState SetEnabled(const BrowserState& state, bool flag);
 // The Sources option: the list refilled from the pool and the first source's
 // files asked for.
-void BrowserClickSources(BrowserState& state, BrowserRequests& requests,
-                         const BrowserSources& sources);
+BrowserStep ClickSources(const BrowserState& state, const BrowserSources& sources);
 // Source k (from 0) chosen: its files asked for.
-void BrowserChooseSource(BrowserState& state, int k, BrowserRequests& requests,
-                         const BrowserSources& sources);
+BrowserStep ChooseSource(const BrowserState& state, int k, const BrowserSources& sources);
 // The archive option (never in archive mode): the folders asked for.
-void BrowserClickArchive(BrowserState& state, BrowserRequests& requests);
+BrowserStep ClickArchive(const BrowserState& state);
 // The folders answer, names from element 1.
-void BrowserSetArchieveDirs(BrowserState& state, const std::vector<ByteString>& dirs,
-                            BrowserRequests& requests);
-void BrowserChooseFolder(BrowserState& state, int k, BrowserRequests& requests);
+BrowserStep SetArchieveDirs(const BrowserState& state, const std::vector<ByteString>& dirs);
+BrowserStep ChooseFolder(const BrowserState& state, int k);
 // A file-list answer (files from element 1).
-void BrowserShowFiles(BrowserState& state, const std::vector<ArchiveFileItem>& files,
-                      BrowserRequests& requests, const BrowserSources& sources);
-void BrowserChooseLine(BrowserState& state, int line);
+BrowserStep ShowFiles(const BrowserState& state, const std::vector<ArchiveFileItem>& files,
+                      const BrowserSources& sources);
+BrowserState ChooseLine(const BrowserState& state, int line);
 // The action on the chosen line: the file function in modes 0 and 2, or the
 // file for the player setup dialog in mode 1 (the browser then hides).
-std::optional<SelectedFile> BrowserAct(BrowserState& state, BrowserRequests& requests);
+BrowserStep Act(const BrowserState& state);
 // The end of a file function: the chosen list asked for again.
-void BrowserFileFunctionCompleted(BrowserState& state, BrowserRequests& requests,
-                                  const BrowserSources& sources);
+BrowserStep FileFunctionCompleted(const BrowserState& state, const BrowserSources& sources);
+
+// Whether the session sent a step's request: a list request that went out
+// waits for its answer with the controls disabled; one the session did not
+// send gets no answer, so the controls come back at once and the user can
+// ask again.
+BrowserState RequestSent(const BrowserState& state, const BrowserRequest& request, bool sent);
+
+}  // namespace browser
 
 }  // namespace ostrel

@@ -27,59 +27,58 @@ QString text(int id) { return QString::fromStdU16String(Translation::GetText(id)
 
 }  // namespace
 
-Filters::Filters(std::unique_ptr<FiltersClient> client, QWidget* mainWindow)
+Filters::Filters(std::unique_ptr<FiltersServices> services, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window),
-      client_(std::move(client)),
+      services_(std::move(services)),
       mainWindow_(mainWindow),
-      combo1_(new QComboBox(this)),
-      frame1_(new QGroupBox(this)),
-      label2_(new QLabel(frame1_)),
-      text2_(new QLineEdit(frame1_)),
-      label3_(new QLabel(frame1_)),
-      text3_(new QLineEdit(frame1_)),
-      command3_(new QPushButton(this)),
-      command4_(new QPushButton(this)),
-      command1_(new QPushButton(this)),
-      command2_(new QPushButton(this)) {
-    auto* frameLayout = new QGridLayout(frame1_);
-    frameLayout->addWidget(label2_, 0, 0);
-    frameLayout->addWidget(text2_, 0, 1);
-    frameLayout->addWidget(label3_, 1, 0);
-    frameLayout->addWidget(text3_, 1, 1);
+      filterCombo_(new QComboBox(this)),
+      setupFrame_(new QGroupBox(this)),
+      nameLabel_(new QLabel(setupFrame_)),
+      nameBox_(new QLineEdit(setupFrame_)),
+      definitionLabel_(new QLabel(setupFrame_)),
+      definitionBox_(new QLineEdit(setupFrame_)),
+      newButton_(new QPushButton(this)),
+      deleteButton_(new QPushButton(this)),
+      applyButton_(new QPushButton(this)),
+      closeButton_(new QPushButton(this)) {
+    auto* frameLayout = new QGridLayout(setupFrame_);
+    frameLayout->addWidget(nameLabel_, 0, 0);
+    frameLayout->addWidget(nameBox_, 0, 1);
+    frameLayout->addWidget(definitionLabel_, 1, 0);
+    frameLayout->addWidget(definitionBox_, 1, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {command3_, command4_, command1_, command2_})
+    for (QPushButton* button : {newButton_, deleteButton_, applyButton_, closeButton_})
         buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(combo1_);
-    layout->addWidget(frame1_);
+    layout->addWidget(filterCombo_);
+    layout->addWidget(setupFrame_);
     layout->addLayout(buttons);
 
-    connect(combo1_, &QComboBox::activated, this, [this](int index) {
-        SelectFilter(state_, client_->FilterList(), index);
+    connect(filterCombo_, &QComboBox::activated, this, [this](int index) {
+        state_ = filters::Select(state_, services_->FilterList(), index);
         render();
     });
-    connect(text2_, &QLineEdit::textEdited, this, [this](const QString& value) {
-        EditName(state_, typed(value));
+    connect(nameBox_, &QLineEdit::textEdited, this, [this](const QString& value) {
+        state_ = filters::EditName(state_, typed(value));
         render();
     });
-    connect(text3_, &QLineEdit::textEdited, this, [this](const QString& value) {
-        EditDefinition(state_, typed(value));
+    connect(definitionBox_, &QLineEdit::textEdited, this, [this](const QString& value) {
+        state_ = filters::EditDefinition(state_, typed(value));
         render();
     });
-    connect(command1_, &QPushButton::clicked, this,
-            [this] { changed(ApplyFilter(state_, client_->FilterList())); });
-    connect(command3_, &QPushButton::clicked, this,
-            [this] { changed(NewFilter(state_, client_->FilterList())); });
-    connect(command4_, &QPushButton::clicked, this,
-            [this] { changed(DeleteFilter(state_, client_->FilterList())); });
-    connect(command2_, &QPushButton::clicked, this, [this] {
+    connect(applyButton_, &QPushButton::clicked, this,
+            [this] { change(filters::Apply(state_, services_->FilterList())); });
+    connect(newButton_, &QPushButton::clicked, this, [this] { change(filters::New()); });
+    connect(deleteButton_, &QPushButton::clicked, this,
+            [this] { change(filters::Delete(state_)); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] {
         hide();
-        client_->MainWindowToFront();
+        services_->MainWindowToFront();
     });
 
     keys_.WatchWithChildren(*this);
-    SelectAllOnFocus(*text2_);
-    SelectAllOnFocus(*text3_);
+    SelectAllOnFocus(*nameBox_);
+    SelectAllOnFocus(*definitionBox_);
 
     LoadLanguage();
     render();
@@ -89,53 +88,54 @@ Filters::Filters(std::unique_ptr<FiltersClient> client, QWidget* mainWindow)
 Filters::~Filters() = default;
 
 void Filters::Switch() {
-    if (!isVisible()) ShowToolWindow(*this, mainWindow_, client_->SingleWindowMode());
-    FillFilterCombo(state_, client_->FilterList());
-    SelectFilter(state_, client_->FilterList(), 0);
+    if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
+    state_ = filters::Changed(state_, services_->FilterList(), 0);
     render();
 }
 
 void Filters::LoadLanguage() {
     setWindowTitle(text(19));
-    command3_->setText(text(53));
-    command4_->setText(text(54));
-    frame1_->setTitle(text(55));
-    label2_->setText(text(5));
-    label3_->setText(text(56));
-    command1_->setText(text(57));
-    command2_->setText(text(2));
+    newButton_->setText(text(53));
+    deleteButton_->setText(text(54));
+    setupFrame_->setTitle(text(55));
+    nameLabel_->setText(text(5));
+    definitionLabel_->setText(text(56));
+    applyButton_->setText(text(57));
+    closeButton_->setText(text(2));
 }
 
-void Filters::changed(bool listChanged) {
+void Filters::change(const std::optional<FilterChange>& asked) {
+    std::optional<FiltersState> next = ChangeFilterList(state_, asked, services_->FilterList());
+    if (next) state_ = std::move(*next);
     render();
-    if (listChanged) client_->FiltersChanged();
+    if (next) services_->FiltersChanged();
 }
 
 void Filters::render() {
     QStringList names;
     for (const ByteString& name : state_.Combo) names << shown(name);
     {
-        const QSignalBlocker block(combo1_);
-        combo1_->clear();
-        combo1_->addItems(names);
-        combo1_->setCurrentIndex(state_.Selected);
+        const QSignalBlocker block(filterCombo_);
+        filterCombo_->clear();
+        filterCombo_->addItems(names);
+        filterCombo_->setCurrentIndex(state_.Selected);
     }
     // Only the user's typing counts as an edit; these do not emit textEdited.
     // A box that already shows its text keeps it, and so its cursor.
-    for (const auto& [box, value] :
-         {std::pair{text2_, &state_.NameText}, std::pair{text3_, &state_.DefinitionText}}) {
+    for (const auto& [box, value] : {std::pair{nameBox_, &state_.NameText},
+                                     std::pair{definitionBox_, &state_.DefinitionText}}) {
         const QString wanted = shown(*value);
         if (box->text() != wanted) box->setText(wanted);
     }
-    for (QWidget* part :
-         std::initializer_list<QWidget*>{command4_, label2_, label3_, text2_, text3_, frame1_})
+    for (QWidget* part : std::initializer_list<QWidget*>{
+             deleteButton_, nameLabel_, definitionLabel_, nameBox_, definitionBox_, setupFrame_})
         part->setEnabled(state_.EditEnabled);
-    command1_->setEnabled(state_.EditEnabled && state_.ApplyEnabled);
+    applyButton_->setEnabled(state_.EditEnabled && state_.ApplyEnabled);
 }
 
 void Filters::closeEvent(QCloseEvent* event) {
     event->accept();
-    client_->Unload();
+    services_->Unload();
 }
 
 }  // namespace ostrel

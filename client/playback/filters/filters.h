@@ -7,8 +7,10 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "client/foundation/ui/window_keys.h"
+#include "client/playback/filters/filters_services.h"
 #include "client/playback/filters/filters_state.h"
 
 class QComboBox;
@@ -19,27 +21,11 @@ class QPushButton;
 
 namespace ostrel {
 
-// The rest of the client as the filter editor needs it.
-class FiltersClient {
-public:
-    virtual ~FiltersClient() = default;
-    virtual FilterListAccess& FilterList() = 0;
-    // After every Apply, New and Delete: the list is saved and the text
-    // search dialog refreshed when it is visible.
-    virtual void FiltersChanged() = 0;
-    virtual void MainWindowToFront() = 0;
-    // Ctrl+Tab moves the focus on; other handed-on keys go to the hot keys.
-    virtual void HandleKey(int qtKey, int qtModifiers) = 0;
-    // The close box: the editor is unloaded (its widget deleted later).
-    virtual void Unload() = 0;
-    virtual bool SingleWindowMode() const = 0;
-};
-
 class Filters : public QWidget {
 public:
     // `mainWindow` (may be null) is the Qt parent and the frame of
     // single-window mode.
-    Filters(std::unique_ptr<FiltersClient> client, QWidget* mainWindow);
+    Filters(std::unique_ptr<FiltersServices> services, QWidget* mainWindow);
     ~Filters() override;
 
     // Shows the editor (placed by the display mode when it was hidden),
@@ -50,37 +36,38 @@ public:
     const FiltersState& state() const { return state_; }
 
     // The controls, for tests.
-    QComboBox& filterCombo() { return *combo1_; }
-    QLineEdit& nameBox() { return *text2_; }
-    QLineEdit& definitionBox() { return *text3_; }
-    QPushButton& newButton() { return *command3_; }
-    QPushButton& deleteButton() { return *command4_; }
-    QPushButton& applyButton() { return *command1_; }
-    QPushButton& closeButton() { return *command2_; }
-    QGroupBox& setupFrame() { return *frame1_; }
+    QComboBox& filterCombo() { return *filterCombo_; }
+    QLineEdit& nameBox() { return *nameBox_; }
+    QLineEdit& definitionBox() { return *definitionBox_; }
+    QPushButton& newButton() { return *newButton_; }
+    QPushButton& deleteButton() { return *deleteButton_; }
+    QPushButton& applyButton() { return *applyButton_; }
+    QPushButton& closeButton() { return *closeButton_; }
+    QGroupBox& setupFrame() { return *setupFrame_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void render();
-    void changed(bool listChanged);
+    // A button's change made on the list.
+    void change(const std::optional<FilterChange>& asked);
 
-    std::unique_ptr<FiltersClient> client_;
+    std::unique_ptr<FiltersServices> services_;
     QWidget* mainWindow_;
     FiltersState state_;
-    WindowKeys keys_{[this](int key, int modifiers) { client_->HandleKey(key, modifiers); },
+    WindowKeys keys_{[this](int key, int modifiers) { services_->HandleKey(key, modifiers); },
                      WindowKeys::HandedOnKeys::StayHere};
-    QComboBox* combo1_;
-    QGroupBox* frame1_;
-    QLabel* label2_;
-    QLineEdit* text2_;
-    QLabel* label3_;
-    QLineEdit* text3_;
-    QPushButton* command3_;
-    QPushButton* command4_;
-    QPushButton* command1_;
-    QPushButton* command2_;
+    QComboBox* filterCombo_;
+    QGroupBox* setupFrame_;
+    QLabel* nameLabel_;
+    QLineEdit* nameBox_;
+    QLabel* definitionLabel_;
+    QLineEdit* definitionBox_;
+    QPushButton* newButton_;
+    QPushButton* deleteButton_;
+    QPushButton* applyButton_;
+    QPushButton* closeButton_;
 };
 
 }  // namespace ostrel

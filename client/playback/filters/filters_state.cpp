@@ -1,6 +1,8 @@
 #include "client/playback/filters/filters_state.h"
 
-namespace ostrel {
+#include "client/playback/filters/filters_services.h"
+
+namespace ostrel::filters {
 
 namespace {
 
@@ -10,64 +12,67 @@ std::int16_t entryOf(int position) { return static_cast<std::int16_t>(position +
 
 }  // namespace
 
-void FillFilterCombo(FiltersState& state, const FilterListAccess& list) {
-    state.Combo.clear();
-    for (std::int16_t n = 1; n <= list.Count(); ++n) state.Combo.push_back(list.Name(n));
+FiltersState Fill(const FiltersState& state, const FilterListAccess& list) {
+    FiltersState next = state;
+    next.Combo.clear();
+    for (std::int16_t n = 1; n <= list.Count(); ++n) next.Combo.push_back(list.Name(n));
+    return next;
 }
 
-void SelectFilter(FiltersState& state, const FilterListAccess& list, int index) {
-    const int entries = static_cast<int>(state.Combo.size());
+FiltersState Select(const FiltersState& state, const FilterListAccess& list, int index) {
+    FiltersState next = state;
+    const int entries = static_cast<int>(next.Combo.size());
     if (entries == 0) {
         index = -1;
     } else if (index < 0 || index >= entries) {
         index = 0;
     }
-    state.Selected = index;
+    next.Selected = index;
     if (index >= 0) {
-        state.NameText = list.Name(entryOf(index));
-        state.DefinitionText = list.Definition(entryOf(index));
-        state.EditEnabled = true;
+        next.NameText = list.Name(entryOf(index));
+        next.DefinitionText = list.Definition(entryOf(index));
+        next.EditEnabled = true;
     } else {
-        state.NameText.clear();
-        state.DefinitionText.clear();
-        state.EditEnabled = false;
+        next.NameText.clear();
+        next.DefinitionText.clear();
+        next.EditEnabled = false;
     }
-    state.ApplyEnabled = false;
+    next.ApplyEnabled = false;
+    return next;
 }
 
-void EditName(FiltersState& state, ByteView text) {
-    state.NameText = ByteString(text);
-    if (state.EditEnabled) state.ApplyEnabled = true;
+FiltersState EditName(const FiltersState& state, ByteView text) {
+    FiltersState next = state;
+    next.NameText = ByteString(text);
+    if (next.EditEnabled) next.ApplyEnabled = true;
+    return next;
 }
 
-void EditDefinition(FiltersState& state, ByteView text) {
-    state.DefinitionText = ByteString(text);
-    if (state.EditEnabled) state.ApplyEnabled = true;
+FiltersState EditDefinition(const FiltersState& state, ByteView text) {
+    FiltersState next = state;
+    next.DefinitionText = ByteString(text);
+    if (next.EditEnabled) next.ApplyEnabled = true;
+    return next;
 }
 
-bool ApplyFilter(FiltersState& state, FilterListAccess& list) {
+std::optional<FilterChange> Apply(const FiltersState& state, const FilterListAccess& list) {
     const int position = state.Selected;
-    if (position < 0 || entryOf(position) > list.Count()) return false;
-    list.Set(entryOf(position), state.NameText, state.DefinitionText);
-    FillFilterCombo(state, list);
-    SelectFilter(state, list, position);
-    return true;
+    if (position < 0 || entryOf(position) > list.Count()) return std::nullopt;
+    return FilterChange{FilterChange::Kind::Set, entryOf(position), state.NameText,
+                        state.DefinitionText};
 }
 
-bool NewFilter(FiltersState& state, FilterListAccess& list) {
-    const std::int16_t added = list.Append(kNewFilterName);
-    if (added < 1) return false;
-    FillFilterCombo(state, list);
-    SelectFilter(state, list, added - 1);
-    return true;
+FilterChange New() {
+    return FilterChange{FilterChange::Kind::Append, 0, ByteString(kNewFilterName), {}};
 }
 
-bool DeleteFilter(FiltersState& state, FilterListAccess& list) {
-    if (state.Selected < 0) return false;
-    list.Delete(entryOf(state.Selected));
-    FillFilterCombo(state, list);
-    SelectFilter(state, list, 0);
-    return true;
+std::optional<FilterChange> Delete(const FiltersState& state) {
+    if (state.Selected < 0) return std::nullopt;
+    return FilterChange{FilterChange::Kind::Delete, entryOf(state.Selected), {}, {}};
 }
 
-}  // namespace ostrel
+FiltersState Changed(const FiltersState& state, const FilterListAccess& list, int position) {
+    return Select(Fill(state, list), list, position);
+}
+
+}  // namespace ostrel::filters

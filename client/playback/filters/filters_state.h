@@ -2,28 +2,19 @@
 
 // The filter editor's state and the pure functions its controls call. The
 // editor shows entry i of the filter list (1-based) as combo position i - 1.
+// The functions read the list and never change it: a button gives the
+// change it asks of the list (FilterChange), which the editor makes through
+// its services (filters_services.h).
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/byte_string.h"
 
 namespace ostrel {
 
-// The program's list of named search filters as the playback windows see
-// it: 1-based, Count() entries.
-class FilterListAccess {
-public:
-    virtual ~FilterListAccess() = default;
-    virtual std::int16_t Count() const = 0;
-    // Empty outside 1..Count().
-    virtual ByteString Name(std::int16_t n) const = 0;
-    virtual ByteString Definition(std::int16_t n) const = 0;
-    virtual void Set(std::int16_t n, ByteView name, ByteView definition) = 0;
-    // The new entry's index; -1 when the list is full.
-    virtual std::int16_t Append(ByteView name) = 0;
-    virtual void Delete(std::int16_t n) = 0;
-};
+class FilterListAccess;
 
 struct FiltersState {
     std::vector<ByteString> Combo;  // the names, combo position 0 = list entry 1
@@ -34,15 +25,36 @@ struct FiltersState {
     bool ApplyEnabled = false;
 };
 
-void FillFilterCombo(FiltersState& state, const FilterListAccess& list);
+// A change a button asks of the filter list.
+struct FilterChange {
+    enum class Kind : std::uint8_t { Set, Append, Delete };
+    Kind kind = Kind::Set;
+    std::int16_t entry = 0;  // Set and Delete: the list entry (1-based)
+    ByteString name;         // Set and Append
+    ByteString definition;   // Set
+};
+
+namespace filters {
+
+// The combo refilled from the list.
+FiltersState Fill(const FiltersState& state, const FilterListAccess& list);
 // An index outside the combo becomes 0, or -1 when the combo is empty.
-void SelectFilter(FiltersState& state, const FilterListAccess& list, int index);
+FiltersState Select(const FiltersState& state, const FilterListAccess& list, int index);
 // What the user typed into the name or definition box.
-void EditName(FiltersState& state, ByteView text);
-void EditDefinition(FiltersState& state, ByteView text);
-// Each returns whether the list changed.
-bool ApplyFilter(FiltersState& state, FilterListAccess& list);
-bool NewFilter(FiltersState& state, FilterListAccess& list);
-bool DeleteFilter(FiltersState& state, FilterListAccess& list);
+FiltersState EditName(const FiltersState& state, ByteView text);
+FiltersState EditDefinition(const FiltersState& state, ByteView text);
+
+// Apply: the selected entry set to the boxes; nothing without a selection.
+std::optional<FilterChange> Apply(const FiltersState& state, const FilterListAccess& list);
+// New: an entry "New Filter" appended.
+FilterChange New();
+// Delete: the selected entry deleted; nothing without a selection.
+std::optional<FilterChange> Delete(const FiltersState& state);
+
+// After a change to the list: the combo refilled and combo position
+// `position` selected.
+FiltersState Changed(const FiltersState& state, const FilterListAccess& list, int position);
+
+}  // namespace filters
 
 }  // namespace ostrel

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "client/foundation/ui/window_keys.h"
 #include "client/foundation/ui/window_services.h"
 #include "client/playback/player/player_host.h"
 

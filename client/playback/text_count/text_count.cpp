@@ -47,81 +47,81 @@ void showChoice(QListWidget& list, const std::vector<bool>& chosen) {
 
 }  // namespace
 
-TextCount::TextCount(std::unique_ptr<TextCountClient> client, QWidget* mainWindow)
+TextCount::TextCount(std::unique_ptr<TextCountServices> services, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window),
-      client_(std::move(client)),
+      services_(std::move(services)),
       mainWindow_(mainWindow),
-      frame3_(new QGroupBox(this)),
-      list1_(new QListWidget(frame3_)),
-      command3_(new QPushButton(frame3_)),
-      frame1_(new QGroupBox(this)),
-      list2_(new QListWidget(frame1_)),
-      frame2_(new QGroupBox(this)),
-      label1_(new QLabel(frame2_)),
-      dtPicker1_(new QDateEdit(frame2_)),
-      dtPicker2_(new QTimeEdit(frame2_)),
-      label2_(new QLabel(frame2_)),
-      dtPicker3_(new QDateEdit(frame2_)),
-      dtPicker4_(new QTimeEdit(frame2_)),
-      progressBar1_(new QProgressBar(this)),
-      command1_(new QPushButton(this)),
-      command2_(new QPushButton(this)),
-      session_(std::make_unique<TextCountSession>(client_->MakeSessionPlatform(),
+      filterFrame_(new QGroupBox(this)),
+      filterList_(new QListWidget(filterFrame_)),
+      filterButton_(new QPushButton(filterFrame_)),
+      sourceFrame_(new QGroupBox(this)),
+      sourceList_(new QListWidget(sourceFrame_)),
+      periodFrame_(new QGroupBox(this)),
+      startLabel_(new QLabel(periodFrame_)),
+      startDate_(new QDateEdit(periodFrame_)),
+      startTime_(new QTimeEdit(periodFrame_)),
+      endLabel_(new QLabel(periodFrame_)),
+      endDate_(new QDateEdit(periodFrame_)),
+      endTime_(new QTimeEdit(periodFrame_)),
+      progressBar_(new QProgressBar(this)),
+      searchButton_(new QPushButton(this)),
+      closeButton_(new QPushButton(this)),
+      session_(std::make_unique<TextCountSession>(services_->MakeSessionPlatform(),
                                                   static_cast<TextCountHost&>(*this))) {
-    auto* eventsLayout = new QVBoxLayout(frame3_);
-    eventsLayout->addWidget(list1_);
-    eventsLayout->addWidget(command3_);
-    auto* sourcesLayout = new QVBoxLayout(frame1_);
-    sourcesLayout->addWidget(list2_);
-    auto* timeLayout = new QGridLayout(frame2_);
-    timeLayout->addWidget(label1_, 0, 0);
-    timeLayout->addWidget(dtPicker1_, 0, 1);
-    timeLayout->addWidget(dtPicker2_, 0, 2);
-    timeLayout->addWidget(label2_, 1, 0);
-    timeLayout->addWidget(dtPicker3_, 1, 1);
-    timeLayout->addWidget(dtPicker4_, 1, 2);
+    auto* eventsLayout = new QVBoxLayout(filterFrame_);
+    eventsLayout->addWidget(filterList_);
+    eventsLayout->addWidget(filterButton_);
+    auto* sourcesLayout = new QVBoxLayout(sourceFrame_);
+    sourcesLayout->addWidget(sourceList_);
+    auto* timeLayout = new QGridLayout(periodFrame_);
+    timeLayout->addWidget(startLabel_, 0, 0);
+    timeLayout->addWidget(startDate_, 0, 1);
+    timeLayout->addWidget(startTime_, 0, 2);
+    timeLayout->addWidget(endLabel_, 1, 0);
+    timeLayout->addWidget(endDate_, 1, 1);
+    timeLayout->addWidget(endTime_, 1, 2);
     auto* lists = new QHBoxLayout;
-    lists->addWidget(frame3_);
-    lists->addWidget(frame1_);
+    lists->addWidget(filterFrame_);
+    lists->addWidget(sourceFrame_);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(command1_);
-    buttons->addWidget(command2_);
+    buttons->addWidget(searchButton_);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists);
-    layout->addWidget(frame2_);
-    layout->addWidget(progressBar1_);
+    layout->addWidget(periodFrame_);
+    layout->addWidget(progressBar_);
     layout->addLayout(buttons);
 
     // A click toggles an entry.
-    for (QListWidget* list : {list1_, list2_}) {
+    for (QListWidget* list : {filterList_, sourceList_}) {
         list->setSelectionMode(QAbstractItemView::MultiSelection);
         connect(list, &QListWidget::itemSelectionChanged, this, [this] {
             readSelection();
             render();
         });
     }
-    for (QTimeEdit* time : {dtPicker2_, dtPicker4_}) {
+    for (QTimeEdit* time : {startTime_, endTime_}) {
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         connect(time, &QTimeEdit::timeChanged, this, [this] { readPeriod(); });
     }
-    for (QDateEdit* date : {dtPicker1_, dtPicker3_}) {
+    for (QDateEdit* date : {startDate_, endDate_}) {
         date->setCalendarPopup(true);
         connect(date, &QDateEdit::dateChanged, this, [this] { readPeriod(); });
     }
-    progressBar1_->setRange(0, 100);
-    connect(command1_, &QPushButton::clicked, this, [this] { Search(); });
-    connect(command2_, &QPushButton::clicked, this, [this] {
+    progressBar_->setRange(0, 100);
+    connect(searchButton_, &QPushButton::clicked, this, [this] { Search(); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] {
         hide();
         StopCount();
-        client_->MainWindowToFront();
+        services_->MainWindowToFront();
     });
-    connect(command3_, &QPushButton::clicked, this, [this] { client_->OpenFilterEditor(); });
+    connect(filterButton_, &QPushButton::clicked, this, [this] { services_->OpenFilterEditor(); });
 
     keys_.WatchWithChildren(*this);
 
     LoadLanguage();
     StopCount();
-    progressBar1_->hide();
+    progressBar_->hide();
     render();
     hide();
 }
@@ -134,64 +134,64 @@ void TextCount::InitSearch(std::int16_t callerMonitor, std::int16_t targetPlayer
     state_.CallerMonitor = callerMonitor;
     state_.TargetPlayer = targetPlayer;
     state_.TargetNGN = targetNGN;
-    if (!isVisible()) ShowToolWindow(*this, mainWindow_, client_->SingleWindowMode());
-    FillFilterList(state_, client_->FilterList());
-    FillSourceList(state_, *client_);
-    ResetPeriod(state_, dateValue(client_->Now().date()));
-    fillList(*list1_, state_.Filters);
+    if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
+    state_ = text_count::FillFilterList(state_, services_->FilterList());
+    state_ = text_count::FillSourceList(state_, *services_);
+    state_ = text_count::ResetPeriod(state_, dateValue(services_->Now().date()));
+    fillList(*filterList_, state_.Filters);
     std::vector<ByteString> names;
     for (const TextCountSource& source : state_.Sources) names.push_back(source.name);
-    fillList(*list2_, names);
+    fillList(*sourceList_, names);
     {
-        const QSignalBlocker b1(dtPicker1_), b2(dtPicker2_), b3(dtPicker3_), b4(dtPicker4_);
-        dtPicker1_->setDate(dateOf(state_.Period.startDate));
-        dtPicker2_->setTime(timeOf(state_.Period.startSeconds));
-        dtPicker3_->setDate(dateOf(state_.Period.endDate));
-        dtPicker4_->setTime(timeOf(state_.Period.endSeconds));
+        const QSignalBlocker b1(startDate_), b2(startTime_), b3(endDate_), b4(endTime_);
+        startDate_->setDate(dateOf(state_.Period.startDate));
+        startTime_->setTime(timeOf(state_.Period.startSeconds));
+        endDate_->setDate(dateOf(state_.Period.endDate));
+        endTime_->setTime(timeOf(state_.Period.endSeconds));
     }
-    progressBar1_->hide();
+    progressBar_->hide();
     render();
 }
 
 void TextCount::LoadLanguage() {
     setWindowTitle(text(113));
-    frame1_->setTitle(text(52));
-    frame2_->setTitle(text(116));
-    frame3_->setTitle(text(114));
-    command1_->setText(text(34));
-    command2_->setText(text(2));
-    command3_->setText(text(115));
-    label1_->setText(text(117));
-    label2_->setText(text(118));
+    sourceFrame_->setTitle(text(52));
+    periodFrame_->setTitle(text(116));
+    filterFrame_->setTitle(text(114));
+    searchButton_->setText(text(34));
+    closeButton_->setText(text(2));
+    filterButton_->setText(text(115));
+    startLabel_->setText(text(117));
+    endLabel_->setText(text(118));
 }
 
 void TextCount::StopCount() { session_->StopCount(); }
 
 void TextCount::Search() {
     render();
-    if (!command1_->isEnabled()) return;
-    auto snapshot = TakeSnapshot(state_, client_->FilterList(), *client_,
-                                 [this](const ByteString& line) { LogDebug(4, line); });
-    if (!snapshot) return;
-    session_->Search(std::move(*snapshot));
+    if (!searchButton_->isEnabled()) return;
+    SnapshotTaken taken = text_count::TakeSnapshot(state_, services_->FilterList(), *services_);
+    for (const ByteString& line : taken.leftOut) LogDebug(4, line);
+    if (!taken.snapshot) return;
+    session_->Search(std::move(*taken.snapshot));
 }
 
 void TextCount::readSelection() {
-    for (int i = 0; i < list1_->count(); ++i)
-        ChooseFilter(state_, i, list1_->item(i)->isSelected());
-    for (int i = 0; i < list2_->count(); ++i)
-        ChooseSource(state_, i, list2_->item(i)->isSelected());
+    for (int i = 0; i < filterList_->count(); ++i)
+        state_ = text_count::ChooseFilter(state_, i, filterList_->item(i)->isSelected());
+    for (int i = 0; i < sourceList_->count(); ++i)
+        state_ = text_count::ChooseSource(state_, i, sourceList_->item(i)->isSelected());
 }
 
 void TextCount::readPeriod() {
-    state_.Period = {dateValue(dtPicker1_->date()), secondsOf(dtPicker2_->time()),
-                     dateValue(dtPicker3_->date()), secondsOf(dtPicker4_->time())};
+    state_.Period = {dateValue(startDate_->date()), secondsOf(startTime_->time()),
+                     dateValue(endDate_->date()), secondsOf(endTime_->time())};
 }
 
 void TextCount::render() {
-    showChoice(*list1_, state_.FilterChosen);
-    showChoice(*list2_, state_.SourceChosen);
-    command1_->setEnabled(SearchEnabled(state_));
+    showChoice(*filterList_, state_.FilterChosen);
+    showChoice(*sourceList_, state_.SourceChosen);
+    searchButton_->setEnabled(text_count::SearchEnabled(state_));
 }
 
 void TextCount::closeEvent(QCloseEvent* event) {
@@ -208,8 +208,8 @@ std::optional<bool> TextCount::ownKey(const QKeyEvent& key, QObject* watched) {
         return std::nullopt;
     const bool chosen = key.key() == Qt::Key_A;
     for (int i = 0; i < list->count(); ++i) {
-        if (list == list1_) ChooseFilter(state_, i, chosen);
-        if (list == list2_) ChooseSource(state_, i, chosen);
+        if (list == filterList_) state_ = text_count::ChooseFilter(state_, i, chosen);
+        if (list == sourceList_) state_ = text_count::ChooseSource(state_, i, chosen);
     }
     render();
     return true;
@@ -218,44 +218,44 @@ std::optional<bool> TextCount::ownKey(const QKeyEvent& key, QObject* watched) {
 // --- what the session asks of the window ----------------------------------------------------
 
 void TextCount::LogDebug(std::uint8_t level, ByteView line) {
-    client_->LogDebug(level, line.substr(0, 16) == "Report Wizard - "
-                                 ? ByteString(line)
-                                 : "Report Wizard - " + ByteString(line));
+    services_->LogDebug(level, line.substr(0, 16) == "Report Wizard - "
+                                   ? ByteString(line)
+                                   : "Report Wizard - " + ByteString(line));
 }
 
-TextCountLogin TextCount::Login() const { return client_->Login(); }
+TextCountLogin TextCount::Login() const { return services_->Login(); }
 
-bool TextCount::CheckPrinter() { return ostrel::CheckPrinter(*client_->Printer()); }
+bool TextCount::CheckPrinter() { return ostrel::CheckPrinter(*services_->Printer()); }
 
 void TextCount::ShowModalMessage(const std::u16string& message) {
-    client_->ShowModalMessage(message);
+    services_->ShowModalMessage(message);
 }
 
-void TextCount::ShowMessage(const std::u16string& message) { client_->ShowMessage(message); }
+void TextCount::ShowMessage(const std::u16string& message) { services_->ShowMessage(message); }
 
 void TextCount::SetProgress(int value) {
-    progressBar1_->setValue(value);
-    progressBar1_->show();
+    progressBar_->setValue(value);
+    progressBar_->show();
 }
 
-void TextCount::HideProgress() { progressBar1_->hide(); }
+void TextCount::HideProgress() { progressBar_->hide(); }
 
 std::string TextCount::CreatedAtText() {
-    const QDateTime now = client_->Now();
-    const QLocale locale = client_->Locale();
+    const QDateTime now = services_->Now();
+    const QLocale locale = services_->Locale();
     return (locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
             locale.toString(now.time(), QStringLiteral("HH:mm:ss")))
         .toStdString();
 }
 
 std::string TextCount::WriteReport(const TextCountReportData& data) {
-    const auto canvas = MakeScrivelerCanvas(client_->Printer());
-    return DrawTextCountReport(*canvas, data, client_->ReportPath().string());
+    const auto canvas = MakeScrivelerCanvas(services_->Printer());
+    return DrawTextCountReport(*canvas, data, services_->ReportPath().string());
 }
 
-std::u16string TextCount::ReportPathText() const { return client_->ReportPath().u16string(); }
+std::u16string TextCount::ReportPathText() const { return services_->ReportPath().u16string(); }
 
-bool TextCount::OpenReport() { return client_->OpenDocument(client_->ReportPath()); }
+bool TextCount::OpenReport() { return services_->OpenDocument(services_->ReportPath()); }
 
 void TextCount::HideWizard() { hide(); }
 

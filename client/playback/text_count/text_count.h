@@ -14,8 +14,9 @@
 #include <memory>
 
 #include "client/foundation/ui/window_keys.h"
+#include "client/foundation/ui/window_services.h"
 #include "client/playback/browser/browser_state.h"
-#include "client/playback/filters/filters_state.h"
+#include "client/playback/filters/filters_services.h"
 #include "client/playback/text_count/text_count_session.h"
 #include "client/playback/text_count/text_count_state.h"
 
@@ -31,8 +32,8 @@ namespace ostrel {
 
 class SystemPrinter;
 
-// The rest of the client as the wizard needs it.
-class TextCountClient : public BrowserSources {
+// What the wizard asks of the program.
+class TextCountServices : public WindowServices, public BrowserSources {
 public:
     virtual FilterListAccess& FilterList() = 0;
     // The filter definitions button.
@@ -50,14 +51,11 @@ public:
     virtual bool OpenDocument(const std::filesystem::path& path) = 0;
     virtual QDateTime Now() const = 0;
     virtual QLocale Locale() const = 0;
-    virtual void MainWindowToFront() = 0;
-    virtual void HandleKey(int qtKey, int qtModifiers) = 0;
-    virtual bool SingleWindowMode() const = 0;
 };
 
 class TextCount : public QWidget, private TextCountHost {
 public:
-    TextCount(std::unique_ptr<TextCountClient> client, QWidget* mainWindow);
+    TextCount(std::unique_ptr<TextCountServices> services, QWidget* mainWindow);
     ~TextCount() override;
 
     // Opens the wizard on every live source and the whole of today, with
@@ -72,16 +70,16 @@ public:
     TextCountSession& session() { return *session_; }
 
     // The controls, for tests.
-    QListWidget& filterList() { return *list1_; }
-    QListWidget& sourceList() { return *list2_; }
-    QDateEdit& startDate() { return *dtPicker1_; }
-    QTimeEdit& startTime() { return *dtPicker2_; }
-    QDateEdit& endDate() { return *dtPicker3_; }
-    QTimeEdit& endTime() { return *dtPicker4_; }
-    QProgressBar& progressBar() { return *progressBar1_; }
-    QPushButton& searchButton() { return *command1_; }
-    QPushButton& closeButton() { return *command2_; }
-    QPushButton& filterButton() { return *command3_; }
+    QListWidget& filterList() { return *filterList_; }
+    QListWidget& sourceList() { return *sourceList_; }
+    QDateEdit& startDate() { return *startDate_; }
+    QTimeEdit& startTime() { return *startTime_; }
+    QDateEdit& endDate() { return *endDate_; }
+    QTimeEdit& endTime() { return *endTime_; }
+    QProgressBar& progressBar() { return *progressBar_; }
+    QPushButton& searchButton() { return *searchButton_; }
+    QPushButton& closeButton() { return *closeButton_; }
+    QPushButton& filterButton() { return *filterButton_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,28 +105,28 @@ private:
     void readSelection();
     void readPeriod();
 
-    std::unique_ptr<TextCountClient> client_;
+    std::unique_ptr<TextCountServices> services_;
     QWidget* mainWindow_;
     TextCountFormState state_;
     WindowKeys keys_{
-        [this](int key, int modifiers) { client_->HandleKey(key, modifiers); },
+        [this](int key, int modifiers) { services_->HandleKey(key, modifiers); },
         WindowKeys::HandedOnKeys::StayHere,
         [this](const QKeyEvent& key, QObject* watched) { return ownKey(key, watched); }};
-    QGroupBox* frame3_;
-    QListWidget* list1_;
-    QPushButton* command3_;
-    QGroupBox* frame1_;
-    QListWidget* list2_;
-    QGroupBox* frame2_;
-    QLabel* label1_;
-    QDateEdit* dtPicker1_;
-    QTimeEdit* dtPicker2_;
-    QLabel* label2_;
-    QDateEdit* dtPicker3_;
-    QTimeEdit* dtPicker4_;
-    QProgressBar* progressBar1_;
-    QPushButton* command1_;
-    QPushButton* command2_;
+    QGroupBox* filterFrame_;
+    QListWidget* filterList_;
+    QPushButton* filterButton_;
+    QGroupBox* sourceFrame_;
+    QListWidget* sourceList_;
+    QGroupBox* periodFrame_;
+    QLabel* startLabel_;
+    QDateEdit* startDate_;
+    QTimeEdit* startTime_;
+    QLabel* endLabel_;
+    QDateEdit* endDate_;
+    QTimeEdit* endTime_;
+    QProgressBar* progressBar_;
+    QPushButton* searchButton_;
+    QPushButton* closeButton_;
     std::unique_ptr<TextCountSession> session_;
 };
 

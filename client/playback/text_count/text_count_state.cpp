@@ -18,43 +18,55 @@ bool any(const std::vector<bool>& list) {
 
 }  // namespace
 
-void FillFilterList(TextCountFormState& state, const FilterListAccess& filters) {
-    state.Filters.clear();
-    for (std::int16_t n = 1; n <= filters.Count(); ++n) state.Filters.push_back(filters.Name(n));
-    state.FilterChosen.assign(state.Filters.size(), false);
+namespace text_count {
+
+TextCountFormState FillFilterList(const TextCountFormState& state,
+                                  const FilterListAccess& filters) {
+    TextCountFormState next = state;
+    next.Filters.clear();
+    for (std::int16_t n = 1; n <= filters.Count(); ++n) next.Filters.push_back(filters.Name(n));
+    next.FilterChosen.assign(next.Filters.size(), false);
+    return next;
 }
 
-void FillSourceList(TextCountFormState& state, const BrowserSources& sources) {
-    state.Sources.clear();
+TextCountFormState FillSourceList(const TextCountFormState& state, const BrowserSources& sources) {
+    TextCountFormState next = state;
+    next.Sources.clear();
     for (std::int16_t i = 1; i <= sources.LastReceiver(); ++i) {
         if (!sources.IsReceiverInUse(i) || sources.IsReceiverOwnedByPlayer(i)) continue;
-        state.Sources.push_back({i, sources.GetSrcID(i), sources.GetSrcName(i)});
+        next.Sources.push_back({i, sources.GetSrcID(i), sources.GetSrcName(i)});
     }
-    state.SourceChosen.assign(state.Sources.size(), false);
+    next.SourceChosen.assign(next.Sources.size(), false);
+    return next;
 }
 
-void ResetPeriod(TextCountFormState& state, double today) {
+TextCountFormState ResetPeriod(const TextCountFormState& state, double today) {
+    TextCountFormState next = state;
     const double day = std::floor(today);
-    state.Period = {day, 0, day, 86399};
+    next.Period = {day, 0, day, 86399};
+    return next;
 }
 
-void ChooseFilter(TextCountFormState& state, int p, bool chosen) {
-    choose(state.FilterChosen, p, chosen);
+TextCountFormState ChooseFilter(const TextCountFormState& state, int p, bool chosen) {
+    TextCountFormState next = state;
+    choose(next.FilterChosen, p, chosen);
+    return next;
 }
 
-void ChooseSource(TextCountFormState& state, int p, bool chosen) {
-    choose(state.SourceChosen, p, chosen);
+TextCountFormState ChooseSource(const TextCountFormState& state, int p, bool chosen) {
+    TextCountFormState next = state;
+    choose(next.SourceChosen, p, chosen);
+    return next;
 }
 
 bool SearchEnabled(const TextCountFormState& state) {
     return any(state.FilterChosen) && any(state.SourceChosen);
 }
 
-std::optional<TextCountSnapshot> TakeSnapshot(const TextCountFormState& state,
-                                              const FilterListAccess& filters,
-                                              const BrowserSources& sources,
-                                              const std::function<void(const ByteString&)>& log) {
-    if (!SearchEnabled(state)) return std::nullopt;
+SnapshotTaken TakeSnapshot(const TextCountFormState& state, const FilterListAccess& filters,
+                           const BrowserSources& sources) {
+    SnapshotTaken taken;
+    if (!SearchEnabled(state)) return taken;
     TextCountSnapshot snapshot;
     for (std::size_t p = 0; p < state.Sources.size(); ++p) {
         if (!state.SourceChosen[p]) continue;
@@ -66,14 +78,18 @@ std::optional<TextCountSnapshot> TakeSnapshot(const TextCountFormState& state,
         if (!state.FilterChosen[p]) continue;
         const auto entry = static_cast<std::int16_t>(p + 1);
         if (entry > filters.Count() || filters.Name(entry) != state.Filters[p]) {
-            log("Filter \"" + state.Filters[p] + "\" is no longer in the filter list; left out.");
+            taken.leftOut.push_back("Filter \"" + state.Filters[p] +
+                                    "\" is no longer in the filter list; left out.");
             continue;
         }
         snapshot.filters.push_back({filters.Name(entry), filters.Definition(entry)});
     }
-    if (snapshot.filters.empty() || snapshot.sources.empty()) return std::nullopt;
+    if (snapshot.filters.empty() || snapshot.sources.empty()) return taken;
     snapshot.period = state.Period;
-    return snapshot;
+    taken.snapshot = std::move(snapshot);
+    return taken;
 }
+
+}  // namespace text_count
 
 }  // namespace ostrel

@@ -35,7 +35,7 @@ TEST(ProfileButtonBar, ClicksSelectProfilesAndTheCurrentOneIsMarked) {
 TEST(QtProfileMainWindow, RectangleInTwipsRoundTrips) {
     QWidget window;
     bool busy = true;
-    QtProfileMainWindowHooks hooks;
+    QtProfileMainWindowServices hooks;
     hooks.wallBusy = [&] { return busy; };
     QtProfileMainWindow main(window, hooks);
     EXPECT_TRUE(main.WallBusy());
@@ -59,7 +59,7 @@ TEST(QtProfileMainWindow, RectangleInTwipsRoundTrips) {
 // the one that was set, and the window stays in place save after save.
 TEST(QtProfileMainWindow, OuterSizeRoundTripsOverASimulatedFrame) {
     QWidget window;
-    QtProfileMainWindowHooks hooks;
+    QtProfileMainWindowServices hooks;
     hooks.frameExtent = [] { return QSize(16, 39); };
     QtProfileMainWindow main(window, hooks);
     const double perPixel = TwipsPerPixel(window);
@@ -121,7 +121,7 @@ TEST(QtProfileMainWindow, ScreenSizeUsesTheScreensResolution) {
 TEST(QtProfileMainWindow, EveryRequestReachesItsHook) {
     QWidget window;
     std::vector<std::string> calls;
-    QtProfileMainWindowHooks hooks;
+    QtProfileMainWindowServices hooks;
     hooks.wallBusy = [&] {
         calls.push_back("busy");
         return false;

@@ -1,11 +1,9 @@
 #include "client/session/adapters/app_mod_browser.h"
 
-#include <QPointer>
-
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/playback/browser/browser.h"
-#include "client/session/commands/key_codes.h"
+#include "client/session/adapters/app_mod_window_services.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/app_mod_sources.h"
 
@@ -13,10 +11,23 @@ namespace ostrel {
 
 namespace {
 
-class AppModBrowserClient final : public AppModSourcesOf<BrowserClient> {
+class AppModBrowserServices final : public AppModSourcesOf<BrowserServices> {
 public:
-    AppModBrowserClient(AppMod& app, QWidget* mainWindow)
-        : AppModSourcesOf<BrowserClient>(app), mainWindow_(mainWindow) {}
+    AppModBrowserServices(AppMod& app, BrowserSessionServices& session, QWidget* mainWindow)
+        : AppModSourcesOf<BrowserServices>(app),
+          session_(session),
+          window_(app, mainWindow, ToolWindowKind::Browser) {}
+
+    bool BrowserSrcFileRequest(std::int16_t source, bool flag) override {
+        return session_.BrowserSrcFileRequest(source, flag);
+    }
+    bool BrowserArchStructure() override { return session_.BrowserArchStructure(); }
+    bool BrowserArchFileRequest(ByteView folder) override {
+        return session_.BrowserArchFileRequest(folder);
+    }
+    bool BrowserFileFunction(ByteView path, std::uint8_t function) override {
+        return session_.BrowserFileFunction(path, function);
+    }
 
     const std::vector<ArchiveFileItem>& ArchiveFileList() const override {
         return app_.ArchiveFileList;
@@ -26,28 +37,22 @@ public:
         tool.SetFile(path, endDate);
         if (tool.IsVisible()) tool.TakeFocus();
     }
-    void MainWindowToFront() override {
-        if (mainWindow_ == nullptr) return;
-        mainWindow_->raise();
-        mainWindow_->activateWindow();
-    }
-    void HandleKey(int qtKey, int qtModifiers) override {
-        app_.HandleWindowKey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)),
-                             StageAfter(ToolWindowKind::Browser));
-    }
+    void MainWindowToFront() override { window_.MainWindowToFront(); }
+    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
     void Unload() override { app_.UnloadTool(ToolWindowKind::Browser); }
-    bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
+    bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
 
 private:
-    QPointer<QWidget> mainWindow_;
+    BrowserSessionServices& session_;
+    AppModWindowServices window_;
 };
 
 class BrowserToolWindow final : public ToolWindowHolder<BrowserWindow, Browser> {
 public:
-    BrowserToolWindow(AppMod& app, BrowserRequests& requests, QWidget* mainWindow)
+    BrowserToolWindow(AppMod& app, BrowserSessionServices& session, QWidget* mainWindow)
         : ToolWindowHolder(
               app, mainWindow,
-              new Browser(requests, std::make_unique<AppModBrowserClient>(app, mainWindow),
+              new Browser(std::make_unique<AppModBrowserServices>(app, session, mainWindow),
                           mainWindow)) {}
     void RunBrowser(std::uint8_t mode) override {
         if (Browser* b = widget()) b->RunBrowser(mode);
@@ -65,9 +70,9 @@ public:
 
 }  // namespace
 
-std::unique_ptr<BrowserWindow> MakeBrowserWindow(AppMod& app, BrowserRequests& requests,
+std::unique_ptr<BrowserWindow> MakeBrowserWindow(AppMod& app, BrowserSessionServices& session,
                                                  QWidget* mainWindow) {
-    return std::make_unique<BrowserToolWindow>(app, requests, mainWindow);
+    return std::make_unique<BrowserToolWindow>(app, session, mainWindow);
 }
 
 }  // namespace ostrel

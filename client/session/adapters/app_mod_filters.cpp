@@ -1,11 +1,9 @@
 #include "client/session/adapters/app_mod_filters.h"
 
-#include <QPointer>
-
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/playback/filters/filters.h"
-#include "client/session/commands/key_codes.h"
+#include "client/session/adapters/app_mod_window_services.h"
 #include "client/session/state/app_mod.h"
 
 namespace ostrel {
@@ -42,29 +40,22 @@ void FiltersChangedInEditor(AppMod& app) {
 
 namespace {
 
-class AppModFiltersClient final : public FiltersClient {
+class AppModFiltersServices final : public FiltersServices {
 public:
-    AppModFiltersClient(AppMod& app, QWidget* mainWindow)
-        : app_(app), list_(app), mainWindow_(mainWindow) {}
+    AppModFiltersServices(AppMod& app, QWidget* mainWindow)
+        : app_(app), list_(app), window_(app, mainWindow, ToolWindowKind::Filters) {}
 
     FilterListAccess& FilterList() override { return list_; }
     void FiltersChanged() override { FiltersChangedInEditor(app_); }
-    void MainWindowToFront() override {
-        if (mainWindow_ == nullptr) return;
-        mainWindow_->raise();
-        mainWindow_->activateWindow();
-    }
-    void HandleKey(int qtKey, int qtModifiers) override {
-        app_.HandleWindowKey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)),
-                             StageAfter(ToolWindowKind::Filters));
-    }
+    void MainWindowToFront() override { window_.MainWindowToFront(); }
+    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
     void Unload() override { app_.UnloadTool(ToolWindowKind::Filters); }
-    bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
+    bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
 
 private:
     AppMod& app_;
     AppModFilterList list_;
-    QPointer<QWidget> mainWindow_;
+    AppModWindowServices window_;
 };
 
 class FiltersToolWindow final : public ToolWindowHolder<FiltersWindow, Filters> {
@@ -72,7 +63,7 @@ public:
     FiltersToolWindow(AppMod& app, QWidget* mainWindow)
         : ToolWindowHolder(
               app, mainWindow,
-              new Filters(std::make_unique<AppModFiltersClient>(app, mainWindow), mainWindow)) {}
+              new Filters(std::make_unique<AppModFiltersServices>(app, mainWindow), mainWindow)) {}
     void Switch() override {
         if (Filters* f = widget()) f->Switch();
     }

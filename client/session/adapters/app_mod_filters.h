@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "client/playback/filters/filters_state.h"
+#include "client/playback/filters/filters_services.h"
 #include "client/session/state/client_windows.h"
 
 namespace ostrel {

@@ -1,14 +1,12 @@
 #include "client/session/adapters/app_mod_text_count.h"
 
-#include <QPointer>
-
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/ui/open_document.h"
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/playback/text_count/text_count.h"
 #include "client/session/adapters/app_mod_filters.h"
-#include "client/session/commands/key_codes.h"
+#include "client/session/adapters/app_mod_window_services.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/app_mod_sources.h"
 #include "pdf/system_printer.h"
@@ -17,65 +15,58 @@ namespace ostrel {
 
 namespace {
 
-class AppModTextCountClient final : public AppModSourcesOf<TextCountClient> {
+class AppModTextCountServices final : public AppModSourcesOf<TextCountServices> {
 public:
-    AppModTextCountClient(AppMod& app, TextCountServices services, QWidget* mainWindow)
-        : AppModSourcesOf<TextCountClient>(app),
-          services_(std::move(services)),
+    AppModTextCountServices(AppMod& app, TextCountPlatform platform, QWidget* mainWindow)
+        : AppModSourcesOf<TextCountServices>(app),
+          platform_(std::move(platform)),
           filters_(app),
-          mainWindow_(mainWindow) {}
+          window_(app, mainWindow, ToolWindowKind::TextCount) {}
 
     FilterListAccess& FilterList() override { return filters_; }
     void OpenFilterEditor() override { app_.Filters().Switch(); }
     SessionPlatform MakeSessionPlatform() override {
-        return services_.sessionPlatform ? services_.sessionPlatform() : makeQtSessionPlatform();
+        return platform_.sessionPlatform ? platform_.sessionPlatform() : makeQtSessionPlatform();
     }
     TextCountLogin Login() const override {
         return {app_.ServerAddress, app_.ServerPort, app_.UserName, app_.PasswordHash};
     }
     void LogDebug(std::uint8_t level, ByteView text) override {
-        if (services_.logDebug) services_.logDebug(level, text);
+        if (platform_.logDebug) platform_.logDebug(level, text);
     }
     void ShowMessage(const std::u16string& text) override {
-        if (services_.showMessage) services_.showMessage(text);
+        if (platform_.showMessage) platform_.showMessage(text);
     }
     void ShowModalMessage(const std::u16string& text) override {
-        if (services_.showModalMessage) services_.showModalMessage(text);
+        if (platform_.showModalMessage) platform_.showModalMessage(text);
     }
     std::shared_ptr<SystemPrinter> Printer() override {
-        return services_.printer ? services_.printer : SystemPrinter::Default();
+        return platform_.printer ? platform_.printer : SystemPrinter::Default();
     }
     std::filesystem::path ReportPath() const override { return dataFilePath("Report.pdf"); }
     bool OpenDocument(const std::filesystem::path& path) override {
-        return services_.openDocument ? services_.openDocument(path) : ostrel::OpenDocument(path);
+        return platform_.openDocument ? platform_.openDocument(path) : ostrel::OpenDocument(path);
     }
     QDateTime Now() const override {
-        return services_.now ? services_.now() : QDateTime::currentDateTime();
+        return platform_.now ? platform_.now() : QDateTime::currentDateTime();
     }
-    QLocale Locale() const override { return services_.locale.value_or(QLocale::system()); }
-    void MainWindowToFront() override {
-        if (mainWindow_ == nullptr) return;
-        mainWindow_->raise();
-        mainWindow_->activateWindow();
-    }
-    void HandleKey(int qtKey, int qtModifiers) override {
-        app_.HandleWindowKey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)),
-                             StageAfter(ToolWindowKind::TextCount));
-    }
-    bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
+    QLocale Locale() const override { return platform_.locale.value_or(QLocale::system()); }
+    void MainWindowToFront() override { window_.MainWindowToFront(); }
+    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
+    bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
 
 private:
-    TextCountServices services_;
+    TextCountPlatform platform_;
     AppModFilterList filters_;
-    QPointer<QWidget> mainWindow_;
+    AppModWindowServices window_;
 };
 
 class TextCountToolWindow final : public ToolWindowHolder<TextCountWindow, TextCount> {
 public:
-    TextCountToolWindow(AppMod& app, TextCountServices services, QWidget* mainWindow)
+    TextCountToolWindow(AppMod& app, TextCountPlatform platform, QWidget* mainWindow)
         : ToolWindowHolder(app, mainWindow,
-                           new TextCount(std::make_unique<AppModTextCountClient>(
-                                             app, std::move(services), mainWindow),
+                           new TextCount(std::make_unique<AppModTextCountServices>(
+                                             app, std::move(platform), mainWindow),
                                          mainWindow)) {}
     ~TextCountToolWindow() override {
         if (TextCount* wizard = widget()) wizard->StopCount();
@@ -87,9 +78,9 @@ public:
 
 }  // namespace
 
-std::unique_ptr<TextCountWindow> MakeTextCountWindow(AppMod& app, TextCountServices services,
+std::unique_ptr<TextCountWindow> MakeTextCountWindow(AppMod& app, TextCountPlatform platform,
                                                      QWidget* mainWindow) {
-    return std::make_unique<TextCountToolWindow>(app, std::move(services), mainWindow);
+    return std::make_unique<TextCountToolWindow>(app, std::move(platform), mainWindow);
 }
 
 }  // namespace ostrel

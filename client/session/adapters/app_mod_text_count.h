@@ -21,7 +21,10 @@ namespace ostrel {
 class AppMod;
 class SystemPrinter;
 
-struct TextCountServices {
+// The program's pieces the wizard's services are made of, beside the client
+// state: its log and message window, and what tests put in place of the
+// printer, the document viewer, the socket, the clock and the locale.
+struct TextCountPlatform {
     std::function<void(std::uint8_t, ByteView)> logDebug;
     // The program's message window.
     std::function<void(const std::u16string&)> showMessage;
@@ -38,7 +41,7 @@ struct TextCountServices {
 };
 
 // `app` and `mainWindow` (may be null) must outlive the window.
-std::unique_ptr<TextCountWindow> MakeTextCountWindow(AppMod& app, TextCountServices services,
+std::unique_ptr<TextCountWindow> MakeTextCountWindow(AppMod& app, TextCountPlatform platform,
                                                      QWidget* mainWindow);
 
 }  // namespace ostrel

@@ -1,42 +1,55 @@
 #pragma once
 
-// WindowServices over the client state, for one tool window's services
-// interface: the display mode, the main window to the front and the keys
-// the window leaves (the focus cycle from that window's stage, then the
-// hot keys). Mixed into each window's services adapter.
+// The window services every tool window's adapter gives over the client
+// state: the display mode, the main window to the front, and the keys the
+// window hands on (Ctrl+Tab moves the focus on to the window after it, the
+// others go to the hot keys). An adapter holds one of these and forwards
+// to it, or derives its services from AppModWindowServicesOf, which does.
 
 #include <QPointer>
 #include <QWidget>
 
+#include "client/foundation/ui/window_services.h"
 #include "client/session/commands/hot_keys.h"
-#include "client/session/commands/key_codes.h"
 #include "client/session/state/app_mod.h"
 
 namespace ostrel {
 
+class AppMod;
+
+class AppModWindowServices final : public WindowServices {
+public:
+    // `app` must outlive this; `mainWindow` may be null or go first.
+    AppModWindowServices(AppMod& app, QWidget* mainWindow, ToolWindowKind kind)
+        : app_(app), mainWindow_(mainWindow), kind_(kind) {}
+
+    bool SingleWindowMode() const override;
+    void MainWindowToFront() override;
+    void HandleKey(int qtKey, int qtModifiers) override;
+
+private:
+    AppMod& app_;
+    QPointer<QWidget> mainWindow_;
+    ToolWindowKind kind_;
+};
+
+// A window's services interface (derived from WindowServices) with those
+// three given over the client state; the window's own calls are the rest.
 template <typename Services>
 class AppModWindowServicesOf : public Services {
 public:
-    // `mainWindow` may be null (a window alone in tests); then nothing comes
-    // to the front.
     AppModWindowServicesOf(AppMod& app, ToolWindowKind kind, QWidget* mainWindow)
-        : app_(app), kind_(kind), mainWindow_(mainWindow) {}
+        : app_(app), window_(app, mainWindow, kind) {}
 
-    bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
-    void MainWindowToFront() override {
-        if (mainWindow_ == nullptr) return;
-        mainWindow_->raise();
-        mainWindow_->activateWindow();
-    }
-    void HandleKey(int qtKey, int qtModifiers) override {
-        app_.HandleWindowKey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)),
-                             StageAfter(kind_));
-    }
+    bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
+    void MainWindowToFront() override { window_.MainWindowToFront(); }
+    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
 
 protected:
     AppMod& app_;
-    ToolWindowKind kind_;
-    QPointer<QWidget> mainWindow_;
+
+private:
+    AppModWindowServices window_;
 };
 
 }  // namespace ostrel

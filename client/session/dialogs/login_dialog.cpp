@@ -27,67 +27,68 @@ QString caption(int id) { return QString::fromStdU16String(Translation::GetText(
 
 }  // namespace
 
-LoginDialog::LoginDialog(Callbacks callbacks, EventPump* pump, QWidget* parent)
-    : QDialog(parent), callbacks_(std::move(callbacks)), pump_(pump) {
-    server_ = new QComboBox(this);
-    server_->setEditable(true);
-    server_->setInsertPolicy(QComboBox::NoInsert);
-    user_ = new QLineEdit(this);
-    user_->setMaxLength(login::kMaxFieldLength);
-    password_ = new QLineEdit(this);
-    password_->setMaxLength(login::kMaxFieldLength);
-    password_->setEchoMode(QLineEdit::Password);
-    message_ = new QLabel(this);
-    QFont bold = message_->font();
+LoginDialog::LoginDialog(std::unique_ptr<LoginDialogServices> services, EventPump* pump,
+                         QWidget* parent)
+    : QDialog(parent), services_(std::move(services)), pump_(pump) {
+    serverBox_ = new QComboBox(this);
+    serverBox_->setEditable(true);
+    serverBox_->setInsertPolicy(QComboBox::NoInsert);
+    userBox_ = new QLineEdit(this);
+    userBox_->setMaxLength(login::kMaxFieldLength);
+    passwordBox_ = new QLineEdit(this);
+    passwordBox_->setMaxLength(login::kMaxFieldLength);
+    passwordBox_->setEchoMode(QLineEdit::Password);
+    messageLabel_ = new QLabel(this);
+    QFont bold = messageLabel_->font();
     bold.setBold(true);
-    message_->setFont(bold);
-    message_->setWordWrap(true);
-    message_->hide();
+    messageLabel_->setFont(bold);
+    messageLabel_->setWordWrap(true);
+    messageLabel_->hide();
     serverLabel_ = new QLabel(this);
-    account_ = new QGroupBox(this);
-    userLabel_ = new QLabel(account_);
-    passwordLabel_ = new QLabel(account_);
-    ok_ = new QPushButton(this);
-    ok_->setDefault(true);
-    ok_->setAutoDefault(true);
-    close_ = new QPushButton(this);
+    accountFrame_ = new QGroupBox(this);
+    userLabel_ = new QLabel(accountFrame_);
+    passwordLabel_ = new QLabel(accountFrame_);
+    okButton_ = new QPushButton(this);
+    okButton_->setDefault(true);
+    okButton_->setAutoDefault(true);
+    closeButton_ = new QPushButton(this);
 
-    auto* accountGrid = new QGridLayout(account_);
+    auto* accountGrid = new QGridLayout(accountFrame_);
     accountGrid->addWidget(userLabel_, 0, 0);
-    accountGrid->addWidget(user_, 0, 1);
+    accountGrid->addWidget(userBox_, 0, 1);
     accountGrid->addWidget(passwordLabel_, 1, 0);
-    accountGrid->addWidget(password_, 1, 1);
+    accountGrid->addWidget(passwordBox_, 1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(close_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
     auto* serverRow = new QHBoxLayout;
     serverRow->addWidget(serverLabel_);
-    serverRow->addWidget(server_, 1);
+    serverRow->addWidget(serverBox_, 1);
     layout->addLayout(serverRow);
-    layout->addWidget(account_);
-    layout->addWidget(message_);
+    layout->addWidget(accountFrame_);
+    layout->addWidget(messageLabel_);
     layout->addLayout(buttons);
     setMinimumWidth(320);
 
-    connect(ok_, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(close_, &QPushButton::clicked, this, [this] { reject(); });
-    connect(server_, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    connect(okButton_, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(serverBox_, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!showing_) state_ = login::ServerTextEdited(std::move(state_), toBytes(text));
     });
-    connect(user_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(userBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (showing_) return;
         state_ = login::UserNameEdited(std::move(state_), toBytes(text));
-        message_->setVisible(state_.messageShown);
+        messageLabel_->setVisible(state_.messageShown);
     });
-    connect(password_, &QLineEdit::textChanged, this, [this] {
+    connect(passwordBox_, &QLineEdit::textChanged, this, [this] {
         if (showing_) return;
         state_ = login::CredentialsEdited(std::move(state_));
-        message_->setVisible(state_.messageShown);
+        messageLabel_->setVisible(state_.messageShown);
     });
-    SelectAllOnFocus(*user_);
-    SelectAllOnFocus(*password_);
+    SelectAllOnFocus(*userBox_);
+    SelectAllOnFocus(*passwordBox_);
     LoadLanguage();
 }
 
@@ -95,22 +96,22 @@ LoginDialog::~LoginDialog() = default;
 
 void LoginDialog::LoadLanguage() {
     setWindowTitle(caption(3));
-    ok_->setText(caption(1));
-    close_->setText(caption(2));
+    okButton_->setText(caption(1));
+    closeButton_->setText(caption(2));
     serverLabel_->setText(caption(7));
-    account_->setTitle(caption(4));
+    accountFrame_->setTitle(caption(4));
     userLabel_->setText(caption(5));
     passwordLabel_->setText(caption(6));
 }
 
 void LoginDialog::show(const LoginDialogState& state) {
     showing_ = true;
-    server_->clear();
-    for (const ByteString& entry : state.serverList) server_->addItem(toQString(entry));
-    server_->setEditText(toQString(state.serverText));
-    if (toBytes(user_->text()) != state.userName) user_->setText(toQString(state.userName));
-    message_->setText(toQString(state.message));
-    message_->setVisible(state.messageShown);
+    serverBox_->clear();
+    for (const ByteString& entry : state.serverList) serverBox_->addItem(toQString(entry));
+    serverBox_->setEditText(toQString(state.serverText));
+    if (toBytes(userBox_->text()) != state.userName) userBox_->setText(toQString(state.userName));
+    messageLabel_->setText(toQString(state.message));
+    messageLabel_->setVisible(state.messageShown);
     setVisible(state.shown);
     showing_ = false;
 }
@@ -119,14 +120,14 @@ void LoginDialog::StartLogin(const std::vector<ByteString>& recentServers, ByteV
                              std::int32_t port, std::optional<AutoLogin>& autoLogin) {
     state_ = login::StartLogin(std::move(state_), recentServers, address, port);
     showing_ = true;
-    password_->clear();
+    passwordBox_->clear();
     showing_ = false;
     show(state_);
-    user_->setFocus();
+    userBox_->setFocus();
     if (pump_ != nullptr) pump_->processPending();
     if (std::optional<login::Confirmed> confirmed = login::ConfirmAutoLogin(state_, autoLogin)) {
         showing_ = true;
-        user_->setText(toQString(confirmed->values.userName));
+        userBox_->setText(toQString(confirmed->values.userName));
         showing_ = false;
         confirmWith(std::move(*confirmed));
     }
@@ -136,32 +137,30 @@ void LoginDialog::InvalidLogin(const std::vector<ByteString>& recentServers, Byt
                                std::int32_t port, const std::u16string& message) {
     state_ = login::InvalidLogin(std::move(state_), recentServers, address, port, message);
     showing_ = true;
-    password_->clear();
+    passwordBox_->clear();
     showing_ = false;
     show(state_);
-    user_->setFocus();
+    userBox_->setFocus();
     if (pump_ != nullptr) pump_->processPending();
 }
 
 void LoginDialog::Confirm() {
     // The clear password lives only in the box; it leaves as its digest.
-    PWHash digest = PWHash::fromPassword(toBytes(password_->text()));
+    PWHash digest = PWHash::fromPassword(toBytes(passwordBox_->text()));
     showing_ = true;
-    password_->clear();
+    passwordBox_->clear();
     showing_ = false;
-    state_.serverText = toBytes(server_->currentText());
+    state_.serverText = toBytes(serverBox_->currentText());
     confirmWith(login::Confirm(std::move(state_), std::move(digest)));
 }
 
 void LoginDialog::confirmWith(login::Confirmed confirmed) {
     state_ = std::move(confirmed.state);
     hide();
-    if (callbacks_.loginConfirmed) callbacks_.loginConfirmed(confirmed.values);
+    services_->LoginConfirmed(confirmed.values);
 }
 
-void LoginDialog::reject() {
-    if (callbacks_.closeRequested) callbacks_.closeRequested();
-}
+void LoginDialog::reject() { services_->CloseRequested(); }
 
 void LoginDialog::closeEvent(QCloseEvent* event) {
     // The close box ends the program (which unloads the dialog); the program
@@ -171,7 +170,7 @@ void LoginDialog::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (callbacks_.closeRequested) callbacks_.closeRequested();
+    services_->CloseRequested();
 }
 
 }  // namespace ostrel

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,20 +18,26 @@ namespace ostrel {
 
 class EventPump;
 
+// What the login dialog asks of the program.
+class LoginDialogServices {
+public:
+    virtual ~LoginDialogServices() = default;
+    // OK: log in with the server, the user and the password digest.
+    virtual void LoginConfirmed(const LoginRequestValues& values) = 0;
+    // Close, Esc or the close box: the program is asked to end.
+    virtual void CloseRequested() = 0;
+};
+
 // The login dialog: server, user name and password. It shows a
 // LoginDialogState and forwards what the user does; OK hands the server, the
 // user and the password digest over, Close (or Esc, or the close box) asks
 // for the program to end. Not modal: the program waits in its login state.
 class LoginDialog : public QDialog {
 public:
-    struct Callbacks {
-        std::function<void(const LoginRequestValues&)> loginConfirmed;
-        std::function<void()> closeRequested;
-    };
-
     // `pump` lets pending events run where the dialog waits for itself to
     // appear; may be null.
-    LoginDialog(Callbacks callbacks, EventPump* pump, QWidget* parent = nullptr);
+    LoginDialog(std::unique_ptr<LoginDialogServices> services, EventPump* pump,
+                QWidget* parent = nullptr);
     ~LoginDialog() override;
 
     // Opens the dialog ready for input; with an automatic login pending, logs
@@ -46,12 +52,12 @@ public:
     const LoginDialogState& state() const { return state_; }
 
     // For tests: the controls.
-    QComboBox* serverBox() const { return server_; }
-    QLineEdit* userBox() const { return user_; }
-    QLineEdit* passwordBox() const { return password_; }
-    QLabel* messageLabel() const { return message_; }
-    QPushButton* okButton() const { return ok_; }
-    QPushButton* closeButton() const { return close_; }
+    QComboBox* serverBox() const { return serverBox_; }
+    QLineEdit* userBox() const { return userBox_; }
+    QLineEdit* passwordBox() const { return passwordBox_; }
+    QLabel* messageLabel() const { return messageLabel_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* closeButton() const { return closeButton_; }
 
     // OK, as the button does.
     void Confirm();
@@ -64,21 +70,21 @@ private:
     void show(const LoginDialogState& state);
     void confirmWith(login::Confirmed confirmed);
 
-    Callbacks callbacks_;
+    std::unique_ptr<LoginDialogServices> services_;
     EventPump* pump_;
     LoginDialogState state_;
     bool showing_ = false;  // set while the widgets are being filled from the state
 
-    QComboBox* server_ = nullptr;
-    QLineEdit* user_ = nullptr;
-    QLineEdit* password_ = nullptr;
-    QLabel* message_ = nullptr;
+    QComboBox* serverBox_ = nullptr;
+    QLineEdit* userBox_ = nullptr;
+    QLineEdit* passwordBox_ = nullptr;
+    QLabel* messageLabel_ = nullptr;
     QLabel* serverLabel_ = nullptr;
-    QGroupBox* account_ = nullptr;
+    QGroupBox* accountFrame_ = nullptr;
     QLabel* userLabel_ = nullptr;
     QLabel* passwordLabel_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* close_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 };
 
 }  // namespace ostrel

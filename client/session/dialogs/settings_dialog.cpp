@@ -9,18 +9,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
-#include "client/foundation/ui/tool_window_holder.h"
-#include "client/session/commands/key_codes.h"
-#include "client/session/state/app_mod.h"
 
 namespace ostrel {
 
@@ -52,31 +47,35 @@ void fill(QComboBox& box, const std::array<const char*, N>& entries) {
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(AppMod& app, QWidget* mainWindow,
-                               std::function<void(const std::u16string&)> showMessage)
-    : QWidget(mainWindow, Qt::Window),
-      app_(app),
-      mainWindow_(mainWindow),
-      showMessage_(std::move(showMessage)) {
-    for (auto& box : combos_) {
-        box = new QComboBox(this);
-        box->setEditable(false);
+SettingsDialog::SettingsDialog(std::unique_ptr<SettingsDialogServices> services,
+                               QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), services_(std::move(services)), mainWindow_(mainWindow) {
+    // Made in this order, the focus moves through them in it.
+    for (QComboBox** box :
+         {&detectorTypeList_, &compressionList_, &aviResolutionList_, &aviFrameRateList_,
+          &textColumnsList_, &eventSeparatorList_, &languageList_}) {
+        *box = new QComboBox(this);
+        (*box)->setEditable(false);
     }
-    for (auto& edit : texts_) edit = new QLineEdit(this);
-    for (auto& box : checks_) box = new QCheckBox(this);
+    for (QLineEdit** edit : {&pixelNoiseBox_, &motionTriggerBox_, &playbackJumpBox_,
+                             &backgroundColourBox_, &fontColourBox_, &fontSizeBox_})
+        *edit = new QLineEdit(this);
+    for (QCheckBox** box : {&buildGraphCheck_, &showCaptionCheck_, &doubleClickCheck_})
+        *box = new QCheckBox(this);
     for (auto& label : labels_) label = new QLabel(this);
-    texts_[3]->setMaxLength(settings_dialog::kColourTextLength);
-    texts_[4]->setMaxLength(settings_dialog::kColourTextLength);
+    backgroundColourBox_->setMaxLength(settings_dialog::kColourTextLength);
+    fontColourBox_->setMaxLength(settings_dialog::kColourTextLength);
 
-    combos_[0]->addItem(QString());
-    combos_[0]->addItem(QString());
-    fill(*combos_[1], settings_dialog::kCompressionEntries);
-    fill(*combos_[2], settings_dialog::kResolutionEntries);
-    fill(*combos_[3], settings_dialog::kFrameRateEntries);
+    detectorTypeList_->addItem(QString());
+    detectorTypeList_->addItem(QString());
+    fill(*compressionList_, settings_dialog::kCompressionEntries);
+    fill(*aviResolutionList_, settings_dialog::kResolutionEntries);
+    fill(*aviFrameRateList_, settings_dialog::kFrameRateEntries);
     for (int n = 1; n <= settings_dialog::kColumnEntries; ++n)
-        combos_[4]->addItem(QString::number(n));
-    for (int n = 0; n < settings_dialog::kSeparatorEntries; ++n) combos_[5]->addItem(QString());
-    fill(*combos_[6], settings_dialog::kLanguageEntries);
+        textColumnsList_->addItem(QString::number(n));
+    for (int n = 0; n < settings_dialog::kSeparatorEntries; ++n)
+        eventSeparatorList_->addItem(QString());
+    fill(*languageList_, settings_dialog::kLanguageEntries);
 
     tabs_ = new QTabBar(this);
     for (int n = 0; n < settings_dialog::kTabCount; ++n) tabs_->addTab(QString());
@@ -85,60 +84,60 @@ SettingsDialog::SettingsDialog(AppMod& app, QWidget* mainWindow,
         form->addRow(labels_[label], field);
     };
     // Tab 1: the wall's tiles and the language.
-    frame2_ = new QGroupBox(this);
-    auto* f2 = new QFormLayout(frame2_);
-    f2->addRow(checks_[2]);
-    f2->addRow(checks_[1]);
-    row(f2, kFontColour, texts_[4]);
-    row(f2, kBackground, texts_[3]);
-    frame5_ = new QGroupBox(this);
-    auto* f5 = new QFormLayout(frame5_);
-    row(f5, kLanguage, combos_[6]);
+    tilesFrame_ = new QGroupBox(this);
+    auto* tiles = new QFormLayout(tilesFrame_);
+    tiles->addRow(doubleClickCheck_);
+    tiles->addRow(showCaptionCheck_);
+    row(tiles, kFontColour, fontColourBox_);
+    row(tiles, kBackground, backgroundColourBox_);
+    languageFrame_ = new QGroupBox(this);
+    auto* language = new QFormLayout(languageFrame_);
+    row(language, kLanguage, languageList_);
     // Tab 2: playback, with the motion search inside.
-    frame4_ = new QGroupBox(this);
-    auto* f4 = new QFormLayout(frame4_);
-    f4->addRow(checks_[0]);
-    row(f4, kJump, texts_[2]);
-    row(f4, kResolution, combos_[2]);
-    row(f4, kRate, combos_[3]);
-    frame1_ = new QGroupBox(frame4_);
-    auto* f1 = new QFormLayout(frame1_);
-    row(f1, kType, combos_[0]);
-    row(f1, kCompression, combos_[1]);
-    row(f1, kNoise, texts_[0]);
-    row(f1, kTrigger, texts_[1]);
-    f4->addRow(frame1_);
+    playbackFrame_ = new QGroupBox(this);
+    auto* playback = new QFormLayout(playbackFrame_);
+    playback->addRow(buildGraphCheck_);
+    row(playback, kJump, playbackJumpBox_);
+    row(playback, kResolution, aviResolutionList_);
+    row(playback, kRate, aviFrameRateList_);
+    motionFrame_ = new QGroupBox(playbackFrame_);
+    auto* motion = new QFormLayout(motionFrame_);
+    row(motion, kType, detectorTypeList_);
+    row(motion, kCompression, compressionList_);
+    row(motion, kNoise, pixelNoiseBox_);
+    row(motion, kTrigger, motionTriggerBox_);
+    playback->addRow(motionFrame_);
     // Tab 3: the printout.
-    frame3_ = new QGroupBox(this);
-    auto* f3 = new QFormLayout(frame3_);
-    row(f3, kFontSize, texts_[5]);
-    row(f3, kColumns, combos_[4]);
-    row(f3, kSeparator, combos_[5]);
+    printoutFrame_ = new QGroupBox(this);
+    auto* printout = new QFormLayout(printoutFrame_);
+    row(printout, kFontSize, fontSizeBox_);
+    row(printout, kColumns, textColumnsList_);
+    row(printout, kSeparator, eventSeparatorList_);
 
-    ok_ = new QPushButton(this);
-    cancel_ = new QPushButton(this);
-    save_ = new QPushButton(this);
-    load_ = new QPushButton(this);
+    okButton_ = new QPushButton(this);
+    cancelButton_ = new QPushButton(this);
+    saveDefaultsButton_ = new QPushButton(this);
+    loadDefaultsButton_ = new QPushButton(this);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(save_);
-    buttons->addWidget(load_);
+    buttons->addWidget(saveDefaultsButton_);
+    buttons->addWidget(loadDefaultsButton_);
     buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
-    layout->addWidget(frame2_);
-    layout->addWidget(frame5_);
-    layout->addWidget(frame4_);
-    layout->addWidget(frame3_);
+    layout->addWidget(tilesFrame_);
+    layout->addWidget(languageFrame_);
+    layout->addWidget(playbackFrame_);
+    layout->addWidget(printoutFrame_);
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    connect(ok_, &QPushButton::clicked, this, [this] { OkClick(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { CancelClick(); });
-    connect(save_, &QPushButton::clicked, this, [this] { SaveDefaultsClick(); });
-    connect(load_, &QPushButton::clicked, this, [this] { LoadDefaultsClick(); });
+    connect(okButton_, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { CancelClick(); });
+    connect(saveDefaultsButton_, &QPushButton::clicked, this, [this] { SaveDefaultsClick(); });
+    connect(loadDefaultsButton_, &QPushButton::clicked, this, [this] { LoadDefaultsClick(); });
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (showing_) return;
         readControls();
@@ -147,7 +146,7 @@ SettingsDialog::SettingsDialog(AppMod& app, QWidget* mainWindow,
     });
 
     // The load: the language list from the running language, then the captions.
-    state_ = settings_dialog::ShowLanguage(state_, app_.Settings.LanguageCode);
+    state_ = settings_dialog::ShowLanguage(state_, services_->Settings().LanguageCode);
     show(state_);
     LoadLanguage();
 
@@ -155,115 +154,120 @@ SettingsDialog::SettingsDialog(AppMod& app, QWidget* mainWindow,
     // shared hot keys.
     keys_.WatchWithChildren(*this);
     // The three number boxes select their whole text on focus.
-    for (std::size_t n = 0; n < 3; ++n) SelectAllOnFocus(*texts_[n]);
+    for (QLineEdit* box : {pixelNoiseBox_, motionTriggerBox_, playbackJumpBox_})
+        SelectAllOnFocus(*box);
 }
 
 SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::Switch(int tab) {
-    if (!isVisible()) ShowToolWindow(*this, mainWindow_, app_.SingleWindowMode());
+    if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
     readControls();
     state_ = settings_dialog::ShowTab(state_, tab);
     ShowData();
 }
 
 void SettingsDialog::ShowData() {
-    state_ = settings_dialog::ShowData(state_, app_.Settings);
+    state_ = settings_dialog::ShowData(state_, services_->Settings());
     show(state_);
 }
 
 void SettingsDialog::LoadLanguage() {
     setWindowTitle(caption(22));
-    frame2_->setTitle(caption(93));
-    checks_[2]->setText(caption(156));
-    checks_[1]->setText(caption(94));
+    tilesFrame_->setTitle(caption(93));
+    doubleClickCheck_->setText(caption(156));
+    showCaptionCheck_->setText(caption(94));
     labels_[kFontColour]->setText(caption(95));
     labels_[kBackground]->setText(caption(96));
-    frame5_->setTitle(caption(92));
+    languageFrame_->setTitle(caption(92));
     labels_[kLanguage]->setText(caption(122));
-    frame4_->setTitle(caption(101));
-    checks_[0]->setText(caption(110));
+    playbackFrame_->setTitle(caption(101));
+    buildGraphCheck_->setText(caption(110));
     labels_[kJump]->setText(caption(102));
     labels_[kResolution]->setText(caption(103));
     labels_[kRate]->setText(caption(104));
-    frame1_->setTitle(caption(105));
+    motionFrame_->setTitle(caption(105));
     labels_[kType]->setText(caption(106));
     labels_[kCompression]->setText(caption(107));
     labels_[kNoise]->setText(caption(108));
     labels_[kTrigger]->setText(caption(109));
-    frame3_->setTitle(caption(97));
+    printoutFrame_->setTitle(caption(97));
     labels_[kFontSize]->setText(caption(98));
     labels_[kColumns]->setText(caption(100));
     labels_[kSeparator]->setText(caption(99));
     // Replaced in place: the selections stay.
-    combos_[0]->setItemText(0, caption(123));
-    combos_[0]->setItemText(1, caption(124));
-    combos_[5]->setItemText(0, caption(125));
-    combos_[5]->setItemText(1, caption(66));
-    combos_[5]->setItemText(2, caption(126));
+    detectorTypeList_->setItemText(0, caption(123));
+    detectorTypeList_->setItemText(1, caption(124));
+    eventSeparatorList_->setItemText(0, caption(125));
+    eventSeparatorList_->setItemText(1, caption(66));
+    eventSeparatorList_->setItemText(2, caption(126));
     tabs_->setTabText(0, caption(92));
     tabs_->setTabText(1, caption(32));
     tabs_->setTabText(2, caption(121));
-    ok_->setText(caption(1));
-    cancel_->setText(caption(70));
-    save_->setText(caption(111));
-    load_->setText(caption(112));
+    okButton_->setText(caption(1));
+    cancelButton_->setText(caption(70));
+    saveDefaultsButton_->setText(caption(111));
+    loadDefaultsButton_->setText(caption(112));
 }
 
 void SettingsDialog::show(const SettingsDialogState& s) {
     showing_ = true;
     tabs_->setCurrentIndex(s.tab - 1);
-    frame2_->setVisible(s.generalFramesVisible);
-    frame5_->setVisible(s.generalFramesVisible);
-    frame4_->setVisible(s.playbackFrameVisible);
-    frame3_->setVisible(s.printoutFrameVisible);
-    const std::array<int, 7> lists = {s.detectorType, s.compression, s.aviResolution,
-                                      s.aviFrameRate, s.textColumns, s.eventSeparator,
-                                      s.language};
-    for (std::size_t i = 0; i < lists.size(); ++i) combos_[i]->setCurrentIndex(lists[i]);
-    const std::array<const std::string*, 6> texts = {&s.pixelNoise,   &s.motionTrigger,
-                                                     &s.playbackJump, &s.backgroundColour,
-                                                     &s.fontColour,   &s.fontSize};
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        texts_[i]->setText(QString::fromStdString(*texts[i]));
-    checks_[0]->setChecked(s.buildGraph);
-    checks_[1]->setChecked(s.showCaption);
-    checks_[2]->setChecked(s.generalMonitorOnDoubleClick);
+    tilesFrame_->setVisible(s.generalFramesVisible);
+    languageFrame_->setVisible(s.generalFramesVisible);
+    playbackFrame_->setVisible(s.playbackFrameVisible);
+    printoutFrame_->setVisible(s.printoutFrameVisible);
+    detectorTypeList_->setCurrentIndex(s.detectorType);
+    compressionList_->setCurrentIndex(s.compression);
+    aviResolutionList_->setCurrentIndex(s.aviResolution);
+    aviFrameRateList_->setCurrentIndex(s.aviFrameRate);
+    textColumnsList_->setCurrentIndex(s.textColumns);
+    eventSeparatorList_->setCurrentIndex(s.eventSeparator);
+    languageList_->setCurrentIndex(s.language);
+    pixelNoiseBox_->setText(QString::fromStdString(s.pixelNoise));
+    motionTriggerBox_->setText(QString::fromStdString(s.motionTrigger));
+    playbackJumpBox_->setText(QString::fromStdString(s.playbackJump));
+    backgroundColourBox_->setText(QString::fromStdString(s.backgroundColour));
+    fontColourBox_->setText(QString::fromStdString(s.fontColour));
+    fontSizeBox_->setText(QString::fromStdString(s.fontSize));
+    buildGraphCheck_->setChecked(s.buildGraph);
+    showCaptionCheck_->setChecked(s.showCaption);
+    doubleClickCheck_->setChecked(s.generalMonitorOnDoubleClick);
     showing_ = false;
 }
 
 void SettingsDialog::readControls() {
     SettingsDialogState& s = state_;
-    s.detectorType = combos_[0]->currentIndex();
-    s.compression = combos_[1]->currentIndex();
-    s.aviResolution = combos_[2]->currentIndex();
-    s.aviFrameRate = combos_[3]->currentIndex();
-    s.textColumns = combos_[4]->currentIndex();
-    s.eventSeparator = combos_[5]->currentIndex();
-    s.language = combos_[6]->currentIndex();
+    s.detectorType = detectorTypeList_->currentIndex();
+    s.compression = compressionList_->currentIndex();
+    s.aviResolution = aviResolutionList_->currentIndex();
+    s.aviFrameRate = aviFrameRateList_->currentIndex();
+    s.textColumns = textColumnsList_->currentIndex();
+    s.eventSeparator = eventSeparatorList_->currentIndex();
+    s.language = languageList_->currentIndex();
     // Numbers and hex digits only matter; anything else reads as a bad number.
-    s.pixelNoise = texts_[0]->text().toStdString();
-    s.motionTrigger = texts_[1]->text().toStdString();
-    s.playbackJump = texts_[2]->text().toStdString();
-    s.backgroundColour = texts_[3]->text().toStdString();
-    s.fontColour = texts_[4]->text().toStdString();
-    s.fontSize = texts_[5]->text().toStdString();
-    s.buildGraph = checks_[0]->isChecked();
-    s.showCaption = checks_[1]->isChecked();
-    s.generalMonitorOnDoubleClick = checks_[2]->isChecked();
+    s.pixelNoise = pixelNoiseBox_->text().toStdString();
+    s.motionTrigger = motionTriggerBox_->text().toStdString();
+    s.playbackJump = playbackJumpBox_->text().toStdString();
+    s.backgroundColour = backgroundColourBox_->text().toStdString();
+    s.fontColour = fontColourBox_->text().toStdString();
+    s.fontSize = fontSizeBox_->text().toStdString();
+    s.buildGraph = buildGraphCheck_->isChecked();
+    s.showCaption = showCaptionCheck_->isChecked();
+    s.generalMonitorOnDoubleClick = doubleClickCheck_->isChecked();
 }
 
 void SettingsDialog::applySettings() {
     readControls();
     const settings_dialog::AppliedSettings applied =
-        settings_dialog::ApplySettings(state_, app_.Settings);
+        settings_dialog::ApplySettings(state_, services_->Settings());
     // The language first: it reloads this dialog's captions too, and only it
     // sets the language code.
-    app_.ReloadAllLanguages(applied.languageCode);
+    services_->ReloadAllLanguages(applied.languageCode);
     ClientSettings settings = applied.settings;
-    settings.LanguageCode = app_.Settings.LanguageCode;
-    app_.Settings = settings;
-    if (applied.captionSettingsChanged) app_.CaptionSettingsChanged = true;
+    settings.LanguageCode = services_->Settings().LanguageCode;
+    services_->SetSettings(settings);
+    if (applied.captionSettingsChanged) services_->CaptionSettingsChanged();
 }
 
 void SettingsDialog::OkClick() {
@@ -275,24 +279,26 @@ void SettingsDialog::CancelClick() { hide(); }
 
 void SettingsDialog::SaveDefaultsClick() {
     applySettings();
-    if (!app_.SaveSettings() && showMessage_) {
-        showMessage_(u"The settings could not be saved as the defaults.");
+    if (!services_->SaveSettings()) {
+        services_->ShowMessage(u"The settings could not be saved as the defaults.");
     }
 }
 
 void SettingsDialog::LoadDefaultsClick() {
     // The running language stays: the saved code would otherwise be held
     // while the windows keep their language.
-    const std::int16_t language = app_.Settings.LanguageCode;
-    app_.LoadSettings();
-    app_.Settings.LanguageCode = language;
+    const std::int16_t language = services_->Settings().LanguageCode;
+    services_->LoadSettings();
+    ClientSettings loaded = services_->Settings();
+    loaded.LanguageCode = language;
+    services_->SetSettings(loaded);
     readControls();
     ShowData();
 }
 
 void SettingsDialog::closeEvent(QCloseEvent* event) {
     event->accept();
-    app_.UnloadTool(ToolWindowKind::SettingsTool);
+    services_->Unload();
 }
 
 std::optional<bool> SettingsDialog::ownKey(const QKeyEvent& key) {
@@ -306,30 +312,6 @@ std::optional<bool> SettingsDialog::ownKey(const QKeyEvent& key) {
         return true;
     }
     return std::nullopt;
-}
-
-namespace {
-
-class SettingsToolHolder final : public ToolWindowHolder<SettingsToolWindow, SettingsDialog> {
-public:
-    SettingsToolHolder(AppMod& app, QWidget* mainWindow,
-                       std::function<void(const std::u16string&)> showMessage)
-        : ToolWindowHolder(app, mainWindow,
-                           new SettingsDialog(app, mainWindow, std::move(showMessage))) {}
-    void Switch(std::uint8_t tab) override {
-        if (SettingsDialog* dialog = widget()) dialog->Switch(tab);
-    }
-
-protected:
-    // The dialog places itself, on the tab it shows.
-    void show() override { widget()->Switch(widget()->state().tab); }
-};
-
-}  // namespace
-
-std::unique_ptr<SettingsToolWindow> MakeSettingsToolWindow(
-    AppMod& app, QWidget* mainWindow, std::function<void(const std::u16string&)> showMessage) {
-    return std::make_unique<SettingsToolHolder>(app, mainWindow, std::move(showMessage));
 }
 
 }  // namespace ostrel

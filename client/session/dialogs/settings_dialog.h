@@ -6,14 +6,13 @@
 
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "client/session/commands/window_hot_keys.h"
+#include "client/foundation/ui/window_keys.h"
+#include "client/foundation/ui/window_services.h"
 #include "client/session/dialogs/settings_dialog_state.h"
-#include "client/session/state/client_windows.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,13 +24,30 @@ class QTabBar;
 
 namespace ostrel {
 
-class AppMod;
+// What the settings dialog asks of the program.
+class SettingsDialogServices : public WindowServices {
+public:
+    // The running settings.
+    virtual const ClientSettings& Settings() const = 0;
+    virtual void SetSettings(const ClientSettings& settings) = 0;
+    // The language switch: every window's captions, this dialog's too.
+    virtual void ReloadAllLanguages(std::int16_t languageCode) = 0;
+    // The tiles' captions must be drawn anew.
+    virtual void CaptionSettingsChanged() = 0;
+    // The running settings saved as the defaults, or loaded back from them.
+    virtual bool SaveSettings() = 0;
+    virtual void LoadSettings() = 0;
+    // In the message window.
+    virtual void ShowMessage(const std::u16string& text) = 0;
+    // The close box: the dialog is unloaded (its widget deleted later).
+    virtual void Unload() = 0;
+};
 
 class SettingsDialog : public QWidget {
 public:
-    // `showMessage` shows a message in the message window.
-    SettingsDialog(AppMod& app, QWidget* mainWindow,
-                   std::function<void(const std::u16string&)> showMessage);
+    // `mainWindow` (may be null) is the Qt parent and the frame of
+    // single-window mode.
+    SettingsDialog(std::unique_ptr<SettingsDialogServices> services, QWidget* mainWindow);
     ~SettingsDialog() override;
 
     // Shows the dialog (placed anew when hidden) on that tab with the
@@ -50,13 +66,20 @@ public:
 
     // For tests: the controls.
     QTabBar* tabs() const { return tabs_; }
-    QComboBox* combo(int n) const { return combos_.at(static_cast<std::size_t>(n - 1)); }
-    QLineEdit* text(int n) const { return texts_.at(static_cast<std::size_t>(n - 1)); }
-    QCheckBox* check(int n) const { return checks_.at(static_cast<std::size_t>(n - 1)); }
-    QGroupBox* generalFrame() const { return frame2_; }
-    QGroupBox* playbackFrame() const { return frame4_; }
-    QGroupBox* printoutFrame() const { return frame3_; }
-    QPushButton* okButton() const { return ok_; }
+    QComboBox* detectorTypeList() const { return detectorTypeList_; }
+    QComboBox* compressionList() const { return compressionList_; }
+    QComboBox* textColumnsList() const { return textColumnsList_; }
+    QComboBox* languageList() const { return languageList_; }
+    QLineEdit* pixelNoiseBox() const { return pixelNoiseBox_; }
+    QLineEdit* motionTriggerBox() const { return motionTriggerBox_; }
+    QLineEdit* playbackJumpBox() const { return playbackJumpBox_; }
+    QLineEdit* backgroundColourBox() const { return backgroundColourBox_; }
+    QLineEdit* fontColourBox() const { return fontColourBox_; }
+    QLineEdit* fontSizeBox() const { return fontSizeBox_; }
+    QGroupBox* generalFrame() const { return tilesFrame_; }
+    QGroupBox* playbackFrame() const { return playbackFrame_; }
+    QGroupBox* printoutFrame() const { return printoutFrame_; }
+    QPushButton* okButton() const { return okButton_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -68,34 +91,45 @@ private:
     // Return and Esc: OK and Cancel.
     std::optional<bool> ownKey(const QKeyEvent& key);
 
-    AppMod& app_;
+    std::unique_ptr<SettingsDialogServices> services_;
     QWidget* mainWindow_;
-    std::function<void(const std::u16string&)> showMessage_;
     SettingsDialogState state_;
     bool showing_ = false;
-    WindowKeys keys_{HandOnToHotKeys(app_, StageAfter(ToolWindowKind::SettingsTool)),
-                     WindowKeys::HandedOnKeys::ReachTheControl,
+    WindowKeys keys_{*services_, WindowKeys::HandedOnKeys::ReachTheControl,
                      [this](const QKeyEvent& key, QObject*) { return ownKey(key); }};
 
     QTabBar* tabs_ = nullptr;
-    std::array<QComboBox*, 7> combos_{};
-    std::array<QLineEdit*, 6> texts_{};
-    std::array<QCheckBox*, 3> checks_{};
+    // Tab 1: the wall's tiles and the language.
+    QGroupBox* tilesFrame_ = nullptr;
+    QCheckBox* doubleClickCheck_ = nullptr;
+    QCheckBox* showCaptionCheck_ = nullptr;
+    QLineEdit* fontColourBox_ = nullptr;
+    QLineEdit* backgroundColourBox_ = nullptr;
+    QGroupBox* languageFrame_ = nullptr;
+    QComboBox* languageList_ = nullptr;
+    // Tab 2: playback, with the motion search inside.
+    QGroupBox* playbackFrame_ = nullptr;
+    QCheckBox* buildGraphCheck_ = nullptr;
+    QLineEdit* playbackJumpBox_ = nullptr;
+    QComboBox* aviResolutionList_ = nullptr;
+    QComboBox* aviFrameRateList_ = nullptr;
+    QGroupBox* motionFrame_ = nullptr;
+    QComboBox* detectorTypeList_ = nullptr;
+    QComboBox* compressionList_ = nullptr;
+    QLineEdit* pixelNoiseBox_ = nullptr;
+    QLineEdit* motionTriggerBox_ = nullptr;
+    // Tab 3: the printout.
+    QGroupBox* printoutFrame_ = nullptr;
+    QLineEdit* fontSizeBox_ = nullptr;
+    QComboBox* textColumnsList_ = nullptr;
+    QComboBox* eventSeparatorList_ = nullptr;
+    // The labels before the lists and boxes, by what they name.
     std::array<QLabel*, 13> labels_{};
-    QGroupBox* frame1_ = nullptr;
-    QGroupBox* frame2_ = nullptr;
-    QGroupBox* frame3_ = nullptr;
-    QGroupBox* frame4_ = nullptr;
-    QGroupBox* frame5_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    QPushButton* save_ = nullptr;
-    QPushButton* load_ = nullptr;
-};
 
-// The dialog as the client state holds its tool windows. The widget goes at
-// the next turn of the event loop: an unload can come from its own close box.
-std::unique_ptr<SettingsToolWindow> MakeSettingsToolWindow(
-    AppMod& app, QWidget* mainWindow, std::function<void(const std::u16string&)> showMessage);
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* saveDefaultsButton_ = nullptr;
+    QPushButton* loadDefaultsButton_ = nullptr;
+};
 
 }  // namespace ostrel

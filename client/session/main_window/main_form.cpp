@@ -26,12 +26,14 @@
 #include "client/session/adapters/app_mod_browser.h"
 #include "client/session/adapters/app_mod_corp_views.h"
 #include "client/session/adapters/app_mod_filters.h"
+#include "client/session/adapters/app_mod_login_dialog.h"
 #include "client/session/adapters/app_mod_monitor_tool.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_player.h"
 #include "client/session/adapters/app_mod_player_tool.h"
 #include "client/session/adapters/app_mod_profile_capture.h"
 #include "client/session/adapters/app_mod_profile_target.h"
+#include "client/session/adapters/app_mod_settings_dialog.h"
 #include "client/session/adapters/app_mod_text_count.h"
 #include "client/session/adapters/app_mod_text_search.h"
 #include "client/session/adapters/app_mod_wall_host.h"
@@ -59,8 +61,8 @@ constexpr int kWallWheelTarget = 1;
 // of the event loop rather than under its own feet.
 class LoginWindow final : public ClientWindow {
 public:
-    LoginWindow(LoginDialog::Callbacks callbacks, EventPump* pump)
-        : dialog_(new LoginDialog(std::move(callbacks), pump)) {}
+    LoginWindow(std::unique_ptr<LoginDialogServices> services, EventPump* pump)
+        : dialog_(new LoginDialog(std::move(services), pump)) {}
     ~LoginWindow() override {
         if (dialog_) {
             dialog_->hide();
@@ -131,10 +133,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
 
     ClientWindowFactories windows;
     windows.loginForm = [this, pump]() -> std::unique_ptr<ClientWindow> {
-        return std::make_unique<LoginWindow>(
-            LoginDialog::Callbacks{[this](const LoginRequestValues& v) { LoginConfirmed(v); },
-                                   [this] { UnloadMainWindow(); }},
-            pump);
+        return std::make_unique<LoginWindow>(MakeLoginDialogServices(*app_, *session_, this), pump);
     };
     windows.messageForm = [this]() -> std::unique_ptr<ClientWindow> {
         return std::make_unique<MessageWindow>(
@@ -194,7 +193,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
         return MakeMonitorWindow(*app_, std::move(monitor));
     };
     windows.textCount = [this]() {
-        TextCountServices services;
+        TextCountPlatform services;
         services.logDebug = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };
         services.showMessage = [this](const std::u16string& text) { ShowMessage(text); };
         services.showModalMessage = [this](const std::u16string& text) { ShowModalMessage(text); };
@@ -218,13 +217,13 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     pump_ = pump;
 
     auto store = std::make_unique<OstrelProfileStore>(
-        ProfileStoreHooks{[this](std::uint8_t level, ByteView text) { LogDebug(level, text); },
-                          [this](const std::u16string& message) { ShowMessage(message); }});
+        ProfileStoreServices{[this](std::uint8_t level, ByteView text) { LogDebug(level, text); },
+                             [this](const std::u16string& message) { ShowMessage(message); }});
     profileStore_ = store.get();
     app_->setProfileStore(std::move(store));
     // Profile positions are twips, converted through the screen's own
     // resolution.
-    QtProfileMainWindowHooks profileHooks;
+    QtProfileMainWindowServices profileHooks;
     profileHooks.wallBusy = [this] { return session_->WallBusy(); };
     profileHooks.updateToolBar = [this] { UpdateToolBar(); };
     profileHooks.clearSWMonitors = [this] { layout_->ClearSWMonitors(); };
@@ -326,7 +325,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     };
     layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutHooks));
     profileCapture_ = std::make_unique<AppModProfileCapture>(*app_, *profilePart_);
-    ProfileMenuHooks profileMenu;
+    ProfileMenuServices profileMenu;
     profileMenu.maySave = [this] { return app_->Rights.Has(UserRight::RightSaveProfile); };
     profileMenu.logDebug = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };
     profileMenu.showMessage = [this](const std::u16string& text) { ShowMessage(text); };
@@ -477,14 +476,6 @@ void MainForm::OpenLoginDialog(const std::u16string& message) {
     } else {
         login->dialog().InvalidLogin(servers, app_->ServerAddress, app_->ServerPort, message);
     }
-}
-
-void MainForm::LoginConfirmed(const LoginRequestValues& values) {
-    app_->ServerAddress = values.serverAddress;
-    app_->ServerPort = values.serverPort;
-    app_->UserName = values.userName;
-    app_->PasswordHash = values.passwordHash;
-    session_->LoginComplete();
 }
 
 ByteString MainForm::ServerAddress() const { return app_->ServerAddress; }

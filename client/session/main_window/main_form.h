@@ -19,7 +19,7 @@
 #include "client/foundation/core/debug_logger.h"
 #include "client/foundation/core/print_surface.h"
 #include "client/foundation/ui/window_keys.h"
-#include "client/playback/browser/browser_state.h"
+#include "client/playback/browser/browser_services.h"
 #include "client/profiles/corp_views.h"
 #include "client/session/command_line.h"
 #include "client/session/commands/main_actions.h"
@@ -89,7 +89,7 @@ struct MainFormOptions {
 class MainForm : public QMainWindow,
                  public MainSessionHost,
                  public MainWindowHooks,
-                 public BrowserRequests {
+                 public BrowserSessionServices {
 public:
     explicit MainForm(MainFormOptions options);
     ~MainForm() override;
@@ -171,7 +171,7 @@ public:
     void ReleaseOutputs() override;
     void EndProgram() override;
 
-    // --- BrowserRequests: the archive browser's requests on the session ---
+    // --- BrowserSessionServices: the archive browser's requests on the session ---
     bool BrowserSrcFileRequest(std::int16_t source, bool flag) override;
     bool BrowserArchStructure() override;
     bool BrowserArchFileRequest(ByteView folder) override;
@@ -271,7 +271,6 @@ private:
 
     void PlaceMainWindow();
     void ApplyCommandLine(CommandLineOptions options);
-    void LoginConfirmed(const LoginRequestValues& values);
     ReceiverFactory DefaultReceiverFactory();
     // A new stream list replaced the corporate tables.
     void CorpConfigReplaced();

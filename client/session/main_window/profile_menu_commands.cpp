@@ -16,7 +16,7 @@ bool names(const OstrelProfiles& profiles, std::int16_t n) {
 }  // namespace
 
 void ProfileCommands::SaveProfile() {
-    if (hooks_.maySave && !hooks_.maySave()) return;
+    if (services_.maySave && !services_.maySave()) return;
     ProfileApplier* applier = store_.applier();
     if (applier == nullptr) return;
     // A save reached through the event pump of an apply would store a
@@ -31,7 +31,7 @@ void ProfileCommands::SaveProfile() {
         CaptureProfile(screen_, profiles.Profiles[static_cast<std::size_t>(n)]);
     if (!captured.ok()) {
         log(captured.reason);
-        if (hooks_.showMessage) hooks_.showMessage(utf8ToUtf16(captured.reason));
+        if (services_.showMessage) services_.showMessage(utf8ToUtf16(captured.reason));
         return;
     }
     // Logs and shows its own failure; the file then stays as it was.
@@ -42,7 +42,7 @@ void ProfileCommands::CopyProfile() {
     ProfileApplier* applier = store_.applier();
     if (applier == nullptr) return;
     applier->CopiedProfile = applier->CurrentProfile;
-    if (hooks_.setPasteEnabled) hooks_.setPasteEnabled(false);
+    if (services_.setPasteEnabled) services_.setPasteEnabled(false);
 }
 
 void ProfileCommands::PasteProfile() {

@@ -16,7 +16,7 @@ namespace ostrel {
 class OstrelProfileStore;
 class ProfileCaptureSource;
 
-struct ProfileMenuHooks {
+struct ProfileMenuServices {
     // The user's right to save profiles (the command checks it itself).
     std::function<bool()> maySave;
     // The debug log (level, text).
@@ -34,8 +34,8 @@ public:
     // Neither is owned; both outlive the commands. The store's applier
     // keeps the current and the copied profile.
     ProfileCommands(OstrelProfileStore& store, const ProfileCaptureSource& screen,
-                    ProfileMenuHooks hooks)
-        : store_(store), screen_(screen), hooks_(std::move(hooks)) {}
+                    ProfileMenuServices services)
+        : store_(store), screen_(screen), services_(std::move(services)) {}
 
     // Captures the screen into the current profile, then writes every
     // profile. A screen the profile cannot hold is refused: logged and
@@ -51,12 +51,12 @@ public:
 
 private:
     void log(const std::string& text) const {
-        if (hooks_.logDebug) hooks_.logDebug(kLogLevel, text);
+        if (services_.logDebug) services_.logDebug(kLogLevel, text);
     }
 
     OstrelProfileStore& store_;
     const ProfileCaptureSource& screen_;
-    ProfileMenuHooks hooks_;
+    ProfileMenuServices services_;
 };
 
 }  // namespace ostrel

@@ -145,7 +145,7 @@ TEST_F(BrowserEndToEndTest, ArchiveModeListsTheSourcesAndArchivesAFile) {
     std::int64_t total = 0;
     for (int i = 0; i < 8; ++i) {
         const ArchiveFileItem& file = app.ArchiveFileList[static_cast<std::size_t>(i) + 1];
-        EXPECT_EQ(browser->fileList().item(i)->text().toStdString(), BrowserFileLine(file));
+        EXPECT_EQ(browser->fileList().item(i)->text().toStdString(), browser::FileLine(file));
         EXPECT_EQ(browser->state().FilePaths[static_cast<std::size_t>(i) + 1],
                   "SRC\\Entrance\\" + file.FileName);
         total += file.FileSize / 1048576;

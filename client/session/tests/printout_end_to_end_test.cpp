@@ -209,8 +209,8 @@ TEST_F(PrintoutEndToEndTest, NewCaptionColoursShowAtTheNextRefreshAndSurviveARes
     for (QWidget* w : form->findChildren<QWidget*>())
         if (auto* d = dynamic_cast<SettingsDialog*>(w); d && d->isVisible()) dialog = d;
     ASSERT_NE(dialog, nullptr);
-    dialog->text(4)->setText("FF0000");
-    dialog->text(5)->setText("00FF00");
+    dialog->backgroundColourBox()->setText("FF0000");
+    dialog->fontColourBox()->setText("00FF00");
     dialog->OkClick();
     EXPECT_TRUE(app.CaptionSettingsChanged);
     EXPECT_TRUE(runEventsUntil([&] { return pixel(*form) == 0x0000FFu; }));

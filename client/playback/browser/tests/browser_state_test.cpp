@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/foundation/core/translation.h"
+#include "client/playback/browser/browser_services.h"
 
 namespace ostrel {
 namespace {
@@ -44,8 +45,8 @@ TEST(BrowserLines, OneLinePerFile) {
          "x              3MB      31.12.2025 23:59:59 - 02.01.2026 00:00:05", 3},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BrowserFileLine(c.file), c.line) << c.file.FileName;
-        EXPECT_EQ(BrowserFileMegabytes(c.file), c.megabytes) << c.file.FileName;
+        EXPECT_EQ(browser::FileLine(c.file), c.line) << c.file.FileName;
+        EXPECT_EQ(browser::FileMegabytes(c.file), c.megabytes) << c.file.FileName;
     }
 }
 
@@ -64,16 +65,16 @@ TEST(BrowserLines, TotalLineInBothLanguages) {
     };
     for (const Case& c : cases) {
         Translation::SelectLanguage(1);
-        EXPECT_EQ(BrowserTotalLine(c.files), c.english);
+        EXPECT_EQ(browser::TotalLine(c.files), c.english);
         Translation::SelectLanguage(2);
-        EXPECT_EQ(BrowserTotalLine(c.files), c.estonian);
+        EXPECT_EQ(browser::TotalLine(c.files), c.estonian);
     }
     Translation::SelectLanguage(1);
 }
 
 // --- state ---------------------------------------------------------------------------
 
-struct FakeRequests : BrowserRequests {
+struct FakeRequests : BrowserSessionServices {
     bool send = true;
     std::vector<std::string> log;
     bool BrowserSrcFileRequest(std::int16_t source, bool flag) override {
@@ -129,8 +130,33 @@ protected:
                 file("00130108.AVI", 8 * kMB, 20260301, 80000000, 20260302, 85959999),
                 file("00130109.AVI", 9 * kMB, 20260301, 90000000, 20260303, 95959999)};
     }
-    void show(const std::vector<ArchiveFileItem>& files) {
-        BrowserShowFiles(state, files, requests, sources);
+    void show(const std::vector<ArchiveFileItem>& files) { showFiles(state, files); }
+
+    // Each step as the window takes it: its request sent on the fake session.
+    bool run(BrowserState& s, std::uint8_t mode) {
+        std::optional<BrowserStep> step = browser::Run(s, mode, sources);
+        if (!step) return false;
+        s = SendRequest(std::move(*step), requests);
+        return true;
+    }
+    void chooseSource(BrowserState& s, int k) {
+        s = SendRequest(browser::ChooseSource(s, k, sources), requests);
+    }
+    void clickArchive(BrowserState& s) { s = SendRequest(browser::ClickArchive(s), requests); }
+    void setArchieveDirs(BrowserState& s, const std::vector<ByteString>& dirs) {
+        s = SendRequest(browser::SetArchieveDirs(s, dirs), requests);
+    }
+    void showFiles(BrowserState& s, const std::vector<ArchiveFileItem>& files) {
+        s = SendRequest(browser::ShowFiles(s, files, sources), requests);
+    }
+    void fileFunctionCompleted(BrowserState& s) {
+        s = SendRequest(browser::FileFunctionCompleted(s, sources), requests);
+    }
+    std::optional<SelectedFile> act(BrowserState& s) {
+        BrowserStep step = browser::Act(s);
+        std::optional<SelectedFile> file = step.selected;
+        s = SendRequest(std::move(step), requests);
+        return file;
     }
 
     BrowserState state;
@@ -158,8 +184,8 @@ TEST_F(BrowserStateTest, ControlsFollowTheFlagTheModeAndTheOption) {
         s.Mode = c.mode;
         s.Option = c.option;
         s.ActionEnabled = true;
-        BrowserSetEnabled(s, c.flag);
-        const BrowserControls got = BrowserControlsOf(s);
+        s = browser::SetEnabled(s, c.flag);
+        const BrowserControls got = browser::ControlsOf(s);
         const auto label = std::to_string(int(c.mode)) + "/" + std::to_string(int(c.option)) + "/" +
                            std::to_string(c.flag);
         EXPECT_EQ(got.browsing, c.expected.browsing) << label;
@@ -171,35 +197,35 @@ TEST_F(BrowserStateTest, ControlsFollowTheFlagTheModeAndTheOption) {
 }
 
 TEST_F(BrowserStateTest, ListedSourcesAreTheReceiversInUseThatNoPlayerOwns) {
-    ASSERT_TRUE(BrowserRun(state, 0, requests, sources));
+    ASSERT_TRUE(run(state, 0));
     EXPECT_EQ(state.Sources, (std::vector<ByteString>{"Entrance", "Parking", "Till 1"}));
     EXPECT_EQ(state.ChosenSource, 0);
     EXPECT_FALSE(state.Enabled);
     EXPECT_EQ(requests.take(), (std::vector<std::string>{"src 11 0"}));
 
     show(twoFiles());
-    BrowserChooseSource(state, 2, requests, sources);
+    chooseSource(state, 2);
     EXPECT_TRUE(state.Lines.empty());
-    EXPECT_FALSE(BrowserControlsOf(state).action);
+    EXPECT_FALSE(browser::ControlsOf(state).action);
     show(twoFiles());
-    BrowserChooseSource(state, 1, requests, sources);
+    chooseSource(state, 1);
     EXPECT_EQ(requests.take(), (std::vector<std::string>{"src 15 0", "src 14 0"}));
 }
 
 TEST_F(BrowserStateTest, TheFlagIsSetOnlyInSelectMode) {
     for (std::uint8_t mode : {0, 1, 2}) {
         BrowserState s;
-        ASSERT_TRUE(BrowserRun(s, mode, requests, sources));
+        ASSERT_TRUE(run(s, mode));
         EXPECT_EQ(requests.take(), (std::vector<std::string>{mode == 1 ? "src 11 1" : "src 11 0"}));
     }
-    EXPECT_FALSE(BrowserRun(state, 3, requests, sources));
+    EXPECT_FALSE(run(state, 3));
     EXPECT_TRUE(requests.take().empty());
     EXPECT_TRUE(state.Sources.empty());
 }
 
 TEST_F(BrowserStateTest, NoLiveSourceSendsNothing) {
     sources.pool = {{false, false, "Free", 1}, {true, true, "Played", 2}};
-    ASSERT_TRUE(BrowserRun(state, 0, requests, sources));
+    ASSERT_TRUE(run(state, 0));
     EXPECT_TRUE(state.Sources.empty());
     EXPECT_TRUE(state.Lines.empty());
     EXPECT_TRUE(state.Enabled);
@@ -207,51 +233,51 @@ TEST_F(BrowserStateTest, NoLiveSourceSendsNothing) {
 }
 
 TEST_F(BrowserStateTest, ShownFilesCarryTheirPathsAndEndDates) {
-    BrowserRun(state, 0, requests, sources);
+    run(state, 0);
     show(twoFiles());
     ASSERT_EQ(state.Lines.size(), 2u);
-    EXPECT_EQ(state.Lines[0], BrowserFileLine(twoFiles()[1]));
+    EXPECT_EQ(state.Lines[0], browser::FileLine(twoFiles()[1]));
     EXPECT_EQ(state.FilePaths, (std::vector<ByteString>{"", "SRC\\Entrance\\00130108.AVI",
                                                         "SRC\\Entrance\\00130109.AVI"}));
     EXPECT_EQ(state.FileDates, (std::vector<std::int32_t>{0, 20260302, 20260303}));
     EXPECT_EQ(state.Total, u"Total 17MB in 2 files.");
     EXPECT_EQ(state.ChosenLine, 0);
-    EXPECT_TRUE(BrowserControlsOf(state).action);
+    EXPECT_TRUE(browser::ControlsOf(state).action);
     EXPECT_TRUE(state.Enabled);
 
     // The answer of a request that timed out: an empty list.
-    BrowserFileFunctionCompleted(state, requests, sources);
+    fileFunctionCompleted(state);
     show({{}});
     EXPECT_TRUE(state.Lines.empty());
     EXPECT_TRUE(state.Total.empty());
     EXPECT_TRUE(state.Enabled);
-    EXPECT_FALSE(BrowserControlsOf(state).action);
+    EXPECT_FALSE(browser::ControlsOf(state).action);
 }
 
 TEST_F(BrowserStateTest, FoldersAreOfferedOutsideArchiveMode) {
-    BrowserRun(state, 0, requests, sources);
+    run(state, 0);
     show(twoFiles());
     requests.take();
-    BrowserClickArchive(state, requests);  // archive mode: source folders only
+    clickArchive(state);  // archive mode: source folders only
     EXPECT_EQ(state.Option, BrowserOption::Sources);
     EXPECT_TRUE(requests.take().empty());
 
-    BrowserRun(state, 2, requests, sources);
+    run(state, 2);
     show(twoFiles());
     requests.take();
-    BrowserClickArchive(state, requests);
+    clickArchive(state);
     EXPECT_EQ(state.Option, BrowserOption::Archive);
     EXPECT_FALSE(state.Enabled);
     EXPECT_EQ(requests.take(), (std::vector<std::string>{"structure"}));
 
     // No folder: nothing asked, the controls back.
-    BrowserSetArchieveDirs(state, {""}, requests);
+    setArchieveDirs(state, {""});
     EXPECT_TRUE(state.Folders.empty());
     EXPECT_TRUE(state.Enabled);
     EXPECT_TRUE(requests.take().empty());
 
-    BrowserClickArchive(state, requests);
-    BrowserSetArchieveDirs(state, {"", "2026-02", "2026-01"}, requests);
+    clickArchive(state);
+    setArchieveDirs(state, {"", "2026-02", "2026-01"});
     EXPECT_EQ(state.ChosenFolder, 0);
     EXPECT_EQ(requests.take(), (std::vector<std::string>{"structure", "folder 2026-02"}));
     show(twoFiles());
@@ -260,80 +286,80 @@ TEST_F(BrowserStateTest, FoldersAreOfferedOutsideArchiveMode) {
 
 TEST_F(BrowserStateTest, EachModesAction) {
     // Archive: file function 0 on the chosen line, controls off until the end.
-    BrowserRun(state, 0, requests, sources);
+    run(state, 0);
     show(twoFiles());
-    BrowserChooseLine(state, 1);
+    state = browser::ChooseLine(state, 1);
     requests.take();
-    EXPECT_FALSE(BrowserAct(state, requests));
+    EXPECT_FALSE(act(state));
     EXPECT_FALSE(state.Enabled);
     EXPECT_EQ(requests.take(),
               (std::vector<std::string>{"function SRC\\Entrance\\00130109.AVI 0"}));
-    EXPECT_FALSE(BrowserAct(state, requests));  // no second one while it is out
+    EXPECT_FALSE(act(state));  // no second one while it is out
     EXPECT_TRUE(requests.take().empty());
-    BrowserFileFunctionCompleted(state, requests, sources);
+    fileFunctionCompleted(state);
     EXPECT_EQ(requests.take(), (std::vector<std::string>{"src 11 0"}));
 
     // Delete in a folder: file function 1; the end asks for the folder again.
-    BrowserRun(state, 2, requests, sources);
-    BrowserClickArchive(state, requests);
-    BrowserSetArchieveDirs(state, {"", "2026-02"}, requests);
+    run(state, 2);
+    clickArchive(state);
+    setArchieveDirs(state, {"", "2026-02"});
     show(twoFiles());
     requests.take();
-    EXPECT_FALSE(BrowserAct(state, requests));
-    BrowserFileFunctionCompleted(state, requests, sources);
+    EXPECT_FALSE(act(state));
+    fileFunctionCompleted(state);
     EXPECT_EQ(requests.take(), (std::vector<std::string>{"function ARC\\2026-02\\00130108.AVI 1",
                                                          "folder 2026-02"}));
 
     // Select: the file and its end date for the player, nothing sent.
-    BrowserRun(state, 1, requests, sources);
+    run(state, 1);
     show(twoFiles());
-    BrowserChooseLine(state, 1);
+    state = browser::ChooseLine(state, 1);
     requests.take();
-    const std::optional<SelectedFile> chosen = BrowserAct(state, requests);
+    const std::optional<SelectedFile> chosen = act(state);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->path, "SRC\\Entrance\\00130109.AVI");
     EXPECT_EQ(chosen->endDate, 20260303);
     EXPECT_TRUE(requests.take().empty());
 
     // Without a chosen line there is nothing to act on.
-    BrowserChooseLine(state, -1);
-    EXPECT_FALSE(BrowserAct(state, requests));
-    BrowserChooseLine(state, 7);
-    EXPECT_FALSE(BrowserAct(state, requests));
+    state = browser::ChooseLine(state, -1);
+    EXPECT_FALSE(act(state));
+    state = browser::ChooseLine(state, 7);
+    EXPECT_FALSE(act(state));
     EXPECT_TRUE(requests.take().empty());
 }
 
 TEST_F(BrowserStateTest, ARequestTheSessionDidNotSendGivesTheControlsBack) {
     requests.send = false;
-    BrowserRun(state, 0, requests, sources);
+    run(state, 0);
     EXPECT_EQ(requests.take(), (std::vector<std::string>{"src 11 0"}));
     EXPECT_TRUE(state.Enabled);
-    EXPECT_TRUE(BrowserControlsOf(state).sourceList);
+    EXPECT_TRUE(browser::ControlsOf(state).sourceList);
     EXPECT_TRUE(state.Lines.empty());
 
     requests.send = true;
-    BrowserChooseSource(state, 0, requests, sources);  // the user asks again
+    chooseSource(state, 0);  // the user asks again
     EXPECT_FALSE(state.Enabled);
     show(twoFiles());
     EXPECT_EQ(state.Lines.size(), 2u);
 
     requests.send = false;
-    EXPECT_FALSE(BrowserAct(state, requests));
+    EXPECT_FALSE(act(state));
     EXPECT_TRUE(state.Enabled);
-    BrowserRun(state, 2, requests, sources);
+    run(state, 2);
     show(twoFiles());  // the browser sent nothing: asks for its list instead
-    BrowserClickArchive(state, requests);
+    clickArchive(state);
     EXPECT_TRUE(state.Enabled);
     EXPECT_TRUE(state.Lines.empty());
 }
 
 TEST_F(BrowserStateTest, AnAnswerIsShownOnlyUnderTheListItWasAskedFor) {
-    BrowserRun(state, 0, requests, sources);
+    run(state, 0);
     requests.take();
     // The user chooses Parking while the Entrance answer is still out; the
     // session, busy, does not send.
     requests.send = false;
-    BrowserChooseSource(state, 1, requests, sources);
+    chooseSource(state, 1);
     requests.send = true;
     requests.take();
     show(twoFiles());  // Entrance's files
@@ -347,15 +373,15 @@ TEST_F(BrowserStateTest, AnAnswerIsShownOnlyUnderTheListItWasAskedFor) {
     BrowserState fresh;
     fresh.Sources = {"Entrance"};
     fresh.ChosenSource = 0;
-    BrowserShowFiles(fresh, twoFiles(), requests, sources);
+    showFiles(fresh, twoFiles());
     EXPECT_TRUE(fresh.Lines.empty());
     EXPECT_EQ(requests.take(), (std::vector<std::string>{"src 11 0"}));
-    BrowserShowFiles(fresh, twoFiles(), requests, sources);
+    showFiles(fresh, twoFiles());
     EXPECT_EQ(fresh.Lines.size(), 2u);
 
     // Nothing chosen at all: nothing shown, nothing asked.
     BrowserState none;
-    BrowserShowFiles(none, twoFiles(), requests, sources);
+    showFiles(none, twoFiles());
     EXPECT_TRUE(none.Lines.empty());
     EXPECT_TRUE(none.Enabled);
     EXPECT_TRUE(requests.take().empty());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/playback/filters/filters_services.h"
 #include "client/playback/tests/support/vector_filter_list.h"
 
 namespace ostrel {
@@ -13,6 +14,14 @@ namespace {
 
 using Entries = std::vector<std::pair<ByteString, ByteString>>;
 using test::VectorFilterList;
+
+// A button's change as the editor makes it; whether the list changed.
+bool change(FiltersState& state, FilterListAccess& list, std::optional<FilterChange> asked) {
+    std::optional<FiltersState> next = ChangeFilterList(state, asked, list);
+    if (!next) return false;
+    state = std::move(*next);
+    return true;
+}
 
 struct EditorCase {
     const char* name;
@@ -45,7 +54,7 @@ TEST(FiltersState, EditorCases) {
          false},
         {"New on an empty list creates and selects New Filter",
          {},
-         [](FiltersState& s, FilterListAccess& l) { return NewFilter(s, l); },
+         [](FiltersState& s, FilterListAccess& l) { return change(s, l, filters::New()); },
          true,
          {{"New Filter", ""}},
          {"New Filter"},
@@ -57,7 +66,7 @@ TEST(FiltersState, EditorCases) {
         {"selecting shows the entry with Apply disabled",
          two,
          [](FiltersState& s, FilterListAccess& l) {
-             SelectFilter(s, l, 1);
+             s = filters::Select(s, l, 1);
              return false;
          },
          false,
@@ -71,7 +80,7 @@ TEST(FiltersState, EditorCases) {
         {"an index beyond the combo selects the first",
          two,
          [](FiltersState& s, FilterListAccess& l) {
-             SelectFilter(s, l, 5);
+             s = filters::Select(s, l, 5);
              return false;
          },
          false,
@@ -85,7 +94,7 @@ TEST(FiltersState, EditorCases) {
         {"an edit enables Apply",
          two,
          [](FiltersState& s, FilterListAccess&) {
-             EditDefinition(s, "TOTAL ");
+             s = filters::EditDefinition(s, "TOTAL ");
              return false;
          },
          false,
@@ -99,10 +108,10 @@ TEST(FiltersState, EditorCases) {
         {"Apply renames in place and keeps the selection",
          two,
          [](FiltersState& s, FilterListAccess& l) {
-             SelectFilter(s, l, 1);
-             EditName(s, "CARD");
-             EditDefinition(s, "card");
-             return ApplyFilter(s, l);
+             s = filters::Select(s, l, 1);
+             s = filters::EditName(s, "CARD");
+             s = filters::EditDefinition(s, "card");
+             return change(s, l, filters::Apply(s, l));
          },
          true,
          {{"TOTAL", "TOTAL"}, {"CARD", "card"}},
@@ -115,11 +124,11 @@ TEST(FiltersState, EditorCases) {
         {"an empty name and a twice-used name are taken",
          two,
          [](FiltersState& s, FilterListAccess& l) {
-             EditName(s, "");
-             ApplyFilter(s, l);
-             SelectFilter(s, l, 1);
-             EditName(s, "");
-             return ApplyFilter(s, l);
+             s = filters::EditName(s, "");
+             change(s, l, filters::Apply(s, l));
+             s = filters::Select(s, l, 1);
+             s = filters::EditName(s, "");
+             return change(s, l, filters::Apply(s, l));
          },
          true,
          {{"", "TOTAL"}, {"", "cash"}},
@@ -132,9 +141,9 @@ TEST(FiltersState, EditorCases) {
         {"edits not applied are lost on another choice",
          two,
          [](FiltersState& s, FilterListAccess& l) {
-             EditName(s, "typed");
-             SelectFilter(s, l, 1);
-             SelectFilter(s, l, 0);
+             s = filters::EditName(s, "typed");
+             s = filters::Select(s, l, 1);
+             s = filters::Select(s, l, 0);
              return false;
          },
          false,
@@ -148,8 +157,8 @@ TEST(FiltersState, EditorCases) {
         {"deleting any entry selects the first",
          two,
          [](FiltersState& s, FilterListAccess& l) {
-             SelectFilter(s, l, 1);
-             return DeleteFilter(s, l);
+             s = filters::Select(s, l, 1);
+             return change(s, l, filters::Delete(s));
          },
          true,
          {{"TOTAL", "TOTAL"}},
@@ -161,7 +170,7 @@ TEST(FiltersState, EditorCases) {
          false},
         {"deleting the last filter disables the fields",
          {{"ONLY", "x"}},
-         [](FiltersState& s, FilterListAccess& l) { return DeleteFilter(s, l); },
+         [](FiltersState& s, FilterListAccess& l) { return change(s, l, filters::Delete(s)); },
          true,
          {},
          {},
@@ -173,8 +182,8 @@ TEST(FiltersState, EditorCases) {
         {"Apply and Delete with nothing selected do nothing",
          {},
          [](FiltersState& s, FilterListAccess& l) {
-             EditName(s, "x");
-             return ApplyFilter(s, l) || DeleteFilter(s, l);
+             s = filters::EditName(s, "x");
+             return change(s, l, filters::Apply(s, l)) || change(s, l, filters::Delete(s));
          },
          false,
          {},
@@ -186,7 +195,7 @@ TEST(FiltersState, EditorCases) {
          false},
         {"New appends at the end",
          two,
-         [](FiltersState& s, FilterListAccess& l) { return NewFilter(s, l); },
+         [](FiltersState& s, FilterListAccess& l) { return change(s, l, filters::New()); },
          true,
          {{"TOTAL", "TOTAL"}, {"CASH", "cash"}, {"New Filter", ""}},
          {"TOTAL", "CASH", "New Filter"},
@@ -200,8 +209,8 @@ TEST(FiltersState, EditorCases) {
         SCOPED_TRACE(c.name);
         VectorFilterList list(c.before);
         FiltersState state;
-        FillFilterCombo(state, list);
-        SelectFilter(state, list, 0);
+        state = filters::Fill(state, list);
+        state = filters::Select(state, list, 0);
         EXPECT_EQ(c.act(state, list), c.changed);
         EXPECT_EQ(list.entries, c.after);
         EXPECT_EQ(state.Combo, c.combo);
@@ -217,9 +226,9 @@ TEST(FiltersState, NewOnAFullListChangesNothing) {
     VectorFilterList list(Entries{{"A", "a"}});
     list.full = true;
     FiltersState state;
-    FillFilterCombo(state, list);
-    SelectFilter(state, list, 0);
-    EXPECT_FALSE(NewFilter(state, list));
+    state = filters::Fill(state, list);
+    state = filters::Select(state, list, 0);
+    EXPECT_FALSE(change(state, list, filters::New()));
     EXPECT_EQ(state.Combo, (std::vector<ByteString>{"A"}));
 }
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/playback/filters/filters_state.h"
+#include "client/playback/filters/filters_services.h"
 
 namespace ostrel::test {
 

@@ -21,13 +21,14 @@ protected:
                         {"free", 13, false},
                         {"Till 2", 14},
                         {"Entrance", 15}};
-        FillFilterList(state, filters);
-        FillSourceList(state, sources);
-        ResetPeriod(state, 46373.75);
+        state = text_count::FillFilterList(state, filters);
+        state = text_count::FillSourceList(state, sources);
+        state = text_count::ResetPeriod(state, 46373.75);
     }
     std::optional<TextCountSnapshot> Snapshot() {
-        return TakeSnapshot(state, filters, sources,
-                            [this](const ByteString& line) { log.push_back(line); });
+        SnapshotTaken taken = text_count::TakeSnapshot(state, filters, sources);
+        log.insert(log.end(), taken.leftOut.begin(), taken.leftOut.end());
+        return std::move(taken.snapshot);
     }
 
     test::VectorFilterList filters{Entries{{"TOTAL", "TOTAL"}, {"CASH", "Cash"}, {"CARD", "Card"}}};
@@ -43,26 +44,26 @@ TEST_F(TextCountStateTest, OpensOnTheLiveSourcesAndTodayWithNothingChosen) {
     EXPECT_EQ(state.Sources[1], (TextCountSource{4, 14, "Till 2"}));
     EXPECT_EQ(state.Sources[2], (TextCountSource{5, 15, "Entrance"}));
     EXPECT_EQ(state.Period, (TextCountPeriod{46373, 0, 46373, 86399}));
-    EXPECT_FALSE(SearchEnabled(state));
+    EXPECT_FALSE(text_count::SearchEnabled(state));
     EXPECT_FALSE(Snapshot());
 }
 
 TEST_F(TextCountStateTest, SearchNeedsAFilterAndASource) {
-    ChooseFilter(state, 1, true);
-    EXPECT_FALSE(SearchEnabled(state));
-    ChooseSource(state, 2, true);
-    EXPECT_TRUE(SearchEnabled(state));
-    ChooseFilter(state, 1, false);
-    EXPECT_FALSE(SearchEnabled(state));
-    ChooseFilter(state, 7, true);  // outside the list: nothing
-    EXPECT_FALSE(SearchEnabled(state));
+    state = text_count::ChooseFilter(state, 1, true);
+    EXPECT_FALSE(text_count::SearchEnabled(state));
+    state = text_count::ChooseSource(state, 2, true);
+    EXPECT_TRUE(text_count::SearchEnabled(state));
+    state = text_count::ChooseFilter(state, 1, false);
+    EXPECT_FALSE(text_count::SearchEnabled(state));
+    state = text_count::ChooseFilter(state, 7, true);  // outside the list: nothing
+    EXPECT_FALSE(text_count::SearchEnabled(state));
 }
 
 TEST_F(TextCountStateTest, TheSnapshotTakesTheChoiceAsItIsNow) {
-    ChooseFilter(state, 0, true);
-    ChooseFilter(state, 2, true);
-    ChooseSource(state, 0, true);
-    ChooseSource(state, 2, true);
+    state = text_count::ChooseFilter(state, 0, true);
+    state = text_count::ChooseFilter(state, 2, true);
+    state = text_count::ChooseSource(state, 0, true);
+    state = text_count::ChooseSource(state, 2, true);
     sources.pool[4].name = "Front door";  // renamed since the wizard opened
     state.Period = {46372, 36000, 46372, 39599};
     const auto snapshot = Snapshot();
@@ -76,9 +77,9 @@ TEST_F(TextCountStateTest, TheSnapshotTakesTheChoiceAsItIsNow) {
 }
 
 TEST_F(TextCountStateTest, AFilterDeletedOrReplacedSinceOpeningIsLeftOut) {
-    ChooseFilter(state, 1, true);
-    ChooseFilter(state, 2, true);
-    ChooseSource(state, 0, true);
+    state = text_count::ChooseFilter(state, 1, true);
+    state = text_count::ChooseFilter(state, 2, true);
+    state = text_count::ChooseSource(state, 0, true);
     filters.Delete(2);  // CASH gone: position 2 now holds CARD, position 3 nothing
     auto snapshot = Snapshot();
     EXPECT_FALSE(snapshot);

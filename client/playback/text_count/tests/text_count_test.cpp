@@ -37,11 +37,11 @@ struct Recorded {
     int filterEditorOpened = 0;
 };
 
-class FakeTextCountClient final : public test::FakeSourcesOf<TextCountClient> {
+class FakeTextCountServices final : public test::FakeSourcesOf<TextCountServices> {
 public:
-    FakeTextCountClient(Recorded& recorded, FakeSessionPlatform& platform,
-                        test::VectorFilterList& filters, std::shared_ptr<SystemPrinter> printer,
-                        std::filesystem::path report)
+    FakeTextCountServices(Recorded& recorded, FakeSessionPlatform& platform,
+                          test::VectorFilterList& filters, std::shared_ptr<SystemPrinter> printer,
+                          std::filesystem::path report)
         : recorded_(recorded),
           platform_(platform),
           filters_(filters),
@@ -100,8 +100,8 @@ ByteString Counts(std::vector<std::int32_t> counts) {
 class TextCountTest : public ::testing::Test {
 protected:
     TextCountTest() {
-        auto client = std::make_unique<FakeTextCountClient>(recorded, platform, filters, printer,
-                                                            folder.file("Report.pdf"));
+        auto client = std::make_unique<FakeTextCountServices>(recorded, platform, filters, printer,
+                                                              folder.file("Report.pdf"));
         client->pool = {{"Till 1", 11}, {"Player", 12, true, true}, {"Entrance", 15}};
         wizard = std::make_unique<TextCount>(std::move(client), nullptr);
     }

@@ -364,7 +364,7 @@ TEST_F(CorpViewsTest, TheWindowSeesEveryKeyBeforeTheTreeAndItsCloseBoxHides) {
 TEST_F(CorpViewsTest, AViewKeepsTheCurrentProfileAndANumberedProfileClearsTheSelection) {
     OstrelProfileStore store;
     CorpViewsWindow* window = nullptr;
-    QtProfileMainWindowHooks mainHooks;
+    QtProfileMainWindowServices mainHooks;
     mainHooks.pumpEvents = [] {};
     mainHooks.takeFocus = [] {};
     mainHooks.clearCorpViewSelection = [&] {

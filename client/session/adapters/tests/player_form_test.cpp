@@ -387,7 +387,7 @@ TEST_F(PlayerFormTest, AProfilesTwipsLandOnTheClientAreaOrTheScreen) {
 // gives the same rectangle and player places in both modes, with the main
 // window at (0, 0) and at (100, 50) twips.
 TEST_F(PlayerFormTest, AProfilesPlayersAndMainWindowReadBackAsApplied) {
-    QtProfileMainWindowHooks hooks;
+    QtProfileMainWindowServices hooks;
     hooks.frameExtent = [] { return QSize(16, 39); };
     QtProfileMainWindow part(main, hooks);
     AppModProfileTarget target(app, part);

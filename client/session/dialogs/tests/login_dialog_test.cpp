@@ -112,14 +112,25 @@ TEST(LoginDialogState, AutoLoginWithoutUserDoesNothingAndIsForgotten) {
 
 // --- the widget -------------------------------------------------------------------------------
 
+// Counts what the dialog asks of the program.
+class RecordingLoginServices final : public LoginDialogServices {
+public:
+    RecordingLoginServices(std::vector<LoginRequestValues>& confirmed, int& closeRequests)
+        : confirmed_(confirmed), closeRequests_(closeRequests) {}
+    void LoginConfirmed(const LoginRequestValues& values) override { confirmed_.push_back(values); }
+    void CloseRequested() override { ++closeRequests_; }
+
+private:
+    std::vector<LoginRequestValues>& confirmed_;
+    int& closeRequests_;
+};
+
 class LoginDialogWidgetTest : public ::testing::Test {
 protected:
     FakeEventPump pump;
     std::vector<LoginRequestValues> confirmed;
     int closeRequests = 0;
-    LoginDialog dialog{{[this](const LoginRequestValues& v) { confirmed.push_back(v); },
-                        [this] { ++closeRequests; }},
-                       &pump};
+    LoginDialog dialog{std::make_unique<RecordingLoginServices>(confirmed, closeRequests), &pump};
     std::optional<AutoLogin> noAutoLogin;
 
     void pressKey(int key) {

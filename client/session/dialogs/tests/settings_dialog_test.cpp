@@ -16,6 +16,7 @@
 
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/session/adapters/app_mod_settings_dialog.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "platform/tests/support/qt_application.h"
@@ -100,11 +101,11 @@ TEST_F(SettingsDialogTest, OkAppliesAndHidesCancelAppliesNothing) {
     SettingsDialog& d = opened(2);
     EXPECT_TRUE(d.playbackFrame()->isVisibleTo(&d));
     EXPECT_FALSE(d.printoutFrame()->isVisibleTo(&d));
-    EXPECT_EQ(d.text(3)->text(), "10");
-    d.text(3)->setText("65");
-    d.text(1)->setText("150");
-    d.text(5)->setText("FFFFFF");
-    d.combo(5)->setCurrentIndex(0);
+    EXPECT_EQ(d.playbackJumpBox()->text(), "10");
+    d.playbackJumpBox()->setText("65");
+    d.pixelNoiseBox()->setText("150");
+    d.fontColourBox()->setText("FFFFFF");
+    d.textColumnsList()->setCurrentIndex(0);
     d.OkClick();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(app->Settings.PlaybackJump, 65);
@@ -115,21 +116,21 @@ TEST_F(SettingsDialogTest, OkAppliesAndHidesCancelAppliesNothing) {
 
     SettingsDialog& again = opened(3);
     EXPECT_TRUE(again.printoutFrame()->isVisibleTo(&again));
-    again.text(6)->setText("40");
-    again.text(3)->setText("7");
+    again.fontSizeBox()->setText("40");
+    again.playbackJumpBox()->setText("7");
     again.CancelClick();
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(app->Settings.PrintoutFontSize, 8.0f);
     EXPECT_EQ(app->Settings.PlaybackJump, 65);
     SettingsDialog& third = opened(1);
-    EXPECT_EQ(third.text(6)->text(), "8");
-    EXPECT_EQ(third.text(3)->text(), "65");
-    EXPECT_EQ(third.text(1)->text(), "5");
+    EXPECT_EQ(third.fontSizeBox()->text(), "8");
+    EXPECT_EQ(third.playbackJumpBox()->text(), "65");
+    EXPECT_EQ(third.pixelNoiseBox()->text(), "5");
 }
 
 TEST_F(SettingsDialogTest, SaveAsDefaultsWritesTheSettingsInTheSaveOrder) {
     SettingsDialog& d = opened();
-    d.text(3)->setText("65");
+    d.playbackJumpBox()->setText("65");
     d.SaveDefaultsClick();
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(messages.empty());
@@ -153,68 +154,68 @@ TEST_F(SettingsDialogTest, SaveAsDefaultsWritesTheSettingsInTheSaveOrder) {
 
 TEST_F(SettingsDialogTest, LoadDefaultsBringsTheSavedValuesBackAndKeepsTheLanguage) {
     SettingsDialog& d = opened();
-    d.text(3)->setText("20");
+    d.playbackJumpBox()->setText("20");
     d.SaveDefaultsClick();
     app->settingsStore().setValue("Language", "2");
-    d.text(3)->setText("30");
-    d.combo(7)->setCurrentIndex(2);
+    d.playbackJumpBox()->setText("30");
+    d.languageList()->setCurrentIndex(2);
     d.OkClick();
     ASSERT_EQ(app->Settings.LanguageCode, 3);
     SettingsDialog& again = opened();
     again.LoadDefaultsClick();
     EXPECT_EQ(app->Settings.PlaybackJump, 20);
-    EXPECT_EQ(again.text(3)->text(), "20");
+    EXPECT_EQ(again.playbackJumpBox()->text(), "20");
     EXPECT_EQ(app->Settings.LanguageCode, 3);
-    EXPECT_EQ(again.combo(7)->currentIndex(), 2);
+    EXPECT_EQ(again.languageList()->currentIndex(), 2);
 }
 
 TEST_F(SettingsDialogTest, EstonianAndOkSwitchesTheCaptionsAtOnceKeepingTheSelections) {
     SettingsDialog& d = opened(2);
     const QString english = d.windowTitle();
-    d.combo(1)->setCurrentIndex(1);
-    d.combo(7)->setCurrentIndex(1);
+    d.detectorTypeList()->setCurrentIndex(1);
+    d.languageList()->setCurrentIndex(1);
     d.OkClick();
     EXPECT_EQ(app->Settings.LanguageCode, 2);
     EXPECT_EQ(app->Settings.PlaybackMDType, 1);
     EXPECT_NE(d.windowTitle(), english);
     EXPECT_EQ(d.windowTitle(), text(22));
-    EXPECT_EQ(d.combo(1)->currentIndex(), 1);
-    EXPECT_EQ(d.combo(1)->itemText(1), text(124));
-    EXPECT_EQ(d.combo(7)->currentIndex(), 1);
+    EXPECT_EQ(d.detectorTypeList()->currentIndex(), 1);
+    EXPECT_EQ(d.detectorTypeList()->itemText(1), text(124));
+    EXPECT_EQ(d.languageList()->currentIndex(), 1);
     EXPECT_EQ(d.okButton()->text(), text(1));
     EXPECT_NE(std::find(main.calls.begin(), main.calls.end(), "language"), main.calls.end());
 }
 
 TEST_F(SettingsDialogTest, KeysEscAndEnterAreCancelAndOkOthersGoToTheHotKeys) {
     SettingsDialog& d = opened();
-    d.text(3)->setText("33");
-    key(d.text(3), Qt::Key_Escape);
+    d.playbackJumpBox()->setText("33");
+    key(d.playbackJumpBox(), Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(app->Settings.PlaybackJump, 10);
     EXPECT_TRUE(main.calls.empty());  // no profile loaded
 
     SettingsDialog& again = opened();
-    again.text(3)->setText("33");
-    key(again.text(3), Qt::Key_Return);
+    again.playbackJumpBox()->setText("33");
+    key(again.playbackJumpBox(), Qt::Key_Return);
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(app->Settings.PlaybackJump, 33);
 
     SettingsDialog& third = opened();
-    key(third.text(2), Qt::Key_F3);
+    key(third.motionTriggerBox(), Qt::Key_F3);
     EXPECT_EQ(main.calls, std::vector<std::string>{"profile:3"});
     main.calls.clear();
-    key(third.combo(2), Qt::Key_Tab, Qt::ControlModifier);
+    key(third.compressionList(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(main.calls, std::vector<std::string>{"focus"});
     // A letter reaches the box as well as the table.
-    third.text(2)->clear();
-    key(third.text(2), Qt::Key_4);
-    EXPECT_EQ(third.text(2)->text(), "4");
+    third.motionTriggerBox()->clear();
+    key(third.motionTriggerBox(), Qt::Key_4);
+    EXPECT_EQ(third.motionTriggerBox()->text(), "4");
 }
 
 TEST_F(SettingsDialogTest, TheCloseBoxUnloadsAndTheNextOpeningLoadsAgain) {
     SettingsDialog& d = opened();
     QPointer<SettingsDialog> first(&d);
-    d.combo(7)->setCurrentIndex(2);  // not applied
+    d.languageList()->setCurrentIndex(2);  // not applied
     QWidget* strip = ToolWindowCaptionStrip(d);
     ASSERT_NE(strip, nullptr);
     auto* close = strip->findChild<QToolButton*>("close");
@@ -224,7 +225,7 @@ TEST_F(SettingsDialogTest, TheCloseBoxUnloadsAndTheNextOpeningLoadsAgain) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     SettingsDialog& reloaded = opened();
-    EXPECT_EQ(reloaded.combo(7)->currentIndex(), 0);
+    EXPECT_EQ(reloaded.languageList()->currentIndex(), 0);
 }
 
 TEST_F(SettingsDialogTest, EmbeddedInSingleWindowModeTopLevelOtherwise) {
@@ -256,7 +257,8 @@ TEST_F(SettingsDialogTest, PlaybackAfterGeneralIsLaidOutAsInAWindowOfItsOwn) {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         std::vector<QRect> places;
         for (QWidget* control :
-             std::initializer_list<QWidget*>{d.combo(1), d.combo(2), d.text(1), d.text(2)}) {
+             std::initializer_list<QWidget*>{d.detectorTypeList(), d.compressionList(),
+                                             d.pixelNoiseBox(), d.motionTriggerBox()}) {
             EXPECT_GE(control->height(), control->minimumSizeHint().height())
                 << (singleWindow ? "inside" : "own window");
             places.push_back(control->geometry());
@@ -282,7 +284,7 @@ protected:
 
 TEST_F(SettingsDialogSaveFailureTest, AFailedSaveIsShownAndChangesNothing) {
     SettingsDialog& d = opened();
-    d.text(3)->setText("65");
+    d.playbackJumpBox()->setText("65");
     d.SaveDefaultsClick();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));

@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         store.LoadProfiles(file);  // none yet: the defaults
         store.AttachApplier(screen);
-        ProfileMenuHooks hooks;
+        ProfileMenuServices hooks;
         hooks.maySave = [this] { return maySave; };
         hooks.logDebug = [this](std::uint8_t level, ByteView text) {
             log.emplace_back(level, ByteString(text));

@@ -1,0 +1,66 @@
+#include "client/session/adapters/app_mod_settings_dialog.h"
+
+#include "client/foundation/ui/tool_window_holder.h"
+#include "client/session/adapters/app_mod_window_services.h"
+#include "client/session/dialogs/settings_dialog.h"
+#include "client/session/state/app_mod.h"
+
+namespace ostrel {
+
+namespace {
+
+class AppModSettingsServices final : public SettingsDialogServices {
+public:
+    AppModSettingsServices(AppMod& app, QWidget* mainWindow,
+                           std::function<void(const std::u16string&)> showMessage)
+        : app_(app),
+          window_(app, mainWindow, ToolWindowKind::SettingsTool),
+          showMessage_(std::move(showMessage)) {}
+
+    const ClientSettings& Settings() const override { return app_.Settings; }
+    void SetSettings(const ClientSettings& settings) override { app_.Settings = settings; }
+    void ReloadAllLanguages(std::int16_t languageCode) override {
+        app_.ReloadAllLanguages(languageCode);
+    }
+    void CaptionSettingsChanged() override { app_.CaptionSettingsChanged = true; }
+    bool SaveSettings() override { return app_.SaveSettings(); }
+    void LoadSettings() override { app_.LoadSettings(); }
+    void ShowMessage(const std::u16string& text) override {
+        if (showMessage_) showMessage_(text);
+    }
+    void Unload() override { app_.UnloadTool(ToolWindowKind::SettingsTool); }
+    bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
+    void MainWindowToFront() override { window_.MainWindowToFront(); }
+    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
+
+private:
+    AppMod& app_;
+    AppModWindowServices window_;
+    std::function<void(const std::u16string&)> showMessage_;
+};
+
+class SettingsToolHolder final : public ToolWindowHolder<SettingsToolWindow, SettingsDialog> {
+public:
+    SettingsToolHolder(AppMod& app, QWidget* mainWindow,
+                       std::function<void(const std::u16string&)> showMessage)
+        : ToolWindowHolder(app, mainWindow,
+                           new SettingsDialog(std::make_unique<AppModSettingsServices>(
+                                                  app, mainWindow, std::move(showMessage)),
+                                              mainWindow)) {}
+    void Switch(std::uint8_t tab) override {
+        if (SettingsDialog* dialog = widget()) dialog->Switch(tab);
+    }
+
+protected:
+    // The dialog places itself, on the tab it shows.
+    void show() override { widget()->Switch(widget()->state().tab); }
+};
+
+}  // namespace
+
+std::unique_ptr<SettingsToolWindow> MakeSettingsToolWindow(
+    AppMod& app, QWidget* mainWindow, std::function<void(const std::u16string&)> showMessage) {
+    return std::make_unique<SettingsToolHolder>(app, mainWindow, std::move(showMessage));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,20 @@
+#include "client/session/adapters/app_mod_window_services.h"
+
+#include "client/session/commands/key_codes.h"
+#include "client/session/state/app_mod.h"
+
+namespace ostrel {
+
+bool AppModWindowServices::SingleWindowMode() const { return app_.SingleWindowMode(); }
+
+void AppModWindowServices::MainWindowToFront() {
+    if (mainWindow_ == nullptr) return;
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+void AppModWindowServices::HandleKey(int qtKey, int qtModifiers) {
+    app_.HandleWindowKey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)), StageAfter(kind_));
+}
+
+}  // namespace ostrel
