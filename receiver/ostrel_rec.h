@@ -167,10 +167,7 @@ private:
     void ConnectToSource();
     void AutoDisconnectCheck();
     void SendSessionRequest();
-    void SendLoginRequest();
     void SendDataRequest();
-    void ProcessSessionResponse(const qmp::SessionResponse& answer);
-    void ProcessLoginResponse(const qmp::LoginResponse& answer);
     void brokenStream(const char* why);
     void armTimer(std::chrono::milliseconds interval);
     void disableTimer();
@@ -188,6 +185,10 @@ private:
     void sessionBrokenStream(QmpBrokenStream why) override;
     void sessionPassEnded() override;
     void sessionWrongState(const ByteString& line) override;
+    void sessionLog(std::uint8_t level, ByteView text) override;
+    std::optional<QmpCredentials> sessionLoggingIn() override;
+    void sessionLoggedIn(const qmp::LoginResponse& answer) override;
+    void sessionLoginFailed(QmpLoginFailure why) override;
 
     // data handling (receiver_data.cpp)
     void ProcessDataResponse(const qmp::DataResponse& answer);

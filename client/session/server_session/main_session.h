@@ -114,10 +114,6 @@ private:
     void ConnectToServer();
     void ScheduleLogoff();
     void SendSessionRequest();
-    void SendLoginRequest();
-    void ProcessSessionResponse(const qmp::SessionResponse& answer);
-    void ProcessLoginResponse(const qmp::LoginResponse& answer);
-    void RejectLogin();
     void Log(std::uint8_t level, ByteView text);
     void LogTimeout();
     void Pump();
@@ -134,6 +130,11 @@ private:
     void sessionParseResult(QmPParseResult result) override;
     void sessionBrokenStream(QmpBrokenStream why) override;
     void sessionWrongState(const ByteString& line) override;
+    void sessionLog(std::uint8_t level, ByteView text) override;
+    std::optional<QmpCredentials> sessionLoggingIn() override;
+    void sessionLoginAnswered() override;
+    void sessionLoggedIn(const qmp::LoginResponse& answer) override;
+    void sessionLoginFailed(QmpLoginFailure why) override;
 
     // stream list and archive (main_session_streams.cpp)
     void SendStreamNGNInfoRequest();
