@@ -73,9 +73,10 @@ struct OstrelRecEvents {
 // the poll, so that it is drawn at its new size at once. A result for a
 // control since closed or given another source is discarded.
 //
-// The connection itself (receive buffer, frame cutting, sending, handshake
-// steps) runs on the shared session road, QmpSession; the control keeps its
-// states, texts and time-out actions.
+// The connection itself (receive buffer, frame cutting, sending, the
+// session request, session answer and login) runs on the shared session
+// road, QmpSession; the control keeps its states, texts, time-out actions and
+// what a failed login raises.
 class OstrelRec final : private QmpSessionOwner {
 public:
     // With the real socket, timer, clock and event pump.

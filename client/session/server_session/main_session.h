@@ -12,9 +12,10 @@
 // A failed step logs off back to 200 with a message for the login dialog.
 // Every "let pending window messages run" goes through the event pump, so
 // socket events, timer ticks and user commands can run inside those steps.
-// The connection (receive buffer, frame cutting, sending, handshake steps)
-// runs on the shared session road, QmpSession; the session keeps its states,
-// log lines and time-out actions.
+// The connection (receive buffer, frame cutting, sending, the session
+// request, session answer and login) runs on the shared session road,
+// QmpSession; the session keeps its states, log lines, time-out actions and
+// what an accepted or failed login does.
 
 #include <chrono>
 #include <cstdint>
