@@ -73,9 +73,10 @@ struct OstrelRecEvents {
 // the poll, so that it is drawn at its new size at once. A result for a
 // control since closed or given another source is discarded.
 //
-// The connection itself (receive buffer, frame cutting, sending, handshake
-// steps) runs on the shared session road, QmpSession; the control keeps its
-// states, texts and time-out actions.
+// The connection itself (receive buffer, frame cutting, sending, the
+// session request, session answer and login) runs on the shared session
+// road, QmpSession; the control keeps its states, texts, time-out actions and
+// what a failed login raises.
 class OstrelRec final : private QmpSessionOwner {
 public:
     // With the real socket, timer, clock and event pump.
@@ -167,10 +168,7 @@ private:
     void ConnectToSource();
     void AutoDisconnectCheck();
     void SendSessionRequest();
-    void SendLoginRequest();
     void SendDataRequest();
-    void ProcessSessionResponse(const qmp::SessionResponse& answer);
-    void ProcessLoginResponse(const qmp::LoginResponse& answer);
     void brokenStream(const char* why);
     void armTimer(std::chrono::milliseconds interval);
     void disableTimer();
@@ -188,6 +186,10 @@ private:
     void sessionBrokenStream(QmpBrokenStream why) override;
     void sessionPassEnded() override;
     void sessionWrongState(const ByteString& line) override;
+    void sessionLog(std::uint8_t level, ByteView text) override;
+    std::optional<QmpCredentials> sessionLoggingIn() override;
+    void sessionLoggedIn(const qmp::LoginResponse& answer) override;
+    void sessionLoginFailed(QmpLoginFailure why) override;
 
     // data handling (receiver_data.cpp)
     void ProcessDataResponse(const qmp::DataResponse& answer);

@@ -32,14 +32,8 @@ void OstrelRec::sessionDataArriving() {
 
 void OstrelRec::sessionMessage(const QmPFieldMap& fields, std::optional<qmp::MessageCode> code) {
     reRequestPending_ = 0;
-    if (!code) return;
+    if (!code || road_.TakeHandshakeAnswer(fields, *code)) return;
     switch (*code) {
-        case qmp::MessageCode::SessionResponse:
-            ProcessSessionResponse(qmp::parseMessage<qmp::SessionResponse>(fields));
-            break;
-        case qmp::MessageCode::LoginResponse:
-            ProcessLoginResponse(qmp::parseMessage<qmp::LoginResponse>(fields));
-            break;
         case qmp::MessageCode::DataResponse:
             dropPendingPicture();
             ProcessDataResponse(qmp::parseMessage<qmp::DataResponse>(fields));

@@ -90,11 +90,6 @@ void OstrelRec::SendSessionRequest() {
     road_.SendSessionRequest();
 }
 
-void OstrelRec::SendLoginRequest() {
-    SetState(ReceiverState::LoginRequested);
-    road_.SendLoginRequest(userName_, pwHash_);
-}
-
 void OstrelRec::SendDataRequest() {
     debug(3, "Sending data request.");
     SetState(ReceiverState::DataRequested);
@@ -110,35 +105,27 @@ void OstrelRec::sessionWrongState(const ByteString& line) {
     error(ReceiverErrorCode::WrongState, line);
 }
 
-void OstrelRec::ProcessSessionResponse(const qmp::SessionResponse& answer) {
-    if (road_.wrongState("ProcessSessionResponse", state_ == ReceiverState::SessionRequested))
-        return;
-    debug(3, "SessionResponse received.");
-    if (!road_.TakeSessionResponse(answer)) {
-        debug(10, "Invalid SessionID received.");
-        error(ReceiverErrorCode::InvalidAnswer, "Invalid SessionID received.");
-        return;
-    }
-    SendLoginRequest();
+// --- the handshake's answers, taken by the road ---
+
+void OstrelRec::sessionLog(std::uint8_t level, ByteView text) { debug(level, ByteString(text)); }
+
+std::optional<QmpCredentials> OstrelRec::sessionLoggingIn() {
+    SetState(ReceiverState::LoginRequested);
+    return QmpCredentials{userName_, pwHash_};
 }
 
-void OstrelRec::ProcessLoginResponse(const qmp::LoginResponse& answer) {
-    if (road_.wrongState("ProcessLoginResponse", state_ == ReceiverState::LoginRequested)) return;
-    debug(3, "LoginResponse received.");
-    const QmpLoginAnswer status = QmpSession::loginAnswer(answer);
-    if (status == QmpLoginAnswer::Invalid) {
-        debug(10, "Invalid LoginResponse received.");
-        error(ReceiverErrorCode::InvalidAnswer, "Invalid LoginResponse received.");
-        return;
-    }
-    if (status == QmpLoginAnswer::Rejected) {
-        // The login's own time-out then pauses and tries again.
-        debug(10, "Login rejected.");
+void OstrelRec::sessionLoggedIn(const qmp::LoginResponse&) {
+    debug(4, "Login accepted.");
+    SendDataRequest();
+}
+
+void OstrelRec::sessionLoginFailed(QmpLoginFailure why) {
+    // The handshake's own time-out then pauses and tries again.
+    if (why == QmpLoginFailure::Rejected) {
         error(ReceiverErrorCode::LoginRejected, "Invalid login.");
         return;
     }
-    debug(4, "Login accepted.");
-    SendDataRequest();
+    error(ReceiverErrorCode::InvalidAnswer, loginFailureText(why));
 }
 
 bool OstrelRec::keepAliveExpired() const {

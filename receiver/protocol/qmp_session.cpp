@@ -33,6 +33,18 @@ const char* brokenStreamText(QmpBrokenStream why) {
     return "";
 }
 
+const char* loginFailureText(QmpLoginFailure why) {
+    switch (why) {
+        case QmpLoginFailure::InvalidSessionId:
+            return "Invalid SessionID received.";
+        case QmpLoginFailure::InvalidAnswer:
+            return "Invalid LoginResponse received.";
+        case QmpLoginFailure::Rejected:
+            return "Login rejected.";
+    }
+    return "";
+}
+
 QmpSession::QmpSession(SessionPlatform platform, QmpSessionOwner& owner, QmpSessionPolicy policy)
     : platform_(std::move(platform)),
       owner_(owner),
@@ -93,8 +105,64 @@ bool QmpSession::SendData(ByteView frame, std::chrono::milliseconds timeout) {
     return true;
 }
 
+// --- the handshake -------------------------------------------------------------------
+
 bool QmpSession::SendSessionRequest(std::chrono::milliseconds timeout) {
+    handshakeTimeout_ = timeout;
     return Send(qmp::SessionRequest{}, timeout);
+}
+
+bool QmpSession::TakeHandshakeAnswer(const QmPFieldMap& fields, qmp::MessageCode code) {
+    switch (code) {
+        case qmp::MessageCode::SessionResponse:
+            takeSessionAnswer(qmp::parseMessage<qmp::SessionResponse>(fields));
+            return true;
+        case qmp::MessageCode::LoginResponse:
+            takeLoginAnswer(qmp::parseMessage<qmp::LoginResponse>(fields));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void QmpSession::takeSessionAnswer(const qmp::SessionResponse& answer) {
+    const bool stateOk = owner_.ownerStateNumber() == policy_.sessionRequestedState;
+    if (wrongState("ProcessSessionResponse", stateOk)) return;
+    const auto alive = alive_;
+    owner_.sessionLog(3, "SessionResponse received.");
+    if (!*alive) return;
+    if (!TakeSessionResponse(answer)) {
+        // The request's time-out, still running, ends the attempt.
+        owner_.sessionLog(10, loginFailureText(QmpLoginFailure::InvalidSessionId));
+        if (*alive) owner_.sessionLoginFailed(QmpLoginFailure::InvalidSessionId);
+        return;
+    }
+    const std::optional<QmpCredentials> login = owner_.sessionLoggingIn();
+    if (!*alive || !login) return;
+    SendLoginRequest(login->userName, login->passwordHash, handshakeTimeout_);
+}
+
+void QmpSession::takeLoginAnswer(const qmp::LoginResponse& answer) {
+    const bool stateOk = owner_.ownerStateNumber() == policy_.loginRequestedState;
+    if (wrongState("ProcessLoginResponse", stateOk)) return;
+    const auto alive = alive_;
+    owner_.sessionLoginAnswered();
+    if (!*alive) return;
+    owner_.sessionLog(3, "LoginResponse received.");
+    if (!*alive) return;
+    QmpLoginFailure why = QmpLoginFailure::Rejected;
+    switch (loginAnswer(answer)) {
+        case QmpLoginAnswer::Accepted:
+            owner_.sessionLoggedIn(answer);
+            return;
+        case QmpLoginAnswer::Invalid:
+            why = QmpLoginFailure::InvalidAnswer;
+            break;
+        case QmpLoginAnswer::Rejected:
+            break;
+    }
+    owner_.sessionLog(10, loginFailureText(why));
+    if (*alive) owner_.sessionLoginFailed(why);
 }
 
 bool QmpSession::TakeSessionResponse(const qmp::SessionResponse& answer) {

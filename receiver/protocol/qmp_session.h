@@ -1,8 +1,9 @@
 #pragma once
 
 // QmpSession: the one road every session owner drives its server connection
-// along (the main window's session, the receiver control, and the sessions
-// still to come). It owns what each of them would otherwise write again:
+// along (the main window's session, the receiver control, the player windows
+// and the text-count wizard). It owns what each of them would otherwise write
+// again:
 //
 //   - the socket and the one time-out timer, through SessionPlatform;
 //   - the receive buffer with its cap (10 MB unless the policy says less);
@@ -14,23 +15,31 @@
 //     pass pumps events stay on the socket and are taken by that pass when
 //     the handler returns, so the field views a handler holds never move;
 //   - finding each frame's code in the catalogue and handing the frame on;
-//   - SendData with a time-out, and the handshake steps (SessionRequest,
-//     LoginRequest with LoginDigest, the LoginResponse status) through the
-//     typed builders and parsers of messages.h.
+//   - SendData with a time-out;
+//   - the handshake: the owner sends the SessionRequest once connected; the
+//     road takes the SessionResponse, sends the LoginRequest with LoginDigest,
+//     reads the LoginResponse and tells the owner sessionLoggedIn or
+//     sessionLoginFailed(reason), with the handshake's log lines and its
+//     wrong-state checks.
 //
 // What differs between owners stays with them, behind QmpSessionOwner: their
-// state numbers, log texts and levels, what a time-out, a close, an error or a
-// broken stream does, and what each message means.
+// state numbers, the log lines of their own, what a time-out, a close, an
+// error, a broken stream or a failed login does, and what each message means.
 //
 // Use:
 //   class MySession final : private QmpSessionOwner {
 //   public:
 //       explicit MySession(SessionPlatform p) : road_(std::move(p), *this, QmpSessionPolicy{}) {}
 //   private:
-//       void sessionConnected() override { road_.SendSessionRequest(); }
+//       void sessionConnected() override { state_ = 10; road_.SendSessionRequest(); }
+//       std::optional<QmpCredentials> sessionLoggingIn() override {
+//           state_ = 11;
+//           return QmpCredentials{user_, hash_};
+//       }
+//       void sessionLoggedIn(const qmp::LoginResponse&) override { ...first request... }
 //       void sessionMessage(const QmPFieldMap& f, std::optional<qmp::MessageCode> c) override {
-//           if (c == qmp::MessageCode::SessionResponse)
-//               road_.TakeSessionResponse(qmp::parseMessage<qmp::SessionResponse>(f));
+//           if (!c || road_.TakeHandshakeAnswer(f, *c)) return;
+//           ... the owner's own messages ...
 //       }
 //       ... the other owner calls ...
 //       QmpSession road_;
@@ -86,7 +95,29 @@ struct QmpSessionPolicy {
     QmpReadMode readMode = QmpReadMode::Whole;
     std::int32_t initialBuffer = 1024;
     std::int32_t bufferCap = static_cast<std::int32_t>(kDefaultMaxFrameSize);
+    // The owner's state numbers (ownerStateNumber) while it waits for the
+    // SessionResponse and for the LoginResponse: the only states that take them.
+    int sessionRequestedState = 10;
+    int loginRequestedState = 11;
 };
+
+// What the LoginRequest carries: the user name and the password digest (the
+// password itself never travels).
+struct QmpCredentials {
+    ByteString userName;
+    PWHash passwordHash;
+};
+
+// Why a handshake did not log in.
+enum class QmpLoginFailure : std::uint8_t {
+    InvalidSessionId,  // a SessionResponse with an empty session id
+    InvalidAnswer,     // a LoginResponse whose status is absent or not one byte long
+    Rejected,          // a LoginResponse whose status is not 1
+};
+
+// "Invalid SessionID received.", "Invalid LoginResponse received.", "Login rejected.":
+// the line the road logs (level 10) before it tells the owner.
+const char* loginFailureText(QmpLoginFailure why);
 
 // What the owner of a session decides. All calls come synchronously from
 // inside socket events, the timer tick or a receive pass.
@@ -129,6 +160,23 @@ public:
     // "<handler> at wrong State=<n>": a message that came in a state that
     // does not take it (see QmpSession::wrongState).
     virtual void sessionWrongState(const ByteString& line) = 0;
+
+    // --- the handshake (QmpSession::TakeHandshakeAnswer) ---
+    // The handshake's own log lines ("SessionResponse received.", "LoginResponse
+    // received." at level 3, the loginFailureText lines at level 10), for the
+    // owner's log with its own prefix.
+    virtual void sessionLog(std::uint8_t level, ByteView text) = 0;
+    // A valid session id came: the owner enters its login state (logging what
+    // it logs there) and gives what the LoginRequest carries; nothing, and no
+    // request goes out.
+    virtual std::optional<QmpCredentials> sessionLoggingIn() = 0;
+    // A LoginResponse came in the login state, before it is read or logged.
+    virtual void sessionLoginAnswered() {}
+    // The server accepted the login; `answer` holds its other fields (the rights).
+    virtual void sessionLoggedIn(const qmp::LoginResponse& answer) = 0;
+    // The handshake stopped short, its line already logged; nothing more is
+    // sent and the timer runs on as the last request armed it.
+    virtual void sessionLoginFailed(QmpLoginFailure why) = 0;
 
 protected:
     ~QmpSessionOwner() = default;
@@ -181,12 +229,22 @@ public:
     }
 
     // --- the handshake ---
-    // SessionRequest with the handshake time-out.
+    // SessionRequest, once the owner has entered its session-requested
+    // state; `timeout` serves the LoginRequest too.
     bool SendSessionRequest(std::chrono::milliseconds timeout = qmp::kHandshakeTimeout);
+    // The handshake's answers, from the owner's sessionMessage: false when the
+    // frame is neither a SessionResponse nor a LoginResponse. Each is taken
+    // only in its state (else the wrong-state line, and it is dropped). A
+    // valid session id is kept and answered with the LoginRequest
+    // (sessionLoggingIn); the LoginResponse ends in sessionLoggedIn or
+    // sessionLoginFailed.
+    bool TakeHandshakeAnswer(const QmPFieldMap& fields, qmp::MessageCode code);
+    const ByteString& sessionId() const { return sessionId_; }
+
+    // The handshake's steps, as TakeHandshakeAnswer runs them.
     // Keeps the session id of an answer; false (nothing kept) when it is empty.
     bool TakeSessionResponse(const qmp::SessionResponse& answer);
-    const ByteString& sessionId() const { return sessionId_; }
-    // LoginRequest for the kept session id, with the handshake time-out.
+    // LoginRequest for the kept session id.
     bool SendLoginRequest(ByteView userName, const PWHash& passwordHash,
                           std::chrono::milliseconds timeout = qmp::kHandshakeTimeout);
     static QmpLoginAnswer loginAnswer(const qmp::LoginResponse& answer);
@@ -206,6 +264,8 @@ public:
     std::int64_t bufferStorage() const { return buffer_.getBufferSize(); }
 
 private:
+    void takeSessionAnswer(const qmp::SessionResponse& answer);
+    void takeLoginAnswer(const qmp::LoginResponse& answer);
     void onDataArrival();
     // False when the pass stopped at a broken stream or the owner went away.
     bool processBuffer();
@@ -226,6 +286,7 @@ private:
     std::int64_t largestFrameBefore_ = 0;
     int framesCounted_ = 0;
     ByteString sessionId_;
+    std::chrono::milliseconds handshakeTimeout_ = qmp::kHandshakeTimeout;
     // 1 while a receive pass runs; 3 once bytes arrived meanwhile.
     std::uint8_t busy_ = 0;
     // False once the road is destroyed: lets a pass whose owner went away out.

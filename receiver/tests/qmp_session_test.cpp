@@ -34,8 +34,14 @@ public:
     std::vector<ByteString> payloads;
     // Runs inside sessionMessage, after the call is recorded.
     std::function<void()> duringMessage;
+    std::function<void(const QmPFieldMap&)> duringFields;
+    // Whether sessionMessage hands the handshake's answers to the road first.
+    bool takesHandshake = false;
     int depth = 0;
     int deepest = 0;
+    // What sessionLoggingIn gives (none: no LoginRequest), and the state it enters.
+    std::optional<QmpCredentials> credentials;
+    int loginState = 311;
 
     int ownerStateNumber() const override { return state; }
     void sessionConnected() override { calls.push_back("connected"); }
@@ -48,8 +54,10 @@ public:
         calls.push_back("refused " + std::to_string(socketStateNumber(s)));
     }
     void sessionMessage(const QmPFieldMap& fields, std::optional<MessageCode> code) override {
+        if (takesHandshake && code && road.TakeHandshakeAnswer(fields, *code)) return;
         calls.push_back("message " + (code ? std::to_string(static_cast<int>(*code)) : "none"));
         payloads.emplace_back(fields.bytes(2));
+        if (duringFields) duringFields(fields);
         ++depth;
         deepest = std::max(deepest, depth);
         if (duringMessage) duringMessage();
@@ -63,6 +71,22 @@ public:
     }
     void sessionPassEnded() override { calls.push_back("pass"); }
     void sessionWrongState(const ByteString& line) override { calls.push_back(std::string(line)); }
+    void sessionLog(std::uint8_t level, ByteView text) override {
+        calls.push_back("log " + std::to_string(level) + " " + std::string(text));
+    }
+    std::optional<QmpCredentials> sessionLoggingIn() override {
+        calls.push_back("logging in");
+        if (!credentials) return std::nullopt;
+        state = loginState;
+        return credentials;
+    }
+    void sessionLoginAnswered() override { calls.push_back("answered"); }
+    void sessionLoggedIn(const qmp::LoginResponse& answer) override {
+        calls.push_back("logged in " + std::to_string(answer.userRights));
+    }
+    void sessionLoginFailed(QmpLoginFailure why) override {
+        calls.push_back(std::string("failed ") + loginFailureText(why));
+    }
 
     // The calls without the pass ends and the incomplete results, which
     // depend on how the bytes were cut.
@@ -324,6 +348,201 @@ TEST_P(QmpSessionRoad, HandshakeStepsUseTheTypedMessages) {
     const ByteString digest = LoginDigest("S-9", hash);
     EXPECT_EQ(fp.socket->takeSent(), qmp::buildMessage(qmp::LoginRequest{"alice", digest}));
     EXPECT_TRUE(fp.timer->armedWith(qmp::kHandshakeTimeout));
+}
+
+// --- the contract the owners rely on, on the road itself -------------------------------
+
+// Frames go out with their fields in the order added and the ',' check byte;
+// an id added twice is refused. Read back through the road, an empty field is
+// there and empty, an absent one absent.
+TEST_P(QmpSessionRoad, SentFramesKeepTheFieldOrderAndReadBackThroughTheRoad) {
+    fp.socket->setState(SocketState::Connected);
+    QmPFrameWriter w;
+    EXPECT_TRUE(w.addField(1, "0012"));
+    EXPECT_TRUE(w.addField(2, "user"));
+    EXPECT_TRUE(w.addField(3, ""));
+    EXPECT_FALSE(w.addField(2, "again"));
+    ASSERT_TRUE(road().SendData(w.frame(), 0ms));
+    const ByteString frame = fp.socket->takeSent();
+    EXPECT_EQ(frame.back(), ',');
+    EXPECT_EQ(frame.size(), 6u + 10 + 10 + 6);
+
+    std::vector<QmPFieldId> order;
+    bool emptyThere = false;
+    bool absentThere = true;
+    owner->duringFields = [&](const QmPFieldMap& fields) {
+        for (const QmPField& f : fields) order.push_back(f.id);
+        emptyThere = fields.contains(3) && fields.bytes(3).empty();
+        absentThere = fields.contains(4);
+    };
+    deliver(frame);
+    EXPECT_EQ(owner->messages(), (std::vector<std::string>{"message 12"}));
+    EXPECT_EQ(owner->payloads, (std::vector<ByteString>{"user"}));
+    EXPECT_EQ(order, (std::vector<QmPFieldId>{1, 2, 3}));
+    EXPECT_TRUE(emptyThere);
+    EXPECT_FALSE(absentThere);
+}
+
+// Result 0 hands a frame on and keeps the bytes behind it; result 3 keeps the
+// incomplete frame whole until its rest arrives. (A dropped frame and a
+// broken stream: ADroppedFrameIsSkippedAndThePassGoesOn, QmpSessionBroken.)
+TEST_P(QmpSessionRoad, AnIncompleteFrameWaitsWholeForItsRest) {
+    const ByteString request = qmp::buildMessage(qmp::SessionRequest{});
+    deliver(request + request + request.substr(0, 7));
+    EXPECT_EQ(owner->calls,
+              (std::vector<std::string>{"message 10", "message 10", "parse 3", "pass"}));
+    EXPECT_EQ(road().bufferedBytes(), 7u);
+    deliver(ByteView(request).substr(7));
+    EXPECT_EQ(owner->messages(),
+              (std::vector<std::string>{"message 10", "message 10", "message 10"}));
+    EXPECT_TRUE(road().bufferEmpty());
+}
+
+// A whole frame nested as a field's value (the entries of a TrackInfo) parses
+// with the same frame code as the frames the road cuts.
+TEST_P(QmpSessionRoad, AFrameNestedInAFieldParsesWithTheSameFrameCode) {
+    QmPFrameWriter inner;
+    inner.addField(1, "\x01");
+    inner.addField(4, "Track name");
+    QmPFrameWriter outer;
+    outer.addField(1, qmp::messageCodeDigits(MessageCode::TrackInfo));
+    outer.addField(200, inner.frame());
+    ByteString nested;
+    owner->duringFields = [&](const QmPFieldMap& fields) {
+        QmPFieldMap entry;
+        const ByteView value = fields.bytes(200);
+        if (parseQmPFrame(value, entry).result == QmPParseResult::QmPParseOk)
+            nested = ByteString(entry.bytes(4));
+    };
+    deliver(outer.frame());
+    EXPECT_EQ(owner->messages(), (std::vector<std::string>{"message 6"}));
+    EXPECT_EQ(nested, "Track name");
+}
+
+// --- the handshake run by the road --------------------------------------------------------
+
+class QmpSessionHandshake : public ::testing::Test {
+protected:
+    FakeSessionPlatform fp;
+    RecordingOwner owner{fp, QmpSessionPolicy{QmpReadMode::Whole, 1024, 100000, 310, 311}};
+    const PWHash hash = PWHash::fromPassword("secret");
+
+    QmpSessionHandshake() {
+        owner.takesHandshake = true;
+        owner.credentials = QmpCredentials{"alice", hash};
+        fp.socket->setState(SocketState::Connected);
+    }
+    // SessionRequest sent in state 310, with the session's own time-out.
+    void requested() {
+        owner.state = 310;
+        ASSERT_TRUE(owner.road.SendSessionRequest(3s));
+        ASSERT_EQ(fp.socket->takeSent(), qmp::buildMessage(qmp::SessionRequest{}));
+        ASSERT_TRUE(fp.timer->armedWith(3s));
+    }
+    void loginRequested() {
+        requested();
+        fp.socket->deliver(sessionResponse("S-9"));
+        owner.calls.clear();
+        fp.socket->takeSent();
+        ASSERT_EQ(owner.state, 311);
+    }
+    std::vector<std::string> handshakeCalls() const {
+        std::vector<std::string> out;
+        for (const std::string& c : owner.calls)
+            if (c != "pass") out.push_back(c);
+        return out;
+    }
+};
+
+TEST_F(QmpSessionHandshake, SessionResponseLoginRequestAndAcceptedLogin) {
+    requested();
+    fp.socket->deliver(sessionResponse("S-9"));
+    EXPECT_EQ(handshakeCalls(),
+              (std::vector<std::string>{"log 3 SessionResponse received.", "logging in"}));
+    EXPECT_EQ(owner.road.sessionId(), "S-9");
+    EXPECT_EQ(fp.socket->takeSent(),
+              qmp::buildMessage(qmp::LoginRequest{"alice", LoginDigest("S-9", hash)}));
+    EXPECT_TRUE(fp.timer->armedWith(3s));  // the session request's time-out
+
+    owner.calls.clear();
+    fp.socket->deliver(qmp::buildMessage(qmp::LoginResponse{1, 33}));
+    EXPECT_EQ(handshakeCalls(), (std::vector<std::string>{
+                                    "answered", "log 3 LoginResponse received.", "logged in 33"}));
+    EXPECT_TRUE(fp.socket->sent.empty());
+}
+
+TEST_F(QmpSessionHandshake, AnEmptySessionIdFailsWithoutALoginRequest) {
+    requested();
+    fp.socket->deliver(sessionResponse(""));
+    EXPECT_EQ(handshakeCalls(), (std::vector<std::string>{"log 3 SessionResponse received.",
+                                                          "log 10 Invalid SessionID received.",
+                                                          "failed Invalid SessionID received."}));
+    EXPECT_TRUE(fp.socket->sent.empty());
+    EXPECT_TRUE(fp.timer->armedWith(3s));  // still running
+    EXPECT_EQ(owner.state, 310);
+}
+
+TEST_F(QmpSessionHandshake, AnOwnerThatGivesNoCredentialsSendsNothing) {
+    owner.credentials.reset();
+    requested();
+    fp.socket->deliver(sessionResponse("S-9"));
+    EXPECT_EQ(handshakeCalls(),
+              (std::vector<std::string>{"log 3 SessionResponse received.", "logging in"}));
+    EXPECT_TRUE(fp.socket->sent.empty());
+}
+
+struct FailedLoginCase {
+    const char* name;
+    friend void PrintTo(const FailedLoginCase& c, std::ostream* os) { *os << c.name; }
+    ByteString status;  // field 4; absent when null
+    bool present;
+    const char* line;
+};
+
+class QmpSessionFailedLogin : public QmpSessionHandshake,
+                              public ::testing::WithParamInterface<FailedLoginCase> {};
+
+TEST_P(QmpSessionFailedLogin, IsLoggedAndToldToTheOwner) {
+    loginRequested();
+    QmPFrameWriter w;
+    w.addField(1, qmp::messageCodeDigits(MessageCode::LoginResponse));
+    if (GetParam().present) w.addField(4, GetParam().status);
+    fp.socket->deliver(w.frame());
+    EXPECT_EQ(handshakeCalls(),
+              (std::vector<std::string>{"answered", "log 3 LoginResponse received.",
+                                        std::string("log 10 ") + GetParam().line,
+                                        std::string("failed ") + GetParam().line}));
+    EXPECT_TRUE(fp.socket->sent.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QmpSessionFailedLogin,
+    ::testing::Values(FailedLoginCase{"Zero", ByteString(1, '\0'), true, "Login rejected."},
+                      FailedLoginCase{"Two", ByteString(1, '\x02'), true, "Login rejected."},
+                      FailedLoginCase{"Absent", "", false, "Invalid LoginResponse received."},
+                      FailedLoginCase{"TwoBytes", ByteString("\x01\x00", 2), true,
+                                      "Invalid LoginResponse received."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QmpSessionHandshake, AnswersInAnotherStateAreDroppedWithTheWrongStateLine) {
+    owner.state = 500;
+    fp.socket->deliver(sessionResponse("S-9") + qmp::buildMessage(qmp::LoginResponse{1, 33}));
+    EXPECT_EQ(handshakeCalls(),
+              (std::vector<std::string>{"ProcessSessionResponse at wrong State=500",
+                                        "ProcessLoginResponse at wrong State=500"}));
+    EXPECT_TRUE(owner.road.sessionId().empty());
+
+    owner.calls.clear();
+    owner.state = 311;  // the login state does not take a session id
+    fp.socket->deliver(sessionResponse("S-9"));
+    EXPECT_EQ(handshakeCalls(),
+              (std::vector<std::string>{"ProcessSessionResponse at wrong State=311"}));
+}
+
+TEST_F(QmpSessionHandshake, OtherFramesGoOnToTheOwner) {
+    owner.state = 311;
+    fp.socket->deliver(dataResponse("picture"));
+    EXPECT_EQ(handshakeCalls(), (std::vector<std::string>{"message 4"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, QmpSessionRoad,

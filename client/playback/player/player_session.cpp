@@ -151,13 +151,6 @@ void Player::SendSessionRequest() {
     road_.SendSessionRequest(timeouts_.handshake);
 }
 
-void Player::SendLoginRequest() {
-    if (closing_) return;
-    Log(3, "Sending LOGIN request...");
-    state_ = PlayerState::PlayerLoginRequested;
-    road_.SendLoginRequest(host_.UserName(), host_.PasswordHash(), timeouts_.handshake);
-}
-
 void Player::SendCreateTracksRequest() {
     if (closing_) return;
     Log(3, "Sending CREATE_TRACKS request...");
@@ -195,45 +188,34 @@ void Player::ReportPlayerError(ByteView reason) {
     host_.ShowMessage(AviExportFailureText(why));
 }
 
-void Player::ProcessSessionResponse(const qmp::SessionResponse& answer) {
-    if (road_.wrongState("ProcessSessionResponse", state_ == PlayerState::PlayerSessionRequested))
-        return;
-    Log(3, "SessionResponse received.");
-    if (!road_.TakeSessionResponse(answer)) {
-        Log(10, "Invalid SessionID received.");
-        return;
-    }
-    SendLoginRequest();
+// The handshake's answers, taken by the road inside sessionMessage (so under
+// its guard).
+std::optional<QmpCredentials> Player::sessionLoggingIn() {
+    if (closing_) return std::nullopt;
+    Log(3, "Sending LOGIN request...");
+    state_ = PlayerState::PlayerLoginRequested;
+    return QmpCredentials{host_.UserName(), host_.PasswordHash()};
 }
 
-void Player::ProcessLoginResponse(const qmp::LoginResponse& answer) {
-    if (road_.wrongState("ProcessLoginResponse", state_ == PlayerState::PlayerLoginRequested))
-        return;
-    Log(3, "LoginResponse received.");
-    switch (QmpSession::loginAnswer(answer)) {
-        case QmpLoginAnswer::Accepted:
-            Log(3, "Login accepted.");
-            SendCreateTracksRequest();
-            return;
-        case QmpLoginAnswer::Rejected:
-            Log(10, "Login rejected.");
-            return;
-        case QmpLoginAnswer::Invalid:
-            Log(10, "Invalid LoginResponse received.");
-            return;
-    }
+void Player::sessionLoggedIn(const qmp::LoginResponse&) {
+    Log(3, "Login accepted.");
+    SendCreateTracksRequest();
 }
+
+void Player::sessionLoginFailed(QmpLoginFailure) {
+    // Only logged: the time-out of the request disconnects, and the player
+    // tries again 5000 ms later.
+}
+
+void Player::sessionLog(std::uint8_t level, ByteView text) { Log(level, text); }
 
 // --- receiving ---------------------------------------------------------------------------
 
 void Player::sessionMessage(const QmPFieldMap& fields, std::optional<qmp::MessageCode> code) {
     if (!code) return;
     Guard guard(host_);
+    if (road_.TakeHandshakeAnswer(fields, *code)) return;
     switch (*code) {
-        case qmp::MessageCode::SessionResponse:
-            return ProcessSessionResponse(qmp::parseMessage<qmp::SessionResponse>(fields));
-        case qmp::MessageCode::LoginResponse:
-            return ProcessLoginResponse(qmp::parseMessage<qmp::LoginResponse>(fields));
         case qmp::MessageCode::TrackInfo:
             return ProcessTrackInfo(fields);
         case qmp::MessageCode::GraphResponse:

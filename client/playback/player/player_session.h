@@ -266,11 +266,8 @@ private:
     void Disconnect();
     bool SendData(ByteView frame, std::chrono::milliseconds timeout);
     void SendSessionRequest();
-    void SendLoginRequest();
     void SendCreateTracksRequest();
     void ReportPlayerError(ByteView reason);
-    void ProcessSessionResponse(const qmp::SessionResponse& answer);
-    void ProcessLoginResponse(const qmp::LoginResponse& answer);
     void ProcessTrackInfo(const QmPFieldMap& fields);
     void OpenTrackMonitor(std::int16_t position);
     void SetControlsEnabled(bool enabled);
@@ -342,6 +339,10 @@ private:
     void sessionBrokenStream(QmpBrokenStream why) override;
     void sessionWrongState(const ByteString& line) override;
     bool sessionPassHeld() const override { return closing_; }
+    void sessionLog(std::uint8_t level, ByteView text) override;
+    std::optional<QmpCredentials> sessionLoggingIn() override;
+    void sessionLoggedIn(const qmp::LoginResponse& answer) override;
+    void sessionLoginFailed(QmpLoginFailure why) override;
 
     PlayerHost& host_;
     PlayerView& view_;

@@ -155,12 +155,8 @@ void TextCountSession::sessionWrongState(const ByteString& line) { Log(10, line)
 
 void TextCountSession::sessionMessage(const QmPFieldMap& fields,
                                       std::optional<qmp::MessageCode> code) {
-    if (!code) return;
+    if (!code || road_.TakeHandshakeAnswer(fields, *code)) return;
     switch (*code) {
-        case qmp::MessageCode::SessionResponse:
-            return ProcessSessionResponse(qmp::parseMessage<qmp::SessionResponse>(fields));
-        case qmp::MessageCode::LoginResponse:
-            return ProcessLoginResponse(qmp::parseMessage<qmp::LoginResponse>(fields));
         case qmp::MessageCode::TrackInfo:
             return ProcessTrackInfo(fields);
         case qmp::MessageCode::ProgressIndicator:
@@ -172,41 +168,32 @@ void TextCountSession::sessionMessage(const QmPFieldMap& fields,
     }
 }
 
-void TextCountSession::ProcessSessionResponse(const qmp::SessionResponse& answer) {
-    if (road_.wrongState("ProcessSessionResponse", state_ == TextCountState::SessionRequested))
-        return;
-    Log(3, "SessionResponse received.");
-    if (!road_.TakeSessionResponse(answer)) {
-        // The request's time-out, still running, ends the count.
-        Log(10, "Invalid SessionID received.");
-        return;
-    }
+// --- the handshake's answers, taken by the road ------------------------------------
+
+std::optional<QmpCredentials> TextCountSession::sessionLoggingIn() {
     state_ = TextCountState::LoginRequested;
     const TextCountLogin login = host_.Login();
-    road_.SendLoginRequest(login.userName, login.passwordHash);
+    return QmpCredentials{login.userName, login.passwordHash};
 }
 
-void TextCountSession::ProcessLoginResponse(const qmp::LoginResponse& answer) {
-    if (road_.wrongState("ProcessLoginResponse", state_ == TextCountState::LoginRequested)) return;
-    Log(3, "LoginResponse received.");
-    switch (QmpSession::loginAnswer(answer)) {
-        case QmpLoginAnswer::Invalid:
-            // The request's time-out, still running, ends the count.
-            Log(10, "Invalid LoginResponse received.");
-            return;
-        case QmpLoginAnswer::Rejected:
-            // Waiting on would leave the bar shown over a count that cannot
-            // happen; the user learns why.
-            Log(10, "Login rejected.");
-            StopCount();
-            host_.HideProgress();
-            host_.ShowMessage(RejectedLoginText());
-            return;
-        case QmpLoginAnswer::Accepted:
-            Log(3, "Login accepted.");
-            SendCreateTracksRequest();
-            return;
-    }
+void TextCountSession::sessionLoggedIn(const qmp::LoginResponse&) {
+    Log(3, "Login accepted.");
+    SendCreateTracksRequest();
+}
+
+void TextCountSession::sessionLoginFailed(QmpLoginFailure why) {
+    // An invalid answer waits for the request's time-out, still running,
+    // which ends the count.
+    if (why != QmpLoginFailure::Rejected) return;
+    // Waiting on would leave the bar shown over a count that cannot happen;
+    // the user learns why.
+    StopCount();
+    host_.HideProgress();
+    host_.ShowMessage(RejectedLoginText());
+}
+
+void TextCountSession::sessionLog(std::uint8_t level, ByteView text) {
+    Log(level, ByteString(text));
 }
 
 void TextCountSession::SendCreateTracksRequest() {

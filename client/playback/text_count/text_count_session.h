@@ -130,6 +130,10 @@ private:
     void sessionParseResult(QmPParseResult result) override;
     void sessionBrokenStream(QmpBrokenStream why) override;
     void sessionWrongState(const ByteString& line) override;
+    void sessionLog(std::uint8_t level, ByteView text) override;
+    std::optional<QmpCredentials> sessionLoggingIn() override;
+    void sessionLoggedIn(const qmp::LoginResponse& answer) override;
+    void sessionLoginFailed(QmpLoginFailure why) override;
 
     void Log(std::uint8_t level, const ByteString& text);
     ByteString StateText() const;
@@ -137,8 +141,6 @@ private:
     void ConnectToSource();
     void CloseSession();
     void SendCreateTracksRequest();
-    void ProcessSessionResponse(const qmp::SessionResponse& answer);
-    void ProcessLoginResponse(const qmp::LoginResponse& answer);
     void ProcessTrackInfo(const QmPFieldMap& fields);
     void SendTextCountRequest(std::int16_t engineId);
     void ProcessProgressIndicator(const qmp::ProgressIndicator& progress);

@@ -5,7 +5,6 @@
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
-#include "receiver/protocol/message_builder.h"
 #include "receiver/protocol/messages.h"
 
 namespace ostrel {
@@ -26,9 +25,10 @@ std::u16string decimalText(long long value) {
 }  // namespace
 
 MainSession::MainSession(SessionPlatform platform, MainSessionHost& host)
-    : road_(
-          std::move(platform), *this,
-          QmpSessionPolicy{QmpReadMode::Whole, 1024, static_cast<std::int32_t>(kMaxReceiveBuffer)}),
+    : road_(std::move(platform), *this,
+            QmpSessionPolicy{QmpReadMode::Whole, 1024, static_cast<std::int32_t>(kMaxReceiveBuffer),
+                             sessionStateNumber(SessionState::SessionRequested),
+                             sessionStateNumber(SessionState::SessionLoginRequested)}),
       host_(host) {}
 
 MainSession::~MainSession() {
@@ -114,51 +114,34 @@ void MainSession::SendSessionRequest() {
     road_.SendSessionRequest();
 }
 
-void MainSession::SendLoginRequest() {
+// --- the handshake's answers, taken by the road ----------------------------------------
+
+std::optional<QmpCredentials> MainSession::sessionLoggingIn() {
     state_ = SessionState::SessionLoginRequested;
-    const ByteString user = host_.UserName();
-    road_.SendLoginRequest(user, host_.PasswordHash());
+    return QmpCredentials{host_.UserName(), host_.PasswordHash()};
 }
 
-void MainSession::ProcessSessionResponse(const qmp::SessionResponse& answer) {
-    if (road_.wrongState("ProcessSessionResponse", state_ == SessionState::SessionRequested))
-        return;
-    Log(3, "SessionResponse received.");
-    if (!road_.TakeSessionResponse(answer)) {
-        // The time-out of the request, still running, ends the session.
-        Log(10, "Invalid SessionID received.");
-        return;
-    }
-    SendLoginRequest();
-}
-
-void MainSession::ProcessLoginResponse(const qmp::LoginResponse& answer) {
-    if (road_.wrongState("ProcessLoginResponse", state_ == SessionState::SessionLoginRequested))
-        return;
+void MainSession::sessionLoginAnswered() {
+    // Every answer, accepted or not, puts the server first among the recent ones.
     host_.RecordLoginAnswer();
     road_.timer().setEnabled(false);
-    Log(3, "LoginResponse received.");
-    const QmpLoginAnswer status = QmpSession::loginAnswer(answer);
-    if (status == QmpLoginAnswer::Invalid) {
-        // Nothing else would end this session: the time-out is off and the
-        // login dialog closed. Taken as a refusal.
-        Log(10, "Invalid LoginResponse received.");
-        RejectLogin();
-        return;
-    }
-    if (status == QmpLoginAnswer::Rejected) {
-        RejectLogin();
-        return;
-    }
+}
+
+void MainSession::sessionLoggedIn(const qmp::LoginResponse& answer) {
     host_.SetUserRights(answer.userRights);
     Log(5, "Login accepted.");
     host_.ShowMainWindow();
     SendStreamNGNInfoRequest();
 }
 
-void MainSession::RejectLogin() {
+void MainSession::sessionLoginFailed(QmpLoginFailure why) {
+    // An empty session id: the time-out of the request, still running, ends
+    // the session.
+    if (why == QmpLoginFailure::InvalidSessionId) return;
     host_.SetUserRights(0);
-    Log(10, "Login rejected.");
+    // Nothing else would end a session with an invalid answer: the time-out
+    // is off and the login dialog closed. Taken as a refusal.
+    if (why == QmpLoginFailure::InvalidAnswer) Log(10, loginFailureText(QmpLoginFailure::Rejected));
     road_.socket().close();
     Pump();
     host_.OpenLoginDialog(RejectedLoginText());
@@ -171,12 +154,8 @@ void MainSession::sessionParseResult(QmPParseResult result) {
 }
 
 void MainSession::sessionMessage(const QmPFieldMap& fields, std::optional<qmp::MessageCode> code) {
-    if (!code) return;
+    if (!code || road_.TakeHandshakeAnswer(fields, *code)) return;
     switch (*code) {
-        case qmp::MessageCode::SessionResponse:
-            return ProcessSessionResponse(qmp::parseMessage<qmp::SessionResponse>(fields));
-        case qmp::MessageCode::LoginResponse:
-            return ProcessLoginResponse(qmp::parseMessage<qmp::LoginResponse>(fields));
         case qmp::MessageCode::StreamNGNInfoResponse:
             return ProcessStreamNGNInfoResponse(
                 qmp::parseMessage<qmp::StreamNGNInfoResponse>(fields));
@@ -201,6 +180,8 @@ void MainSession::sessionBrokenStream(QmpBrokenStream why) {
 }
 
 void MainSession::sessionWrongState(const ByteString& line) { Log(10, line); }
+
+void MainSession::sessionLog(std::uint8_t level, ByteView text) { Log(level, text); }
 
 // --- socket events -------------------------------------------------------------------
 

@@ -12,9 +12,10 @@
 // A failed step logs off back to 200 with a message for the login dialog.
 // Every "let pending window messages run" goes through the event pump, so
 // socket events, timer ticks and user commands can run inside those steps.
-// The connection (receive buffer, frame cutting, sending, handshake steps)
-// runs on the shared session road, QmpSession; the session keeps its states,
-// log lines and time-out actions.
+// The connection (receive buffer, frame cutting, sending, the session
+// request, session answer and login) runs on the shared session road,
+// QmpSession; the session keeps its states, log lines, time-out actions and
+// what an accepted or failed login does.
 
 #include <chrono>
 #include <cstdint>
@@ -114,10 +115,6 @@ private:
     void ConnectToServer();
     void ScheduleLogoff();
     void SendSessionRequest();
-    void SendLoginRequest();
-    void ProcessSessionResponse(const qmp::SessionResponse& answer);
-    void ProcessLoginResponse(const qmp::LoginResponse& answer);
-    void RejectLogin();
     void Log(std::uint8_t level, ByteView text);
     void LogTimeout();
     void Pump();
@@ -134,6 +131,11 @@ private:
     void sessionParseResult(QmPParseResult result) override;
     void sessionBrokenStream(QmpBrokenStream why) override;
     void sessionWrongState(const ByteString& line) override;
+    void sessionLog(std::uint8_t level, ByteView text) override;
+    std::optional<QmpCredentials> sessionLoggingIn() override;
+    void sessionLoginAnswered() override;
+    void sessionLoggedIn(const qmp::LoginResponse& answer) override;
+    void sessionLoginFailed(QmpLoginFailure why) override;
 
     // stream list and archive (main_session_streams.cpp)
     void SendStreamNGNInfoRequest();
