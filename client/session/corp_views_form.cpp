@@ -102,7 +102,7 @@ void CorpViews::ClearSelectedView() {
 
 void CorpViews::ShowData() {
     LoadLanguage();
-    if (!app_.SingleWindowMode()) return;
+    if (!app_.monitors().SingleWindowMode()) return;
     const std::vector<CorpViewRecord>& views = app_.corporate().CorpViewDefs();
     const std::vector<CorpTreeNode> shape = CorpViewTree(views);
     tree_->clear();
@@ -134,7 +134,7 @@ void CorpViews::LoadCorpView(std::int16_t view) {
     const CorporateConfig& corporate = app_.corporate();
     const std::optional<ProfileRecord> laidOut = ostrel::LoadCorpView(
         {corpLayouts_, corporate.CorpServers(), corporate.CorpStreams(), corporate.CorpViewDefs()},
-        view, app_.SingleWindowMode());
+        view, app_.monitors().SingleWindowMode());
     if (!laidOut) return;
     ProfileRecord* temp = hooks_.tempProfile ? hooks_.tempProfile() : nullptr;
     if (temp == nullptr) return;
@@ -173,7 +173,8 @@ namespace {
 class CorpViewsHolder final : public ToolWindowHolder<CorpViewsWindow, CorpViews> {
 public:
     CorpViewsHolder(AppMod& app, QWidget* mainWindow, CorpViewsHooks hooks)
-        : ToolWindowHolder(app, mainWindow, new CorpViews(app, mainWindow, std::move(hooks))) {}
+        : ToolWindowHolder(app.monitors(), mainWindow,
+                           new CorpViews(app, mainWindow, std::move(hooks))) {}
     void ShowData() override {
         if (CorpViews* views = widget()) views->ShowData();
     }

@@ -106,7 +106,7 @@ void PlayerForm::build() {
     layout->addWidget(controls_);
     controls_->onChooseFilter = [this] {
         // The filter button: the text search dialog chooses the filter.
-        if (player_) app_.TextSearch().InitSearch(-1, player_->PlayerIndex(), -1, "", 1);
+        if (player_) app_.tools().TextSearch().InitSearch(-1, player_->PlayerIndex(), -1, "", 1);
     };
 
     // Keys on the window and on the controls that take them share one table.
@@ -177,12 +177,12 @@ void PlayerForm::RefreshCommand() {
     if (player_) player_->Refresh();
 }
 
-void PlayerForm::SetupCommand() { app_.SettingsTool().Switch(2); }
+void PlayerForm::SetupCommand() { app_.tools().SettingsTool().Switch(2); }
 
 void PlayerForm::PropertiesCommand() {
     if (!player_) return;
-    app_.PlayerTool().Switch(
-        static_cast<std::int16_t>(app_.PlayerOrdinal(player_->PlayerIndex()) - 1));
+    app_.tools().PlayerTool().Switch(
+        static_cast<std::int16_t>(app_.players().PlayerOrdinal(player_->PlayerIndex()) - 1));
     if (hooks_.updateToolBar) hooks_.updateToolBar();
 }
 
@@ -197,7 +197,7 @@ void PlayerForm::postClose() {
     const Player* self = player_.get();
     QTimer::singleShot(0, this, [this, index, self] {
         closePosted_ = false;
-        if (player_.get() == self) app_.ClosePlayer(index);
+        if (player_.get() == self) app_.players().ClosePlayer(index);
     });
 }
 
@@ -205,7 +205,7 @@ void PlayerForm::Activate() {
     if (activating_ || !player_ || player_->Closing()) return;
     activating_ = true;
     if (embedded()) raise();
-    if (app_.IsToolVisible(ToolWindowKind::PlayerTool)) PropertiesCommand();
+    if (app_.tools().IsToolVisible(ToolWindowKind::PlayerTool)) PropertiesCommand();
     activating_ = false;
 }
 
@@ -231,14 +231,14 @@ bool PlayerForm::HandleKey(const QKeyEvent& key) {
             player_->RepeatMDSearch();
             return true;
         case PlayerKeyCommand::FocusNextWindow:
-            app_.FocusNextPlayer(player_->PlayerIndex());
+            app_.focus().FocusNextPlayer(player_->PlayerIndex());
             return true;
         case PlayerKeyCommand::HotKey:
             break;
     }
     const KeyPress press = ToKeyPress(key.key(), key.modifiers());
     // Keys the table does not know (arrows, digits) go on to the control.
-    if (FindGlobalHotkey(press, app_.Rights) == nullptr) return false;
+    if (FindGlobalHotkey(press, app_.login().Rights()) == nullptr) return false;
     app_.HandleGlobalHotkey(press.keyCode, press.shift);
     return true;
 }
@@ -369,7 +369,7 @@ void PlayerForm::SetCaption(ByteView text) {
 
 void PlayerForm::ShowPlayerWindow() {
     const bool wasVisible = isVisible();
-    ShowToolWindow(*this, mainWindow_, app_.SingleWindowMode());
+    ShowToolWindow(*this, mainWindow_, app_.monitors().SingleWindowMode());
     if (!wasVisible) placeWindow();
 }
 

@@ -34,27 +34,27 @@ ByteString typed(const QString& s) { return textToBytes(s.toStdU16String()); }
 class AppModTextSearchServices final : public TextSearchServices {
 public:
     explicit AppModTextSearchServices(AppMod& app) : app_(app) {}
-    std::int16_t FilterCount() const override { return app_.FilterList.Count(); }
+    std::int16_t FilterCount() const override { return app_.files().FilterList().Count(); }
     ByteString FilterName(std::int16_t n) const override {
-        const FilterRecord* f = app_.FilterList.at(n);
+        const FilterRecord* f = app_.files().FilterList().at(n);
         return f != nullptr ? f->Name : ByteString();
     }
     ByteString FilterDefinition(std::int16_t n) const override {
-        const FilterRecord* f = app_.FilterList.at(n);
+        const FilterRecord* f = app_.files().FilterList().at(n);
         return f != nullptr ? f->Definition : ByteString();
     }
     bool IsPlayerSlotInUse(std::int16_t slot) const override {
-        return app_.IsPlayerSlotInUse(slot);
+        return app_.players().IsPlayerSlotInUse(slot);
     }
     void SearchText(std::int16_t slot, std::int16_t origin, std::int16_t sourceId, ByteView filter,
                     bool caseSensitive) override {
-        auto scope = app_.PlayerHandler();
-        if (PlayerWindow* p = app_.Player(slot))
+        auto scope = app_.players().PlayerHandler();
+        if (PlayerWindow* p = app_.players().Player(slot))
             p->SearchText(origin, sourceId, filter, caseSensitive, false);
     }
     void SetTextSearchFilter(std::int16_t slot, ByteView description, ByteView definition,
                              bool predefined, bool caseSensitive) override {
-        if (PlayerWindow* p = app_.Player(slot))
+        if (PlayerWindow* p = app_.players().Player(slot))
             p->SetTextSearchFilter(description, definition, predefined, caseSensitive);
     }
 
@@ -120,7 +120,7 @@ void TextSearchDialog::build() {
     });
     connect(command1_, &QPushButton::clicked, this, [this] { FindClick(); });
     connect(command2_, &QPushButton::clicked, this, [this] { CloseClick(); });
-    connect(command3_, &QPushButton::clicked, this, [this] { app_.Filters().Switch(); });
+    connect(command3_, &QPushButton::clicked, this, [this] { app_.tools().Filters().Switch(); });
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -156,7 +156,7 @@ void TextSearchDialog::InitSearch(std::int16_t callerMonitor, std::int16_t targe
     logic_.InitSearch(callerMonitor, targetPlayer, targetNGN, title, dialogType);
     initialised_ = true;
     updateCaptions();
-    if (!isVisible()) ShowToolWindow(*this, mainWindow_, app_.SingleWindowMode());
+    if (!isVisible()) ShowToolWindow(*this, mainWindow_, app_.monitors().SingleWindowMode());
     show(logic_.state());
 }
 
@@ -188,7 +188,7 @@ void TextSearchDialog::CloseClick() {
 void TextSearchDialog::closeEvent(QCloseEvent* event) {
     // The close box unloads the dialog; the next search makes a new one.
     event->accept();
-    app_.UnloadTool(ToolWindowKind::TextSearch);
+    app_.tools().UnloadTool(ToolWindowKind::TextSearch);
 }
 
 bool TextSearchDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -202,7 +202,8 @@ namespace {
 class TextSearchHolder final : public ToolWindowHolder<TextSearchWindow, TextSearchDialog> {
 public:
     TextSearchHolder(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks)
-        : ToolWindowHolder(app, mainWindow, new TextSearchDialog(app, mainWindow, hooks)) {}
+        : ToolWindowHolder(app.monitors(), mainWindow,
+                           new TextSearchDialog(app, mainWindow, hooks)) {}
     std::int16_t GetTargetPlayer() const override {
         const TextSearchDialog* d = widget();
         return d != nullptr ? d->state().TargetPlayer : std::int16_t{-1};

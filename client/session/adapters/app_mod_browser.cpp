@@ -19,10 +19,10 @@ public:
         : AppModSourcesOf<BrowserClient>(app), mainWindow_(mainWindow) {}
 
     const std::vector<ArchiveFileItem>& ArchiveFileList() const override {
-        return app_.ArchiveFileList;
+        return app_.lists().ArchiveFileList();
     }
     void SetPlayerFile(ByteView path, std::int32_t endDate) override {
-        PlayerToolWindow& tool = app_.PlayerTool();
+        PlayerToolWindow& tool = app_.tools().PlayerTool();
         tool.SetFile(path, endDate);
         if (tool.IsVisible()) tool.TakeFocus();
     }
@@ -35,8 +35,8 @@ public:
         app_.HandleWindowKey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)),
                              StageAfter(ToolWindowKind::Browser));
     }
-    void Unload() override { app_.UnloadTool(ToolWindowKind::Browser); }
-    bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
+    void Unload() override { app_.tools().UnloadTool(ToolWindowKind::Browser); }
+    bool SingleWindowMode() const override { return app_.monitors().SingleWindowMode(); }
 
 private:
     QPointer<QWidget> mainWindow_;
@@ -46,7 +46,7 @@ class BrowserToolWindow final : public ToolWindowHolder<BrowserWindow, Browser> 
 public:
     BrowserToolWindow(AppMod& app, BrowserRequests& requests, QWidget* mainWindow)
         : ToolWindowHolder(
-              app, mainWindow,
+              app.monitors(), mainWindow,
               new Browser(requests, std::make_unique<AppModBrowserClient>(app, mainWindow),
                           mainWindow)) {}
     void RunBrowser(std::uint8_t mode) override {

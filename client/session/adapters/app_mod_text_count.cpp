@@ -26,12 +26,13 @@ public:
           mainWindow_(mainWindow) {}
 
     FilterListAccess& FilterList() override { return filters_; }
-    void OpenFilterEditor() override { app_.Filters().Switch(); }
+    void OpenFilterEditor() override { app_.tools().Filters().Switch(); }
     SessionPlatform MakeSessionPlatform() override {
         return services_.sessionPlatform ? services_.sessionPlatform() : makeQtSessionPlatform();
     }
     TextCountLogin Login() const override {
-        return {app_.ServerAddress, app_.ServerPort, app_.UserName, app_.PasswordHash};
+        return {app_.login().ServerAddress(), app_.login().ServerPort(), app_.login().UserName(),
+                app_.login().PasswordHash()};
     }
     void LogDebug(std::uint8_t level, ByteView text) override {
         if (services_.logDebug) services_.logDebug(level, text);
@@ -62,7 +63,7 @@ public:
         app_.HandleWindowKey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)),
                              StageAfter(ToolWindowKind::TextCount));
     }
-    bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
+    bool SingleWindowMode() const override { return app_.monitors().SingleWindowMode(); }
 
 private:
     TextCountServices services_;
@@ -73,7 +74,7 @@ private:
 class TextCountToolWindow final : public ToolWindowHolder<TextCountWindow, TextCount> {
 public:
     TextCountToolWindow(AppMod& app, TextCountServices services, QWidget* mainWindow)
-        : ToolWindowHolder(app, mainWindow,
+        : ToolWindowHolder(app.monitors(), mainWindow,
                            new TextCount(std::make_unique<AppModTextCountClient>(
                                              app, std::move(services), mainWindow),
                                          mainWindow)) {}

@@ -146,7 +146,7 @@ SettingsDialog::SettingsDialog(AppMod& app, QWidget* mainWindow,
     });
 
     // The load: the language list from the running language, then the captions.
-    state_ = settings_dialog::ShowLanguage(state_, app_.Settings.LanguageCode);
+    state_ = settings_dialog::ShowLanguage(state_, app_.settings().Values().LanguageCode);
     show(state_);
     LoadLanguage();
 
@@ -159,14 +159,14 @@ SettingsDialog::SettingsDialog(AppMod& app, QWidget* mainWindow,
 SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::Switch(int tab) {
-    if (!isVisible()) ShowToolWindow(*this, mainWindow_, app_.SingleWindowMode());
+    if (!isVisible()) ShowToolWindow(*this, mainWindow_, app_.monitors().SingleWindowMode());
     readControls();
     state_ = settings_dialog::ShowTab(state_, tab);
     ShowData();
 }
 
 void SettingsDialog::ShowData() {
-    state_ = settings_dialog::ShowData(state_, app_.Settings);
+    state_ = settings_dialog::ShowData(state_, app_.settings().Values());
     show(state_);
 }
 
@@ -254,14 +254,14 @@ void SettingsDialog::readControls() {
 void SettingsDialog::applySettings() {
     readControls();
     const settings_dialog::AppliedSettings applied =
-        settings_dialog::ApplySettings(state_, app_.Settings);
+        settings_dialog::ApplySettings(state_, app_.settings().Values());
     // The language first: it reloads this dialog's captions too, and only it
     // sets the language code.
     app_.ReloadAllLanguages(applied.languageCode);
     ClientSettings settings = applied.settings;
-    settings.LanguageCode = app_.Settings.LanguageCode;
-    app_.Settings = settings;
-    if (applied.captionSettingsChanged) app_.CaptionSettingsChanged = true;
+    settings.LanguageCode = app_.settings().Values().LanguageCode;
+    app_.settings().SetValues(settings);
+    if (applied.captionSettingsChanged) app_.settings().SetCaptionSettingsChanged(true);
 }
 
 void SettingsDialog::OkClick() {
@@ -273,7 +273,7 @@ void SettingsDialog::CancelClick() { hide(); }
 
 void SettingsDialog::SaveDefaultsClick() {
     applySettings();
-    if (!app_.SaveSettings() && showMessage_) {
+    if (!app_.settings().SaveSettings() && showMessage_) {
         showMessage_(u"The settings could not be saved as the defaults.");
     }
 }
@@ -281,16 +281,16 @@ void SettingsDialog::SaveDefaultsClick() {
 void SettingsDialog::LoadDefaultsClick() {
     // The running language stays: the saved code would otherwise be held
     // while the windows keep their language.
-    const std::int16_t language = app_.Settings.LanguageCode;
-    app_.LoadSettings();
-    app_.Settings.LanguageCode = language;
+    const std::int16_t language = app_.settings().Values().LanguageCode;
+    app_.settings().LoadSettings();
+    app_.settings().SetLanguageCode(language);
     readControls();
     ShowData();
 }
 
 void SettingsDialog::closeEvent(QCloseEvent* event) {
     event->accept();
-    app_.UnloadTool(ToolWindowKind::SettingsTool);
+    app_.tools().UnloadTool(ToolWindowKind::SettingsTool);
 }
 
 std::optional<bool> SettingsDialog::ownKey(const QKeyEvent& key) {
@@ -320,7 +320,7 @@ class SettingsToolHolder final : public ToolWindowHolder<SettingsToolWindow, Set
 public:
     SettingsToolHolder(AppMod& app, QWidget* mainWindow,
                        std::function<void(const std::u16string&)> showMessage)
-        : ToolWindowHolder(app, mainWindow,
+        : ToolWindowHolder(app.monitors(), mainWindow,
                            new SettingsDialog(app, mainWindow, std::move(showMessage))) {}
     void Switch(std::uint8_t tab) override {
         if (SettingsDialog* dialog = widget()) dialog->Switch(tab);

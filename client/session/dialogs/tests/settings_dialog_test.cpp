@@ -47,7 +47,7 @@ protected:
         app = std::make_unique<AppMod>([] { return std::make_unique<test::FakeReceiver>(); },
                                        factories(), settingsFile());
         app->setMainWindow(&main);
-        app->Rights = UserRights(511);
+        app->login().SetRights(UserRights(511));
     }
     ~SettingsDialogTest() override {
         app.reset();
@@ -76,7 +76,7 @@ protected:
         return found;
     }
     SettingsDialog& opened(int tab = 1) {
-        app->SettingsTool().Switch(static_cast<std::uint8_t>(tab));
+        app->tools().SettingsTool().Switch(static_cast<std::uint8_t>(tab));
         SettingsDialog* d = dialog();
         EXPECT_NE(d, nullptr);
         return *d;
@@ -107,11 +107,11 @@ TEST_F(SettingsDialogTest, OkAppliesAndHidesCancelAppliesNothing) {
     d.combo(5)->setCurrentIndex(0);
     d.OkClick();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(app->Settings.PlaybackJump, 65);
-    EXPECT_EQ(app->Settings.PlaybackMDNoise, 5);
-    EXPECT_EQ(app->Settings.SWMCaptionFontColor, 0xFFFFFFu);
-    EXPECT_EQ(app->Settings.PrintoutTextCols, 1);
-    EXPECT_TRUE(app->CaptionSettingsChanged);
+    EXPECT_EQ(app->settings().Values().PlaybackJump, 65);
+    EXPECT_EQ(app->settings().Values().PlaybackMDNoise, 5);
+    EXPECT_EQ(app->settings().Values().SWMCaptionFontColor, 0xFFFFFFu);
+    EXPECT_EQ(app->settings().Values().PrintoutTextCols, 1);
+    EXPECT_TRUE(app->settings().CaptionSettingsChanged());
 
     SettingsDialog& again = opened(3);
     EXPECT_TRUE(again.printoutFrame()->isVisibleTo(&again));
@@ -119,8 +119,8 @@ TEST_F(SettingsDialogTest, OkAppliesAndHidesCancelAppliesNothing) {
     again.text(3)->setText("7");
     again.CancelClick();
     EXPECT_FALSE(again.isVisible());
-    EXPECT_EQ(app->Settings.PrintoutFontSize, 8.0f);
-    EXPECT_EQ(app->Settings.PlaybackJump, 65);
+    EXPECT_EQ(app->settings().Values().PrintoutFontSize, 8.0f);
+    EXPECT_EQ(app->settings().Values().PlaybackJump, 65);
     SettingsDialog& third = opened(1);
     EXPECT_EQ(third.text(6)->text(), "8");
     EXPECT_EQ(third.text(3)->text(), "65");
@@ -148,23 +148,23 @@ TEST_F(SettingsDialogTest, SaveAsDefaultsWritesTheSettingsInTheSaveOrder) {
               std::vector<std::string>(setting::kSaveOrder.begin(), setting::kSaveOrder.end()));
     EXPECT_NE(contents.find("PlaybackJump=65"), ByteString::npos);
     // The saved jump reads back as saved.
-    EXPECT_EQ(LoadClientSettings(app->settingsStore()).PlaybackJump, 65);
+    EXPECT_EQ(LoadClientSettings(app->settings().store()).PlaybackJump, 65);
 }
 
 TEST_F(SettingsDialogTest, LoadDefaultsBringsTheSavedValuesBackAndKeepsTheLanguage) {
     SettingsDialog& d = opened();
     d.text(3)->setText("20");
     d.SaveDefaultsClick();
-    app->settingsStore().setValue("Language", "2");
+    app->settings().store().setValue("Language", "2");
     d.text(3)->setText("30");
     d.combo(7)->setCurrentIndex(2);
     d.OkClick();
-    ASSERT_EQ(app->Settings.LanguageCode, 3);
+    ASSERT_EQ(app->settings().Values().LanguageCode, 3);
     SettingsDialog& again = opened();
     again.LoadDefaultsClick();
-    EXPECT_EQ(app->Settings.PlaybackJump, 20);
+    EXPECT_EQ(app->settings().Values().PlaybackJump, 20);
     EXPECT_EQ(again.text(3)->text(), "20");
-    EXPECT_EQ(app->Settings.LanguageCode, 3);
+    EXPECT_EQ(app->settings().Values().LanguageCode, 3);
     EXPECT_EQ(again.combo(7)->currentIndex(), 2);
 }
 
@@ -174,8 +174,8 @@ TEST_F(SettingsDialogTest, EstonianAndOkSwitchesTheCaptionsAtOnceKeepingTheSelec
     d.combo(1)->setCurrentIndex(1);
     d.combo(7)->setCurrentIndex(1);
     d.OkClick();
-    EXPECT_EQ(app->Settings.LanguageCode, 2);
-    EXPECT_EQ(app->Settings.PlaybackMDType, 1);
+    EXPECT_EQ(app->settings().Values().LanguageCode, 2);
+    EXPECT_EQ(app->settings().Values().PlaybackMDType, 1);
     EXPECT_NE(d.windowTitle(), english);
     EXPECT_EQ(d.windowTitle(), text(22));
     EXPECT_EQ(d.combo(1)->currentIndex(), 1);
@@ -190,14 +190,14 @@ TEST_F(SettingsDialogTest, KeysEscAndEnterAreCancelAndOkOthersGoToTheHotKeys) {
     d.text(3)->setText("33");
     key(d.text(3), Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(app->Settings.PlaybackJump, 10);
+    EXPECT_EQ(app->settings().Values().PlaybackJump, 10);
     EXPECT_TRUE(main.calls.empty());  // no profile loaded
 
     SettingsDialog& again = opened();
     again.text(3)->setText("33");
     key(again.text(3), Qt::Key_Return);
     EXPECT_FALSE(again.isVisible());
-    EXPECT_EQ(app->Settings.PlaybackJump, 33);
+    EXPECT_EQ(app->settings().Values().PlaybackJump, 33);
 
     SettingsDialog& third = opened();
     key(third.text(2), Qt::Key_F3);
@@ -220,7 +220,7 @@ TEST_F(SettingsDialogTest, TheCloseBoxUnloadsAndTheNextOpeningLoadsAgain) {
     auto* close = strip->findChild<QToolButton*>("close");
     ASSERT_NE(close, nullptr);
     close->click();
-    EXPECT_EQ(app->ExistingTool(ToolWindowKind::SettingsTool), nullptr);
+    EXPECT_EQ(app->tools().ExistingTool(ToolWindowKind::SettingsTool), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     SettingsDialog& reloaded = opened();
@@ -233,13 +233,13 @@ TEST_F(SettingsDialogTest, EmbeddedInSingleWindowModeTopLevelOtherwise) {
     EXPECT_EQ(d.parentWidget(), &mainWidget);
     EXPECT_NE(ToolWindowCaptionStrip(d), nullptr);
     d.CancelClick();
-    app->SetSingleWindowMode(false);
+    app->monitors().SetSingleWindowMode(false);
     SettingsDialog& own = opened();
     EXPECT_TRUE(own.isWindow());
     EXPECT_EQ(ToolWindowCaptionStrip(own), nullptr);
     own.CancelClick();
     // The main window as the narrow strip: a window of its own.
-    app->SetSingleWindowMode(true);
+    app->monitors().SetSingleWindowMode(true);
     mainWidget.resize(47, 800);
     EXPECT_TRUE(opened().isWindow());
 }
@@ -249,7 +249,7 @@ TEST_F(SettingsDialogTest, EmbeddedInSingleWindowModeTopLevelOtherwise) {
 // window of its own.
 TEST_F(SettingsDialogTest, PlaybackAfterGeneralIsLaidOutAsInAWindowOfItsOwn) {
     const auto motionSearchControls = [this](bool singleWindow) {
-        app->SetSingleWindowMode(singleWindow);
+        app->monitors().SetSingleWindowMode(singleWindow);
         SettingsDialog& d = opened(1);
         EXPECT_EQ(d.isWindow(), !singleWindow);
         d.tabs()->setCurrentIndex(1);  // the user's click on the tab
@@ -261,7 +261,7 @@ TEST_F(SettingsDialogTest, PlaybackAfterGeneralIsLaidOutAsInAWindowOfItsOwn) {
                 << (singleWindow ? "inside" : "own window");
             places.push_back(control->geometry());
         }
-        app->UnloadTool(ToolWindowKind::SettingsTool);
+        app->tools().UnloadTool(ToolWindowKind::SettingsTool);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return places;
     };
@@ -286,7 +286,7 @@ TEST_F(SettingsDialogSaveFailureTest, AFailedSaveIsShownAndChangesNothing) {
     d.SaveDefaultsClick();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
-    EXPECT_EQ(app->Settings.PlaybackJump, 65);  // applied all the same
+    EXPECT_EQ(app->settings().Values().PlaybackJump, 65);  // applied all the same
 }
 
 }  // namespace
