@@ -68,10 +68,10 @@ ClientWindowFactories playerWindows(BenchClient& client) {
 BenchClient::BenchClient(int port, int decoderThreads)
     : app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, DecoderPoolOf(decoderThreads)),
           playerWindows(*this)) {
-    app.UserName = "demo";
-    app.PasswordHash = PWHash::fromPassword("demo");
-    app.ServerAddress = "127.0.0.1";
-    app.ServerPort = port;
+    app.login().SetUserName("demo");
+    app.login().SetPasswordHash(PWHash::fromPassword("demo"));
+    app.login().SetServerAddress("127.0.0.1");
+    app.login().SetServerPort(port);
 }
 
 std::vector<ByteString> CapturePictures(int port, std::int16_t source, std::size_t count) {
@@ -127,7 +127,7 @@ double ResidentMB() {
 
 void ReportReceiverBuffers(benchmark::State& state, AppMod& app) {
     OstrelRec::BufferUse held;
-    for (std::int16_t n = 1; PooledReceiver* r = app.Receiver(n); ++n) {
+    for (std::int16_t n = 1; PooledReceiver* r = app.receivers().Receiver(n); ++n) {
         if (r->control() == nullptr) continue;
         const OstrelRec::BufferUse use = r->control()->bufferUse();
         held.receiveBuffer += use.receiveBuffer;

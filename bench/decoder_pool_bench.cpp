@@ -79,17 +79,17 @@ void BM_PoolWall(benchmark::State& state) {
     for (auto _ : state) {
         const auto decoder = bench::DecoderPoolOf(threads);
         AppMod app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, decoder));
-        app.UserName = "demo";
-        app.PasswordHash = PWHash::fromPassword("demo");
-        app.SetSingleWindowMode(true);
-        SWMonitorLib& wall = app.wall();
+        app.login().SetUserName("demo");
+        app.login().SetPasswordHash(PWHash::fromPassword("demo"));
+        app.monitors().SetSingleWindowMode(true);
+        SWMonitorLib& wall = app.monitors().wall();
         const int w = kClientWidth / side;
         const int h = kClientHeight / side;
         std::vector<std::int16_t> receivers;
         for (int n = 1; n <= tiles; ++n) {
-            receivers.push_back(app.TakeReceiverFor("Camera " + std::to_string(n),
-                                                    static_cast<std::int16_t>(n), "127.0.0.1",
-                                                    server->port()));
+            receivers.push_back(app.receivers().TakeReceiverFor("Camera " + std::to_string(n),
+                                                                static_cast<std::int16_t>(n),
+                                                                "127.0.0.1", server->port()));
             const std::int16_t t = wall.AppendTile();
             TSWMonitor& tile = *wall.Tile(t);
             tile.Left = ((n - 1) % side) * w;
@@ -130,7 +130,8 @@ void BM_PoolWall(benchmark::State& state) {
 
         const auto decodes = [&] {
             std::int64_t n = 0;
-            for (const std::int16_t r : receivers) n += app.Receiver(r)->control()->decodeCount();
+            for (const std::int16_t r : receivers)
+                n += app.receivers().Receiver(r)->control()->decodeCount();
             return n;
         };
         const std::int64_t decodesBefore = decodes();
@@ -147,7 +148,7 @@ void BM_PoolWall(benchmark::State& state) {
         const double p99 =
             tickMs.empty() ? 0 : tickMs[std::min(tickMs.size() - 1, tickMs.size() * 99 / 100)];
         const std::int64_t slowest = *std::min_element(redraws.begin(), redraws.end());
-        const int scale = app.Receiver(receivers[0])->control()->decodeScale();
+        const int scale = app.receivers().Receiver(receivers[0])->control()->decodeScale();
         state.counters["ui_cpu_share"] = ui / seconds;
         state.counters["process_cpu_share"] = cpu / seconds;
         state.counters["min_tile_hz"] = static_cast<double>(slowest) / seconds;
@@ -159,7 +160,7 @@ void BM_PoolWall(benchmark::State& state) {
         state.counters["decodes_per_shown"] =
             shown > 0 ? static_cast<double>(decoded) / static_cast<double>(shown) : 0;
         state.counters["scale"] = scale;
-        app.ReleaseAllReceivers();
+        app.receivers().ReleaseAllReceivers();
 
         const double bare = bench::BareDecodeMicroseconds(
             bench::CapturePictures(server->port(), 1, 8), std::max(scale, 1));

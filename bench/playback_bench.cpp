@@ -83,11 +83,11 @@ void BM_Playback(benchmark::State& state) {
     for (auto _ : state) {
         bench::BenchClient client(bundled->port(), threads);
         AppMod& app = client.app;
-        app.PlaybackTimerInterval = interval;
-        app.SetSingleWindowMode(true);
+        app.settings().SetPlaybackTimerInterval(interval);
+        app.monitors().SetSingleWindowMode(true);
 
-        const std::int16_t slot = app.CreatePlayer();
-        Player* player = PlayerSessionOf(app.Player(slot));
+        const std::int16_t slot = app.players().CreatePlayer();
+        Player* player = PlayerSessionOf(app.players().Player(slot));
         player->InitPlayer(slot, "Bench", "127.0.0.1", bundled->port(), false);
         player->LoadTracks({0, 1}, {""});
         QElapsedTimer wait;
@@ -95,7 +95,7 @@ void BM_Playback(benchmark::State& state) {
         while (player->State() != PlayerState::PlayerReady && wait.elapsed() < 20000)
             RunEventsFor(20);
         const std::int16_t receiver = player->GetReceiver(1);
-        SWMonitorLib& wall = app.wall();
+        SWMonitorLib& wall = app.monitors().wall();
         std::int16_t tile = 0;
         for (std::int16_t t = 1; t <= wall.LastTileIndex(); ++t) {
             if (!wall.Tile(t)->IsFree && wall.Tile(t)->ReceiverIndex == receiver) tile = t;
@@ -107,7 +107,7 @@ void BM_Playback(benchmark::State& state) {
         AppModWallHost host(app, {});
         WallRefresh refresh(wall, host);
         refresh.SizeBackBuffer(1920, 1080);
-        OstrelRec& rec = *app.Receiver(receiver)->control();
+        OstrelRec& rec = *app.receivers().Receiver(receiver)->control();
 
         // Yesterday 09:00, far from the recordings' gaps for the whole run.
         const double yesterday =
@@ -159,7 +159,7 @@ void BM_Playback(benchmark::State& state) {
         state.counters["every_frame_cores"] = 25 * speed * bareUs / 1e6;
         state.counters["bare_full_us"] = bareUs;
         state.counters["scale"] = rec.decodeScale();
-        app.ClosePlayer(slot);
+        app.players().ClosePlayer(slot);
         RunEventsFor(200);
     }
 }

@@ -109,7 +109,7 @@ void BM_PlayerProfileChange(benchmark::State& state) {
     for (auto _ : state) {
         bench::BenchClient client(bundled->port(), -1);
         AppMod& app = client.app;
-        app.Rights = UserRights(static_cast<std::int32_t>(UserRight::RightPlayback));
+        app.login().SetRights(UserRights(static_cast<std::int32_t>(UserRight::RightPlayback)));
 
         QWidget window;
         QtProfileMainWindowServices hooks;
@@ -120,7 +120,7 @@ void BM_PlayerProfileChange(benchmark::State& state) {
         ProfileApplier applier(profiles, target);
 
         AppModWallHost host(app, {});
-        WallRefresh refresh(app.wall(), host);
+        WallRefresh refresh(app.monitors().wall(), host);
         refresh.SizeBackBuffer(1920, 1080);
         QTimer wallTimer;
         wallTimer.setInterval(WallRefresh::kIntervalMs);
@@ -129,8 +129,8 @@ void BM_PlayerProfileChange(benchmark::State& state) {
 
         const auto players = [&] {
             std::vector<Player*> open;
-            for (std::int16_t n = 1; n <= app.LastPlayerSlot(); ++n) {
-                if (Player* p = PlayerSessionOf(app.Player(n))) open.push_back(p);
+            for (std::int16_t n = 1; n <= app.players().LastPlayerSlot(); ++n) {
+                if (Player* p = PlayerSessionOf(app.players().Player(n))) open.push_back(p);
             }
             return open;
         };
@@ -143,10 +143,10 @@ void BM_PlayerProfileChange(benchmark::State& state) {
         };
         const auto tilesShown = [&] {
             int shown = 0;
-            for (std::int16_t t = 1; t <= app.wall().LastTileIndex(); ++t) {
-                const TSWMonitor& tile = *app.wall().Tile(t);
+            for (std::int16_t t = 1; t <= app.monitors().wall().LastTileIndex(); ++t) {
+                const TSWMonitor& tile = *app.monitors().wall().Tile(t);
                 if (tile.IsFree || tile.ReceiverIndex < 1) continue;
-                PooledReceiver* r = app.Receiver(tile.ReceiverIndex);
+                PooledReceiver* r = app.receivers().Receiver(tile.ReceiverIndex);
                 if (r != nullptr && r->GetSrcID() > 10 && tile.DataType == 1 &&
                     tile.LastFrameID > 0)
                     ++shown;
@@ -191,7 +191,7 @@ void BM_PlayerProfileChange(benchmark::State& state) {
         state.counters["server_graph_ms"] = serverGraphMilliseconds();
         state.counters["cpu_share"] = cpu / seconds;
         state.counters["tiles"] = tilesShown();
-        app.CloseAllPlayers();
+        app.players().CloseAllPlayers();
         RunEventsFor(200);
     }
 }

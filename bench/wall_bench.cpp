@@ -127,7 +127,7 @@ int liveServerPort(benchmark::State& state, int width, int height) {
 std::int64_t decodesOf(AppMod& app) {
     std::int64_t n = 0;
     for (std::int16_t r = 1; r <= 16; ++r) {
-        PooledReceiver* p = app.Receiver(r);
+        PooledReceiver* p = app.receivers().Receiver(r);
         if (p != nullptr && p->control() != nullptr) n += p->control()->decodeCount();
     }
     return n;
@@ -139,7 +139,7 @@ void shownAgainstBare(benchmark::State& state, int port, AppMod& app, std::int64
                       std::int64_t shown, double cpu) {
     state.counters["decodes_per_shown"] =
         shown > 0 ? static_cast<double>(decoded) / static_cast<double>(shown) : 0;
-    PooledReceiver* first = app.Receiver(1);
+    PooledReceiver* first = app.receivers().Receiver(1);
     const int scale =
         first != nullptr && first->control() != nullptr ? first->control()->decodeScale() : 1;
     const double bare =
@@ -160,14 +160,14 @@ void liveWall(benchmark::State& state, int width, int height) {
     const double rssBefore = bench::ResidentMB();
     for (auto _ : state) {
         AppMod app(MakeOstrelRecFactory());
-        app.UserName = "demo";
-        app.PasswordHash = PWHash::fromPassword("demo");
-        app.SetSingleWindowMode(true);
-        SWMonitorLib& wall = app.wall();
+        app.login().SetUserName("demo");
+        app.login().SetPasswordHash(PWHash::fromPassword("demo"));
+        app.monitors().SetSingleWindowMode(true);
+        SWMonitorLib& wall = app.monitors().wall();
         const int w = (kClientWidth - kToolBarWidth) / 4;
         const int h = kClientHeight / 4;
         for (int n = 1; n <= 16; ++n) {
-            const std::int16_t r = app.TakeReceiverFor(
+            const std::int16_t r = app.receivers().TakeReceiverFor(
                 "Camera " + std::to_string(n), static_cast<std::int16_t>(n), "127.0.0.1", port);
             const std::int16_t t = wall.AppendTile();
             TSWMonitor& tile = *wall.Tile(t);
@@ -210,7 +210,7 @@ void liveWall(benchmark::State& state, int width, int height) {
         state.counters["rss_growth_MB"] = bench::ResidentMB() - rssBefore;
         bench::ReportReceiverBuffers(state, app);
         shownAgainstBare(state, port, app, decoded, draws, cpu);
-        app.ReleaseAllReceivers();
+        app.receivers().ReleaseAllReceivers();
     }
 }
 
@@ -233,17 +233,17 @@ void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mo
         windows.monitor = [&current] { return MakeMonitorWindow(*current, {}); };
         AppMod app(MakeOstrelRecFactory(), std::move(windows));
         current = &app;
-        app.UserName = "demo";
-        app.PasswordHash = PWHash::fromPassword("demo");
-        app.SetSingleWindowMode(false);
+        app.login().SetUserName("demo");
+        app.login().SetPasswordHash(PWHash::fromPassword("demo"));
+        app.monitors().SetSingleWindowMode(false);
         const int w = (kClientWidth - kToolBarWidth) / 4;
         const int h = kClientHeight / 4;
         std::vector<MonitorForm*> forms;
         for (int n = 1; n <= 16; ++n) {
-            const std::int16_t r = app.TakeReceiverFor(
+            const std::int16_t r = app.receivers().TakeReceiverFor(
                 "Camera " + std::to_string(n), static_cast<std::int16_t>(n), "127.0.0.1", port);
-            const std::int16_t slot = app.CreateMonitor();
-            MonitorWindow* window = app.Monitor(slot);
+            const std::int16_t slot = app.monitors().CreateMonitor();
+            MonitorWindow* window = app.monitors().Monitor(slot);
             window->InitMonitor(slot, "Camera " + std::to_string(n));
             MonitorWidget* widget = MonitorWidgetOf(window);
             widget->move(kToolBarWidth + ((n - 1) % 4) * w, ((n - 1) / 4) * h);
@@ -253,7 +253,7 @@ void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mo
             forms.push_back(MonitorFormOf(window));
         }
         AppModWallHost host(app, {});
-        WallRefresh refresh(app.wall(), host);
+        WallRefresh refresh(app.monitors().wall(), host);
         QTimer timer;
         timer.setInterval(WallRefresh::kIntervalMs);
         QObject::connect(&timer, &QTimer::timeout, [&] { refresh.MonitorTimer_Timer(); });
@@ -286,8 +286,8 @@ void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mo
         state.counters["rss_growth_MB"] = bench::ResidentMB() - rssBefore;
         bench::ReportReceiverBuffers(state, app);
         shownAgainstBare(state, port, app, decoded, shown, cpu);
-        app.CloseAllMonitors();
-        app.ReleaseAllReceivers();
+        app.monitors().CloseAllMonitors();
+        app.receivers().ReleaseAllReceivers();
         QCoreApplication::processEvents();
     }
 }

@@ -30,16 +30,16 @@ public:
     }
 
     const std::vector<ArchiveFileItem>& ArchiveFileList() const override {
-        return app_.ArchiveFileList;
+        return app_.lists().ArchiveFileList();
     }
     void SetPlayerFile(ByteView path, std::int32_t endDate) override {
-        PlayerToolWindow& tool = app_.PlayerTool();
+        PlayerToolWindow& tool = app_.tools().PlayerTool();
         tool.SetFile(path, endDate);
         if (tool.IsVisible()) tool.TakeFocus();
     }
     void MainWindowToFront() override { window_.MainWindowToFront(); }
     void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
-    void Unload() override { app_.UnloadTool(ToolWindowKind::Browser); }
+    void Unload() override { app_.tools().UnloadTool(ToolWindowKind::Browser); }
     bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
 
 private:
@@ -51,7 +51,7 @@ class BrowserToolWindow final : public ToolWindowHolder<BrowserWindow, Browser> 
 public:
     BrowserToolWindow(AppMod& app, BrowserSessionServices& session, QWidget* mainWindow)
         : ToolWindowHolder(
-              app, mainWindow,
+              app.monitors(), mainWindow,
               new Browser(std::make_unique<AppModBrowserServices>(app, session, mainWindow),
                           mainWindow)) {}
     void RunBrowser(std::uint8_t mode) override {

@@ -34,7 +34,7 @@ public:
 
 std::unique_ptr<CorpViewsWindow> MakeCorpViewsWindow(AppMod& app, QWidget* mainWindow,
                                                      std::unique_ptr<CorpViewsServices> services) {
-    return std::make_unique<CorpViewsHolder>(app, mainWindow, std::move(services));
+    return std::make_unique<CorpViewsHolder>(app.monitors(), mainWindow, std::move(services));
 }
 
 CorpViews* CorpViewsWidget(ClientWindow* window) {

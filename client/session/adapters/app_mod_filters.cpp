@@ -8,34 +8,35 @@
 
 namespace ostrel {
 
-std::int16_t AppModFilterList::Count() const { return app_.FilterList.Count(); }
+std::int16_t AppModFilterList::Count() const { return app_.files().FilterList().Count(); }
 
 ByteString AppModFilterList::Name(std::int16_t n) const {
-    const FilterRecord* record = app_.FilterList.at(n);
+    const FilterRecord* record = app_.files().FilterList().at(n);
     return record != nullptr ? record->Name : ByteString();
 }
 
 ByteString AppModFilterList::Definition(std::int16_t n) const {
-    const FilterRecord* record = app_.FilterList.at(n);
+    const FilterRecord* record = app_.files().FilterList().at(n);
     return record != nullptr ? record->Definition : ByteString();
 }
 
 void AppModFilterList::Set(std::int16_t n, ByteView name, ByteView definition) {
-    if (FilterRecord* record = app_.FilterList.at(n)) {
+    if (FilterRecord* record = app_.files().FilterList().at(n)) {
         record->Name = ByteString(name);
         record->Definition = ByteString(definition);
     }
 }
 
 std::int16_t AppModFilterList::Append(ByteView name) {
-    return app_.FilterList.Append(FilterRecord{ByteString(name), ByteString()});
+    return app_.files().FilterList().Append(FilterRecord{ByteString(name), ByteString()});
 }
 
-void AppModFilterList::Delete(std::int16_t n) { app_.DeleteFilter(n); }
+void AppModFilterList::Delete(std::int16_t n) { app_.files().FilterList().DeleteFilter(n); }
 
 void FiltersChangedInEditor(AppMod& app) {
-    app.SaveFilters();
-    if (app.IsToolVisible(ToolWindowKind::TextSearch)) app.TextSearch().UpdateFilters();
+    app.files().SaveFilters();
+    if (app.tools().IsToolVisible(ToolWindowKind::TextSearch))
+        app.tools().TextSearch().UpdateFilters();
 }
 
 namespace {
@@ -49,7 +50,7 @@ public:
     void FiltersChanged() override { FiltersChangedInEditor(app_); }
     void MainWindowToFront() override { window_.MainWindowToFront(); }
     void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
-    void Unload() override { app_.UnloadTool(ToolWindowKind::Filters); }
+    void Unload() override { app_.tools().UnloadTool(ToolWindowKind::Filters); }
     bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
 
 private:
@@ -62,7 +63,7 @@ class FiltersToolWindow final : public ToolWindowHolder<FiltersWindow, Filters> 
 public:
     FiltersToolWindow(AppMod& app, QWidget* mainWindow)
         : ToolWindowHolder(
-              app, mainWindow,
+              app.monitors(), mainWindow,
               new Filters(std::make_unique<AppModFiltersServices>(app, mainWindow), mainWindow)) {}
     void Switch() override {
         if (Filters* f = widget()) f->Switch();

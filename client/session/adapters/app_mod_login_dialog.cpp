@@ -15,10 +15,10 @@ public:
         : app_(app), session_(session), mainWindow_(mainWindow) {}
 
     void LoginConfirmed(const LoginRequestValues& values) override {
-        app_.ServerAddress = values.serverAddress;
-        app_.ServerPort = values.serverPort;
-        app_.UserName = values.userName;
-        app_.PasswordHash = values.passwordHash;
+        app_.login().SetServerAddress(values.serverAddress);
+        app_.login().SetServerPort(values.serverPort);
+        app_.login().SetUserName(values.userName);
+        app_.login().SetPasswordHash(values.passwordHash);
         session_.LoginComplete();
     }
     void CloseRequested() override {

@@ -18,8 +18,8 @@ ByteString DefaultName(std::int16_t n) { return "Monitor " + std::to_string(n); 
 
 std::vector<MonitorToolMonitor> ListMonitors(const AppMod& app) {
     std::vector<MonitorToolMonitor> list;
-    if (app.SingleWindowMode()) {
-        const SWMonitorLib& wall = app.wall();
+    if (app.monitors().SingleWindowMode()) {
+        const SWMonitorLib& wall = app.monitors().wall();
         for (std::int16_t n = 1; n <= wall.LastTileIndex(); ++n) {
             if (!wall.IsTileInUse(n)) continue;
             const TSWMonitor& tile = *wall.Tile(n);
@@ -28,8 +28,8 @@ std::vector<MonitorToolMonitor> ListMonitors(const AppMod& app) {
         }
         return list;
     }
-    for (std::int16_t n = 1; n <= app.LastMonitorSlot(); ++n) {
-        const MonitorWindow* window = app.Monitor(n);
+    for (std::int16_t n = 1; n <= app.monitors().LastMonitorSlot(); ++n) {
+        const MonitorWindow* window = app.monitors().Monitor(n);
         if (window == nullptr) continue;
         list.push_back({n, window->GetMonitorName(), window->GetReceiver(), window->GetVolume(),
                         window->GetMonitorType(), window->GetTextAppendMode()});
@@ -40,51 +40,53 @@ std::vector<MonitorToolMonitor> ListMonitors(const AppMod& app) {
 std::vector<MonitorToolSource> ListSources(const AppMod& app) {
     std::vector<MonitorToolSource> list;
     for (std::int16_t i = 1; i <= app.receivers().LastIndex(); ++i) {
-        if (app.IsReceiverInUse(i)) list.push_back({i, app.Receiver(i)->GetSrcName()});
+        if (app.receivers().IsReceiverInUse(i))
+            list.push_back({i, app.receivers().Receiver(i)->GetSrcName()});
     }
     return list;
 }
 
 void ApplyMonitorProperties(AppMod& app, const MonitorToolApply& values) {
     // The list was filled earlier: a receiver freed since then shows nothing.
-    const std::int16_t receiver = app.IsReceiverInUse(values.receiver) ? values.receiver : -1;
+    const std::int16_t receiver =
+        app.receivers().IsReceiverInUse(values.receiver) ? values.receiver : -1;
     const std::uint8_t sizeMode = values.sizeMode <= 2 ? values.sizeMode : 0;
-    if (app.SingleWindowMode()) {
-        SWMonitorLib& wall = app.wall();
+    if (app.monitors().SingleWindowMode()) {
+        SWMonitorLib& wall = app.monitors().wall();
         if (!wall.IsTileInUse(values.slot)) return;
         TSWMonitor& tile = *wall.Tile(values.slot);
         tile.name = values.name;
         tile.MonitorType = sizeMode;
         tile.TextAppendMode = values.textMode;
-        if (receiver != -1) app.Receiver(receiver)->SetTextAppendMode(values.textMode);
+        if (receiver != -1) app.receivers().Receiver(receiver)->SetTextAppendMode(values.textMode);
         tile.Checked = false;
         wall.SetSwMonitorReceiver(values.slot, receiver, false, -1);
-        app.SetReceiverMonitorsVolume(receiver, values.volume);
+        app.monitors().SetReceiverMonitorsVolume(receiver, values.volume);
         return;
     }
-    MonitorWindow* window = app.Monitor(values.slot);
+    MonitorWindow* window = app.monitors().Monitor(values.slot);
     if (window == nullptr) return;
     window->SetReceiver(receiver);
-    app.SetReceiverMonitorsVolume(receiver, values.volume);
+    app.monitors().SetReceiverMonitorsVolume(receiver, values.volume);
     window->SetMonitorName(values.name);
     window->SetMonitorType(sizeMode);
     window->SetTextAppendMode(values.textMode);
-    if (receiver != -1) app.Receiver(receiver)->SetTextAppendMode(values.textMode);
+    if (receiver != -1) app.receivers().Receiver(receiver)->SetTextAppendMode(values.textMode);
 }
 
 std::int16_t OpenNewMonitor(AppMod& app) {
-    const std::int16_t n = app.CreateMonitor();
+    const std::int16_t n = app.monitors().CreateMonitor();
     if (n == -1) return -1;
-    if (app.SingleWindowMode()) {
-        TSWMonitor& tile = *app.wall().Tile(n);
+    if (app.monitors().SingleWindowMode()) {
+        TSWMonitor& tile = *app.monitors().wall().Tile(n);
         tile.Width = 320;
         tile.Height = 240;
         tile.Left = 100;
         tile.Top = 100;
         tile.MonitorType = 0;
         tile.name = DefaultName(n);
-        app.wall().SetSwMonitorReceiver(n, -1, false, -1);
-    } else if (MonitorWindow* window = app.Monitor(n)) {
+        app.monitors().wall().SetSwMonitorReceiver(n, -1, false, -1);
+    } else if (MonitorWindow* window = app.monitors().Monitor(n)) {
         window->InitMonitor(n, DefaultName(n));
         window->SetReceiver(-1);
         window->SetInterval(100);
@@ -113,12 +115,12 @@ public:
     }
     std::int16_t OpenNewMonitor() override { return ostrel::OpenNewMonitor(app_); }
     std::int16_t MonitorOrdinal(std::int16_t slot) const override {
-        return app_.MonitorOrdinal(slot);
+        return app_.monitors().MonitorOrdinal(slot);
     }
     bool IsMonitorSlotInUse(std::int16_t slot) const override {
-        return app_.IsMonitorSlotInUse(slot);
+        return app_.monitors().IsMonitorSlotInUse(slot);
     }
-    void CloseMonitor(std::int16_t slot) override { app_.CloseMonitor(slot); }
+    void CloseMonitor(std::int16_t slot) override { app_.monitors().CloseMonitor(slot); }
     void UpdateToolBar() override {
         if (hooks_ != nullptr) hooks_->UpdateToolBar();
     }
@@ -139,7 +141,7 @@ class MonitorToolHolder final : public ToolWindowHolder<MonitorToolWindow, Monit
 public:
     MonitorToolHolder(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks,
                       std::function<void()> pumpEvents)
-        : ToolWindowHolder(app, mainWindow,
+        : ToolWindowHolder(app.monitors(), mainWindow,
                            new MonitorToolDialog(MakeMonitorToolServices(app, mainWindow, hooks,
                                                                          std::move(pumpEvents)),
                                                  mainWindow)) {}

@@ -52,38 +52,45 @@ public:
         return c != nullptr ? c->GetFPS() : 0;
     }
     ByteString GetSrcName(std::int16_t r) const override {
-        const PooledReceiver* p = app_.Receiver(r);
+        const PooledReceiver* p = app_.receivers().Receiver(r);
         return p != nullptr ? p->GetSrcName() : ByteString();
     }
     std::int16_t GetSrcID(std::int16_t r) const override {
-        const PooledReceiver* p = app_.Receiver(r);
+        const PooledReceiver* p = app_.receivers().Receiver(r);
         return p != nullptr ? p->GetSrcID() : std::int16_t{-1};
     }
     bool IsReceiverOwnedByPlayer(std::int16_t r) const override {
-        return app_.IsReceiverOwnedByPlayer(r);
+        return app_.players().IsReceiverOwnedByPlayer(r);
     }
     std::int16_t PlayerOfReceiver(std::int16_t r) const override {
-        const std::int16_t p = app_.FindPlayerOfReceiver(r);
-        return p >= 1 && p <= app_.LastPlayerSlot() && app_.Player(p) != nullptr ? p
-                                                                                 : std::int16_t{-1};
+        const std::int16_t p = app_.players().FindPlayerOfReceiver(r);
+        return p >= 1 && p <= app_.players().LastPlayerSlot() && app_.players().Player(p) != nullptr
+                   ? p
+                   : std::int16_t{-1};
     }
-    bool HasRight(std::int32_t bit) const override { return (app_.Rights.word() & bit) != 0; }
+    bool HasRight(std::int32_t bit) const override {
+        return (app_.login().Rights().word() & bit) != 0;
+    }
     char16_t DecimalSign() const override {
         const QString sign = QLocale().decimalPoint();
         return sign.isEmpty() ? u'.' : static_cast<char16_t>(sign.at(0).unicode());
     }
 
-    bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
-    std::int16_t LastMonitorSlot() const override { return app_.LastMonitorSlot(); }
-    MonitorForm* Form(std::int16_t slot) override { return MonitorFormOf(app_.Monitor(slot)); }
-    std::int16_t CreateMonitor() override {
-        if (app_.SingleWindowMode()) return -1;
-        return app_.CreateMonitor();
+    bool SingleWindowMode() const override { return app_.monitors().SingleWindowMode(); }
+    std::int16_t LastMonitorSlot() const override { return app_.monitors().LastMonitorSlot(); }
+    MonitorForm* Form(std::int16_t slot) override {
+        return MonitorFormOf(app_.monitors().Monitor(slot));
     }
-    void CloseMonitor(std::int16_t slot) override { app_.CloseMonitor(slot); }
-    std::int16_t GeneralMonitorIndex() const override { return app_.wall().GeneralMonitorIndex; }
+    std::int16_t CreateMonitor() override {
+        if (app_.monitors().SingleWindowMode()) return -1;
+        return app_.monitors().CreateMonitor();
+    }
+    void CloseMonitor(std::int16_t slot) override { app_.monitors().CloseMonitor(slot); }
+    std::int16_t GeneralMonitorIndex() const override {
+        return app_.monitors().wall().GeneralMonitorIndex;
+    }
     void SetGeneralMonitorIndex(std::int16_t slot) override {
-        app_.wall().GeneralMonitorIndex = slot;
+        app_.monitors().wall().GeneralMonitorIndex = slot;
     }
     std::int32_t MainWindowRight() const override {
         return options_.mainWindowRight ? options_.mainWindowRight() : 0;
@@ -96,31 +103,32 @@ public:
     }
     void SearchMotion(std::int16_t player, std::int16_t monitor, std::int16_t sourceId,
                       const MotionArea& a) override {
-        if (PlayerWindow* p = app_.Player(player))
+        if (PlayerWindow* p = app_.players().Player(player))
             p->SearchMotion(monitor, sourceId, a.left, a.top, a.width, a.height);
     }
     void SearchNextFrame(std::int16_t player, std::int16_t monitor, std::int16_t sourceId,
                          std::uint8_t code) override {
-        if (PlayerWindow* p = app_.Player(player)) p->SearchNextFrame(monitor, sourceId, code);
+        if (PlayerWindow* p = app_.players().Player(player))
+            p->SearchNextFrame(monitor, sourceId, code);
     }
     void TextSearch(std::int16_t monitor, std::int16_t player, std::int16_t sourceId,
                     ByteView sourceName) override {
-        app_.TextSearch().InitSearch(monitor, player, sourceId, sourceName, 0);
+        app_.tools().TextSearch().InitSearch(monitor, player, sourceId, sourceName, 0);
     }
     void TextReport(std::int16_t monitor, std::int16_t player, std::int16_t sourceId) override {
-        app_.TextCount().InitSearch(monitor, player, sourceId);
+        app_.tools().TextCount().InitSearch(monitor, player, sourceId);
     }
     void ShowProperties(std::int16_t monitor) override {
-        MonitorToolWindow& tool = app_.MonitorTool();
-        tool.Switch(app_.MonitorOrdinal(monitor));
+        MonitorToolWindow& tool = app_.tools().MonitorTool();
+        tool.Switch(app_.monitors().MonitorOrdinal(monitor));
         if (options_.updateToolBar) options_.updateToolBar();
         if (options_.pumpEvents) options_.pumpEvents();
-        if (ClientWindow* shown = app_.ExistingTool(ToolWindowKind::MonitorTool))
+        if (ClientWindow* shown = app_.tools().ExistingTool(ToolWindowKind::MonitorTool))
             shown->TakeFocus();
     }
     void Activated(std::int16_t monitor) override {
-        if (!app_.IsToolVisible(ToolWindowKind::MonitorTool)) return;
-        app_.MonitorTool().Switch(app_.MonitorOrdinal(monitor));
+        if (!app_.tools().IsToolVisible(ToolWindowKind::MonitorTool)) return;
+        app_.tools().MonitorTool().Switch(app_.monitors().MonitorOrdinal(monitor));
         if (options_.updateToolBar) options_.updateToolBar();
         if (options_.pumpEvents) options_.pumpEvents();
     }
@@ -150,14 +158,14 @@ public:
         app_.HandleWindowKey(KeyPress{keyCode, shift}, kStageAfterMonitor, monitor);
     }
     void EnterHandler() override {
-        handlers_.Enter([this] { return app_.MonitorHandler(); });
+        handlers_.Enter([this] { return app_.monitors().MonitorHandler(); });
     }
     // Leaving the last scope may destroy this window, and this object with it.
     void LeaveHandler() override { handlers_.Leave(); }
 
 private:
     OstrelRec* control(std::int16_t r) const {
-        PooledReceiver* p = app_.Receiver(r);
+        PooledReceiver* p = app_.receivers().Receiver(r);
         return p != nullptr ? p->control() : nullptr;
     }
 
@@ -183,7 +191,9 @@ public:
             const KeyPress press = ToKeyPress(key, Qt::KeyboardModifiers(modifiers));
             widget_->form().Form_KeyDown(press.keyCode, press.shift);
         };
-        widget_->onUserClose = [this] { app_.CloseMonitor(widget_->form().MonitorIndex); };
+        widget_->onUserClose = [this] {
+            app_.monitors().CloseMonitor(widget_->form().MonitorIndex);
+        };
         // Clear of the main window strip.
         const std::int32_t mainRight = options.mainWindowRight ? options.mainWindowRight() : 0;
         if (widget_->Left() - mainRight < kClearOfMainWindow)
@@ -308,17 +318,17 @@ MonitorWidget* MonitorWidgetOf(MonitorWindow* window) {
 
 void OpenPlayerForSources(AppMod& app, const std::vector<std::int16_t>& sources) {
     if (sources.size() < 2) return;
-    const std::int16_t p = app.CreatePlayer();
+    const std::int16_t p = app.players().CreatePlayer();
     if (p == -1) return;  // no free Player slot
     const ByteString name =
         textToBytes(Translation::GetText(17)) + " " + ByteString(std::to_string(p));
     {
-        auto scope = app.PlayerHandler();
-        PlayerWindow* player = app.Player(p);
-        player->InitPlayer(p, name, app.ServerAddress, app.ServerPort, false);
+        auto scope = app.players().PlayerHandler();
+        PlayerWindow* player = app.players().Player(p);
+        player->InitPlayer(p, name, app.login().ServerAddress(), app.login().ServerPort(), false);
         player->LoadTracks(sources, std::vector<ByteString>(1));
     }
-    app.UncheckAllMonitors();
+    app.monitors().UncheckAllMonitors();
 }
 
 QImage PrintPictureImage(const PrintPicture& picture) {

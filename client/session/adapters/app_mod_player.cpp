@@ -27,10 +27,12 @@ public:
           currentDateValue_(options.currentDateValue) {}
 
     void LogDebug(std::uint8_t level, ByteView text) override { app_.LogDebug(level, text); }
-    ByteString UserName() const override { return app_.UserName; }
-    const PWHash& PasswordHash() const override { return app_.PasswordHash; }
-    std::int32_t UserRights() const override { return app_.Rights.word(); }
-    std::int32_t PlaybackTimerInterval() const override { return app_.PlaybackTimerInterval; }
+    ByteString UserName() const override { return app_.login().UserName(); }
+    const PWHash& PasswordHash() const override { return app_.login().PasswordHash(); }
+    std::int32_t UserRights() const override { return app_.login().Rights().word(); }
+    std::int32_t PlaybackTimerInterval() const override {
+        return app_.settings().PlaybackTimerInterval();
+    }
     double CurrentDateValue() const override {
         if (currentDateValue_) return currentDateValue_();
         // Days since 30 December 1899, local time.
@@ -39,7 +41,7 @@ public:
         return static_cast<double>(days) + now.time().msecsSinceStartOfDay() / 86400000.0;
     }
     PlayerOptions Options() const override {
-        const ClientSettings& s = app_.Settings;
+        const ClientSettings& s = app_.settings().Values();
         return PlayerOptions{s.PlaybackJump,          s.PlaybackMDType,    s.PlaybackMDCompression,
                              s.PlaybackMDNoise,       s.PlaybackMDTrigger, s.BuildGraph,
                              s.PlaybackAVIResolution, s.PlaybackAVIFPS};
@@ -48,58 +50,62 @@ public:
         if (showMessage_) showMessage_(text);
     }
 
-    std::int16_t AcquireReceiver() override { return app_.AcquireReceiver(); }
-    void FreeReceiverControl(std::int16_t r) override { app_.FreeReceiverControl(r); }
-    bool IsReceiverInUse(std::int16_t r) const override { return app_.IsReceiverInUse(r); }
+    std::int16_t AcquireReceiver() override { return app_.receivers().AcquireReceiver(); }
+    void FreeReceiverControl(std::int16_t r) override { app_.receivers().FreeReceiverControl(r); }
+    bool IsReceiverInUse(std::int16_t r) const override {
+        return app_.receivers().IsReceiverInUse(r);
+    }
     void InitReceiver(std::int16_t r, ByteView name, std::int16_t srcID, ByteView address,
                       std::int32_t port) override {
-        if (PooledReceiver* rec = app_.Receiver(r))
-            rec->InitReceiver(name, srcID, address, port, app_.UserName,
-                              app_.PasswordHash.digits());
+        if (PooledReceiver* rec = app_.receivers().Receiver(r))
+            rec->InitReceiver(name, srcID, address, port, app_.login().UserName(),
+                              app_.login().PasswordHash().digits());
     }
     void SetReceiverSrcID(std::int16_t r, std::int16_t id) override {
-        if (PooledReceiver* rec = app_.Receiver(r)) rec->SetSrcID(id);
+        if (PooledReceiver* rec = app_.receivers().Receiver(r)) rec->SetSrcID(id);
     }
     void SetReceiverSrcName(std::int16_t r, ByteView name) override {
-        if (PooledReceiver* rec = app_.Receiver(r)) rec->SetSrcName(name);
+        if (PooledReceiver* rec = app_.receivers().Receiver(r)) rec->SetSrcName(name);
     }
     void ConnectReceiver(std::int16_t r) override {
-        if (PooledReceiver* rec = app_.Receiver(r)) rec->Connect();
+        if (PooledReceiver* rec = app_.receivers().Receiver(r)) rec->Connect();
     }
     void SetReceiverPlaybackMode(std::int16_t r, std::uint8_t mode) override {
-        if (PooledReceiver* rec = app_.Receiver(r)) rec->SetPlaybackMode(mode);
+        if (PooledReceiver* rec = app_.receivers().Receiver(r)) rec->SetPlaybackMode(mode);
     }
     void SetReceiverTextAppendMode(std::int16_t r, std::uint8_t mode) override {
-        if (PooledReceiver* rec = app_.Receiver(r)) rec->SetTextAppendMode(mode);
+        if (PooledReceiver* rec = app_.receivers().Receiver(r)) rec->SetTextAppendMode(mode);
     }
     std::int16_t ReceiverSrcID(std::int16_t r) const override {
-        const PooledReceiver* rec = app_.Receiver(r);
+        const PooledReceiver* rec = app_.receivers().Receiver(r);
         return rec != nullptr ? rec->GetSrcID() : std::int16_t{-1};
     }
     ByteString ReceiverSrcName(std::int16_t r) const override {
-        const PooledReceiver* rec = app_.Receiver(r);
+        const PooledReceiver* rec = app_.receivers().Receiver(r);
         return rec != nullptr ? ByteString(rec->GetSrcName()) : ByteString();
     }
     std::int16_t FindReceiverOfSource(std::int16_t sourceId, ByteView address,
                                       std::int32_t port) const override {
-        return app_.FindReceiverOfSource(sourceId, address, port);
+        return app_.receivers().FindReceiverOfSource(sourceId, address, port);
     }
-    void SetTrackMute(std::int16_t r, bool mute) override { app_.audio().SetTrackMute(r, mute); }
+    void SetTrackMute(std::int16_t r, bool mute) override {
+        app_.sound().audio().SetTrackMute(r, mute);
+    }
 
-    bool SingleWindowMode() const override { return app_.SingleWindowMode(); }
-    std::int16_t CreateMonitor() override { return app_.CreateMonitor(); }
-    void CloseMonitor(std::int16_t m) override { app_.CloseMonitor(m); }
+    bool SingleWindowMode() const override { return app_.monitors().SingleWindowMode(); }
+    std::int16_t CreateMonitor() override { return app_.monitors().CreateMonitor(); }
+    void CloseMonitor(std::int16_t m) override { app_.monitors().CloseMonitor(m); }
     std::vector<std::int16_t> MonitorsOfPlayer(std::int16_t player) const override {
         std::vector<std::int16_t> out;
-        if (app_.SingleWindowMode()) {
-            for (std::int16_t i = app_.wall().LastTileIndex(); i >= 1; --i) {
-                const TSWMonitor* tile = app_.wall().Tile(i);
+        if (app_.monitors().SingleWindowMode()) {
+            for (std::int16_t i = app_.monitors().wall().LastTileIndex(); i >= 1; --i) {
+                const TSWMonitor* tile = app_.monitors().wall().Tile(i);
                 if (tile != nullptr && !tile->IsFree && tile->PlayerIndex == player)
                     out.push_back(i);
             }
         } else {
-            for (std::int16_t m = 1; m <= app_.LastMonitorSlot(); ++m) {
-                const MonitorWindow* window = app_.Monitor(m);
+            for (std::int16_t m = 1; m <= app_.monitors().LastMonitorSlot(); ++m) {
+                const MonitorWindow* window = app_.monitors().Monitor(m);
                 if (window != nullptr && window->GetPlayerIndex() == player) out.push_back(m);
             }
         }
@@ -107,7 +113,7 @@ public:
     }
     void ShowTrackTile(std::int16_t m, const TileRect& rect, ByteView name, std::int16_t receiver,
                        std::int16_t player) override {
-        TSWMonitor* tile = app_.wall().Tile(m);
+        TSWMonitor* tile = app_.monitors().wall().Tile(m);
         if (tile == nullptr) return;
         tile->Left = rect.left;
         tile->Top = rect.top;
@@ -115,11 +121,11 @@ public:
         tile->Height = rect.height;
         tile->MonitorType = 0;
         tile->name = ByteString(name);
-        app_.wall().SetSwMonitorReceiver(m, receiver, false, player);
+        app_.monitors().wall().SetSwMonitorReceiver(m, receiver, false, player);
     }
     void ShowTrackWindow(std::int16_t m, ByteView name, std::int16_t receiver,
                          std::int32_t interval, std::int16_t player) override {
-        MonitorWindow* window = app_.Monitor(m);
+        MonitorWindow* window = app_.monitors().Monitor(m);
         if (window == nullptr) return;
         window->InitMonitor(m, name);
         window->SetReceiver(receiver);
@@ -127,36 +133,36 @@ public:
         window->SetPlayerIndex(player);
     }
     std::int16_t MonitorReceiver(std::int16_t m) const override {
-        if (app_.SingleWindowMode()) {
-            const TSWMonitor* tile = app_.wall().Tile(m);
+        if (app_.monitors().SingleWindowMode()) {
+            const TSWMonitor* tile = app_.monitors().wall().Tile(m);
             return tile != nullptr ? tile->ReceiverIndex : std::int16_t{-1};
         }
-        const MonitorWindow* window = app_.Monitor(m);
+        const MonitorWindow* window = app_.monitors().Monitor(m);
         return window != nullptr ? window->GetReceiver() : std::int16_t{-1};
     }
     std::uint8_t MonitorTextAppendMode(std::int16_t m) const override {
-        if (app_.SingleWindowMode()) {
-            const TSWMonitor* tile = app_.wall().Tile(m);
+        if (app_.monitors().SingleWindowMode()) {
+            const TSWMonitor* tile = app_.monitors().wall().Tile(m);
             return tile != nullptr ? tile->TextAppendMode : std::uint8_t{0};
         }
-        const MonitorWindow* window = app_.Monitor(m);
+        const MonitorWindow* window = app_.monitors().Monitor(m);
         return window != nullptr ? window->GetTextAppendMode() : std::uint8_t{0};
     }
     void RebindMonitor(std::int16_t m, std::int16_t receiver, bool switchedFromLive,
                        std::int16_t player) override {
-        if (app_.SingleWindowMode()) {
-            app_.wall().SetSwMonitorReceiver(m, receiver, switchedFromLive, player);
-        } else if (MonitorWindow* window = app_.Monitor(m)) {
+        if (app_.monitors().SingleWindowMode()) {
+            app_.monitors().wall().SetSwMonitorReceiver(m, receiver, switchedFromLive, player);
+        } else if (MonitorWindow* window = app_.monitors().Monitor(m)) {
             window->SetReceiver(receiver);
         }
     }
 
     std::int16_t SearchMonitorReceiver(std::int16_t m) const override {
-        if (app_.SingleWindowMode()) {
-            const TSWMonitor* tile = app_.wall().Tile(m);
+        if (app_.monitors().SingleWindowMode()) {
+            const TSWMonitor* tile = app_.monitors().wall().Tile(m);
             return tile != nullptr && !tile->IsFree ? tile->ReceiverIndex : std::int16_t{-1};
         }
-        const MonitorWindow* window = app_.Monitor(m);
+        const MonitorWindow* window = app_.monitors().Monitor(m);
         return window != nullptr ? window->GetReceiver() : std::int16_t{-1};
     }
     void RepeatMonitorSearch(std::int16_t m, bool motion, std::uint8_t mdType) override {
@@ -164,12 +170,13 @@ public:
     }
 
     void SwitchMonitorToolToNone() override {
-        if (app_.IsToolVisible(ToolWindowKind::MonitorTool)) app_.MonitorTool().Switch(-1);
+        if (app_.tools().IsToolVisible(ToolWindowKind::MonitorTool))
+            app_.tools().MonitorTool().Switch(-1);
     }
-    void HideTextSearchFor(std::int16_t player) override { app_.HideTextSearchFor(player); }
-    void ClosePlayer(std::int16_t player) override { app_.ClosePlayer(player); }
+    void HideTextSearchFor(std::int16_t player) override { app_.tools().HideTextSearchFor(player); }
+    void ClosePlayer(std::int16_t player) override { app_.players().ClosePlayer(player); }
     void EnterHandler() override {
-        handlers_.Enter([this] { return app_.PlayerHandler(); });
+        handlers_.Enter([this] { return app_.players().PlayerHandler(); });
     }
     // Leaving the last scope may destroy this window, and this object with it.
     void LeaveHandler() override { handlers_.Leave(); }
@@ -190,22 +197,23 @@ public:
           updateToolBar_(std::move(updateToolBar)) {}
 
     void ChooseTextSearchFilter(std::int16_t player) override {
-        app_.TextSearch().InitSearch(-1, player, -1, "", 1);
+        app_.tools().TextSearch().InitSearch(-1, player, -1, "", 1);
     }
-    void OpenPlaybackSettings() override { app_.SettingsTool().Switch(2); }
+    void OpenPlaybackSettings() override { app_.tools().SettingsTool().Switch(2); }
     void OpenPlayerSetup(std::int16_t player) override {
-        app_.PlayerTool().Switch(static_cast<std::int16_t>(app_.PlayerOrdinal(player) - 1));
+        app_.tools().PlayerTool().Switch(
+            static_cast<std::int16_t>(app_.players().PlayerOrdinal(player) - 1));
         // The main window's tool bar follows the tool windows' visibility.
         if (updateToolBar_) updateToolBar_();
     }
     bool IsPlayerSetupVisible() const override {
-        return app_.IsToolVisible(ToolWindowKind::PlayerTool);
+        return app_.tools().IsToolVisible(ToolWindowKind::PlayerTool);
     }
-    void ClosePlayer(std::int16_t player) override { app_.ClosePlayer(player); }
-    void FocusNextPlayer(std::int16_t player) override { app_.FocusNextPlayer(player); }
+    void ClosePlayer(std::int16_t player) override { app_.players().ClosePlayer(player); }
+    void FocusNextPlayer(std::int16_t player) override { app_.focus().FocusNextPlayer(player); }
     bool IsHotKey(int qtKey, int qtModifiers) const override {
         return FindGlobalHotkey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)),
-                                app_.Rights) != nullptr;
+                                app_.login().Rights()) != nullptr;
     }
     // A key of the shared hot-key table.
     void HandleKey(int qtKey, int qtModifiers) override {

@@ -19,85 +19,89 @@ public:
     AppModPlayerToolServices(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks)
         : AppModWindowServicesOf(app, ToolWindowKind::PlayerTool, mainWindow), hooks_(hooks) {}
 
-    std::int16_t LastPlayerSlot() const override { return app_.LastPlayerSlot(); }
-    bool HasPlayer(std::int16_t slot) const override { return app_.Player(slot) != nullptr; }
+    std::int16_t LastPlayerSlot() const override { return app_.players().LastPlayerSlot(); }
+    bool HasPlayer(std::int16_t slot) const override {
+        return app_.players().Player(slot) != nullptr;
+    }
     std::int16_t PlayerIndexAtOrdinal(std::int16_t k) const override {
-        return app_.PlayerIndexAtOrdinal(k);
+        return app_.players().PlayerIndexAtOrdinal(k);
     }
     std::int16_t PlayerOrdinal(std::int16_t slot) const override {
-        return app_.PlayerOrdinal(slot);
+        return app_.players().PlayerOrdinal(slot);
     }
-    std::int16_t CreatePlayer() override { return app_.CreatePlayer(); }
-    void ClosePlayer(std::int16_t slot) override { app_.ClosePlayer(slot); }
-    ByteString ServerAddress() const override { return app_.ServerAddress; }
-    std::int32_t ServerPort() const override { return app_.ServerPort; }
+    std::int16_t CreatePlayer() override { return app_.players().CreatePlayer(); }
+    void ClosePlayer(std::int16_t slot) override { app_.players().ClosePlayer(slot); }
+    ByteString ServerAddress() const override { return app_.login().ServerAddress(); }
+    std::int32_t ServerPort() const override { return app_.login().ServerPort(); }
     ByteString PlayerWord() const override { return textToBytes(Translation::GetText(17)); }
     std::vector<Source> LiveSources() const override {
         std::vector<Source> out;
         for (std::int16_t r = 1; r <= app_.receivers().LastIndex(); ++r) {
-            if (!app_.IsReceiverInUse(r) || app_.IsReceiverOwnedByPlayer(r)) continue;
-            if (const PooledReceiver* rec = app_.Receiver(r))
+            if (!app_.receivers().IsReceiverInUse(r) || app_.players().IsReceiverOwnedByPlayer(r))
+                continue;
+            if (const PooledReceiver* rec = app_.receivers().Receiver(r))
                 out.push_back(Source{ByteString(rec->GetSrcName()), rec->GetSrcID()});
         }
         return out;
     }
 
     ByteString GetMyName(std::int16_t slot) const override {
-        const PlayerWindow* p = app_.Player(slot);
+        const PlayerWindow* p = app_.players().Player(slot);
         return p != nullptr ? p->GetMyName() : ByteString();
     }
     void SetPlayerName(std::int16_t slot, ByteView name) override {
-        if (PlayerWindow* p = app_.Player(slot)) p->SetPlayerName(name);
+        if (PlayerWindow* p = app_.players().Player(slot)) p->SetPlayerName(name);
     }
     std::int16_t GetTrackCount(std::int16_t slot) const override {
-        const PlayerWindow* p = app_.Player(slot);
+        const PlayerWindow* p = app_.players().Player(slot);
         return p != nullptr ? p->GetTrackCount() : std::int16_t{0};
     }
     std::int16_t GetTrackID(std::int16_t slot, std::int16_t position) const override {
-        const PlayerWindow* p = app_.Player(slot);
+        const PlayerWindow* p = app_.players().Player(slot);
         return p != nullptr ? p->GetTrackID(position) : std::int16_t{-1};
     }
     std::uint8_t GetTrackType(std::int16_t slot, std::int16_t position) const override {
-        const PlayerWindow* p = app_.Player(slot);
+        const PlayerWindow* p = app_.players().Player(slot);
         return p != nullptr ? p->GetTrackType(position) : std::uint8_t{0};
     }
     std::int16_t GetTrackSrcID(std::int16_t slot, std::int16_t position) const override {
-        const PlayerWindow* p = app_.Player(slot);
+        const PlayerWindow* p = app_.players().Player(slot);
         return p != nullptr ? p->GetTrackSrcID(position) : std::int16_t{-1};
     }
     ByteString GetTrackFilePath(std::int16_t slot, std::int16_t position) const override {
-        const PlayerWindow* p = app_.Player(slot);
+        const PlayerWindow* p = app_.players().Player(slot);
         return p != nullptr ? p->GetTrackFilePath(position) : ByteString();
     }
     std::int16_t AddTrack(std::int16_t slot) override {
-        PlayerWindow* p = app_.Player(slot);
+        PlayerWindow* p = app_.players().Player(slot);
         return p != nullptr ? p->AddTrack() : std::int16_t{-1};
     }
     void DeleteTrack(std::int16_t slot, std::int16_t position) override {
-        if (PlayerWindow* p = app_.Player(slot)) p->DeleteTrack(position);
+        if (PlayerWindow* p = app_.players().Player(slot)) p->DeleteTrack(position);
     }
     void SetTrackAsSrc(std::int16_t slot, std::int16_t position, std::int16_t srcId) override {
-        if (PlayerWindow* p = app_.Player(slot)) p->SetTrackAsSrc(position, srcId);
+        if (PlayerWindow* p = app_.players().Player(slot)) p->SetTrackAsSrc(position, srcId);
     }
     void SetTrackAsFile(std::int16_t slot, std::int16_t position, ByteView path) override {
-        if (PlayerWindow* p = app_.Player(slot)) p->SetTrackAsFile(position, path);
+        if (PlayerWindow* p = app_.players().Player(slot)) p->SetTrackAsFile(position, path);
     }
     void SetPlaybackDate(std::int16_t slot, double date) override {
-        if (PlayerWindow* p = app_.Player(slot)) p->SetPlaybackDate(date);
+        if (PlayerWindow* p = app_.players().Player(slot)) p->SetPlaybackDate(date);
     }
     void SwitchToPlaybackMode(std::int16_t slot) override {
-        if (PlayerWindow* p = app_.Player(slot)) p->SwitchToPlaybackMode();
+        if (PlayerWindow* p = app_.players().Player(slot)) p->SwitchToPlaybackMode();
     }
     void Reload(std::int16_t slot, bool createMonitors) override {
-        auto scope = app_.PlayerHandler();
-        if (PlayerWindow* p = app_.Player(slot)) p->Reload(createMonitors);
+        auto scope = app_.players().PlayerHandler();
+        if (PlayerWindow* p = app_.players().Player(slot)) p->Reload(createMonitors);
     }
     void InitPlayer(std::int16_t slot, ByteView name, ByteView host, std::int32_t port,
                     bool live) override {
-        if (PlayerWindow* p = app_.Player(slot)) p->InitPlayer(slot, name, host, port, live);
+        if (PlayerWindow* p = app_.players().Player(slot))
+            p->InitPlayer(slot, name, host, port, live);
     }
     void PumpEvents() override { QCoreApplication::processEvents(); }
-    void RunBrowser() override { app_.Browser().RunBrowser(1); }
+    void RunBrowser() override { app_.tools().Browser().RunBrowser(1); }
 
     void UpdateToolBar() override {
         if (hooks_ != nullptr) hooks_->UpdateToolBar();
@@ -115,7 +119,7 @@ class PlayerToolHolder final : public ToolWindowHolder<PlayerToolWindow, PlayerT
 public:
     PlayerToolHolder(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks)
         : ToolWindowHolder(
-              app, mainWindow,
+              app.monitors(), mainWindow,
               new PlayerToolDialog(
                   std::make_unique<AppModPlayerToolServices>(app, mainWindow, hooks), mainWindow)) {
     }

@@ -8,9 +8,9 @@ namespace ostrel {
 
 // --- main window and client state ---
 
-bool AppModProfileCapture::SingleWindowMode() const { return app_.SingleWindowMode(); }
+bool AppModProfileCapture::SingleWindowMode() const { return app_.monitors().SingleWindowMode(); }
 std::int16_t AppModProfileCapture::GeneralMonitorIndex() const {
-    return app_.wall().GeneralMonitorIndex;
+    return app_.monitors().wall().GeneralMonitorIndex;
 }
 double AppModProfileCapture::WindowLeft() const { return main_.Left(); }
 double AppModProfileCapture::WindowTop() const { return main_.Top(); }
@@ -19,32 +19,32 @@ double AppModProfileCapture::WindowHeight() const { return main_.Height(); }
 
 // --- registries ---
 
-std::int16_t AppModProfileCapture::CountPlayers() const { return app_.CountPlayers(); }
+std::int16_t AppModProfileCapture::CountPlayers() const { return app_.players().CountPlayers(); }
 std::int16_t AppModProfileCapture::PlayerIndexAtOrdinal(std::int16_t k) const {
-    return app_.PlayerIndexAtOrdinal(k);
+    return app_.players().PlayerIndexAtOrdinal(k);
 }
 std::int16_t AppModProfileCapture::PlayerOrdinal(std::int16_t slot) const {
-    return app_.PlayerOrdinal(slot);
+    return app_.players().PlayerOrdinal(slot);
 }
-std::int16_t AppModProfileCapture::CountMonitors() const { return app_.CountMonitors(); }
+std::int16_t AppModProfileCapture::CountMonitors() const { return app_.monitors().CountMonitors(); }
 std::int16_t AppModProfileCapture::MonitorIndexAtOrdinal(std::int16_t k) const {
-    return app_.MonitorIndexAtOrdinal(k);
+    return app_.monitors().MonitorIndexAtOrdinal(k);
 }
 std::int16_t AppModProfileCapture::MonitorOrdinal(std::int16_t slot) const {
-    return app_.MonitorOrdinal(slot);
+    return app_.monitors().MonitorOrdinal(slot);
 }
 std::int16_t AppModProfileCapture::FindPlayerOfReceiver(std::int16_t receiver) const {
-    return app_.FindPlayerOfReceiver(receiver);
+    return app_.players().FindPlayerOfReceiver(receiver);
 }
 std::int16_t AppModProfileCapture::ReceiverSrcID(std::int16_t receiver) const {
-    const PooledReceiver* r = app_.Receiver(receiver);
+    const PooledReceiver* r = app_.receivers().Receiver(receiver);
     return r != nullptr ? r->GetSrcID() : std::int16_t{0};
 }
 
 // --- player windows ---
 
 const ProfilePlayerControl* AppModProfileCapture::player(std::int16_t slot) const {
-    return dynamic_cast<const ProfilePlayerControl*>(app_.Player(slot));
+    return dynamic_cast<const ProfilePlayerControl*>(app_.players().Player(slot));
 }
 
 std::int16_t AppModProfileCapture::GetTrackCount(std::int16_t slot) const {
@@ -97,7 +97,7 @@ double AppModProfileCapture::PlayerTop(std::int16_t slot) const {
 
 ProfileCaptureMonitor AppModProfileCapture::Tile(std::int16_t slot) const {
     ProfileCaptureMonitor c;
-    const TSWMonitor* t = app_.wall().Tile(slot);
+    const TSWMonitor* t = app_.monitors().wall().Tile(slot);
     if (t == nullptr) return c;
     c.Left = t->Left;
     c.Top = t->Top;
@@ -120,7 +120,7 @@ ProfileCaptureMonitor AppModProfileCapture::Tile(std::int16_t slot) const {
 
 ProfileCaptureMonitor AppModProfileCapture::MonitorWindow(std::int16_t slot) const {
     ProfileCaptureMonitor c;
-    const ostrel::MonitorWindow* window = app_.Monitor(slot);
+    const ostrel::MonitorWindow* window = app_.monitors().Monitor(slot);
     if (window == nullptr) return c;
     c.ReceiverIndex = window->GetReceiver();
     const auto* m = dynamic_cast<const ProfileMonitorControl*>(window);

@@ -14,7 +14,7 @@ bool AppModProfileTarget::WallBusy() const { return main_.WallBusy(); }
 
 void AppModProfileTarget::HideMonitorAndPlayerTools() {
     for (ToolWindowKind kind : {ToolWindowKind::MonitorTool, ToolWindowKind::PlayerTool}) {
-        if (ClientWindow* window = app_.ExistingTool(kind)) window->SetVisible(false);
+        if (ClientWindow* window = app_.tools().ExistingTool(kind)) window->SetVisible(false);
     }
     main_.UpdateToolBar();
 }
@@ -31,9 +31,9 @@ void AppModProfileTarget::PumpEvents() { main_.PumpEvents(); }
 void AppModProfileTarget::ClearSWMonitors() {
     // Clearing the tiles forgets the indexes into the old ones; the general
     // monitor the profile has just set names one of the tiles to come.
-    const std::int16_t general = app_.wall().GeneralMonitorIndex;
+    const std::int16_t general = app_.monitors().wall().GeneralMonitorIndex;
     main_.ClearSWMonitors();
-    app_.wall().GeneralMonitorIndex = general;
+    app_.monitors().wall().GeneralMonitorIndex = general;
 }
 void AppModProfileTarget::FocusMainWindow() { main_.TakeFocus(); }
 void AppModProfileTarget::ClearCorpViewSelection() { main_.ClearCorpViewSelection(); }
@@ -45,47 +45,51 @@ void AppModProfileTarget::ShowProfileSelection(std::int16_t previous, std::int16
 
 // --- client state ---
 
-bool AppModProfileTarget::SingleWindowMode() const { return app_.SingleWindowMode(); }
-void AppModProfileTarget::SetSingleWindowMode(bool on) { app_.SetSingleWindowMode(on); }
+bool AppModProfileTarget::SingleWindowMode() const { return app_.monitors().SingleWindowMode(); }
+void AppModProfileTarget::SetSingleWindowMode(bool on) { app_.monitors().SetSingleWindowMode(on); }
 void AppModProfileTarget::SetGeneralMonitorIndex(std::int16_t index) {
-    app_.wall().GeneralMonitorIndex = index;
+    app_.monitors().wall().GeneralMonitorIndex = index;
 }
 void AppModProfileTarget::SetGeneralMonitorByDoubleClick(bool on) {
-    app_.wall().GeneralMonitorByDoubleClick = on;
+    app_.monitors().wall().GeneralMonitorByDoubleClick = on;
 }
-bool AppModProfileTarget::MayPlayBack() const { return app_.Rights.Has(UserRight::RightPlayback); }
-ByteString AppModProfileTarget::SessionServerAddress() const { return app_.ServerAddress; }
-std::int32_t AppModProfileTarget::SessionServerPort() const { return app_.ServerPort; }
+bool AppModProfileTarget::MayPlayBack() const {
+    return app_.login().Rights().Has(UserRight::RightPlayback);
+}
+ByteString AppModProfileTarget::SessionServerAddress() const {
+    return app_.login().ServerAddress();
+}
+std::int32_t AppModProfileTarget::SessionServerPort() const { return app_.login().ServerPort(); }
 
 void AppModProfileTarget::CloseAllPlayers() {
-    app_.CloseAllPlayers();
+    app_.players().CloseAllPlayers();
     pendingTracks_.clear();
 }
 
-void AppModProfileTarget::CloseAllMonitors() { app_.CloseAllMonitors(); }
+void AppModProfileTarget::CloseAllMonitors() { app_.monitors().CloseAllMonitors(); }
 
 std::int16_t AppModProfileTarget::CreatePlayer() {
-    const std::int16_t slot = app_.CreatePlayer();
+    const std::int16_t slot = app_.players().CreatePlayer();
     pendingTracks_.erase(slot);
     return slot;
 }
 
-std::int16_t AppModProfileTarget::CreateMonitor() { return app_.CreateMonitor(); }
+std::int16_t AppModProfileTarget::CreateMonitor() { return app_.monitors().CreateMonitor(); }
 bool AppModProfileTarget::IsPlayerOpen(std::int16_t slot) const {
-    return app_.IsPlayerSlotInUse(slot);
+    return app_.players().IsPlayerSlotInUse(slot);
 }
 
 std::int16_t AppModProfileTarget::FindReceiverOfSource(std::int16_t srcID, ByteView address,
                                                        std::int32_t port) const {
-    return app_.FindReceiverOfSource(srcID, address, port);
+    return app_.receivers().FindReceiverOfSource(srcID, address, port);
 }
 
 bool AppModProfileTarget::IsReceiverInUse(std::int16_t receiver) const {
-    return app_.IsReceiverInUse(receiver);
+    return app_.receivers().IsReceiverInUse(receiver);
 }
 
 void AppModProfileTarget::SetReceiverTextAppendMode(std::int16_t receiver, std::uint8_t mode) {
-    PooledReceiver* pooled = app_.Receiver(receiver);
+    PooledReceiver* pooled = app_.receivers().Receiver(receiver);
     if (pooled == nullptr) return;
     if (OstrelRec* control = pooled->control()) control->SetTextAppendMode(mode);
 }
@@ -93,7 +97,7 @@ void AppModProfileTarget::SetReceiverTextAppendMode(std::int16_t receiver, std::
 // --- player windows ---
 
 ProfilePlayerControl* AppModProfileTarget::playerControl(std::int16_t slot) const {
-    return dynamic_cast<ProfilePlayerControl*>(app_.Player(slot));
+    return dynamic_cast<ProfilePlayerControl*>(app_.players().Player(slot));
 }
 
 void AppModProfileTarget::SetPlayerRect(std::int16_t slot, double left, double top, double width,
@@ -104,12 +108,13 @@ void AppModProfileTarget::SetPlayerRect(std::int16_t slot, double left, double t
 
 void AppModProfileTarget::InitPlayer(std::int16_t slot, ByteView name, ByteView host,
                                      std::int32_t port, bool live) {
-    if (PlayerWindow* player = app_.Player(slot)) player->InitPlayer(slot, name, host, port, live);
+    if (PlayerWindow* player = app_.players().Player(slot))
+        player->InitPlayer(slot, name, host, port, live);
 }
 
 std::int16_t AppModProfileTarget::AddTrack(std::int16_t slot) {
     if (ProfilePlayerControl* player = playerControl(slot)) return player->AddTrack();
-    if (app_.Player(slot) == nullptr) return -1;
+    if (app_.players().Player(slot) == nullptr) return -1;
     return ++pendingTracks_[slot].count;
 }
 
@@ -117,7 +122,7 @@ void AppModProfileTarget::SetTrackAsSrc(std::int16_t slot, std::int16_t position
                                         std::int16_t sourceId) {
     if (ProfilePlayerControl* player = playerControl(slot)) {
         player->SetTrackAsSrc(position, sourceId);
-    } else if (app_.Player(slot) != nullptr) {
+    } else if (app_.players().Player(slot) != nullptr) {
         pendingTracks_[slot].sourceIds.push_back(sourceId);
     }
 }
@@ -125,7 +130,7 @@ void AppModProfileTarget::SetTrackAsSrc(std::int16_t slot, std::int16_t position
 void AppModProfileTarget::SetTrackAsFile(std::int16_t slot, std::int16_t position, ByteView path) {
     if (ProfilePlayerControl* player = playerControl(slot)) {
         player->SetTrackAsFile(position, path);
-    } else if (app_.Player(slot) != nullptr) {
+    } else if (app_.players().Player(slot) != nullptr) {
         pendingTracks_[slot].filePaths.emplace_back(path);
     }
 }
@@ -135,7 +140,7 @@ void AppModProfileTarget::Reload(std::int16_t slot, bool closeMonitors) {
         player->Reload(closeMonitors);
         return;
     }
-    PlayerWindow* player = app_.Player(slot);
+    PlayerWindow* player = app_.players().Player(slot);
     if (player == nullptr) return;
     // Source tracks first, then file tracks: the order LoadTracks knows.
     const PendingTracks tracks = pendingTracks_[slot];
@@ -166,11 +171,13 @@ void AppModProfileTarget::GetPlayerDateTime(std::int16_t slot, double& date,
                                             double& seconds) const {
     date = 0;
     seconds = 0;
-    if (const PlayerWindow* player = app_.Player(slot)) player->GetPlayerDateTime(date, seconds);
+    if (const PlayerWindow* player = app_.players().Player(slot))
+        player->GetPlayerDateTime(date, seconds);
 }
 
 void AppModProfileTarget::SetPlayerDateTime(std::int16_t slot, double date, double seconds) {
-    if (PlayerWindow* player = app_.Player(slot)) player->SetPlayerDateTime(date, seconds);
+    if (PlayerWindow* player = app_.players().Player(slot))
+        player->SetPlayerDateTime(date, seconds);
 }
 
 // --- tiles ---
@@ -178,7 +185,7 @@ void AppModProfileTarget::SetPlayerDateTime(std::int16_t slot, double date, doub
 void AppModProfileTarget::SetTileLayout(std::int16_t tile, ByteView name, std::int32_t left,
                                         std::int32_t top, std::int32_t width, std::int32_t height,
                                         std::uint8_t monitorType) {
-    TSWMonitor* t = app_.wall().Tile(tile);
+    TSWMonitor* t = app_.monitors().wall().Tile(tile);
     if (t == nullptr) return;
     t->name = ByteString(name);
     t->Left = left;
@@ -190,17 +197,17 @@ void AppModProfileTarget::SetTileLayout(std::int16_t tile, ByteView name, std::i
 
 void AppModProfileTarget::SetSwMonitorReceiver(std::int16_t tile, std::int16_t receiver,
                                                bool switchedFromLive, std::int16_t playerIndex) {
-    if (app_.wall().Tile(tile) == nullptr) return;
-    app_.wall().SetSwMonitorReceiver(tile, receiver, switchedFromLive, playerIndex);
+    if (app_.monitors().wall().Tile(tile) == nullptr) return;
+    app_.monitors().wall().SetSwMonitorReceiver(tile, receiver, switchedFromLive, playerIndex);
 }
 
 void AppModProfileTarget::SetTilePlayerIndex(std::int16_t tile, std::int16_t playerIndex) {
-    if (TSWMonitor* t = app_.wall().Tile(tile)) t->PlayerIndex = playerIndex;
+    if (TSWMonitor* t = app_.monitors().wall().Tile(tile)) t->PlayerIndex = playerIndex;
 }
 
 void AppModProfileTarget::SetTileSourceRect(std::int16_t tile, std::int32_t left, std::int32_t top,
                                             std::int32_t width, std::int32_t height) {
-    TSWMonitor* t = app_.wall().Tile(tile);
+    TSWMonitor* t = app_.monitors().wall().Tile(tile);
     if (t == nullptr) return;
     t->SrcLeft = left;
     t->SrcTop = top;
@@ -209,18 +216,18 @@ void AppModProfileTarget::SetTileSourceRect(std::int16_t tile, std::int32_t left
 }
 
 void AppModProfileTarget::SetTileTextAppendMode(std::int16_t tile, std::uint8_t mode) {
-    if (TSWMonitor* t = app_.wall().Tile(tile)) t->TextAppendMode = mode;
+    if (TSWMonitor* t = app_.monitors().wall().Tile(tile)) t->TextAppendMode = mode;
 }
 
 std::int16_t AppModProfileTarget::TileReceiver(std::int16_t tile) const {
-    const TSWMonitor* t = app_.wall().Tile(tile);
+    const TSWMonitor* t = app_.monitors().wall().Tile(tile);
     return t == nullptr ? -1 : t->ReceiverIndex;
 }
 
 // --- monitor windows ---
 
 ProfileMonitorControl* AppModProfileTarget::monitorControl(std::int16_t slot) const {
-    return dynamic_cast<ProfileMonitorControl*>(app_.Monitor(slot));
+    return dynamic_cast<ProfileMonitorControl*>(app_.monitors().Monitor(slot));
 }
 
 void AppModProfileTarget::SetMonitorRect(std::int16_t slot, std::int32_t left, std::int32_t top,
@@ -234,7 +241,7 @@ void AppModProfileTarget::InitMonitor(std::int16_t slot, ByteView name) {
 }
 
 void AppModProfileTarget::SetMonitorReceiver(std::int16_t slot, std::int16_t receiver) {
-    if (MonitorWindow* monitor = app_.Monitor(slot)) monitor->SetReceiver(receiver);
+    if (MonitorWindow* monitor = app_.monitors().Monitor(slot)) monitor->SetReceiver(receiver);
 }
 
 void AppModProfileTarget::SetMonitorPlayerIndex(std::int16_t slot, std::int16_t playerIndex) {
@@ -242,7 +249,7 @@ void AppModProfileTarget::SetMonitorPlayerIndex(std::int16_t slot, std::int16_t 
 }
 
 void AppModProfileTarget::ShowMonitor(std::int16_t slot) {
-    if (MonitorWindow* monitor = app_.Monitor(slot)) monitor->SetVisible(true);
+    if (MonitorWindow* monitor = app_.monitors().Monitor(slot)) monitor->SetVisible(true);
 }
 
 void AppModProfileTarget::SetMonitorType(std::int16_t slot, std::uint8_t type) {
@@ -266,7 +273,7 @@ void AppModProfileTarget::SetMonitorTextAppendMode(std::int16_t slot, std::uint8
 }
 
 std::int16_t AppModProfileTarget::MonitorReceiver(std::int16_t slot) const {
-    const MonitorWindow* monitor = app_.Monitor(slot);
+    const MonitorWindow* monitor = app_.monitors().Monitor(slot);
     return monitor == nullptr ? -1 : monitor->GetReceiver();
 }
 

@@ -17,18 +17,20 @@ public:
           window_(app, mainWindow, ToolWindowKind::SettingsTool),
           showMessage_(std::move(showMessage)) {}
 
-    const ClientSettings& Settings() const override { return app_.Settings; }
-    void SetSettings(const ClientSettings& settings) override { app_.Settings = settings; }
+    const ClientSettings& Settings() const override { return app_.settings().Values(); }
+    void SetSettings(const ClientSettings& settings) override {
+        app_.settings().SetValues(settings);
+    }
     void ReloadAllLanguages(std::int16_t languageCode) override {
         app_.ReloadAllLanguages(languageCode);
     }
-    void CaptionSettingsChanged() override { app_.CaptionSettingsChanged = true; }
-    bool SaveSettings() override { return app_.SaveSettings(); }
-    void LoadSettings() override { app_.LoadSettings(); }
+    void CaptionSettingsChanged() override { app_.settings().SetCaptionSettingsChanged(true); }
+    bool SaveSettings() override { return app_.settings().SaveSettings(); }
+    void LoadSettings() override { app_.settings().LoadSettings(); }
     void ShowMessage(const std::u16string& text) override {
         if (showMessage_) showMessage_(text);
     }
-    void Unload() override { app_.UnloadTool(ToolWindowKind::SettingsTool); }
+    void Unload() override { app_.tools().UnloadTool(ToolWindowKind::SettingsTool); }
     bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
     void MainWindowToFront() override { window_.MainWindowToFront(); }
     void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
@@ -43,7 +45,7 @@ class SettingsToolHolder final : public ToolWindowHolder<SettingsToolWindow, Set
 public:
     SettingsToolHolder(AppMod& app, QWidget* mainWindow,
                        std::function<void(const std::u16string&)> showMessage)
-        : ToolWindowHolder(app, mainWindow,
+        : ToolWindowHolder(app.monitors(), mainWindow,
                            new SettingsDialog(std::make_unique<AppModSettingsServices>(
                                                   app, mainWindow, std::move(showMessage)),
                                               mainWindow)) {}

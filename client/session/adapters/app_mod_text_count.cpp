@@ -24,12 +24,13 @@ public:
           window_(app, mainWindow, ToolWindowKind::TextCount) {}
 
     FilterListAccess& FilterList() override { return filters_; }
-    void OpenFilterEditor() override { app_.Filters().Switch(); }
+    void OpenFilterEditor() override { app_.tools().Filters().Switch(); }
     SessionPlatform MakeSessionPlatform() override {
         return platform_.sessionPlatform ? platform_.sessionPlatform() : makeQtSessionPlatform();
     }
     TextCountLogin Login() const override {
-        return {app_.ServerAddress, app_.ServerPort, app_.UserName, app_.PasswordHash};
+        return {app_.login().ServerAddress(), app_.login().ServerPort(), app_.login().UserName(),
+                app_.login().PasswordHash()};
     }
     void LogDebug(std::uint8_t level, ByteView text) override {
         if (platform_.logDebug) platform_.logDebug(level, text);
@@ -64,7 +65,7 @@ private:
 class TextCountToolWindow final : public ToolWindowHolder<TextCountWindow, TextCount> {
 public:
     TextCountToolWindow(AppMod& app, TextCountPlatform platform, QWidget* mainWindow)
-        : ToolWindowHolder(app, mainWindow,
+        : ToolWindowHolder(app.monitors(), mainWindow,
                            new TextCount(std::make_unique<AppModTextCountServices>(
                                              app, std::move(platform), mainWindow),
                                          mainWindow)) {}

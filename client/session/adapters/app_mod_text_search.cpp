@@ -14,31 +14,31 @@ public:
     AppModTextSearchServices(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks)
         : AppModWindowServicesOf(app, ToolWindowKind::TextSearch, mainWindow), hooks_(hooks) {}
 
-    std::int16_t FilterCount() const override { return app_.FilterList.Count(); }
+    std::int16_t FilterCount() const override { return app_.files().FilterList().Count(); }
     ByteString FilterName(std::int16_t n) const override {
-        const FilterRecord* f = app_.FilterList.at(n);
+        const FilterRecord* f = app_.files().FilterList().at(n);
         return f != nullptr ? f->Name : ByteString();
     }
     ByteString FilterDefinition(std::int16_t n) const override {
-        const FilterRecord* f = app_.FilterList.at(n);
+        const FilterRecord* f = app_.files().FilterList().at(n);
         return f != nullptr ? f->Definition : ByteString();
     }
     bool IsPlayerSlotInUse(std::int16_t slot) const override {
-        return app_.IsPlayerSlotInUse(slot);
+        return app_.players().IsPlayerSlotInUse(slot);
     }
     void SearchText(std::int16_t slot, std::int16_t origin, std::int16_t sourceId, ByteView filter,
                     bool caseSensitive) override {
-        auto scope = app_.PlayerHandler();
-        if (PlayerWindow* p = app_.Player(slot))
+        auto scope = app_.players().PlayerHandler();
+        if (PlayerWindow* p = app_.players().Player(slot))
             p->SearchText(origin, sourceId, filter, caseSensitive, false);
     }
     void SetTextSearchFilter(std::int16_t slot, ByteView description, ByteView definition,
                              bool predefined, bool caseSensitive) override {
-        if (PlayerWindow* p = app_.Player(slot))
+        if (PlayerWindow* p = app_.players().Player(slot))
             p->SetTextSearchFilter(description, definition, predefined, caseSensitive);
     }
-    void OpenFilters() override { app_.Filters().Switch(); }
-    void Unload() override { app_.UnloadTool(ToolWindowKind::TextSearch); }
+    void OpenFilters() override { app_.tools().Filters().Switch(); }
+    void Unload() override { app_.tools().UnloadTool(ToolWindowKind::TextSearch); }
     // "Close" gives the focus back to the main window.
     void MainWindowToFront() override {
         if (hooks_ != nullptr) hooks_->TakeFocus();
@@ -52,7 +52,7 @@ class TextSearchHolder final : public ToolWindowHolder<TextSearchWindow, TextSea
 public:
     TextSearchHolder(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks)
         : ToolWindowHolder(
-              app, mainWindow,
+              app.monitors(), mainWindow,
               new TextSearchDialog(
                   std::make_unique<AppModTextSearchServices>(app, mainWindow, hooks), mainWindow)) {
     }

@@ -9,12 +9,14 @@ AppModWallHost::AppModWallHost(AppMod& app, WallMainWindowHooks hooks)
     : app_(app), hooks_(std::move(hooks)) {}
 
 OstrelRec* AppModWallHost::control(std::int16_t n) const {
-    PooledReceiver* receiver = app_.Receiver(n);
+    PooledReceiver* receiver = app_.receivers().Receiver(n);
     return receiver != nullptr ? receiver->control() : nullptr;
 }
 
 std::int16_t AppModWallHost::LastReceiverIndex() const { return app_.receivers().LastIndex(); }
-bool AppModWallHost::IsReceiverInUse(std::int16_t n) const { return app_.IsReceiverInUse(n); }
+bool AppModWallHost::IsReceiverInUse(std::int16_t n) const {
+    return app_.receivers().IsReceiverInUse(n);
+}
 
 std::uint8_t AppModWallHost::GetDataType(std::int16_t n) {
     OstrelRec* c = control(n);
@@ -61,23 +63,27 @@ void AppModWallHost::ClearNewFrameFlag(std::int16_t n) {
     if (OstrelRec* c = control(n)) c->ClearNewFrameFlag();
 }
 
-bool AppModWallHost::SingleWindowMode() const { return app_.SingleWindowMode(); }
-bool AppModWallHost::IsMonitorSlotInUse(std::int16_t n) const { return app_.IsMonitorSlotInUse(n); }
-bool AppModWallHost::IsPlayerSlotInUse(std::int16_t n) const { return app_.IsPlayerSlotInUse(n); }
+bool AppModWallHost::SingleWindowMode() const { return app_.monitors().SingleWindowMode(); }
+bool AppModWallHost::IsMonitorSlotInUse(std::int16_t n) const {
+    return app_.monitors().IsMonitorSlotInUse(n);
+}
+bool AppModWallHost::IsPlayerSlotInUse(std::int16_t n) const {
+    return app_.players().IsPlayerSlotInUse(n);
+}
 std::int16_t AppModWallHost::FindMonitorOfReceiver(std::int16_t receiver) const {
-    return app_.FindMonitorOfReceiver(receiver);
+    return app_.monitors().FindMonitorOfReceiver(receiver);
 }
 
 std::int32_t AppModWallHost::MonitorWindowVolume(std::int16_t n) const {
     if (hooks_.monitorWindowVolume) return hooks_.monitorWindowVolume(n);
-    const MonitorWindow* window = app_.Monitor(n);
+    const MonitorWindow* window = app_.monitors().Monitor(n);
     return window != nullptr ? window->GetVolume() : 0;
 }
 
 std::vector<MonitorWindowPicture> AppModWallHost::MonitorWindowPictures() const {
     std::vector<MonitorWindowPicture> pictures;
-    for (std::int16_t n = 1; n <= app_.LastMonitorSlot(); ++n) {
-        const MonitorForm* f = MonitorFormOf(app_.Monitor(n));
+    for (std::int16_t n = 1; n <= app_.monitors().LastMonitorSlot(); ++n) {
+        const MonitorForm* f = MonitorFormOf(app_.monitors().Monitor(n));
         if (f == nullptr) continue;
         MonitorWindowPicture p;
         p.receiver = f->ReceiverIndex;
@@ -95,19 +101,21 @@ std::vector<MonitorWindowPicture> AppModWallHost::MonitorWindowPictures() const 
 
 CaptionStyle AppModWallHost::Caption() const {
     CaptionStyle style;
-    style.Show = app_.Settings.ShowSWMCaption;
-    style.FontColor = app_.Settings.SWMCaptionFontColor;
-    style.Background = app_.Settings.SWMCaptionBackground;
-    style.SettingsChanged = app_.CaptionSettingsChanged;
+    style.Show = app_.settings().Values().ShowSWMCaption;
+    style.FontColor = app_.settings().Values().SWMCaptionFontColor;
+    style.Background = app_.settings().Values().SWMCaptionBackground;
+    style.SettingsChanged = app_.settings().CaptionSettingsChanged();
     return style;
 }
 
-void AppModWallHost::ClearCaptionSettingsChanged() { app_.CaptionSettingsChanged = false; }
-std::int32_t AppModWallHost::DragOffset() const { return app_.DragOffset; }
+void AppModWallHost::ClearCaptionSettingsChanged() {
+    app_.settings().SetCaptionSettingsChanged(false);
+}
+std::int32_t AppModWallHost::DragOffset() const { return app_.monitors().DragOffset(); }
 
 void AppModWallHost::PlayTrackPcm(std::int32_t receiver, const std::vector<std::int16_t>& samples,
                                   std::int32_t volume) {
-    app_.PlayTrackPcm(receiver, samples, volume);
+    app_.sound().PlayTrackPcm(receiver, samples, volume);
 }
 
 bool AppModWallHost::IsMinimised() const { return hooks_.isMinimised && hooks_.isMinimised(); }

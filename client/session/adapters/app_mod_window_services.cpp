@@ -5,7 +5,7 @@
 
 namespace ostrel {
 
-bool AppModWindowServices::SingleWindowMode() const { return app_.SingleWindowMode(); }
+bool AppModWindowServices::SingleWindowMode() const { return app_.monitors().SingleWindowMode(); }
 
 void AppModWindowServices::MainWindowToFront() {
     if (mainWindow_ == nullptr) return;

@@ -136,8 +136,8 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
         return std::make_unique<LoginWindow>(MakeLoginDialogServices(*app_, *session_, this), pump);
     };
     windows.messageForm = [this]() -> std::unique_ptr<ClientWindow> {
-        return std::make_unique<MessageWindow>(
-            MessageForm::create(*this, [this] { return app_ && app_->SingleWindowMode(); }));
+        return std::make_unique<MessageWindow>(MessageForm::create(
+            *this, [this] { return app_ && app_->monitors().SingleWindowMode(); }));
     };
     windows.browser = [this]() { return MakeBrowserWindow(*app_, *this, this); };
     windows.monitorTool = [this]() {
@@ -158,8 +158,9 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
                                 [this](std::int16_t monitor, bool motion, std::uint8_t mdType) {
                                     // A wall tile started the search: the repeat acts on
                                     // the tile active now; a monitor window repeats its own.
-                                    if (!app_->SingleWindowMode()) {
-                                        if (MonitorWindow* window = app_->Monitor(monitor)) {
+                                    if (!app_->monitors().SingleWindowMode()) {
+                                        if (MonitorWindow* window =
+                                                app_->monitors().Monitor(monitor)) {
                                             if (motion)
                                                 window->RepeatMDSearch();
                                             else
@@ -231,8 +232,8 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     profileHooks.takeFocus = [this] { TakeFocus(); };
     profileHooks.clearCorpViewSelection = [this] {
         // A window that does not exist is not made for this.
-        if (auto* views =
-                dynamic_cast<CorpViewsWindow*>(app_->ExistingTool(ToolWindowKind::CorpViews)))
+        if (auto* views = dynamic_cast<CorpViewsWindow*>(
+                app_->tools().ExistingTool(ToolWindowKind::CorpViews)))
             views->ClearSelectedView();
     };
     profileHooks.showSelection = [this](std::int16_t previous, std::int16_t current,
@@ -265,7 +266,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
         if (session_->Pending() != PendingAction::None) session_->RunPendingAction();
     };
     wallHost_ = std::make_unique<AppModWallHost>(*app_, std::move(wallHooks));
-    wall_ = new WallWidget(app_->wall(), *wallHost_, this);
+    wall_ = new WallWidget(app_->monitors().wall(), *wallHost_, this);
     setCentralWidget(wall_);
     wall_->installEventFilter(this);
     keys_.Watch(*this);
@@ -288,7 +289,7 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     // The arrangements may be replaced after start-up: look them up at the click.
     pointerHooks.doubleClick = [this](float x, float y) { arrangements().DoubleClick(x, y); };
     wallPointerHost_ = std::make_unique<MainFormWallHost>(*app_, *wall_, std::move(pointerHooks));
-    wallPointer_ = std::make_unique<WallPointer>(app_->wall(), *wallPointerHost_);
+    wallPointer_ = std::make_unique<WallPointer>(app_->monitors().wall(), *wallPointerHost_);
     wall_->setPointerInput(wallPointer_.get());
 
     MainFormArrangementHooks layoutHooks;
@@ -326,7 +327,9 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutHooks));
     profileCapture_ = std::make_unique<AppModProfileCapture>(*app_, *profilePart_);
     ProfileMenuServices profileMenu;
-    profileMenu.maySave = [this] { return app_->Rights.Has(UserRight::RightSaveProfile); };
+    profileMenu.maySave = [this] {
+        return app_->login().Rights().Has(UserRight::RightSaveProfile);
+    };
     profileMenu.logDebug = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };
     profileMenu.showMessage = [this](const std::u16string& text) { ShowMessage(text); };
     profileMenu.setPasteEnabled = [this](bool enabled) {
@@ -392,26 +395,26 @@ void MainForm::Form_Load() {
     logger_->SetDelay(startup.LogDelay);
 
     PlaceMainWindow();
-    app_->LoadFilters();
-    app_->LoadServers();
+    app_->files().LoadFilters();
+    app_->files().LoadServers();
     app_->profiles().LoadProfiles(profileFilePath_);
-    app_->LoadSettings();
-    Translation::SelectLanguage(app_->Settings.LanguageCode);
+    app_->settings().LoadSettings();
+    Translation::SelectLanguage(app_->settings().Values().LanguageCode);
     LoadLanguage();
 
     session_->Start();
     hide();
-    app_->SetSingleWindowMode(true);
-    app_->wall().ResetTiles();
-    app_->wall().ActiveMonitorIndex = -1;
-    app_->setAudioOutput(options_.soundOutput ? options_.soundOutput() : MakeSoundOutput());
-    app_->AudioAvailable = app_->audio().Available();
+    app_->monitors().SetSingleWindowMode(true);
+    app_->monitors().wall().ResetTiles();
+    app_->monitors().wall().ActiveMonitorIndex = -1;
+    app_->sound().setAudioOutput(options_.soundOutput ? options_.soundOutput() : MakeSoundOutput());
+    app_->sound().SetAudioAvailable(app_->sound().audio().Available());
     wall_->StartTimer();
 }
 
 void MainForm::ApplyCommandLine(CommandLineOptions options) {
-    if (options.serverAddress) app_->ServerAddress = std::move(*options.serverAddress);
-    if (options.serverPort) app_->ServerPort = *options.serverPort;
+    if (options.serverAddress) app_->login().SetServerAddress(std::move(*options.serverAddress));
+    if (options.serverPort) app_->login().SetServerPort(*options.serverPort);
     if (options.profileFile) profileFilePath_ = ResolveProfilePath(*options.profileFile);
     if (options.autoLogin) autoLogin_ = std::move(options.autoLogin);
 }
@@ -455,7 +458,7 @@ ByteString MainForm::ReceiverDebugLine(std::int16_t index, ByteView srcName, Byt
 }
 
 void MainForm::OstrelRec_DebugEvent(std::int16_t index, std::uint8_t level, ByteView text) {
-    const PooledReceiver* receiver = app_ ? app_->Receiver(index) : nullptr;
+    const PooledReceiver* receiver = app_ ? app_->receivers().Receiver(index) : nullptr;
     LogDebug(level,
              ReceiverDebugLine(index, receiver ? receiver->GetSrcName() : ByteString(), text));
 }
@@ -463,38 +466,41 @@ void MainForm::OstrelRec_DebugEvent(std::int16_t index, std::uint8_t level, Byte
 // --- login ------------------------------------------------------------------------------
 
 LoginDialog* MainForm::ExistingLoginDialog() const {
-    auto* window = dynamic_cast<LoginWindow*>(app_->ExistingTool(ToolWindowKind::LoginForm));
+    auto* window =
+        dynamic_cast<LoginWindow*>(app_->tools().ExistingTool(ToolWindowKind::LoginForm));
     return window ? &window->dialog() : nullptr;
 }
 
 void MainForm::OpenLoginDialog(const std::u16string& message) {
-    auto* login = dynamic_cast<LoginWindow*>(&app_->LoginForm());
+    auto* login = dynamic_cast<LoginWindow*>(&app_->tools().LoginForm());
     if (login == nullptr) return;
-    const std::vector<ByteString> servers = app_->RecentServers.entries();
+    const std::vector<ByteString> servers = app_->files().RecentServers().entries();
     if (message.empty()) {
-        login->dialog().StartLogin(servers, app_->ServerAddress, app_->ServerPort, autoLogin_);
+        login->dialog().StartLogin(servers, app_->login().ServerAddress(),
+                                   app_->login().ServerPort(), autoLogin_);
     } else {
-        login->dialog().InvalidLogin(servers, app_->ServerAddress, app_->ServerPort, message);
+        login->dialog().InvalidLogin(servers, app_->login().ServerAddress(),
+                                     app_->login().ServerPort(), message);
     }
 }
 
-ByteString MainForm::ServerAddress() const { return app_->ServerAddress; }
-std::int32_t MainForm::ServerPort() const { return app_->ServerPort; }
-ByteString MainForm::UserName() const { return app_->UserName; }
-const PWHash& MainForm::PasswordHash() const { return app_->PasswordHash; }
-void MainForm::SetUserRights(std::int32_t rights) { app_->Rights = UserRights(rights); }
+ByteString MainForm::ServerAddress() const { return app_->login().ServerAddress(); }
+std::int32_t MainForm::ServerPort() const { return app_->login().ServerPort(); }
+ByteString MainForm::UserName() const { return app_->login().UserName(); }
+const PWHash& MainForm::PasswordHash() const { return app_->login().PasswordHash(); }
+void MainForm::SetUserRights(std::int32_t rights) { app_->login().SetRights(UserRights(rights)); }
 void MainForm::RecordLoginAnswer() { app_->RecordLoginAnswer(); }
-void MainForm::ClearLogin() { app_->ClearLogin(); }
+void MainForm::ClearLogin() { app_->login().ClearLogin(); }
 
 void MainForm::ShowMainWindow() {
     show();
-    app_->UpdateMenuState(app_->Rights);
+    app_->UpdateMenuState(app_->login().Rights());
 }
 
 void MainForm::HideMainWindow() { hide(); }
 
 void MainForm::ShowMessage(const std::u16string& message) {
-    auto* window = dynamic_cast<MessageWindow*>(&app_->MessageForm());
+    auto* window = dynamic_cast<MessageWindow*>(&app_->tools().MessageForm());
     if (window != nullptr && window->form() != nullptr) {
         window->form()->ShowMessage(QString::fromStdU16String(message));
     }
@@ -502,7 +508,7 @@ void MainForm::ShowMessage(const std::u16string& message) {
 
 bool MainForm::LoadSkin() {
     if (options_.loadSkin) return options_.loadSkin();
-    return app_->wall().LoadSkinFromAssets();
+    return app_->monitors().wall().LoadSkinFromAssets();
 }
 
 void MainForm::ShowModalMessage(const std::u16string& message) {
@@ -513,9 +519,9 @@ void MainForm::ShowModalMessage(const std::u16string& message) {
 // --- the stream list and the pool --------------------------------------------------------
 
 void MainForm::SetStreams(std::vector<StreamInfoRecord> streams) {
-    app_->Streams = std::move(streams);
+    app_->lists().SetStreams(std::move(streams));
 }
-bool MainForm::CorpConfEnabled() const { return app_->CorpConfEnabled; }
+bool MainForm::CorpConfEnabled() const { return app_->settings().CorpConfEnabled(); }
 std::int32_t MainForm::ParseCorpConfig(ByteView bytes) {
     const std::int32_t result = app_->corporate().ParseCorpConfig(bytes);
     CorpConfigReplaced();
@@ -529,7 +535,8 @@ void MainForm::ClearCorpConfig() {
 void MainForm::CorpConfigReplaced() {
     // A views tree on show follows the new tables (a parse that stopped
     // early still lists the views it read).
-    if (app_->IsToolVisible(ToolWindowKind::CorpViews)) app_->CorpViews().ShowData();
+    if (app_->tools().IsToolVisible(ToolWindowKind::CorpViews))
+        app_->tools().CorpViews().ShowData();
 }
 
 std::vector<SessionCorpServer> MainForm::CorpServers() const {
@@ -551,7 +558,7 @@ std::vector<SessionCorpStream> MainForm::CorpStreams() const {
 
 void MainForm::LoadProfileX(std::int16_t n) {
     // The applier checks the number and parks it while the wall is drawn.
-    app_->profiles().ApplyProfile(n, app_->Rights.Has(UserRight::RightPlayback));
+    app_->profiles().ApplyProfile(n, app_->login().Rights().Has(UserRight::RightPlayback));
 }
 
 void MainForm::PumpEvents() {
@@ -559,33 +566,35 @@ void MainForm::PumpEvents() {
 }
 
 std::int16_t MainForm::LastReceiver() const { return app_->receivers().LastIndex(); }
-void MainForm::ReleaseReceiver(std::int16_t n) { app_->FreeReceiverControl(n); }
-void MainForm::ReceiversRestarted() { app_->PlayersReceiversReplaced(); }
-std::int16_t MainForm::AcquireReceiver() { return app_->AcquireReceiver(); }
+void MainForm::ReleaseReceiver(std::int16_t n) { app_->receivers().FreeReceiverControl(n); }
+void MainForm::ReceiversRestarted() { app_->players().PlayersReceiversReplaced(); }
+std::int16_t MainForm::AcquireReceiver() { return app_->receivers().AcquireReceiver(); }
 
 void MainForm::InitReceiver(std::int16_t n, ByteView srcName, std::int16_t srcID, ByteView address,
                             std::int32_t port, ByteView userName, const PWHash& passwordHash) {
-    if (PooledReceiver* receiver = app_->Receiver(n)) {
+    if (PooledReceiver* receiver = app_->receivers().Receiver(n)) {
         receiver->InitReceiver(srcName, srcID, address, port, userName, passwordHash.digits());
     }
 }
 
 // --- the archive browser -------------------------------------------------------------------
 
-bool MainForm::IsBrowserVisible() const { return app_->IsToolVisible(ToolWindowKind::Browser); }
-void MainForm::ClearArchiveFileList() { app_->ArchiveFileList.assign(1, ArchiveFileItem{}); }
+bool MainForm::IsBrowserVisible() const {
+    return app_->tools().IsToolVisible(ToolWindowKind::Browser);
+}
+void MainForm::ClearArchiveFileList() { app_->lists().ClearArchiveFileList(); }
 
 void MainForm::AppendArchiveFile(const qmp::FileItem& item) {
-    app_->ArchiveFileList.push_back(ArchiveFileItem{ByteString(item.name), item.start.dateCode,
-                                                    item.start.timeCode, item.end.dateCode,
-                                                    item.end.timeCode, item.size});
+    app_->lists().AddArchiveFile(ArchiveFileItem{ByteString(item.name), item.start.dateCode,
+                                                 item.start.timeCode, item.end.dateCode,
+                                                 item.end.timeCode, item.size});
 }
 
-void MainForm::BrowserShowFiles() { app_->Browser().ShowFiles(); }
+void MainForm::BrowserShowFiles() { app_->tools().Browser().ShowFiles(); }
 void MainForm::BrowserSetArchieveDirs(const std::vector<ByteString>& folders) {
-    app_->Browser().SetArchieveDirs(folders);
+    app_->tools().Browser().SetArchieveDirs(folders);
 }
-void MainForm::BrowserFileFunctionCompleted() { app_->Browser().FileFunctionCompleted(); }
+void MainForm::BrowserFileFunctionCompleted() { app_->tools().Browser().FileFunctionCompleted(); }
 
 bool MainForm::BrowserSrcFileRequest(std::int16_t source, bool flag) {
     return session_->BrowserSrcFileRequest(source, flag);
@@ -599,24 +608,24 @@ bool MainForm::BrowserFileFunction(ByteView path, std::uint8_t function) {
 }
 
 void MainForm::Arch_Click() {
-    if (app_->Rights.Has(UserRight::RightArchive)) app_->Browser().RunBrowser(0);
+    if (app_->login().Rights().Has(UserRight::RightArchive)) app_->tools().Browser().RunBrowser(0);
 }
 void MainForm::Cleanup_Click() {
-    if (app_->Rights.Has(UserRight::RightCleanup)) app_->Browser().RunBrowser(2);
+    if (app_->login().Rights().Has(UserRight::RightCleanup)) app_->tools().Browser().RunBrowser(2);
 }
 void MainForm::PrintMonitors() {
-    if (!app_->SingleWindowMode()) return;
+    if (!app_->monitors().SingleWindowMode()) return;
     const std::vector<PrintBlock> blocks = CollectPrintBlocks(
-        app_->wall(), *wallHost_,
+        app_->monitors().wall(), *wallHost_,
         [this](std::int16_t n) {
-            const PooledReceiver* receiver = app_->Receiver(n);
+            const PooledReceiver* receiver = app_->receivers().Receiver(n);
             return receiver != nullptr ? receiver->GetSrcName() : ByteString();
         },
         wall_->refresh().BackBuffer.image());
     PrintoutSettings settings;
-    settings.fontSize = app_->Settings.PrintoutFontSize;
-    settings.textColumns = app_->Settings.PrintoutTextCols;
-    settings.eventSeparator = app_->Settings.PrintoutEventSeparator;
+    settings.fontSize = app_->settings().Values().PrintoutFontSize;
+    settings.textColumns = app_->settings().Values().PrintoutTextCols;
+    settings.eventSeparator = app_->settings().Values().PrintoutEventSeparator;
     std::unique_ptr<PrintSurface> surface =
         options_.printSurface ? options_.printSurface() : QtPrintSurface::DefaultPrinter();
     const PrintoutResult result = PrintMonitorBlocks(*surface, blocks, settings);
@@ -626,14 +635,15 @@ void MainForm::PrintMonitors() {
 }
 
 void MainForm::Settings_Click() {
-    if (app_->Rights.Has(UserRight::RightSettings)) app_->SettingsTool().Switch(1);
+    if (app_->login().Rights().Has(UserRight::RightSettings))
+        app_->tools().SettingsTool().Switch(1);
 }
 
 // --- log-off and quit -------------------------------------------------------------------------
 
-void MainForm::StopAllTracks() { app_->StopAllTracks(); }
+void MainForm::StopAllTracks() { app_->sound().StopAllTracks(); }
 void MainForm::ShutdownClient() { app_->ShutdownClient(); }
-void MainForm::CloseAllPlayers() { app_->CloseAllPlayers(); }
+void MainForm::CloseAllPlayers() { app_->players().CloseAllPlayers(); }
 
 void MainForm::StopWallTimer() { wall_->StopTimer(); }
 
@@ -642,12 +652,12 @@ void MainForm::UnhookMouseWheel() {
 }
 
 void MainForm::SaveFiltersAndServers() {
-    app_->SaveFilters();
-    app_->SaveServers();
+    app_->files().SaveFilters();
+    app_->files().SaveServers();
 }
 
 void MainForm::ReleaseOutputs() {
-    app_->audio().ReleaseAllTracks();
+    app_->sound().audio().ReleaseAllTracks();
     wall_->refresh().BackBuffer.free();
     if (logger_) logger_->flush();
     logger_.reset();

@@ -35,8 +35,8 @@ std::vector<std::int16_t> TilesInUse(const SWMonitorLib& wall) {
 
 std::vector<std::int16_t> OpenWindows(const AppMod& app) {
     std::vector<std::int16_t> windows;
-    for (std::int16_t n = 1; n <= app.LastMonitorSlot(); ++n)
-        if (app.Monitor(n) != nullptr) windows.push_back(n);
+    for (std::int16_t n = 1; n <= app.monitors().LastMonitorSlot(); ++n)
+        if (app.monitors().Monitor(n) != nullptr) windows.push_back(n);
     return windows;
 }
 
@@ -59,10 +59,10 @@ void ArrangeWindows(const AppMod& app, const std::vector<std::int16_t>& windows,
                     bool raise) {
     std::vector<ArrangeRect> rects;
     rects.reserve(windows.size());
-    for (std::int16_t n : windows) rects.push_back(RectOf(*app.Monitor(n)));
+    for (std::int16_t n : windows) rects.push_back(RectOf(*app.monitors().Monitor(n)));
     layout(rects);
     for (std::size_t k = 0; k < windows.size(); ++k) {
-        MonitorWindow& window = *app.Monitor(windows[k]);
+        MonitorWindow& window = *app.monitors().Monitor(windows[k]);
         window.Move(rects[k].Left, rects[k].Top, window.Width(), window.Height());
         if (raise) window.BringToFront();
     }
@@ -71,12 +71,12 @@ void ArrangeWindows(const AppMod& app, const std::vector<std::int16_t>& windows,
 }  // namespace
 
 void MainFormArrangements::ImageFit() {
-    if (!app_.SingleWindowMode()) {
-        for (std::int16_t n : OpenWindows(app_)) app_.Monitor(n)->SetMonitorType(0);
+    if (!app_.monitors().SingleWindowMode()) {
+        for (std::int16_t n : OpenWindows(app_)) app_.monitors().Monitor(n)->SetMonitorType(0);
         return;
     }
-    for (std::int16_t n : TilesInUse(app_.wall())) {
-        TSWMonitor& tile = *app_.wall().Tile(n);
+    for (std::int16_t n : TilesInUse(app_.monitors().wall())) {
+        TSWMonitor& tile = *app_.monitors().wall().Tile(n);
         tile.MonitorType = 0;
         tile.Resize();
     }
@@ -84,10 +84,10 @@ void MainFormArrangements::ImageFit() {
 
 void MainFormArrangements::Grid(std::int32_t n) {
     const ArrangeContext c = context();
-    if (app_.SingleWindowMode()) {
+    if (app_.monitors().SingleWindowMode()) {
         const ArrangeRect cell = GridTileSize(n, c);
-        for (std::int16_t t : TilesInUse(app_.wall())) {
-            TSWMonitor& tile = *app_.wall().Tile(t);
+        for (std::int16_t t : TilesInUse(app_.monitors().wall())) {
+            TSWMonitor& tile = *app_.monitors().wall().Tile(t);
             tile.MonitorType = 1;
             tile.Width = cell.Width;
             tile.Height = cell.Height;
@@ -96,7 +96,7 @@ void MainFormArrangements::Grid(std::int32_t n) {
     } else {
         const ArrangeRect cell = GridWindowSize(n, c);
         for (std::int16_t w : OpenWindows(app_)) {
-            MonitorWindow& window = *app_.Monitor(w);
+            MonitorWindow& window = *app_.monitors().Monitor(w);
             window.SetMonitorType(1);
             window.Move(window.Left(), window.Top(), cell.Width, cell.Height);
         }
@@ -106,8 +106,8 @@ void MainFormArrangements::Grid(std::int32_t n) {
 
 void MainFormArrangements::TileM() {
     const ArrangeContext c = context();
-    if (app_.SingleWindowMode()) {
-        ArrangeTiles(app_.wall(), TilesInUse(app_.wall()),
+    if (app_.monitors().SingleWindowMode()) {
+        ArrangeTiles(app_.monitors().wall(), TilesInUse(app_.monitors().wall()),
                      [&](std::vector<ArrangeRect>& r) { TileTiles(r, c); });
     } else {
         ArrangeWindows(
@@ -118,13 +118,14 @@ void MainFormArrangements::TileM() {
 
 void MainFormArrangements::CascadeM() {
     const ArrangeContext c = context();
-    if (app_.SingleWindowMode()) {
+    if (app_.monitors().SingleWindowMode()) {
         // From the bottom of the stacking order up; the order stays.
         std::vector<std::int16_t> tiles;
-        const SWMonitorLib& wall = app_.wall();
+        const SWMonitorLib& wall = app_.monitors().wall();
         for (std::size_t p = 1; p < wall.ZOrder.size(); ++p)
             if (wall.IsTileInUse(wall.ZOrder[p])) tiles.push_back(wall.ZOrder[p]);
-        ArrangeTiles(app_.wall(), tiles, [&](std::vector<ArrangeRect>& r) { CascadeTiles(r, c); });
+        ArrangeTiles(app_.monitors().wall(), tiles,
+                     [&](std::vector<ArrangeRect>& r) { CascadeTiles(r, c); });
     } else {
         ArrangeWindows(
             app_, OpenWindows(app_), [&](std::vector<ArrangeRect>& r) { CascadeWindows(r, c); },
@@ -133,8 +134,8 @@ void MainFormArrangements::CascadeM() {
 }
 
 void MainFormArrangements::SnapMonitor(std::int16_t t) {
-    SWMonitorLib& wall = app_.wall();
-    if (!app_.SingleWindowMode() || !wall.IsTileInUse(t)) return;
+    SWMonitorLib& wall = app_.monitors().wall();
+    if (!app_.monitors().SingleWindowMode() || !wall.IsTileInUse(t)) return;
     std::vector<ArrangeRect> others;
     for (std::int16_t n : TilesInUse(wall))
         if (n != t) others.push_back(RectOf(*wall.Tile(n)));
@@ -145,13 +146,13 @@ void MainFormArrangements::SnapMonitor(std::int16_t t) {
 }
 
 void MainFormArrangements::SetNextReceiver() {
-    SWMonitorLib& wall = app_.wall();
+    SWMonitorLib& wall = app_.monitors().wall();
     const std::int16_t t = wall.ActiveMonitorIndex;
-    if (!app_.SingleWindowMode() || !wall.IsTileInUse(t)) return;
+    if (!app_.monitors().SingleWindowMode() || !wall.IsTileInUse(t)) return;
     const std::int16_t last = app_.receivers().LastIndex();
     const auto firstInUse = [&](std::int32_t from) -> std::int16_t {
         for (std::int32_t i = std::max(from, 1); i <= last; ++i)
-            if (app_.IsReceiverInUse(static_cast<std::int16_t>(i)))
+            if (app_.receivers().IsReceiverInUse(static_cast<std::int16_t>(i)))
                 return static_cast<std::int16_t>(i);
         return -1;
     };
@@ -163,9 +164,9 @@ void MainFormArrangements::SetNextReceiver() {
 }
 
 void MainFormArrangements::DoubleClick(float x, float y) {
-    SWMonitorLib& wall = app_.wall();
+    SWMonitorLib& wall = app_.monitors().wall();
     const std::int16_t c = wall.ActiveMonitorIndex;
-    if (!app_.SingleWindowMode() || !wall.IsTileInUse(c)) return;
+    if (!app_.monitors().SingleWindowMode() || !wall.IsTileInUse(c)) return;
     // Kept alive: opening the general tile may grow the tile list.
     const std::shared_ptr<TSWMonitor> clicked = wall.TileRef(c);
     if ((clicked->Buttons & kSwStripShown) != 0 &&
@@ -175,8 +176,8 @@ void MainFormArrangements::DoubleClick(float x, float y) {
     const ByteString generalName = ByteString(kGeneralMonitorPrefix) + clicked->name;
 
     if (!wall.IsTileInUse(wall.GeneralMonitorIndex)) {
-        if (!app_.Settings.GMOnDoubleClick) return;
-        const std::int16_t n = app_.CreateMonitor();
+        if (!app_.settings().Values().GMOnDoubleClick) return;
+        const std::int16_t n = app_.monitors().CreateMonitor();
         if (n == -1) return;
         wall.GeneralMonitorByDoubleClick = true;
         wall.GeneralMonitorIndex = n;
@@ -198,7 +199,7 @@ void MainFormArrangements::DoubleClick(float x, float y) {
     }
     if (c == wall.GeneralMonitorIndex) {
         // A general tile a profile opened stays.
-        if (wall.GeneralMonitorByDoubleClick) app_.CloseMonitor(c);
+        if (wall.GeneralMonitorByDoubleClick) app_.monitors().CloseMonitor(c);
         return;
     }
     const std::int16_t g = wall.GeneralMonitorIndex;
@@ -214,11 +215,11 @@ void MainFormArrangements::DoubleClick(float x, float y) {
 }
 
 void MainFormArrangements::Clone() {
-    SWMonitorLib& wall = app_.wall();
+    SWMonitorLib& wall = app_.monitors().wall();
     const std::int16_t c = wall.ActiveMonitorIndex;
-    if (!app_.SingleWindowMode() || !wall.IsTileInUse(c)) return;
+    if (!app_.monitors().SingleWindowMode() || !wall.IsTileInUse(c)) return;
     const std::shared_ptr<TSWMonitor> clicked = wall.TileRef(c);
-    const std::int16_t n = app_.CreateMonitor();
+    const std::int16_t n = app_.monitors().CreateMonitor();
     if (n == -1) return;
     TSWMonitor& clone = *wall.Tile(n);
     clone.copy(*clicked);
@@ -229,8 +230,8 @@ void MainFormArrangements::Clone() {
 }
 
 void MainFormArrangements::ClearSWMonitors() {
-    SWMonitorLib& wall = app_.wall();
-    if (app_.SingleWindowMode() && hooks_.initBackBuffer) hooks_.initBackBuffer();
+    SWMonitorLib& wall = app_.monitors().wall();
+    if (app_.monitors().SingleWindowMode() && hooks_.initBackBuffer) hooks_.initBackBuffer();
     wall.ResetTiles();
     // Indexes into the old list would name the next tiles opened.
     wall.ActiveMonitorIndex = -1;
@@ -242,13 +243,13 @@ void MainFormArrangements::ClearSWMonitors() {
 
 void MainFormArrangements::SwitchSingleWindow() {
     for (ToolWindowKind kind : {ToolWindowKind::MonitorTool, ToolWindowKind::PlayerTool}) {
-        if (ClientWindow* tool = app_.ExistingTool(kind)) tool->SetVisible(false);
+        if (ClientWindow* tool = app_.tools().ExistingTool(kind)) tool->SetVisible(false);
     }
     if (hooks_.updateToolBar) hooks_.updateToolBar();
-    app_.CloseAllMonitors();
-    app_.CloseAllPlayers();
-    app_.SetSingleWindowMode(!app_.SingleWindowMode());
-    if (hooks_.placeMainWindow) hooks_.placeMainWindow(app_.SingleWindowMode());
+    app_.monitors().CloseAllMonitors();
+    app_.players().CloseAllPlayers();
+    app_.monitors().SetSingleWindowMode(!app_.monitors().SingleWindowMode());
+    if (hooks_.placeMainWindow) hooks_.placeMainWindow(app_.monitors().SingleWindowMode());
     ClearSWMonitors();
 }
 
@@ -256,25 +257,25 @@ void MainFormArrangements::FormResize(bool minimised) {
     if (minimised) {
         if (minimised_) return;
         minimised_ = true;
-        app_.SetMonitorsVisible(false);
-        if (!app_.SingleWindowMode()) {
-            app_.SetPlayersVisible(false);
-            app_.ToolWindowsBeforeMinimise = app_.HideToolWindows();
+        app_.monitors().SetMonitorsVisible(false);
+        if (!app_.monitors().SingleWindowMode()) {
+            app_.players().SetPlayersVisible(false);
+            app_.tools().SetToolWindowsBeforeMinimise(app_.tools().HideToolWindows());
         }
         return;
     }
     // In single-window mode the wall's back buffer follows the client area
     // (the wall widget's own resize); the tool windows and Players are its
     // children and come back with it.
-    if (app_.SingleWindowMode() || !minimised_) {
+    if (app_.monitors().SingleWindowMode() || !minimised_) {
         minimised_ = false;
         return;
     }
     minimised_ = false;
-    app_.SetMonitorsVisible(true);
-    app_.SetPlayersVisible(true);
-    app_.RestoreToolWindows(app_.ToolWindowsBeforeMinimise);
-    app_.ToolWindowsBeforeMinimise = 0;
+    app_.monitors().SetMonitorsVisible(true);
+    app_.players().SetPlayersVisible(true);
+    app_.tools().RestoreToolWindows(app_.tools().ToolWindowsBeforeMinimise());
+    app_.tools().SetToolWindowsBeforeMinimise(0);
 }
 
 }  // namespace ostrel

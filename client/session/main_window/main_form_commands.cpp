@@ -250,30 +250,31 @@ void MainForm::UpdateToolBar() {
         {3, ToolWindowKind::CorpViews},
     }};
     for (const auto& [n, kind] : windows) {
-        if (QAbstractButton* button = ToolButton(n)) button->setChecked(app_->IsToolVisible(kind));
+        if (QAbstractButton* button = ToolButton(n))
+            button->setChecked(app_->tools().IsToolVisible(kind));
     }
-    if (QAbstractButton* corp = ToolButton(3)) corp->setVisible(app_->CorpConfEnabled);
+    if (QAbstractButton* corp = ToolButton(3)) corp->setVisible(app_->settings().CorpConfEnabled());
 }
 
 void MainForm::ToolbarButton_Click(int n) {
     switch (n) {
         case 1:
-            if (app_->IsToolVisible(ToolWindowKind::MonitorTool))
-                app_->MonitorTool().SetVisible(false);
+            if (app_->tools().IsToolVisible(ToolWindowKind::MonitorTool))
+                app_->tools().MonitorTool().SetVisible(false);
             else
-                app_->MonitorTool().Switch(0);
+                app_->tools().MonitorTool().Switch(0);
             break;
         case 2:
-            if (app_->IsToolVisible(ToolWindowKind::PlayerTool))
-                app_->PlayerTool().SetVisible(false);
+            if (app_->tools().IsToolVisible(ToolWindowKind::PlayerTool))
+                app_->tools().PlayerTool().SetVisible(false);
             else
-                app_->PlayerTool().Switch(0);
+                app_->tools().PlayerTool().Switch(0);
             break;
         case 3:
-            if (app_->IsToolVisible(ToolWindowKind::CorpViews))
-                app_->CorpViews().SetVisible(false);
+            if (app_->tools().IsToolVisible(ToolWindowKind::CorpViews))
+                app_->tools().CorpViews().SetVisible(false);
             else
-                app_->CorpViews().ShowData();
+                app_->tools().CorpViews().ShowData();
             break;
         default:
             return;
@@ -294,15 +295,16 @@ void MainForm::ShowProfileSelection(std::int16_t previous, std::int16_t current,
 }
 
 void MainForm::MonitorProperties_Click() {
-    if (!app_->SingleWindowMode()) return;
-    app_->MonitorTool().Switch(app_->MonitorOrdinal(app_->wall().ActiveMonitorIndex));
+    if (!app_->monitors().SingleWindowMode()) return;
+    app_->tools().MonitorTool().Switch(
+        app_->monitors().MonitorOrdinal(app_->monitors().wall().ActiveMonitorIndex));
     UpdateToolBar();
 }
 
 // --- the one switch ---------------------------------------------------------------------------
 
 void MainForm::RunCommand(const MainAction& action) {
-    if (!MayRun(action, app_->Rights)) return;
+    if (!MayRun(action, app_->login().Rights())) return;
     switch (action.command) {
         case MainCommand::None:
         case MainCommand::MainMenu:
@@ -317,22 +319,22 @@ void MainForm::RunCommand(const MainAction& action) {
         case MainCommand::ResizeMonitor:
             break;  // submenus only open
         case MainCommand::MonitorM:
-            app_->MonitorTool().Switch(-1);
+            app_->tools().MonitorTool().Switch(-1);
             UpdateToolBar();
             break;
         case MainCommand::PlayerM:
-            app_->PlayerTool().Switch(0);
+            app_->tools().PlayerTool().Switch(0);
             UpdateToolBar();
             break;
         case MainCommand::mViews:
-            app_->CorpViews().ShowData();
+            app_->tools().CorpViews().ShowData();
             UpdateToolBar();
             break;
         case MainCommand::Statistics:
-            app_->TextCount().InitSearch(-1, -1, -1);
+            app_->tools().TextCount().InitSearch(-1, -1, -1);
             break;
         case MainCommand::FilterTool:
-            app_->Filters().Switch();
+            app_->tools().Filters().Switch();
             break;
         case MainCommand::Arch:
             Arch_Click();
@@ -449,12 +451,12 @@ void MainForm::RunCommand(const MainAction& action) {
             ToolbarButton_Click(3);
             break;
         case MainCommand::FocusNextWindow:
-            app_->FocusNextWindow(0, 0);
+            app_->focus().FocusNextWindow(0, 0);
             break;
         case MainCommand::SnapOrPlace:
-            if (app_->SingleWindowMode()) {
+            if (app_->monitors().SingleWindowMode()) {
                 // The top-most tile; with no tiles there is nothing to snap.
-                const std::vector<std::int16_t>& order = app_->wall().ZOrder;
+                const std::vector<std::int16_t>& order = app_->monitors().wall().ZOrder;
                 if (order.size() > 1) arrangements().SnapMonitor(order.back());
             } else {
                 move(0, 0);

@@ -47,33 +47,33 @@ void MainFormTemplates::SetTileLayout(std::int16_t tile, ByteView name, std::int
 // --- monitor windows: what every window of the registry offers ---
 
 void MainFormTemplates::InitMonitor(std::int16_t slot, ByteView name) {
-    if (MonitorWindow* window = app_.Monitor(slot)) window->InitMonitor(slot, name);
+    if (MonitorWindow* window = app_.monitors().Monitor(slot)) window->InitMonitor(slot, name);
 }
 
 void MainFormTemplates::SetMonitorReceiver(std::int16_t slot, std::int16_t receiver) {
-    if (MonitorWindow* window = app_.Monitor(slot)) window->SetReceiver(receiver);
+    if (MonitorWindow* window = app_.monitors().Monitor(slot)) window->SetReceiver(receiver);
 }
 
 void MainFormTemplates::SetMonitorInterval(std::int16_t slot, std::int32_t milliseconds) {
-    if (MonitorWindow* window = app_.Monitor(slot)) window->SetInterval(milliseconds);
+    if (MonitorWindow* window = app_.monitors().Monitor(slot)) window->SetInterval(milliseconds);
 }
 
 void MainFormTemplates::SetMonitorType(std::int16_t slot, std::uint8_t type) {
-    if (MonitorWindow* window = app_.Monitor(slot)) window->SetMonitorType(type);
+    if (MonitorWindow* window = app_.monitors().Monitor(slot)) window->SetMonitorType(type);
 }
 
 void MainFormTemplates::SetMonitorPosition(std::int16_t slot, std::int32_t left, std::int32_t top) {
-    if (MonitorWindow* window = app_.Monitor(slot))
+    if (MonitorWindow* window = app_.monitors().Monitor(slot))
         window->Move(left, top, window->Width(), window->Height());
 }
 
 void MainFormTemplates::SetMonitorSize(std::int16_t slot, std::int32_t width, std::int32_t height) {
-    if (MonitorWindow* window = app_.Monitor(slot))
+    if (MonitorWindow* window = app_.monitors().Monitor(slot))
         window->Move(window->Left(), window->Top(), width, height);
 }
 
 void MainFormTemplates::ShowMonitor(std::int16_t slot) {
-    if (MonitorWindow* window = app_.Monitor(slot)) window->SetVisible(true);
+    if (MonitorWindow* window = app_.monitors().Monitor(slot)) window->SetVisible(true);
 }
 
 }  // namespace ostrel

@@ -31,23 +31,24 @@ int wholePixels(float value) {
 }  // namespace
 
 void MainForm::Playback_Click() {
-    if (!app_->SingleWindowMode()) return;
-    SWMonitorLib& wall = app_->wall();
+    if (!app_->monitors().SingleWindowMode()) return;
+    SWMonitorLib& wall = app_->monitors().wall();
     const std::int16_t active = wall.ActiveMonitorIndex;
-    if (!app_->IsMonitorSlotInUse(active)) return;
+    if (!app_->monitors().IsMonitorSlotInUse(active)) return;
     const std::shared_ptr<TSWMonitor> tile = wall.TileRef(active);
     PumpEvents();
     // A log-off or a profile run while events were let through rebuilt the
     // wall: the command belonged to a tile that is gone.
-    if (!app_->SingleWindowMode() || wall.ActiveMonitorIndex != active ||
+    if (!app_->monitors().SingleWindowMode() || wall.ActiveMonitorIndex != active ||
         wall.TileRef(active) != tile || tile->IsFree)
         return;
 
     std::vector<std::int16_t> sources(1);  // element 0 stays empty
     const auto freeSource = [this](std::int16_t receiver) -> std::optional<std::int16_t> {
-        if (!app_->IsReceiverInUse(receiver) || app_->IsReceiverOwnedByPlayer(receiver))
+        if (!app_->receivers().IsReceiverInUse(receiver) ||
+            app_->players().IsReceiverOwnedByPlayer(receiver))
             return std::nullopt;
-        return app_->Receiver(receiver)->GetSrcID();
+        return app_->receivers().Receiver(receiver)->GetSrcID();
     };
     if (!tile->Checked) {
         const std::optional<std::int16_t> id = freeSource(tile->ReceiverIndex);
@@ -66,20 +67,24 @@ void MainForm::Playback_Click() {
 
 bool MainForm::ActiveTilePlayer(std::int16_t& tile, std::int16_t& receiver,
                                 std::int16_t& player) const {
-    if (!app_->SingleWindowMode()) return false;
-    tile = app_->wall().ActiveMonitorIndex;
-    if (!app_->IsMonitorSlotInUse(tile)) return false;
-    receiver = app_->wall().Tile(tile)->ReceiverIndex;
-    if (!app_->IsReceiverInUse(receiver) || !app_->IsReceiverOwnedByPlayer(receiver)) return false;
-    player = app_->FindPlayerOfReceiver(receiver);
-    return player >= 1 && player <= app_->LastPlayerSlot() && app_->Player(player) != nullptr;
+    if (!app_->monitors().SingleWindowMode()) return false;
+    tile = app_->monitors().wall().ActiveMonitorIndex;
+    if (!app_->monitors().IsMonitorSlotInUse(tile)) return false;
+    receiver = app_->monitors().wall().Tile(tile)->ReceiverIndex;
+    if (!app_->receivers().IsReceiverInUse(receiver) ||
+        !app_->players().IsReceiverOwnedByPlayer(receiver))
+        return false;
+    player = app_->players().FindPlayerOfReceiver(receiver);
+    return player >= 1 && player <= app_->players().LastPlayerSlot() &&
+           app_->players().Player(player) != nullptr;
 }
 
 void MainForm::SearchNextFrameOnMonitor(std::uint8_t code) {
     std::int16_t tile = 0, receiver = 0, player = 0;
     if (!ActiveTilePlayer(tile, receiver, player)) return;
-    auto scope = app_->PlayerHandler();
-    app_->Player(player)->SearchNextFrame(tile, app_->Receiver(receiver)->GetSrcID(), code);
+    auto scope = app_->players().PlayerHandler();
+    app_->players().Player(player)->SearchNextFrame(
+        tile, app_->receivers().Receiver(receiver)->GetSrcID(), code);
 }
 
 void MainForm::RepeatNextFrameSearch(std::uint8_t code) { SearchNextFrameOnMonitor(code); }
@@ -89,35 +94,37 @@ void MainForm::RepeatMDSearch() { MotionSearch_Click(); }
 void MainForm::MotionSearch_Click() {
     std::int16_t tile = 0, receiver = 0, player = 0;
     if (!ActiveTilePlayer(tile, receiver, player)) return;
-    if (app_->wall().PointerMode != kSelectionMade) return;
+    if (app_->monitors().wall().PointerMode != kSelectionMade) return;
     const DragFrame& frame = wallPointer_->Frame;
-    const std::optional<PicturePercent> area = SelectionPercent(*app_->wall().Tile(tile), frame);
+    const std::optional<PicturePercent> area =
+        SelectionPercent(*app_->monitors().wall().Tile(tile), frame);
     if (!area) return;
-    auto scope = app_->PlayerHandler();
-    app_->Player(player)->SearchMotion(
-        tile, app_->Receiver(receiver)->GetSrcID(), static_cast<std::uint8_t>(area->Left),
-        static_cast<std::uint8_t>(area->Top), static_cast<std::uint8_t>(area->Width),
-        static_cast<std::uint8_t>(area->Height));
+    auto scope = app_->players().PlayerHandler();
+    app_->players().Player(player)->SearchMotion(
+        tile, app_->receivers().Receiver(receiver)->GetSrcID(),
+        static_cast<std::uint8_t>(area->Left), static_cast<std::uint8_t>(area->Top),
+        static_cast<std::uint8_t>(area->Width), static_cast<std::uint8_t>(area->Height));
 }
 
 void MainForm::TextSearchMenu_Click() {
     std::int16_t tile = 0, receiver = 0, player = 0;
     if (!ActiveTilePlayer(tile, receiver, player)) return;
-    const PooledReceiver& source = *app_->Receiver(receiver);
-    app_->TextSearch().InitSearch(tile, player, source.GetSrcID(), source.GetSrcName(), 0);
+    const PooledReceiver& source = *app_->receivers().Receiver(receiver);
+    app_->tools().TextSearch().InitSearch(tile, player, source.GetSrcID(), source.GetSrcName(), 0);
 }
 
 void MainForm::TextReport_Click() {
     std::int16_t tile = 0, receiver = 0, player = 0;
     if (!ActiveTilePlayer(tile, receiver, player)) return;
-    app_->TextCount().InitSearch(tile, player, app_->Receiver(receiver)->GetSrcID());
+    app_->tools().TextCount().InitSearch(tile, player,
+                                         app_->receivers().Receiver(receiver)->GetSrcID());
 }
 
 void MainForm::mPrint_Click() {
-    if (!app_->SingleWindowMode()) return;
-    const std::int16_t active = app_->wall().ActiveMonitorIndex;
-    if (!app_->IsMonitorSlotInUse(active)) return;
-    const TSWMonitor& tile = *app_->wall().Tile(active);
+    if (!app_->monitors().SingleWindowMode()) return;
+    const std::int16_t active = app_->monitors().wall().ActiveMonitorIndex;
+    if (!app_->monitors().IsMonitorSlotInUse(active)) return;
+    const TSWMonitor& tile = *app_->monitors().wall().Tile(active);
     // What the wall last drew there: caption, frame and any tile lying over it.
     const PrintPicture picture = CopyTilePicture(wall_->refresh().BackBuffer.image(), tile.Left,
                                                  tile.Top, tile.Width, tile.Height);
@@ -129,7 +136,7 @@ void MainForm::mPrint_Click() {
 }
 
 void MainForm::ToClipboard_Click() {
-    if (!app_->SingleWindowMode()) return;
+    if (!app_->monitors().SingleWindowMode()) return;
     const DragFrame& frame = wallPointer_->Frame;
     float left = 0, top = 0, width = 0, height = 0;
     AppMod::NormalizeRect(left, top, width, height, frame.X1, frame.Y1, frame.X2, frame.Y2);

@@ -11,55 +11,56 @@ namespace ostrel {
 MainFormWallHost::MainFormWallHost(AppMod& app, WallWidget& widget, MainFormWallHooks hooks)
     : app_(app), widget_(widget), hooks_(std::move(hooks)) {}
 
-bool MainFormWallHost::SingleWindowMode() const { return app_.SingleWindowMode(); }
+bool MainFormWallHost::SingleWindowMode() const { return app_.monitors().SingleWindowMode(); }
 bool MainFormWallHost::IsMonitorSlotInUse(std::int16_t n) const {
-    return app_.IsMonitorSlotInUse(n);
+    return app_.monitors().IsMonitorSlotInUse(n);
 }
 bool MainFormWallHost::IsReceiverInUse(std::int16_t receiver) const {
-    return app_.IsReceiverInUse(receiver);
+    return app_.receivers().IsReceiverInUse(receiver);
 }
 bool MainFormWallHost::IsReceiverOwnedByPlayer(std::int16_t receiver) const {
-    return app_.IsReceiverOwnedByPlayer(receiver);
+    return app_.players().IsReceiverOwnedByPlayer(receiver);
 }
 std::int16_t MainFormWallHost::FindPlayerOfReceiver(std::int16_t receiver) const {
-    return app_.FindPlayerOfReceiver(receiver);
+    return app_.players().FindPlayerOfReceiver(receiver);
 }
 bool MainFormWallHost::IsPlayerSlotInUse(std::int16_t player) const {
-    return app_.IsPlayerSlotInUse(player);
+    return app_.players().IsPlayerSlotInUse(player);
 }
-UserRights MainFormWallHost::Rights() const { return app_.Rights; }
+UserRights MainFormWallHost::Rights() const { return app_.login().Rights(); }
 
 void MainFormWallHost::PlayerSetActiveReceiver(std::int16_t player, std::int16_t receiver) {
-    if (PlayerWindow* p = app_.Player(player)) p->SetActiveReceiver(receiver);
+    if (PlayerWindow* p = app_.players().Player(player)) p->SetActiveReceiver(receiver);
 }
 
 void MainFormWallHost::PlayerSearchButtonClick(std::int16_t player, std::uint8_t code) {
-    if (PlayerWindow* p = app_.Player(player)) p->SearchButtonClick(code);
+    if (PlayerWindow* p = app_.players().Player(player)) p->SearchButtonClick(code);
 }
 
 void MainFormWallHost::PlayerSearchTextButtonClick(std::int16_t player, bool backward,
                                                    bool useLock) {
-    if (PlayerWindow* p = app_.Player(player)) p->SearchTextButtonClick(backward, useLock);
+    if (PlayerWindow* p = app_.players().Player(player))
+        p->SearchTextButtonClick(backward, useLock);
 }
 
 void MainFormWallHost::SyncPlayerToSwEvent(std::int16_t tile, std::int32_t eventIndex) {
-    app_.wall().SyncPlayerToSwEvent(tile, eventIndex);
+    app_.monitors().wall().SyncPlayerToSwEvent(tile, eventIndex);
 }
 
 bool MainFormWallHost::MonitorToolVisible() const {
-    return app_.IsToolVisible(ToolWindowKind::MonitorTool);
+    return app_.tools().IsToolVisible(ToolWindowKind::MonitorTool);
 }
 
 void MainFormWallHost::MonitorToolSwitch(std::int16_t tile) {
-    app_.MonitorTool().Switch(app_.MonitorOrdinal(tile));
+    app_.tools().MonitorTool().Switch(app_.monitors().MonitorOrdinal(tile));
 }
 
 void MainFormWallHost::PumpEvents() {
     if (hooks_.pumpEvents) hooks_.pumpEvents();
 }
 
-std::int32_t MainFormWallHost::DragOffset() const { return app_.DragOffset; }
-void MainFormWallHost::SetDragOffset(std::int32_t offset) { app_.DragOffset = offset; }
+std::int32_t MainFormWallHost::DragOffset() const { return app_.monitors().DragOffset(); }
+void MainFormWallHost::SetDragOffset(std::int32_t offset) { app_.monitors().SetDragOffset(offset); }
 
 void MainFormWallHost::RenderTile(std::int16_t tile) {
     widget_.refresh().renderer().RenderTile(tile);
@@ -85,10 +86,10 @@ namespace {
 
 // The active tile when the mode and the tile allow a command; null otherwise.
 std::shared_ptr<TSWMonitor> activeTile(AppMod& app) {
-    if (!app.SingleWindowMode()) return nullptr;
-    const std::int16_t n = app.wall().ActiveMonitorIndex;
-    if (!app.IsMonitorSlotInUse(n)) return nullptr;
-    return app.wall().TileRef(n);
+    if (!app.monitors().SingleWindowMode()) return nullptr;
+    const std::int16_t n = app.monitors().wall().ActiveMonitorIndex;
+    if (!app.monitors().IsMonitorSlotInUse(n)) return nullptr;
+    return app.monitors().wall().TileRef(n);
 }
 
 // The active tile while it carries the selection.
@@ -102,9 +103,9 @@ std::shared_ptr<TSWMonitor> selectedTile(AppMod& app, const WallPointer& pointer
 void SelectAll(AppMod& app, WallPointer& pointer) {
     const std::shared_ptr<TSWMonitor> t = activeTile(app);
     if (!t) return;
-    pointer.DragTile = app.wall().ActiveMonitorIndex;
+    pointer.DragTile = app.monitors().wall().ActiveMonitorIndex;
     pointer.Frame = SelectAllFrame(*t);
-    app.wall().PointerMode = static_cast<std::uint8_t>(WallPointerMode::SelectionMade);
+    app.monitors().wall().PointerMode = static_cast<std::uint8_t>(WallPointerMode::SelectionMade);
     pointer.DrawDragFrame();
 }
 
@@ -112,11 +113,11 @@ void SelectionToNewMonitor(AppMod& app, WallPointer& pointer) {
     const std::shared_ptr<TSWMonitor> t = selectedTile(app, pointer);
     // Without a scale the new tile could not be filled: make none.
     if (!t || !ScaleOf(*t)) return;
-    const std::int16_t n = app.CreateMonitor();
+    const std::int16_t n = app.monitors().CreateMonitor();
     // Binding the new tile to no receiver cleared the pointer state; the
     // selection on t is untouched by it and stays.
-    app.wall().PointerMode = static_cast<std::uint8_t>(WallPointerMode::SelectionMade);
-    const std::shared_ptr<TSWMonitor> tile = app.wall().TileRef(n);
+    app.monitors().wall().PointerMode = static_cast<std::uint8_t>(WallPointerMode::SelectionMade);
+    const std::shared_ptr<TSWMonitor> tile = app.monitors().wall().TileRef(n);
     if (n < 1 || !tile) return;
     FillTileFromSelection(*t, pointer.Frame, n, *tile);
 }
@@ -137,20 +138,20 @@ void ZoomFull(AppMod& app, WallPointer& pointer) {
 void ZoomSelected(AppMod& app, WallPointer& pointer) {
     const std::shared_ptr<TSWMonitor> t = selectedTile(app, pointer);
     if (!t || !ostrel::ZoomSelected(*t, pointer.Frame)) return;
-    app.wall().ClearPointerMode();
+    app.monitors().wall().ClearPointerMode();
     pointer.DrawDragFrame();
 }
 
 void Resize(AppMod& app, WallPointer& pointer, TileResize how) {
     const std::shared_ptr<TSWMonitor> t = activeTile(app);
     if (!t || !ResizeFromPicture(*t, how)) return;
-    app.wall().ClearPointerMode();
+    app.monitors().wall().ClearPointerMode();
     pointer.DrawDragFrame();
 }
 
 void Close(AppMod& app, WallPointer& pointer) {
     if (!activeTile(app)) return;
-    app.CloseMonitor(app.wall().ActiveMonitorIndex);
+    app.monitors().CloseMonitor(app.monitors().wall().ActiveMonitorIndex);
     pointer.DrawDragFrame();
 }
 

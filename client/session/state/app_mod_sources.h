@@ -14,16 +14,18 @@ public:
     explicit AppModSourcesOf(AppMod& app) : app_(app) {}
 
     std::int16_t LastReceiver() const override { return app_.receivers().LastIndex(); }
-    bool IsReceiverInUse(std::int16_t n) const override { return app_.IsReceiverInUse(n); }
+    bool IsReceiverInUse(std::int16_t n) const override {
+        return app_.receivers().IsReceiverInUse(n);
+    }
     bool IsReceiverOwnedByPlayer(std::int16_t n) const override {
-        return app_.IsReceiverOwnedByPlayer(n);
+        return app_.players().IsReceiverOwnedByPlayer(n);
     }
     ByteString GetSrcName(std::int16_t n) const override {
-        const PooledReceiver* receiver = app_.Receiver(n);
+        const PooledReceiver* receiver = app_.receivers().Receiver(n);
         return receiver != nullptr ? receiver->GetSrcName() : ByteString();
     }
     std::int16_t GetSrcID(std::int16_t n) const override {
-        const PooledReceiver* receiver = app_.Receiver(n);
+        const PooledReceiver* receiver = app_.receivers().Receiver(n);
         return receiver != nullptr ? receiver->GetSrcID() : std::int16_t{-1};
     }
 

@@ -98,8 +98,8 @@ protected:
 
     static std::vector<ByteString> names(const AppMod& app) {
         std::vector<ByteString> out;
-        for (std::size_t i = 1; i < app.ArchiveFileList.size(); ++i)
-            out.push_back(app.ArchiveFileList[i].FileName);
+        for (std::size_t i = 1; i < app.lists().ArchiveFileList().size(); ++i)
+            out.push_back(app.lists().ArchiveFileList()[i].FileName);
         return out;
     }
 
@@ -129,7 +129,7 @@ TEST_F(BrowserEndToEndTest, ArchiveModeListsTheSourcesAndArchivesAFile) {
     ASSERT_TRUE(runUntil([&] { return settled(*browser) && browser->fileList().count() > 0; }));
 
     // Every live source, in the order of the pool.
-    ASSERT_EQ(browser->sourceList().count(), static_cast<int>(app.Streams.size() - 1));
+    ASSERT_EQ(browser->sourceList().count(), static_cast<int>(app.lists().Streams().size() - 1));
     EXPECT_EQ(browser->sourceList().itemText(0), "Entrance");
     EXPECT_EQ(browser->sourceList().currentIndex(), 0);
     EXPECT_FALSE(browser->archiveOption().isEnabled());  // source folders only
@@ -138,13 +138,14 @@ TEST_F(BrowserEndToEndTest, ArchiveModeListsTheSourcesAndArchivesAFile) {
     const QDate today = QDate::currentDate();
     const QDate yesterday = today.addDays(-1);
     ASSERT_EQ(browser->fileList().count(), 8);
-    ASSERT_EQ(app.ArchiveFileList.size(), 9u);
-    EXPECT_EQ(app.ArchiveFileList[1].FileName, fileName(yesterday, 8));
-    EXPECT_EQ(app.ArchiveFileList[8].FileName,
+    ASSERT_EQ(app.lists().ArchiveFileList().size(), 9u);
+    EXPECT_EQ(app.lists().ArchiveFileList()[1].FileName, fileName(yesterday, 8));
+    EXPECT_EQ(app.lists().ArchiveFileList()[8].FileName,
               fileName(today, 11).substr(0, 8) + "_continuous.avi");
     std::int64_t total = 0;
     for (int i = 0; i < 8; ++i) {
-        const ArchiveFileItem& file = app.ArchiveFileList[static_cast<std::size_t>(i) + 1];
+        const ArchiveFileItem& file =
+            app.lists().ArchiveFileList()[static_cast<std::size_t>(i) + 1];
         EXPECT_EQ(browser->fileList().item(i)->text().toStdString(), browser::FileLine(file));
         EXPECT_EQ(browser->state().FilePaths[static_cast<std::size_t>(i) + 1],
                   "SRC\\Entrance\\" + file.FileName);
@@ -158,7 +159,7 @@ TEST_F(BrowserEndToEndTest, ArchiveModeListsTheSourcesAndArchivesAFile) {
               QStringLiteral("Total %1MB in 8 files.").arg(static_cast<qlonglong>(total)));
 
     // The second file archived: gone from the source's list...
-    const ByteString archived = app.ArchiveFileList[2].FileName;
+    const ByteString archived = app.lists().ArchiveFileList()[2].FileName;
     browser->fileList().setCurrentRow(1);
     ASSERT_TRUE(browser->actionButton().isEnabled());
     browser->actionButton().click();
@@ -182,9 +183,9 @@ TEST_F(BrowserEndToEndTest, ArchiveModeListsTheSourcesAndArchivesAFile) {
 
     // The close box unloads the browser; the next opening loads a new one.
     browser->close();
-    EXPECT_EQ(app.ExistingTool(ToolWindowKind::Browser), nullptr);
+    EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::Browser), nullptr);
     form->Arch_Click();
-    EXPECT_TRUE(app.IsToolVisible(ToolWindowKind::Browser));
+    EXPECT_TRUE(app.tools().IsToolVisible(ToolWindowKind::Browser));
 }
 
 TEST_F(BrowserEndToEndTest, CleanupModeDeletesAFileInAFolder) {
@@ -199,7 +200,7 @@ TEST_F(BrowserEndToEndTest, CleanupModeDeletesAFileInAFolder) {
                browser->fileList().count() > 0;
     }));
     const int before = browser->fileList().count();
-    const ByteString doomed = form->app().ArchiveFileList[1].FileName;
+    const ByteString doomed = form->app().lists().ArchiveFileList()[1].FileName;
     EXPECT_EQ(browser->state().FilePaths[1], "ARC\\" + browser->state().Folders[0] + "\\" + doomed);
     browser->actionButton().click();
     ASSERT_TRUE(
@@ -211,7 +212,7 @@ TEST_F(BrowserEndToEndTest, CleanupModeDeletesAFileInAFolder) {
 TEST_F(BrowserEndToEndTest, TheServersRefusalIsShownAndTheListAskedForAgain) {
     auto form = loggedIn("keeper:keeper");  // no clean-up right
     // The server decides: open the clean-up browser as the client state would.
-    form->app().Browser().RunBrowser(2);
+    form->app().tools().Browser().RunBrowser(2);
     Browser* browser = widget(*form);
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(runUntil([&] { return settled(*browser) && browser->fileList().count() == 8; }));
@@ -244,18 +245,18 @@ TEST_F(BrowserEndToEndTest, AnUnansweredListIsEmptyAfterTheTimeOut) {
 TEST_F(BrowserEndToEndTest, SelectModeHandsTheFileToThePlayerSetup) {
     auto form = loggedIn("demo:demo");
     AppMod& app = form->app();
-    app.Browser().RunBrowser(1);
+    app.tools().Browser().RunBrowser(1);
     Browser* browser = widget(*form);
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(runUntil([&] { return settled(*browser) && browser->fileList().count() == 8; }));
     EXPECT_EQ(browser->actionButton().text(), "Select");
     EXPECT_EQ(browser->closeButton().text(), "Cancel");
-    const ArchiveFileItem chosen = app.ArchiveFileList[3];
+    const ArchiveFileItem chosen = app.lists().ArchiveFileList()[3];
     browser->fileList().setCurrentRow(2);
     browser->actionButton().click();
     EXPECT_FALSE(browser->isVisible());
     // The setup dialog shows the chosen path (with no track chosen, no day).
-    PlayerToolDialog* tool = PlayerToolDialogOf(app.PlayerTool());
+    PlayerToolDialog* tool = PlayerToolDialogOf(app.tools().PlayerTool());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->state().filePath, "SRC\\Entrance\\" + chosen.FileName);
     EXPECT_TRUE(tool->state().applyEnabled);
@@ -265,7 +266,7 @@ TEST_F(BrowserEndToEndTest, SelectModeHandsTheFileToThePlayerSetup) {
 TEST_F(BrowserEndToEndTest, KeysCaptionsCloseButtonAndWindowMode) {
     auto form = loggedIn("demo:demo");
     AppMod& app = form->app();
-    app.SetSingleWindowMode(false);
+    app.monitors().SetSingleWindowMode(false);
     form->Arch_Click();
     Browser* browser = widget(*form);
     ASSERT_NE(browser, nullptr);
@@ -291,8 +292,8 @@ TEST_F(BrowserEndToEndTest, KeysCaptionsCloseButtonAndWindowMode) {
     // Close hides the browser; it stays loaded with its mode.
     browser->closeButton().click();
     EXPECT_FALSE(browser->isVisible());
-    EXPECT_FALSE(app.IsToolVisible(ToolWindowKind::Browser));
-    EXPECT_NE(app.ExistingTool(ToolWindowKind::Browser), nullptr);
+    EXPECT_FALSE(app.tools().IsToolVisible(ToolWindowKind::Browser));
+    EXPECT_NE(app.tools().ExistingTool(ToolWindowKind::Browser), nullptr);
     EXPECT_EQ(browser->state().Mode, BrowserMode::Delete);
 }
 

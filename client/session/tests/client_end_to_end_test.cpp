@@ -69,7 +69,7 @@ protected:
     static std::vector<std::int16_t> receiversInUse(AppMod& app) {
         std::vector<std::int16_t> out;
         for (std::int16_t i = 1; i <= app.receivers().LastIndex(); ++i) {
-            if (app.IsReceiverInUse(i)) out.push_back(i);
+            if (app.receivers().IsReceiverInUse(i)) out.push_back(i);
         }
         return out;
     }
@@ -89,21 +89,21 @@ TEST_F(ClientEndToEndTest, LogsInFromTheCommandLineAndStartsOneReceiverPerStream
         runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
     AppMod& app = form->app();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(app.Rights.word(), 367);
+    EXPECT_EQ(app.login().Rights().word(), 367);
     // The demo sources from element 1, each on the receiver of its position.
-    ASSERT_GE(app.Streams.size(), 3u);
-    EXPECT_EQ(app.Streams[1].StreamName, "Entrance");
+    ASSERT_GE(app.lists().Streams().size(), 3u);
+    EXPECT_EQ(app.lists().Streams()[1].StreamName, "Entrance");
     std::vector<std::int16_t> expected;
-    for (std::size_t i = 1; i < app.Streams.size(); ++i)
+    for (std::size_t i = 1; i < app.lists().Streams().size(); ++i)
         expected.push_back(static_cast<std::int16_t>(i));
     ASSERT_EQ(receiversInUse(app), expected);
-    EXPECT_EQ(app.Receiver(1)->GetSrcName(), "Entrance");
-    EXPECT_EQ(app.Receiver(1)->GetSrcAddress(), "127.0.0.1");
-    EXPECT_EQ(app.Receiver(1)->GetSrcPort(), server.port());
-    EXPECT_EQ(app.RecentServers.at(1), "127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_EQ(app.receivers().Receiver(1)->GetSrcName(), "Entrance");
+    EXPECT_EQ(app.receivers().Receiver(1)->GetSrcAddress(), "127.0.0.1");
+    EXPECT_EQ(app.receivers().Receiver(1)->GetSrcPort(), server.port());
+    EXPECT_EQ(app.files().RecentServers().at(1), "127.0.0.1:" + std::to_string(server.port()));
 
     // A receiver connects when first polled and brings its source's data.
-    OstrelRec* entrance = app.Receiver(1)->control();
+    OstrelRec* entrance = app.receivers().Receiver(1)->control();
     ASSERT_NE(entrance, nullptr);
     EXPECT_TRUE(runEventsUntil([&] { return entrance->GetDataType() == 1; }));
 }
@@ -117,7 +117,7 @@ TEST_F(ClientEndToEndTest, ProfileZeroOfTheCommandLinesFileFillsTheWall) {
     ASSERT_TRUE(
         runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
     EXPECT_EQ(form->profileStore().filePath(), demoWall);
-    EXPECT_EQ(form->app().CountMonitors(), 9);
+    EXPECT_EQ(form->app().monitors().CountMonitors(), 9);
     // The wall refresh draws the tiles from the receivers it polls.
     EXPECT_TRUE(runEventsUntil([&] { return form->wallWidget().refresh().TilesRedrawn() > 0; }));
 }
@@ -134,7 +134,7 @@ TEST_F(ClientEndToEndTest, WrongPasswordShowsTheRejectionInTheLoginDialog) {
     EXPECT_EQ(dialog->userBox()->text(), "demo");
     EXPECT_EQ(form->session().State(), SessionState::SessionLoginRequested);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->app().Rights.word(), 0);
+    EXPECT_EQ(form->app().login().Rights().word(), 0);
     EXPECT_TRUE(receiversInUse(form->app()).empty());
 }
 
@@ -172,14 +172,14 @@ TEST_F(ClientEndToEndTest, SlowedRejectionsStillShowTheRejectionText) {
         EXPECT_GE(clock.elapsed(), leastMs[attempt]);
         EXPECT_EQ(form->ExistingLoginDialog()->messageLabel()->text(),
                   "Server error message: Invalid user name or password.");
-        EXPECT_EQ(form->app().Rights.word(), 0);
+        EXPECT_EQ(form->app().login().Rights().word(), 0);
     }
     LoginDialog* dialog = form->ExistingLoginDialog();
     dialog->passwordBox()->setText("demo");
     dialog->okButton()->click();
     ASSERT_TRUE(
         runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
-    EXPECT_EQ(form->app().Rights.word(), 367);
+    EXPECT_EQ(form->app().login().Rights().word(), 367);
 }
 
 TEST_F(ClientEndToEndTest, ServerGoingAwayLogsOff) {
@@ -195,8 +195,8 @@ TEST_F(ClientEndToEndTest, ServerGoingAwayLogsOff) {
     EXPECT_TRUE(dialog->state().messageShown);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(receiversInUse(form->app()).empty());
-    EXPECT_TRUE(form->app().UserName.empty());
-    EXPECT_TRUE(form->app().PasswordHash.empty());
+    EXPECT_TRUE(form->app().login().UserName().empty());
+    EXPECT_TRUE(form->app().login().PasswordHash().empty());
 }
 
 TEST_F(ClientEndToEndTest, QuitReleasesEverythingAndSavesTheRecentServers) {
@@ -210,7 +210,7 @@ TEST_F(ClientEndToEndTest, QuitReleasesEverythingAndSavesTheRecentServers) {
     EXPECT_EQ(form->logger(), nullptr);
     EXPECT_FALSE(form->wallWidget().TimerActive());
     EXPECT_EQ(form->session().socket().state(), SocketState::Closed);
-    const RecentServerList saved = LoadServers(AppMod::DefaultServersPath());
+    const RecentServerList saved = LoadServers(ServerFiles::DefaultServersPath());
     EXPECT_EQ(saved.at(1), "127.0.0.1:" + std::to_string(server.port()));
 }
 
@@ -219,14 +219,14 @@ TEST_F(ClientEndToEndTest, ArchiveRequestsBringTheServersFilesToTheBrowser) {
     ASSERT_TRUE(
         runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
     AppMod& app = form->app();
-    app.Browser().SetVisible(true);
+    app.tools().Browser().SetVisible(true);
     MainSession& session = form->session();
 
     session.BrowserSrcFileRequest(1, false);
     EXPECT_EQ(session.State(), SessionState::SessionSourceFilesRequested);
     ASSERT_TRUE(runEventsUntil([&] { return session.State() == SessionState::SessionReady; }));
-    ASSERT_EQ(app.ArchiveFileList.size(), 9u);  // eight recordings from element 1
-    const ArchiveFileItem first = app.ArchiveFileList[1];
+    ASSERT_EQ(app.lists().ArchiveFileList().size(), 9u);  // eight recordings from element 1
+    const ArchiveFileItem first = app.lists().ArchiveFileList()[1];
     EXPECT_GT(first.FileSize, 0);
     EXPECT_LT(first.StartTime, first.EndTime);
 
@@ -234,13 +234,13 @@ TEST_F(ClientEndToEndTest, ArchiveRequestsBringTheServersFilesToTheBrowser) {
     ASSERT_TRUE(runEventsUntil([&] { return session.State() == SessionState::SessionReady; }));
     session.BrowserSrcFileRequest(1, false);
     ASSERT_TRUE(runEventsUntil([&] { return session.State() == SessionState::SessionReady; }));
-    EXPECT_EQ(app.ArchiveFileList.size(), 8u);
+    EXPECT_EQ(app.lists().ArchiveFileList().size(), 8u);
 
     session.BrowserArchStructure();
     ASSERT_TRUE(runEventsUntil([&] { return session.State() == SessionState::SessionReady; }));
     session.BrowserArchFileRequest("no such folder");
     ASSERT_TRUE(runEventsUntil([&] { return session.State() == SessionState::SessionReady; }));
-    EXPECT_EQ(app.ArchiveFileList.size(), 1u);
+    EXPECT_EQ(app.lists().ArchiveFileList().size(), 1u);
 }
 
 TEST_F(ClientEndToEndTest, MissingSkinEndsTheProgramBeforeTheLoginDialog) {
@@ -260,11 +260,11 @@ TEST_F(ClientEndToEndTest, ThePasswordReachesNeitherTheLogNorTheSettings) {
     auto form = startClient(loginArguments("demo:demo"));
     ASSERT_TRUE(
         runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
-    const ByteString digest(form->app().PasswordHash.digits());
+    const ByteString digest(form->app().login().PasswordHash().digits());
     const fs::path log = form->logger()->logPath();
     form->Quit_Click();
     for (const fs::path& file :
-         {log, folder / "Ostrel2.conf", fs::path(AppMod::DefaultServersPath())}) {
+         {log, folder / "Ostrel2.conf", fs::path(ServerFiles::DefaultServersPath())}) {
         std::ifstream in(file, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());

@@ -61,16 +61,17 @@ protected:
 
     AppMod& app() { return form->app(); }
     CorpViews& views() {
-        app().CorpViews().ShowData();
-        CorpViews* window = CorpViewsWidget(&app().CorpViews());
+        app().tools().CorpViews().ShowData();
+        CorpViews* window = CorpViewsWidget(&app().tools().CorpViews());
         EXPECT_NE(window, nullptr);
         return *window;
     }
     // The receiver in use for that source on that port, or -1.
     std::int16_t receiverOf(std::int16_t source, int port) {
         for (std::int16_t n = 1; n <= app().receivers().LastIndex(); ++n) {
-            const PooledReceiver* r = app().Receiver(n);
-            if (app().IsReceiverInUse(n) && r->GetSrcID() == source && r->GetSrcPort() == port)
+            const PooledReceiver* r = app().receivers().Receiver(n);
+            if (app().receivers().IsReceiverInUse(n) && r->GetSrcID() == source &&
+                r->GetSrcPort() == port)
                 return n;
         }
         return -1;
@@ -112,7 +113,7 @@ TEST_F(CorpViewsEndToEndTest, AViewsTilesShowTheBranchsPictures) {
 
     // "Branch wall": the 2x2 layout, Yard and Gate of the branch in its first two tiles.
     click(w, 1);
-    ASSERT_TRUE(runEventsUntil([&] { return app().wall().LastTileIndex() == 4; }));
+    ASSERT_TRUE(runEventsUntil([&] { return app().monitors().wall().LastTileIndex() == 4; }));
     const std::vector<ProfileRecord> layouts = CorpDemoLayouts({800, 800});
     const struct {
         const char* name;
@@ -120,20 +121,21 @@ TEST_F(CorpViewsEndToEndTest, AViewsTilesShowTheBranchsPictures) {
     } cells[] = {{"Yard", 1}, {"Gate", 2}};
     for (std::int16_t n = 1; n <= 2; ++n) {
         SCOPED_TRACE(cells[n - 1].name);
-        const TSWMonitor& tile = *app().wall().Tile(n);
+        const TSWMonitor& tile = *app().monitors().wall().Tile(n);
         EXPECT_EQ(tile.name, cells[n - 1].name);
         EXPECT_EQ(tile.Left, layouts[0].Monitors[n].Left);
         EXPECT_EQ(tile.Width, layouts[0].Monitors[n].Width);
         ASSERT_EQ(tile.ReceiverIndex, receiverOf(cells[n - 1].source, branch));
-        EXPECT_EQ(app().Receiver(tile.ReceiverIndex)->GetSrcAddress(), "127.0.0.1");
+        EXPECT_EQ(app().receivers().Receiver(tile.ReceiverIndex)->GetSrcAddress(), "127.0.0.1");
         EXPECT_TRUE(runEventsUntil([&] { return tile.DataType == kShowsPicture; }))
             << int{tile.DataType};
-        OstrelRec* control = app().Receiver(tile.ReceiverIndex)->control();
+        OstrelRec* control = app().receivers().Receiver(tile.ReceiverIndex)->control();
         ASSERT_NE(control, nullptr);
         EXPECT_GT(control->GetCurrentFrameID(), 0);
     }
     // Gate is the branch's test card: its colours, not a picture of the head's.
-    OstrelRec* gate = app().Receiver(app().wall().Tile(2)->ReceiverIndex)->control();
+    OstrelRec* gate =
+        app().receivers().Receiver(app().monitors().wall().Tile(2)->ReceiverIndex)->control();
     ASSERT_NE(gate, nullptr);
     const PictureView picture = gate->GetImage();
     ASSERT_NE(picture.bits, nullptr);
@@ -148,16 +150,16 @@ TEST_F(CorpViewsEndToEndTest, AViewsTilesShowTheBranchsPictures) {
     EXPECT_TRUE(near(w4, h4, server::kTestCardQuadrants[0]));
     EXPECT_TRUE(near(3 * w4, 3 * h4, server::kTestCardQuadrants[3]));
     // The layout's other tiles name no stream.
-    EXPECT_EQ(app().wall().Tile(3)->ReceiverIndex, -1);
+    EXPECT_EQ(app().monitors().wall().Tile(3)->ReceiverIndex, -1);
     EXPECT_EQ(form->profileStore().applier()->CurrentProfile, 0);
 
     // "Door" under it: the 3x3 layout, which has no player: the head's door
     // and the branch's yard both live.
     click(w, 2);
-    ASSERT_TRUE(runEventsUntil([&] { return app().wall().LastTileIndex() == 9; }));
-    EXPECT_EQ(app().wall().Tile(1)->ReceiverIndex, receiverOf(1, servers.head->port()));
-    EXPECT_EQ(app().wall().Tile(2)->ReceiverIndex, receiverOf(1, branch));
-    EXPECT_GT(app().wall().Tile(2)->ReceiverIndex, 0);
+    ASSERT_TRUE(runEventsUntil([&] { return app().monitors().wall().LastTileIndex() == 9; }));
+    EXPECT_EQ(app().monitors().wall().Tile(1)->ReceiverIndex, receiverOf(1, servers.head->port()));
+    EXPECT_EQ(app().monitors().wall().Tile(2)->ReceiverIndex, receiverOf(1, branch));
+    EXPECT_GT(app().monitors().wall().Tile(2)->ReceiverIndex, 0);
 }
 
 TEST_F(CorpViewsEndToEndTest, WithTheSettingOffTheTreeIsEmpty) {
@@ -180,14 +182,14 @@ TEST_F(CorpViewsEndToEndTest, AListThePushedHeadSendsRebuildsTheShownTree) {
     EXPECT_TRUE(w.isVisible());
 
     // The setting switched off: the next list empties the tables and the tree.
-    app().CorpConfEnabled = false;
+    app().settings().SetCorpConfEnabled(false);
     ASSERT_TRUE(servers.head->replaceCorporateConfig(configWithView("Ignored")));
     ASSERT_TRUE(runEventsUntil([&] { return w.tree()->topLevelItemCount() == 0; }));
 
     // Hidden, the tree waits for the next showing.
     w.close();
     EXPECT_FALSE(w.isVisible());
-    app().CorpConfEnabled = true;
+    app().settings().SetCorpConfEnabled(true);
     ASSERT_TRUE(servers.head->replaceCorporateConfig(configWithView("Later")));
     ASSERT_TRUE(runEventsUntil([&] { return app().corporate().CorpViewDefs().size() == 4; }));
     EXPECT_EQ(w.tree()->topLevelItemCount(), 0);

@@ -56,8 +56,8 @@ protected:
         AppMod& app = form->app();
         std::vector<Served> out;
         for (std::int16_t i = 1; i <= app.receivers().LastIndex(); ++i) {
-            if (!app.IsReceiverInUse(i)) continue;
-            PooledReceiver* r = app.Receiver(i);
+            if (!app.receivers().IsReceiverInUse(i)) continue;
+            PooledReceiver* r = app.receivers().Receiver(i);
             EXPECT_EQ(r->GetSrcAddress(), "127.0.0.1");
             out.emplace_back(r->GetSrcName(), r->GetSrcID(), r->GetSrcPort());
         }
@@ -69,8 +69,10 @@ protected:
     bool BringsAPicture(const ByteString& caption) {
         AppMod& app = form->app();
         for (std::int16_t i = 1; i <= app.receivers().LastIndex(); ++i) {
-            if (!app.IsReceiverInUse(i) || app.Receiver(i)->GetSrcName() != caption) continue;
-            OstrelRec* control = app.Receiver(i)->control();
+            if (!app.receivers().IsReceiverInUse(i) ||
+                app.receivers().Receiver(i)->GetSrcName() != caption)
+                continue;
+            OstrelRec* control = app.receivers().Receiver(i)->control();
             return control != nullptr &&
                    runEventsUntil([&] { return control->GetDataType() == 1; });
         }
@@ -96,8 +98,8 @@ TEST_F(CorporateEndToEndTest, EveryCorporateStreamGetsAReceiverOnItsOwnServer) {
     EXPECT_EQ(corporate.CorpViewDefs().size(), 3u);
     EXPECT_EQ(corporate.CorpViewDefs()[2].ParentIndex, 1);
     EXPECT_EQ(corporate.CorpLists().size(), 2u);
-    ASSERT_EQ(form->app().Streams.size(), 3u);
-    EXPECT_EQ(form->app().Streams[1].StreamName, "Head Door");
+    ASSERT_EQ(form->app().lists().Streams().size(), 3u);
+    EXPECT_EQ(form->app().lists().Streams()[1].StreamName, "Head Door");
     // Both servers send pictures to their receivers.
     EXPECT_TRUE(BringsAPicture("Branch - Gate"));
     EXPECT_TRUE(BringsAPicture("Head - Door"));

@@ -81,20 +81,20 @@ TEST_F(DemoWallEndToEndTest, ProfileZeroShowsEveryDemoSourceOnItsTile) {
     ASSERT_TRUE(ready);
     AppMod& app = form->app();
     // Applied at once or, when the wall was drawing, at the end of its tick.
-    ASSERT_TRUE(runEventsUntil([&] { return app.CountMonitors() == 9; }));
+    ASSERT_TRUE(runEventsUntil([&] { return app.monitors().CountMonitors() == 9; }));
     EXPECT_EQ(form->profileStore().applier()->CurrentProfile, 0);
-    EXPECT_TRUE(app.SingleWindowMode());
-    ASSERT_EQ(app.wall().LastTileIndex(), 9);
+    EXPECT_TRUE(app.monitors().SingleWindowMode());
+    ASSERT_EQ(app.monitors().wall().LastTileIndex(), 9);
 
     for (std::int16_t n = 1; n <= 9; ++n) {
         SCOPED_TRACE("tile " + std::to_string(n));
         const DemoWallSource& source = kDemoWallSources[static_cast<std::size_t>(n - 1)];
-        const TSWMonitor& tile = *app.wall().Tile(n);
+        const TSWMonitor& tile = *app.monitors().wall().Tile(n);
         EXPECT_EQ(tile.name, source.name);
         EXPECT_EQ(tile.Left, kDemoWallLeft + ((n - 1) % 3) * (kDemoTileWidth + kDemoTileGap));
         EXPECT_EQ(tile.Top, ((n - 1) / 3) * (kDemoTileHeight + kDemoTileGap));
-        ASSERT_TRUE(app.IsReceiverInUse(tile.ReceiverIndex)) << tile.ReceiverIndex;
-        EXPECT_EQ(app.Receiver(tile.ReceiverIndex)->GetSrcID(), source.id);
+        ASSERT_TRUE(app.receivers().IsReceiverInUse(tile.ReceiverIndex)) << tile.ReceiverIndex;
+        EXPECT_EQ(app.receivers().Receiver(tile.ReceiverIndex)->GetSrcID(), source.id);
     }
 
     // The wall refresh polls the tiles' receivers: each source's data reaches its tile.
@@ -102,7 +102,7 @@ TEST_F(DemoWallEndToEndTest, ProfileZeroShowsEveryDemoSourceOnItsTile) {
         const std::uint8_t expected =
             expectedData(kDemoWallSources[static_cast<std::size_t>(n - 1)].id);
         if (expected == 0) continue;
-        const TSWMonitor& tile = *app.wall().Tile(n);
+        const TSWMonitor& tile = *app.monitors().wall().Tile(n);
         EXPECT_TRUE(runEventsUntil([&] { return tile.DataType == expected; }))
             << "tile " << n << " shows data type " << int{tile.DataType};
     }
@@ -119,32 +119,33 @@ TEST_F(DemoWallEndToEndTest, ProfileOnePlaysThreeSourcesBackBesideTheirLiveTiles
         test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf"), &ready);
     ASSERT_TRUE(ready);
     AppMod& app = form->app();
-    ASSERT_TRUE(runEventsUntil([&] { return app.CountMonitors() == 9; }));
+    ASSERT_TRUE(runEventsUntil([&] { return app.monitors().CountMonitors() == 9; }));
     form->LoadProfileX(1);
-    ASSERT_TRUE(runEventsUntil([&] { return app.CountPlayers() == 1; }));
-    const std::int16_t slot = app.PlayerIndexAtOrdinal(1);
-    auto* control = dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
+    ASSERT_TRUE(runEventsUntil([&] { return app.players().CountPlayers() == 1; }));
+    const std::int16_t slot = app.players().PlayerIndexAtOrdinal(1);
+    auto* control = dynamic_cast<ProfilePlayerControl*>(app.players().Player(slot));
     ASSERT_NE(control, nullptr);
     // Each track's receiver is pointed at an engine of the server, and its
     // tile shows what the engine plays back.
     const auto pointed = [&] {
         for (std::int16_t i = 1; i <= 3; ++i) {
             const std::int16_t r = control->GetReceiver(i);
-            if (r < 1 || app.Receiver(r) == nullptr || app.Receiver(r)->GetSrcID() <= 10)
+            if (r < 1 || app.receivers().Receiver(r) == nullptr ||
+                app.receivers().Receiver(r)->GetSrcID() <= 10)
                 return false;
         }
         return true;
     };
     ASSERT_TRUE(runEventsUntil(pointed));
-    ASSERT_TRUE(runEventsUntil([&] { return app.CountMonitors() == 6; }));
+    ASSERT_TRUE(runEventsUntil([&] { return app.monitors().CountMonitors() == 6; }));
     std::int16_t liveTiles = 0;
     std::int16_t trackTiles = 0;
-    for (std::int16_t n = 1; n <= app.wall().LastTileIndex(); ++n) {
-        const TSWMonitor& tile = *app.wall().Tile(n);
+    for (std::int16_t n = 1; n <= app.monitors().wall().LastTileIndex(); ++n) {
+        const TSWMonitor& tile = *app.monitors().wall().Tile(n);
         if (tile.IsFree) continue;
         if (tile.PlayerIndex == slot) {
             ++trackTiles;
-            EXPECT_TRUE(app.Player(slot)->IsMyReceiver(tile.ReceiverIndex));
+            EXPECT_TRUE(app.players().Player(slot)->IsMyReceiver(tile.ReceiverIndex));
         } else {
             ++liveTiles;
         }
@@ -153,8 +154,8 @@ TEST_F(DemoWallEndToEndTest, ProfileOnePlaysThreeSourcesBackBesideTheirLiveTiles
     EXPECT_EQ(trackTiles, 3);
     // Entrance's track tile shows the picture its engine plays back.
     const TSWMonitor* entrance = nullptr;
-    for (std::int16_t n = 1; n <= app.wall().LastTileIndex(); ++n) {
-        const TSWMonitor& tile = *app.wall().Tile(n);
+    for (std::int16_t n = 1; n <= app.monitors().wall().LastTileIndex(); ++n) {
+        const TSWMonitor& tile = *app.monitors().wall().Tile(n);
         if (!tile.IsFree && tile.PlayerIndex == slot &&
             tile.ReceiverIndex == control->GetReceiver(1))
             entrance = &tile;

@@ -57,7 +57,8 @@ protected:
         bool ready = false;
         auto form = test::loadMainForm(std::move(options), &ready);
         EXPECT_TRUE(ready);
-        EXPECT_TRUE(test::runEventsUntil([&] { return form->app().CountMonitors() == 9; }));
+        EXPECT_TRUE(
+            test::runEventsUntil([&] { return form->app().monitors().CountMonitors() == 9; }));
         form->resize(1100, 800);
         return form;
     }
@@ -87,7 +88,7 @@ protected:
 TEST_F(MainWindowCommandsEndToEndTest, AViewerSeesTheRightBoundCommandsDisabled) {
     auto form = started("viewer:viewer");
     AppMod& app = form->app();
-    EXPECT_EQ(app.Rights.word(), 0);
+    EXPECT_EQ(app.login().Rights().word(), 0);
     for (const char* name :
          {"PlayerM", "Statistics", "FilterTool", "Arch", "Cleanup", "Settings", "SaveProfile"}) {
         EXPECT_FALSE(form->Item(name)->isEnabled()) << name;
@@ -99,22 +100,22 @@ TEST_F(MainWindowCommandsEndToEndTest, AViewerSeesTheRightBoundCommandsDisabled)
 
     key(*form, Qt::Key_P, Qt::ControlModifier);
     key(*form, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(app.ExistingTool(ToolWindowKind::PlayerTool), nullptr);
-    EXPECT_EQ(app.ExistingTool(ToolWindowKind::SettingsTool), nullptr);
+    EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::PlayerTool), nullptr);
+    EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::SettingsTool), nullptr);
 
     // No Player for a viewer, even from the context menu's entry.
-    app.wall().ActiveMonitorIndex = 1;
+    app.monitors().wall().ActiveMonitorIndex = 1;
     form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "Playback"));
-    EXPECT_EQ(app.CountPlayers(), 0);
+    EXPECT_EQ(app.players().CountPlayers(), 0);
 }
 
 TEST_F(MainWindowCommandsEndToEndTest, PlaybackOnMarkedTilesPassesTheirSourcesInTileOrder) {
     auto form = started("demo:demo");
     AppMod& app = form->app();
-    SWMonitorLib& wall = app.wall();
+    SWMonitorLib& wall = app.monitors().wall();
     ASSERT_TRUE(test::runEventsUntil([&] {
-        return app.IsReceiverInUse(wall.Tile(5)->ReceiverIndex) &&
-               app.IsReceiverInUse(wall.Tile(2)->ReceiverIndex);
+        return app.receivers().IsReceiverInUse(wall.Tile(5)->ReceiverIndex) &&
+               app.receivers().IsReceiverInUse(wall.Tile(2)->ReceiverIndex);
     }));
     // Marked with Ctrl+clicks on the wall: Loading Bay (tile 5) before
     // Parking (tile 2); the last click leaves tile 2 active.
@@ -126,8 +127,8 @@ TEST_F(MainWindowCommandsEndToEndTest, PlaybackOnMarkedTilesPassesTheirSourcesIn
     ASSERT_EQ(wall.ActiveMonitorIndex, 2);
     form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "Playback"));
 
-    ASSERT_EQ(app.CountPlayers(), 1);
-    auto& player = dynamic_cast<test::RecordingPlayer&>(*app.Player(1));
+    ASSERT_EQ(app.players().CountPlayers(), 1);
+    auto& player = dynamic_cast<test::RecordingPlayer&>(*app.players().Player(1));
     EXPECT_EQ(player.sources,
               (std::vector<std::int16_t>{0, kDemoWallSources[1].id, kDemoWallSources[4].id}));
     EXPECT_EQ(player.calls.front(), "init 1 'Player 1' 127.0.0.1:" + std::to_string(server.port()));
@@ -139,7 +140,7 @@ TEST_F(MainWindowCommandsEndToEndTest, ACoveredTilePrintsWithItsCoverOnOnePage) 
     if (!test::toolAvailable("pdfimages")) GTEST_SKIP() << "pdfimages is not installed";
     auto form = started("demo:demo");
     AppMod& app = form->app();
-    SWMonitorLib& wall = app.wall();
+    SWMonitorLib& wall = app.monitors().wall();
     // Tile 2 lies over the right half of tile 1.
     TSWMonitor& covered = *wall.Tile(1);
     wall.Tile(2)->Left = covered.Left + covered.Width / 2;

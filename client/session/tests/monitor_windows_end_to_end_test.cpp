@@ -87,11 +87,11 @@ TEST(MonitorWindowsEndToEnd, WindowModeShowsLivePicturesTextStatusAndSound) {
     appPtr = &app;
     auto audio = std::make_unique<RecordingAudio>();
     RecordingAudio* sound = audio.get();
-    app.setAudioOutput(std::move(audio));
-    app.AudioAvailable = true;
-    app.UserName = "demo";
-    app.PasswordHash = PWHash::fromPassword("demo");
-    app.SetSingleWindowMode(false);
+    app.sound().setAudioOutput(std::move(audio));
+    app.sound().SetAudioAvailable(true);
+    app.login().SetUserName("demo");
+    app.login().SetPasswordHash(PWHash::fromPassword("demo"));
+    app.monitors().SetSingleWindowMode(false);
 
     struct Bound {
         std::int16_t source;
@@ -105,24 +105,25 @@ TEST(MonitorWindowsEndToEnd, WindowModeShowsLivePicturesTextStatusAndSound) {
                                 {6, "Counter Audio", 2}, {50, "Switcher", 0}, {50, "Switcher", 2}};
     std::int16_t switcher = 0;
     for (Bound& b : bound) {
-        b.receiver = b.source == 50 && switcher != 0
-                         ? switcher
-                         : app.TakeReceiverFor(b.name, b.source, "127.0.0.1", server.port());
+        b.receiver =
+            b.source == 50 && switcher != 0
+                ? switcher
+                : app.receivers().TakeReceiverFor(b.name, b.source, "127.0.0.1", server.port());
         ASSERT_GT(b.receiver, 0);
         if (b.source == 50) switcher = b.receiver;
-        b.slot = app.CreateMonitor();
+        b.slot = app.monitors().CreateMonitor();
         ASSERT_GT(b.slot, 0);
-        MonitorWindow* w = app.Monitor(b.slot);
+        MonitorWindow* w = app.monitors().Monitor(b.slot);
         w->InitMonitor(b.slot, b.name);
         w->SetMonitorType(b.type);
         w->SetReceiver(b.receiver);
         b.form = MonitorFormOf(w);
         ASSERT_NE(b.form, nullptr);
     }
-    app.Monitor(bound[3].slot)->SetVolume(-1500);
+    app.monitors().Monitor(bound[3].slot)->SetVolume(-1500);
 
     AppModWallHost host(app, {});
-    WallRefresh refresh(app.wall(), host);
+    WallRefresh refresh(app.monitors().wall(), host);
     MonitorForm& automatic = *bound[4].form;
     MonitorForm& zoomed = *bound[5].form;
     const auto shown = [&] {
@@ -140,7 +141,7 @@ TEST(MonitorWindowsEndToEnd, WindowModeShowsLivePicturesTextStatusAndSound) {
     // Live picture, text on its background, status words in yellow on blue.
     const QImage picture = bound[0].form->Surface().image().copy();
     EXPECT_GT(distinctColours(picture), 50);
-    EXPECT_NE(MonitorWidgetOf(app.Monitor(bound[0].slot))
+    EXPECT_NE(MonitorWidgetOf(app.monitors().Monitor(bound[0].slot))
                   ->windowTitle()
                   .indexOf("Entrance(Entrance) - FPS:"),
               -1);
@@ -169,7 +170,7 @@ TEST(MonitorWindowsEndToEnd, WindowModeShowsLivePicturesTextStatusAndSound) {
     zoomed.SetLastWidthHeight(640, 480);
     ASSERT_TRUE(test::runEventsUntil([&] { return automatic.SrcImageWidth == 320; }, 20000));
     ASSERT_TRUE(test::runEventsUntil([&] { return zoomed.SrcImageWidth == 320; }, 20000));
-    const MonitorWidget& autoWidget = *MonitorWidgetOf(app.Monitor(bound[4].slot));
+    const MonitorWidget& autoWidget = *MonitorWidgetOf(app.monitors().Monitor(bound[4].slot));
     EXPECT_EQ(autoWidget.width(), 320);
     EXPECT_EQ(autoWidget.height(), 240);
     EXPECT_EQ((std::vector<int>{zoomed.GetSrcLeft(), zoomed.GetSrcTop(), zoomed.GetSrcWidth(),
@@ -177,8 +178,8 @@ TEST(MonitorWindowsEndToEnd, WindowModeShowsLivePicturesTextStatusAndSound) {
               (std::vector<int>{50, 25, 100, 50}));
     saveArtefact(automatic.Surface().image().copy(), "monitor_window_switched.png");
 
-    app.CloseAllMonitors();
-    app.ReleaseAllReceivers();
+    app.monitors().CloseAllMonitors();
+    app.receivers().ReleaseAllReceivers();
 }
 
 // --- the commands over live monitors ---
@@ -198,34 +199,36 @@ protected:
             return MakeMonitorWindow(*app, std::move(options));
         };
         app = std::make_unique<AppMod>(MakeOstrelRecFactory(), std::move(windows));
-        app->UserName = "demo";
-        app->PasswordHash = PWHash::fromPassword("demo");
-        app->SetSingleWindowMode(false);
+        app->login().SetUserName("demo");
+        app->login().SetPasswordHash(PWHash::fromPassword("demo"));
+        app->monitors().SetSingleWindowMode(false);
         layout = std::make_unique<MainFormArrangements>(*app, MainFormArrangementHooks{});
     }
     void TearDown() override {
         if (!app) return;
         layout.reset();
-        app->CloseAllMonitors();
-        app->ReleaseAllReceivers();
+        app->monitors().CloseAllMonitors();
+        app->receivers().ReleaseAllReceivers();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     std::int16_t receiver(const char* name, std::int16_t source) {
-        return app->TakeReceiverFor(name, source, "127.0.0.1", server.port());
+        return app->receivers().TakeReceiverFor(name, source, "127.0.0.1", server.port());
     }
     // A window in that size mode showing the receiver.
     std::int16_t window(const char* name, std::int16_t r, std::uint8_t type) {
-        const std::int16_t slot = app->CreateMonitor();
+        const std::int16_t slot = app->monitors().CreateMonitor();
         if (slot < 1) return slot;
-        MonitorWindow* w = app->Monitor(slot);
+        MonitorWindow* w = app->monitors().Monitor(slot);
         w->InitMonitor(slot, name);
         w->SetMonitorType(type);
         w->SetReceiver(r);
         return slot;
     }
-    MonitorForm* form(std::int16_t slot) { return MonitorFormOf(app->Monitor(slot)); }
-    MonitorWidget* widget(std::int16_t slot) { return MonitorWidgetOf(app->Monitor(slot)); }
+    MonitorForm* form(std::int16_t slot) { return MonitorFormOf(app->monitors().Monitor(slot)); }
+    MonitorWidget* widget(std::int16_t slot) {
+        return MonitorWidgetOf(app->monitors().Monitor(slot));
+    }
     // The window shows live pictures: a few frames in, drawn.
     bool live(std::int16_t slot) {
         const MonitorForm* f = form(slot);
@@ -279,11 +282,11 @@ TEST_F(LiveMonitors, ACloneWindowShowsTheSameSourceAtTheSameZoom) {
 }
 
 TEST_F(LiveMonitors, ACloneTileShowsTheSameSourceOnTheWall) {
-    app->SetSingleWindowMode(true);
+    app->monitors().SetSingleWindowMode(true);
     const std::int16_t r = receiver("Entrance", 1);
     ASSERT_GT(r, 0);
-    SWMonitorLib& wall = app->wall();
-    const std::int16_t original = app->CreateMonitor();
+    SWMonitorLib& wall = app->monitors().wall();
+    const std::int16_t original = app->monitors().CreateMonitor();
     ASSERT_GT(original, 0);
     TSWMonitor& tile = *wall.Tile(original);
     tile.Left = 500;
@@ -371,30 +374,30 @@ TEST_F(LiveMonitors, TheDisplayModeToggleReturnsToAnEmptyWall) {
     ASSERT_EQ(monitorWidgets(), 2);
 
     layout->SwitchSingleWindow();
-    EXPECT_TRUE(app->SingleWindowMode());
-    EXPECT_EQ(app->CountMonitors(), 0);
-    EXPECT_EQ(app->wall().LastTileIndex(), 0);
-    EXPECT_EQ(app->wall().ActiveMonitorIndex, -1);
-    EXPECT_EQ(app->wall().GeneralMonitorIndex, -1);
+    EXPECT_TRUE(app->monitors().SingleWindowMode());
+    EXPECT_EQ(app->monitors().CountMonitors(), 0);
+    EXPECT_EQ(app->monitors().wall().LastTileIndex(), 0);
+    EXPECT_EQ(app->monitors().wall().ActiveMonitorIndex, -1);
+    EXPECT_EQ(app->monitors().wall().GeneralMonitorIndex, -1);
     // The windows go once their handlers are done; the receiver stays.
     test::runEventsFor(200);
     EXPECT_EQ(monitorWidgets(), 0);
-    EXPECT_TRUE(app->IsReceiverInUse(r));
+    EXPECT_TRUE(app->receivers().IsReceiverInUse(r));
 
     // Twice more: windows mode with nothing open, then the empty wall again.
-    const std::int16_t tile = app->CreateMonitor();
-    app->wall().SetSwMonitorReceiver(tile, r, false, -1);
+    const std::int16_t tile = app->monitors().CreateMonitor();
+    app->monitors().wall().SetSwMonitorReceiver(tile, r, false, -1);
     layout->SwitchSingleWindow();
-    EXPECT_FALSE(app->SingleWindowMode());
-    EXPECT_EQ(app->CountMonitors(), 0);
-    EXPECT_EQ(app->wall().LastTileIndex(), 0);
+    EXPECT_FALSE(app->monitors().SingleWindowMode());
+    EXPECT_EQ(app->monitors().CountMonitors(), 0);
+    EXPECT_EQ(app->monitors().wall().LastTileIndex(), 0);
     const std::int16_t again = window("Door", r, 2);
     ASSERT_TRUE(test::runEventsUntil([&] { return live(again); }, 30000));
     layout->SwitchSingleWindow();
     test::runEventsFor(200);
-    EXPECT_TRUE(app->SingleWindowMode());
-    EXPECT_EQ(app->CountMonitors(), 0);
-    EXPECT_EQ(app->wall().LastTileIndex(), 0);
+    EXPECT_TRUE(app->monitors().SingleWindowMode());
+    EXPECT_EQ(app->monitors().CountMonitors(), 0);
+    EXPECT_EQ(app->monitors().wall().LastTileIndex(), 0);
     EXPECT_EQ(monitorWidgets(), 0);
 }
 
@@ -409,7 +412,7 @@ TEST_F(LiveMonitors, ClosingTheGeneralMonitorWindowForgetsIt) {
 
     // A double-click opens the general monitor on the clicked window's source.
     form(door)->Form_DblClick();
-    const std::int16_t general = app->wall().GeneralMonitorIndex;
+    const std::int16_t general = app->monitors().wall().GeneralMonitorIndex;
     ASSERT_GT(general, yard);
     ASSERT_NE(form(general), nullptr);
     EXPECT_EQ(form(general)->ReceiverIndex, entrance);
@@ -422,8 +425,8 @@ TEST_F(LiveMonitors, ClosingTheGeneralMonitorWindowForgetsIt) {
     // Delivered as the window system does (sendEvent would make it one of
     // the program's own).
     QCoreApplication::instance()->notify(widget(general), &close);
-    EXPECT_EQ(app->Monitor(general), nullptr);
-    EXPECT_EQ(app->wall().GeneralMonitorIndex, -1);
+    EXPECT_EQ(app->monitors().Monitor(general), nullptr);
+    EXPECT_EQ(app->monitors().wall().GeneralMonitorIndex, -1);
     test::runEventsFor(200);
     EXPECT_EQ(monitorWidgets(), 2);
 
@@ -432,7 +435,7 @@ TEST_F(LiveMonitors, ClosingTheGeneralMonitorWindowForgetsIt) {
     const std::int16_t third = window("Till", parking, 2);
     ASSERT_EQ(third, general);
     form(door)->Form_DblClick();
-    const std::int16_t next = app->wall().GeneralMonitorIndex;
+    const std::int16_t next = app->monitors().wall().GeneralMonitorIndex;
     EXPECT_NE(next, third);
     ASSERT_NE(form(next), nullptr);
     EXPECT_EQ(form(next)->ReceiverIndex, entrance);
@@ -447,27 +450,27 @@ TEST_F(LiveMonitors, DeletingTheGeneralMonitorInTheDialogForgetsIt) {
     const std::int16_t door = window("Door", entrance, 2);
     ASSERT_TRUE(test::runEventsUntil([&] { return live(door); }, 30000));
     form(door)->Form_DblClick();
-    const std::int16_t general = app->wall().GeneralMonitorIndex;
+    const std::int16_t general = app->monitors().wall().GeneralMonitorIndex;
     ASSERT_NE(form(general), nullptr);
 
     QWidget mainWidget;
     MonitorToolDialog dialog(MakeMonitorToolServices(*app, &mainWidget, nullptr,
                                                      [] { QCoreApplication::processEvents(); }),
                              &mainWidget);
-    dialog.Switch(app->MonitorOrdinal(general));
+    dialog.Switch(app->monitors().MonitorOrdinal(general));
     ASSERT_EQ(dialog.monitors()->currentText(), "General Monitor");
     dialog.DeleteClick();
-    EXPECT_EQ(app->Monitor(general), nullptr);
-    EXPECT_EQ(app->wall().GeneralMonitorIndex, -1);
+    EXPECT_EQ(app->monitors().Monitor(general), nullptr);
+    EXPECT_EQ(app->monitors().wall().GeneralMonitorIndex, -1);
 
     // An ordinary window in the freed slot is no general monitor.
     const std::int16_t yard = window("Yard", parking, 2);
     ASSERT_EQ(yard, general);
     form(door)->Form_DblClick();
-    EXPECT_NE(app->wall().GeneralMonitorIndex, yard);
+    EXPECT_NE(app->monitors().wall().GeneralMonitorIndex, yard);
     EXPECT_EQ(form(yard)->ReceiverIndex, parking);
     form(yard)->Form_DblClick();
-    EXPECT_NE(app->Monitor(yard), nullptr);
+    EXPECT_NE(app->monitors().Monitor(yard), nullptr);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ protected:
         ASSERT_TRUE(
             runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
         ASSERT_TRUE(runEventsUntil([&] {
-            player = PlayerSessionOf(app().Player(openPlayer()));
+            player = PlayerSessionOf(app().players().Player(openPlayer()));
             return player != nullptr && player->State() == PlayerState::PlayerReady &&
                    tileReceiver(1) != nullptr && tileReceiver(2) != nullptr;
         }));
@@ -103,21 +103,22 @@ protected:
     }
 
     OstrelRec* tileReceiver(std::int16_t tile) {
-        const TSWMonitor* t = app().wall().Tile(tile);
+        const TSWMonitor* t = app().monitors().wall().Tile(tile);
         if (t == nullptr || t->IsFree) return nullptr;
-        PooledReceiver* r = app().Receiver(t->ReceiverIndex);
+        PooledReceiver* r = app().receivers().Receiver(t->ReceiverIndex);
         return r != nullptr ? r->control() : nullptr;
     }
     // The engine of track i, as the player's searches name it.
     std::int16_t engine(std::int16_t track) {
-        const auto* control = dynamic_cast<ProfilePlayerControl*>(app().Player(openPlayer()));
-        return app().Receiver(control->GetReceiver(track))->GetSrcID();
+        const auto* control =
+            dynamic_cast<ProfilePlayerControl*>(app().players().Player(openPlayer()));
+        return app().receivers().Receiver(control->GetReceiver(track))->GetSrcID();
     }
     // The moment of the frame tile i shows, in seconds of the day (its day
     // must be the player's).
     std::optional<double> tileMoment(std::int16_t tile) {
         OstrelRec* r = tileReceiver(tile);
-        if (r == nullptr || app().wall().Tile(tile)->DataType == 0) return std::nullopt;
+        if (r == nullptr || app().monitors().wall().Tile(tile)->DataType == 0) return std::nullopt;
         double date = 0, seconds = 0;
         r->GetCurrentFrameDateTime(date, seconds);
         if (std::floor(date) != day) return std::nullopt;
@@ -183,8 +184,8 @@ TEST_F(PlayerClockEndToEndTest, TheTileFollowsThePlayersPositionWithinAFrameAtEv
             }
             ASSERT_TRUE(runEventsUntil([&] {
                 const std::optional<double> shown = tileMoment(1);
-                return shown && app().wall().Tile(1)->DataType == kPicture && *shown <= now + kMs &&
-                       now < *shown + kFrame + kMs;
+                return shown && app().monitors().wall().Tile(1)->DataType == kPicture &&
+                       *shown <= now + kMs && now < *shown + kFrame + kMs;
             })) << "tile at "
                 << tileMoment(1).value_or(-1) << ", player at " << now;
         }
@@ -415,22 +416,23 @@ TEST(PlayerDemoEndToEndTest, TheDemoWallsTileOpensAPlayerThatSearchesPlaysAndCha
         test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf"), &ready);
     ASSERT_TRUE(ready);
     AppMod& app = form->app();
-    ASSERT_TRUE(runEventsUntil([&] { return app.CountMonitors() == 9; }));
+    ASSERT_TRUE(runEventsUntil([&] { return app.monitors().CountMonitors() == 9; }));
     std::int16_t entrance = 0;
-    for (std::int16_t n = 1; n <= app.wall().LastTileIndex(); ++n) {
-        const TSWMonitor& tile = *app.wall().Tile(n);
-        if (!tile.IsFree && app.IsReceiverInUse(tile.ReceiverIndex) &&
-            app.Receiver(tile.ReceiverIndex)->GetSrcID() == kCamera)
+    for (std::int16_t n = 1; n <= app.monitors().wall().LastTileIndex(); ++n) {
+        const TSWMonitor& tile = *app.monitors().wall().Tile(n);
+        if (!tile.IsFree && app.receivers().IsReceiverInUse(tile.ReceiverIndex) &&
+            app.receivers().Receiver(tile.ReceiverIndex)->GetSrcID() == kCamera)
             entrance = n;
     }
     ASSERT_GT(entrance, 0);
-    app.wall().ActiveMonitorIndex = entrance;
+    app.monitors().wall().ActiveMonitorIndex = entrance;
     form->Playback_Click();
 
     Player* player = nullptr;
     ASSERT_TRUE(runEventsUntil([&] {
-        for (std::int16_t n = 1; n <= app.LastPlayerSlot(); ++n)
-            if (app.IsPlayerSlotInUse(n)) player = PlayerSessionOf(app.Player(n));
+        for (std::int16_t n = 1; n <= app.players().LastPlayerSlot(); ++n)
+            if (app.players().IsPlayerSlotInUse(n))
+                player = PlayerSessionOf(app.players().Player(n));
         return player != nullptr && player->State() == PlayerState::PlayerReady;
     }));
     const double today = dateValueOf(QDate::currentDate());
@@ -475,10 +477,10 @@ protected:
         recordingServer = std::make_unique<server::RecordingServer>(std::move(options));
         std::string error;
         ASSERT_TRUE(recordingServer->start(&error)) << error;
-        app.ServerAddress = "127.0.0.1";
-        app.ServerPort = recordingServer->port();
-        app.UserName = "demo";
-        app.PasswordHash = PWHash::fromPassword("demo");
+        app.login().SetServerAddress("127.0.0.1");
+        app.login().SetServerPort(recordingServer->port());
+        app.login().SetUserName("demo");
+        app.login().SetPasswordHash(PWHash::fromPassword("demo"));
         clock.now = dateValueOf(QDate::currentDate().addDays(-1)) + 9.0 / 24.0;
     }
 
@@ -505,8 +507,8 @@ TEST_F(PlayerReconnectEndToEndTest, ADroppedSessionIsReconnectedOncePerPauseNotA
     // The first connection is closed after the track list; every later one
     // is accepted and never answered.
     recordingServer->setFaultsForConnection(1, *server::parseFaultScript("close-after:3").script);
-    const std::int16_t slot = app.CreatePlayer();
-    Player* player = PlayerSessionOf(app.Player(slot));
+    const std::int16_t slot = app.players().CreatePlayer();
+    Player* player = PlayerSessionOf(app.players().Player(slot));
     ASSERT_NE(player, nullptr);
     player->InitPlayer(slot, "Player", "127.0.0.1", recordingServer->port(), false);
     player->LoadTracks({0, 1}, {""});
@@ -537,21 +539,21 @@ TEST_F(PlayerReconnectEndToEndTest, ADroppedSessionIsReconnectedOncePerPauseNotA
     EXPECT_LT(seen, static_cast<std::uint64_t>(ticks));
     // The position moved at every tick all the same.
     EXPECT_NEAR(player->PlayerTime() - from, ticks * 0.1, 0.2);
-    app.ClosePlayer(slot);
+    app.players().ClosePlayer(slot);
 }
 
 TEST_F(PlayerReconnectEndToEndTest, ACancelTheServerNeverAnswersEndsInAReconnectNotAStuckWindow) {
     recordingServer->setFaultsForUser("demo",
                                       *server::parseFaultScript("unanswered-cancel").script);
-    const std::int16_t slot = app.CreatePlayer();
-    Player* player = PlayerSessionOf(app.Player(slot));
+    const std::int16_t slot = app.players().CreatePlayer();
+    Player* player = PlayerSessionOf(app.players().Player(slot));
     ASSERT_NE(player, nullptr);
     player->InitPlayer(slot, "Player", "127.0.0.1", recordingServer->port(), false);
     player->LoadTracks({0, 1}, {""});
     ASSERT_TRUE(runEventsUntil([&] { return player->State() == PlayerState::PlayerReady; }));
     const double from = 9 * 3600 + 30;
     player->SetPlayerDateTime(std::floor(clock.now), from);
-    const std::int16_t engine = app.Receiver(player->GetReceiver(1))->GetSrcID();
+    const std::int16_t engine = app.receivers().Receiver(player->GetReceiver(1))->GetSrcID();
     // A quiet area: the search would go through the rest of the day.
     player->SearchMotion(-1, engine, 0, 0, 5, 100);
     ASSERT_EQ(player->State(), PlayerState::PlayerMotionSearching);
@@ -568,7 +570,7 @@ TEST_F(PlayerReconnectEndToEndTest, ACancelTheServerNeverAnswersEndsInAReconnect
     EXPECT_TRUE(player->Panel().playEnabled);
     EXPECT_FALSE(player->Panel().progressShown);
     EXPECT_TRUE(player->Panel().clockRunning);
-    app.ClosePlayer(slot);
+    app.players().ClosePlayer(slot);
 }
 
 }  // namespace

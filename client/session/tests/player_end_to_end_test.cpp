@@ -52,9 +52,9 @@ protected:
     void SetUp() override {
         if (!server.startWithConfig(test::BundledServer::shippedConfig() + kFlakyUser))
             GTEST_SKIP() << "the recording-server program is not built";
-        app.ServerAddress = "127.0.0.1";
-        app.ServerPort = server.port();
-        app.PasswordHash = PWHash::fromPassword("demo");
+        app.login().SetServerAddress("127.0.0.1");
+        app.login().SetServerPort(server.port());
+        app.login().SetPasswordHash(PWHash::fromPassword("demo"));
     }
 
     static ClientWindowFactories Factories(PlayerEndToEndTest* self) {
@@ -69,18 +69,18 @@ protected:
     }
 
     std::int16_t OpenPlayer(const char* user) {
-        app.UserName = user;
-        const std::int16_t slot = app.CreatePlayer();
-        PlayerWindow* player = app.Player(slot);
+        app.login().SetUserName(user);
+        const std::int16_t slot = app.players().CreatePlayer();
+        PlayerWindow* player = app.players().Player(slot);
         player->InitPlayer(slot, "Player", "127.0.0.1", server.port(), false);
         player->LoadTracks({0, 1, 2}, {"", todaysFirstFile()});
         return slot;
     }
     ProfilePlayerControl& Control(std::int16_t slot) {
-        return *dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
+        return *dynamic_cast<ProfilePlayerControl*>(app.players().Player(slot));
     }
     test::FakeReceiver& Fake(std::int16_t r) {
-        return static_cast<test::FakeReceiver&>(*app.Receiver(r));
+        return static_cast<test::FakeReceiver&>(*app.receivers().Receiver(r));
     }
     bool AllPointed(std::int16_t slot) {
         for (std::int16_t i = 1; i <= 3; ++i) {
@@ -105,7 +105,7 @@ TEST_F(PlayerEndToEndTest, ReceiversFollowTheEnginesAndGoBackWhenThePlayerCloses
         EXPECT_GT(Fake(r).GetSrcID(), 10) << "an engine, never a configured source";
         EXPECT_EQ(Fake(r).playbackMode(), 1);
         engines.insert(Fake(r).GetSrcID());
-        const TSWMonitor& tile = *app.wall().Tile(i);
+        const TSWMonitor& tile = *app.monitors().wall().Tile(i);
         EXPECT_EQ(tile.Left, 100 + 15 * i);
         EXPECT_EQ(tile.Top, 100 + 15 * i);
         EXPECT_EQ(tile.ReceiverIndex, r);
@@ -114,14 +114,14 @@ TEST_F(PlayerEndToEndTest, ReceiversFollowTheEnginesAndGoBackWhenThePlayerCloses
     EXPECT_EQ(Fake(Control(slot).GetReceiver(1)).GetSrcName(), "Entrance");
     // The file's recording day became the player's day.
     double date = 0, seconds = 0;
-    app.Player(slot)->GetPlayerDateTime(date, seconds);
+    app.players().Player(slot)->GetPlayerDateTime(date, seconds);
     EXPECT_EQ(date, static_cast<double>(QDate(1899, 12, 30).daysTo(QDate::currentDate())));
 
-    app.ClosePlayer(slot);
+    app.players().ClosePlayer(slot);
     for (std::int16_t r = 1; r <= app.receivers().LastIndex(); ++r)
-        EXPECT_FALSE(app.IsReceiverInUse(r));
-    for (std::int16_t i = 1; i <= app.wall().LastTileIndex(); ++i)
-        EXPECT_TRUE(app.wall().Tile(i)->IsFree);
+        EXPECT_FALSE(app.receivers().IsReceiverInUse(r));
+    for (std::int16_t i = 1; i <= app.monitors().wall().LastTileIndex(); ++i)
+        EXPECT_TRUE(app.monitors().wall().Tile(i)->IsFree);
 }
 
 TEST_F(PlayerEndToEndTest, AClosedConnectionBringsNewEnginesOnTheSameReceivers) {
@@ -134,23 +134,24 @@ TEST_F(PlayerEndToEndTest, AClosedConnectionBringsNewEnginesOnTheSameReceivers) 
     EXPECT_GT(Fake(r1).GetSrcID(), 10);
     EXPECT_GE(Fake(r1).connects(), 2);
     std::int16_t tiles = 0;
-    for (std::int16_t i = 1; i <= app.wall().LastTileIndex(); ++i)
-        if (!app.wall().Tile(i)->IsFree) ++tiles;
+    for (std::int16_t i = 1; i <= app.monitors().wall().LastTileIndex(); ++i)
+        if (!app.monitors().wall().Tile(i)->IsFree) ++tiles;
     EXPECT_EQ(tiles, 3);  // no second set of monitors
 }
 
 TEST_F(PlayerEndToEndTest, TheSetupDialogOpensAPlayerOfALiveSourceAndItsCloseBoxLeavesNothing) {
-    app.UserName = "demo";
+    app.login().SetUserName("demo");
     // The live stream of Entrance, as the wall would hold it.
-    const std::int16_t live = app.TakeReceiverFor("Entrance", 1, "127.0.0.1", server.port());
+    const std::int16_t live =
+        app.receivers().TakeReceiverFor("Entrance", 1, "127.0.0.1", server.port());
     ASSERT_GE(live, 1);
-    app.PlayerTool().Switch(0);
-    PlayerToolDialog* dialog = PlayerToolDialogOf(app.PlayerTool());
+    app.tools().PlayerTool().Switch(0);
+    PlayerToolDialog* dialog = PlayerToolDialogOf(app.tools().PlayerTool());
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->state().players.empty());
     dialog->findChild<QPushButton*>("newPlayerButton")->click();  // New
     ASSERT_EQ(dialog->state().players.size(), 1u);
-    const std::int16_t slot = app.PlayerIndexAtOrdinal(1);
+    const std::int16_t slot = app.players().PlayerIndexAtOrdinal(1);
     EXPECT_EQ(dialog->state().name, "Player " + ByteString(std::to_string(slot)));
     dialog->findChild<QPushButton*>("addTrackButton")->click();  // Add
     ASSERT_EQ(dialog->state().sources, (std::vector<ByteString>{"Entrance"}));
@@ -166,10 +167,12 @@ TEST_F(PlayerEndToEndTest, TheSetupDialogOpensAPlayerOfALiveSourceAndItsCloseBox
     const std::int16_t r = Control(slot).GetReceiver(1);
     EXPECT_GT(Fake(r).GetSrcID(), 10) << "an engine of the server";
     std::int16_t tile = -1;
-    for (std::int16_t i = 1; i <= app.wall().LastTileIndex(); ++i)
-        if (!app.wall().Tile(i)->IsFree && app.wall().Tile(i)->PlayerIndex == slot) tile = i;
+    for (std::int16_t i = 1; i <= app.monitors().wall().LastTileIndex(); ++i)
+        if (!app.monitors().wall().Tile(i)->IsFree &&
+            app.monitors().wall().Tile(i)->PlayerIndex == slot)
+            tile = i;
     ASSERT_GE(tile, 1);
-    const TSWMonitor& t = *app.wall().Tile(tile);
+    const TSWMonitor& t = *app.monitors().wall().Tile(tile);
     EXPECT_EQ(t.Left, 115);
     EXPECT_EQ(t.Top, 115);
     EXPECT_EQ(t.Width, 320);
@@ -178,12 +181,12 @@ TEST_F(PlayerEndToEndTest, TheSetupDialogOpensAPlayerOfALiveSourceAndItsCloseBox
 
     // The close box: the slot empties from the event loop, and only the
     // live receiver stays.
-    PlayerFormOf(*app.Player(slot))->close();
-    ASSERT_TRUE(test::runEventsUntil([&] { return app.Player(slot) == nullptr; }));
+    PlayerFormOf(*app.players().Player(slot))->close();
+    ASSERT_TRUE(test::runEventsUntil([&] { return app.players().Player(slot) == nullptr; }));
     for (std::int16_t n = 1; n <= app.receivers().LastIndex(); ++n)
-        EXPECT_EQ(app.IsReceiverInUse(n), n == live) << n;
-    for (std::int16_t i = 1; i <= app.wall().LastTileIndex(); ++i)
-        EXPECT_TRUE(app.wall().Tile(i)->IsFree);
+        EXPECT_EQ(app.receivers().IsReceiverInUse(n), n == live) << n;
+    for (std::int16_t i = 1; i <= app.monitors().wall().LastTileIndex(); ++i)
+        EXPECT_TRUE(app.monitors().wall().Tile(i)->IsFree);
     EXPECT_TRUE(dialog->state().players.empty());
 }
 

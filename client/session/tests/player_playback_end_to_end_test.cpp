@@ -81,10 +81,10 @@ protected:
     }
 
     ProfilePlayerControl* control(std::int16_t slot) {
-        return dynamic_cast<ProfilePlayerControl*>(app().Player(slot));
+        return dynamic_cast<ProfilePlayerControl*>(app().players().Player(slot));
     }
     OstrelRec* rec(std::int16_t receiver) {
-        PooledReceiver* r = app().Receiver(receiver);
+        PooledReceiver* r = app().receivers().Receiver(receiver);
         return r ? r->control() : nullptr;
     }
     // Tile i of the wall shows the receiver of track i of the open player,
@@ -95,9 +95,9 @@ protected:
         std::set<std::int16_t> ids;
         for (std::int16_t i = 1; i <= 3; ++i) {
             const std::int16_t r = control(slot)->GetReceiver(i);
-            const TSWMonitor* tile = app().wall().Tile(i);
+            const TSWMonitor* tile = app().monitors().wall().Tile(i);
             if (r < 1 || !tile || tile->IsFree || tile->ReceiverIndex != r) return false;
-            const std::int16_t id = app().Receiver(r)->GetSrcID();
+            const std::int16_t id = app().receivers().Receiver(r)->GetSrcID();
             if (id <= 10) return false;
             ids.insert(id);
         }
@@ -106,7 +106,7 @@ protected:
     }
     // What the receiver of tile i last received: its moment as codes.
     std::optional<DateTimeCodes> moment(std::int16_t i) {
-        OstrelRec* r = rec(app().wall().Tile(i)->ReceiverIndex);
+        OstrelRec* r = rec(app().monitors().wall().Tile(i)->ReceiverIndex);
         if (!r) return std::nullopt;
         double date = 0, time = 0;
         r->GetCurrentFrameDateTime(date, time);
@@ -128,11 +128,11 @@ constexpr std::int16_t kTrackSource[] = {0, 1, 2, 1};
 TEST_F(PlayerPlaybackEndToEndTest, TilesShowTheRecordedFrameOfTheMomentAndStayOnTheirTracks) {
     ASSERT_TRUE(runEventsUntil([&] { return tilesOnEngines(); }));
     for (std::int16_t i = 1; i <= 3; ++i) {
-        const TSWMonitor& tile = *app().wall().Tile(i);
+        const TSWMonitor& tile = *app().monitors().wall().Tile(i);
         EXPECT_EQ(tile.Left, 100 + 15 * i);
         EXPECT_EQ(tile.Top, 100 + 15 * i);
     }
-    PlayerWindow* player = app().Player(openPlayer());
+    PlayerWindow* player = app().players().Player(openPlayer());
 
     // A past moment: every tile gets the frame the recordings hold for it.
     const DateTimeCodes at{yesterdayCode(), 83000000};  // 08:30:00.000
@@ -144,12 +144,13 @@ TEST_F(PlayerPlaybackEndToEndTest, TilesShowTheRecordedFrameOfTheMomentAndStayOn
         // With the decoder pool the picture of a frame comes back a little
         // after the frame itself.
         ASSERT_TRUE(runEventsUntil([&] {
-            if (moment(i) != frame.at || app().wall().Tile(i)->DataType != kPicture) return false;
-            OstrelRec* r = rec(app().wall().Tile(i)->ReceiverIndex);
+            if (moment(i) != frame.at || app().monitors().wall().Tile(i)->DataType != kPicture)
+                return false;
+            OstrelRec* r = rec(app().monitors().wall().Tile(i)->ReceiverIndex);
             const PictureView shown = r->GetImage();
             return shown.bits != nullptr && shown.frameID == r->GetCurrentFrameID();
         }));
-        OstrelRec* r = rec(app().wall().Tile(i)->ReceiverIndex);
+        OstrelRec* r = rec(app().monitors().wall().Tile(i)->ReceiverIndex);
         ASSERT_NE(r, nullptr);
         cDIBSection want;
         ASSERT_EQ(JPG::decodeJpegToDib(want, server::recordedData(source(kTrackSource[i]), frame),
@@ -182,8 +183,8 @@ TEST_F(PlayerPlaybackEndToEndTest, TilesShowTheRecordedFrameOfTheMomentAndStayOn
     const server::RecordedFrame second = expected(2, gap);
     ASSERT_TRUE(second.recorded);
     EXPECT_TRUE(runEventsUntil([&] {
-        return app().wall().Tile(1)->DataType == kNoData &&
-               app().wall().Tile(3)->DataType == kNoData && moment(2) == second.at;
+        return app().monitors().wall().Tile(1)->DataType == kNoData &&
+               app().monitors().wall().Tile(3)->DataType == kNoData && moment(2) == second.at;
     }));
 
     // The stream list again: every receiver was released, the player got
@@ -199,18 +200,18 @@ TEST_F(PlayerPlaybackEndToEndTest, TilesShowTheRecordedFrameOfTheMomentAndStayOn
         return true;
     })) << "the tiles left their tracks, or no new engines came";
     std::int16_t tiles = 0;
-    for (std::int16_t n = 1; n <= app().wall().LastTileIndex(); ++n)
-        tiles += !app().wall().Tile(n)->IsFree;
+    for (std::int16_t n = 1; n <= app().monitors().wall().LastTileIndex(); ++n)
+        tiles += !app().monitors().wall().Tile(n)->IsFree;
     EXPECT_EQ(tiles, 3);
 
     // Closing the player gives back its receivers and its tiles.
     const std::int16_t slot = openPlayer();
     std::vector<std::int16_t> borrowed;
     for (std::int16_t i = 1; i <= 3; ++i) borrowed.push_back(control(slot)->GetReceiver(i));
-    app().ClosePlayer(slot);
-    for (std::int16_t r : borrowed) EXPECT_FALSE(app().IsReceiverOwnedByPlayer(r)) << r;
-    for (std::int16_t n = 1; n <= app().wall().LastTileIndex(); ++n)
-        EXPECT_TRUE(app().wall().Tile(n)->IsFree) << n;
+    app().players().ClosePlayer(slot);
+    for (std::int16_t r : borrowed) EXPECT_FALSE(app().players().IsReceiverOwnedByPlayer(r)) << r;
+    for (std::int16_t n = 1; n <= app().monitors().wall().LastTileIndex(); ++n)
+        EXPECT_TRUE(app().monitors().wall().Tile(n)->IsFree) << n;
 }
 
 }  // namespace

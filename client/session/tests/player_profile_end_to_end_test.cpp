@@ -110,12 +110,12 @@ protected:
         Player* player = nullptr;
         const bool ready = runEventsUntil([&] {
             const std::int16_t slot = openPlayer();
-            player = slot > 0 ? PlayerSessionOf(app().Player(slot)) : nullptr;
+            player = slot > 0 ? PlayerSessionOf(app().players().Player(slot)) : nullptr;
             if (player == nullptr || player->GetMyName() != name ||
                 player->State() != PlayerState::PlayerReady)
                 return false;
             for (std::int16_t i = 1; i <= tracks; ++i) {
-                const PooledReceiver* r = app().Receiver(player->GetReceiver(i));
+                const PooledReceiver* r = app().receivers().Receiver(player->GetReceiver(i));
                 if (r == nullptr || r->GetSrcID() <= 10) return false;
             }
             return true;
@@ -135,7 +135,7 @@ TEST_F(PlayerProfileEndToEndTest, AFileTrackAheadOfASourceTrackKeepsItsPlaceItsT
     // Each tile shows its own track's receiver, linked to the player.
     for (std::int16_t i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
-        const TSWMonitor* tile = app().wall().Tile(i);
+        const TSWMonitor* tile = app().monitors().wall().Tile(i);
         ASSERT_NE(tile, nullptr);
         EXPECT_FALSE(tile->IsFree);
         EXPECT_EQ(tile->ReceiverIndex, player->GetReceiver(i));
@@ -143,10 +143,10 @@ TEST_F(PlayerProfileEndToEndTest, AFileTrackAheadOfASourceTrackKeepsItsPlaceItsT
     }
     EXPECT_NE(player->GetReceiver(1), player->GetReceiver(2));
     // The lock names the till's track once the track list is in.
-    const ByteString till = app().Receiver(player->GetReceiver(2))->GetSrcName();
+    const ByteString till = app().receivers().Receiver(player->GetReceiver(2))->GetSrcName();
     EXPECT_EQ(player->Panel().lockText, u"TS Lock: " + bytesToText(till));
     EXPECT_EQ(player->Panel().lockText, u"TS Lock: Till 1");
-    PlayerForm* window = PlayerFormOf(*app().Player(player->PlayerIndex()));
+    PlayerForm* window = PlayerFormOf(*app().players().Player(player->PlayerIndex()));
     ASSERT_NE(window, nullptr);
     const auto* label = window->findChild<QLabel*>("Label5");
     ASSERT_NE(label, nullptr);
@@ -165,7 +165,7 @@ TEST_F(PlayerProfileEndToEndTest, ALivePlayerStartsLiveOnTodayAndHandsNoMomentOv
     EXPECT_EQ(player->Panel().speed, 2);
     const double today = dateValueOf(QDate::currentDate());
     EXPECT_EQ(player->PlayerDate(), today);
-    EXPECT_EQ(app().wall().Tile(1)->ReceiverIndex, player->GetReceiver(1));
+    EXPECT_EQ(app().monitors().wall().Tile(1)->ReceiverIndex, player->GetReceiver(1));
 
     // A live player has no moment to hand over: the next one starts on today.
     form->LoadProfileX(2);

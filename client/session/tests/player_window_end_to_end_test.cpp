@@ -75,12 +75,12 @@ protected:
         ASSERT_TRUE(recordingServer->start(&error)) << error;
         auto output = std::make_unique<RecordingAudio>();
         audio = output.get();
-        app.setAudioOutput(std::move(output));
-        app.AudioAvailable = true;
-        app.ServerAddress = "127.0.0.1";
-        app.ServerPort = recordingServer->port();
-        app.UserName = "demo";
-        app.PasswordHash = PWHash::fromPassword("demo");
+        app.sound().setAudioOutput(std::move(output));
+        app.sound().SetAudioAvailable(true);
+        app.login().SetServerAddress("127.0.0.1");
+        app.login().SetServerPort(recordingServer->port());
+        app.login().SetUserName("demo");
+        app.login().SetPasswordHash(PWHash::fromPassword("demo"));
         // Yesterday 09:00: the day's recordings are complete whenever the test runs.
         day = dateValueOf(QDate::currentDate().addDays(-1));
         now = day + 9.0 / 24.0;
@@ -100,8 +100,8 @@ protected:
 
     // A player of the camera and the till, ready and paused at 09:00 of yesterday.
     void Open() {
-        slot = app.CreatePlayer();
-        player = PlayerSessionOf(app.Player(slot));
+        slot = app.players().CreatePlayer();
+        player = PlayerSessionOf(app.players().Player(slot));
         ASSERT_NE(player, nullptr);
         player->InitPlayer(slot, "Player", "127.0.0.1", recordingServer->port(), false);
         player->LoadTracks({0, kCamera, kTill}, {"", "", ""});
@@ -114,7 +114,7 @@ protected:
         player->ClockTick();
     }
     std::int16_t engine(std::int16_t track) {
-        return app.Receiver(player->GetReceiver(track))->GetSrcID();
+        return app.receivers().Receiver(player->GetReceiver(track))->GetSrcID();
     }
     const server::SourceConfig& source(std::int16_t id) {
         for (const server::SourceConfig& s : sources)
@@ -152,8 +152,8 @@ TEST_F(PlayerWindowEndToEndTest, FindInTheTextSearchDialogPausesThePlayerAtTheFo
         source(kTill), today.dateCode, server::sourceTrackSpan(today), start, end, "TOTAL", true);
     ASSERT_TRUE(expected.has_value());
 
-    app.TextSearch().InitSearch(-1, slot, engine(2), "Till 1", 0);
-    TextSearchDialog* dialog = TextSearchDialogOf(app.TextSearch());
+    app.tools().TextSearch().InitSearch(-1, slot, engine(2), "Till 1", 0);
+    TextSearchDialog* dialog = TextSearchDialogOf(app.tools().TextSearch());
     ASSERT_NE(dialog, nullptr);
     auto* definition = dialog->findChild<QLineEdit*>("definitionEdit");
     definition->setText("TOTAL");
@@ -173,7 +173,7 @@ TEST_F(PlayerWindowEndToEndTest, FindInTheTextSearchDialogPausesThePlayerAtTheFo
     const double found = player->PlayerTime();
     Tick();
     EXPECT_EQ(player->PlayerTime(), found);
-    app.ClosePlayer(slot);
+    app.players().ClosePlayer(slot);
 }
 
 TEST_F(PlayerWindowEndToEndTest, SoundPlaysOnlyAtNormalSpeedForward) {
@@ -204,7 +204,7 @@ TEST_F(PlayerWindowEndToEndTest, SoundPlaysOnlyAtNormalSpeedForward) {
     ASSERT_FALSE(audio->muted[r1]);
     player->SetPlayerDateTime(day, 10 * 3600);
     EXPECT_TRUE(audio->muted[r1]);
-    app.ClosePlayer(slot);
+    app.players().ClosePlayer(slot);
 }
 
 TEST_F(PlayerWindowEndToEndTest, TheCloseBoxEndsThePlayersSessionOnTheServer) {
@@ -212,21 +212,21 @@ TEST_F(PlayerWindowEndToEndTest, TheCloseBoxEndsThePlayersSessionOnTheServer) {
     Open();
     ASSERT_TRUE(runEventsUntil([&] { return recordingServer->stats().connectionsOpen == 1; }));
     // A text search dialog aimed at the player.
-    app.TextSearch().InitSearch(-1, slot, engine(2), "Till 1", 0);
-    TextSearchDialog* dialog = TextSearchDialogOf(app.TextSearch());
+    app.tools().TextSearch().InitSearch(-1, slot, engine(2), "Till 1", 0);
+    TextSearchDialog* dialog = TextSearchDialogOf(app.tools().TextSearch());
     ASSERT_NE(dialog, nullptr);
 
-    PlayerForm* form = PlayerFormOf(*app.Player(slot));
+    PlayerForm* form = PlayerFormOf(*app.players().Player(slot));
     ASSERT_NE(form, nullptr);
     form->close();
-    ASSERT_TRUE(runEventsUntil([&] { return app.Player(slot) == nullptr; }));
+    ASSERT_TRUE(runEventsUntil([&] { return app.players().Player(slot) == nullptr; }));
     ASSERT_TRUE(runEventsUntil([&] { return recordingServer->stats().connectionsOpen == 0; }))
         << recordingServer->stats().connectionsOpen << " connections still open";
-    EXPECT_FALSE(app.IsPlayerSlotInUse(slot));
+    EXPECT_FALSE(app.players().IsPlayerSlotInUse(slot));
     for (std::int16_t r = 1; r <= app.receivers().LastIndex(); ++r)
-        EXPECT_FALSE(app.IsReceiverInUse(r)) << r;
+        EXPECT_FALSE(app.receivers().IsReceiverInUse(r)) << r;
     // The dialog no longer searches for the gone player.
-    if (TextSearchDialog* d = TextSearchDialogOf(app.TextSearch())) {
+    if (TextSearchDialog* d = TextSearchDialogOf(app.tools().TextSearch())) {
         EXPECT_FALSE(d->isVisible() && d->state().TargetPlayer == slot);
     }
 }

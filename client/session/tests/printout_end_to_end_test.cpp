@@ -98,19 +98,19 @@ protected:
         bool ready = false;
         auto form = test::loadMainForm(std::move(options), &ready);
         EXPECT_TRUE(ready);
-        EXPECT_TRUE(runEventsUntil([&] { return form->app().CountMonitors() == 9; }));
+        EXPECT_TRUE(runEventsUntil([&] { return form->app().monitors().CountMonitors() == 9; }));
         form->resize(1400, 1000);
         return form;
     }
 
     // The till has several lines and the alarm panel a two-line event.
     static bool filled(AppMod& app) {
-        const TSWMonitor& till = *app.wall().Tile(kTillTile);
-        const TSWMonitor& alarm = *app.wall().Tile(kAlarmTile);
+        const TSWMonitor& till = *app.monitors().wall().Tile(kTillTile);
+        const TSWMonitor& alarm = *app.monitors().wall().Tile(kAlarmTile);
         if (till.DataType != 2 || alarm.DataType != 7) return false;
         ByteString text;
         std::int32_t frame = 0;
-        app.Receiver(till.ReceiverIndex)->control()->GetData(text, frame);
+        app.receivers().Receiver(till.ReceiverIndex)->control()->GetData(text, frame);
         if (std::count(text.begin(), text.end(), '\r') < 12) return false;
         for (std::int32_t e = 1; e <= alarm.EventData.GetEventCount(); ++e) {
             const OstrelEvent* event = alarm.EventData.GetEvent(e);
@@ -142,11 +142,13 @@ TEST_F(PrintoutEndToEndTest, TheDemoWallPrintsEveryTileWithItsTextsAsTheReceiver
     // The till's lines are its receiver's text at print time.
     testing::RecordingPrintSurface surface;
     recording = &surface;
-    const TSWMonitor& till = *app.wall().Tile(kTillTile);
+    const TSWMonitor& till = *app.monitors().wall().Tile(kTillTile);
     ByteString tillText;
     std::int32_t frame = 0;
-    app.Receiver(till.ReceiverIndex)->control()->GetData(tillText, frame);
-    app.Settings.PrintoutEventSeparator = 1;
+    app.receivers().Receiver(till.ReceiverIndex)->control()->GetData(tillText, frame);
+    ClientSettings changed = app.settings().Values();
+    changed.PrintoutEventSeparator = 1;
+    app.settings().SetValues(changed);
     form->PrintMonitors();
     std::vector<std::u16string> expected;
     for (const ByteString& piece : printout::TextPieces(tillText, 41))
@@ -159,7 +161,9 @@ TEST_F(PrintoutEndToEndTest, TheDemoWallPrintsEveryTileWithItsTextsAsTheReceiver
     const std::vector<Op> automatic = blockOf(surface, u"Alarm Panel");
     testing::RecordingPrintSurface always;
     recording = &always;
-    app.Settings.PrintoutEventSeparator = 2;
+    changed = app.settings().Values();
+    changed.PrintoutEventSeparator = 2;
+    app.settings().SetValues(changed);
     form->PrintMonitors();
     const std::vector<Op> withBreaks = blockOf(always, u"Alarm Panel");
     ASSERT_FALSE(automatic.empty());
@@ -183,8 +187,10 @@ TEST_F(PrintoutEndToEndTest, TheDemoWallPrintsEveryTileWithItsTextsAsTheReceiver
     recording = nullptr;
 
     // A large font in one column: the till flows into continuation blocks.
-    app.Settings.PrintoutFontSize = 40;
-    app.Settings.PrintoutTextCols = 1;
+    changed = app.settings().Values();
+    changed.PrintoutFontSize = 40;
+    changed.PrintoutTextCols = 1;
+    app.settings().SetValues(changed);
     pdfFile = folder / "large.pdf";
     form->PrintMonitors();
     EXPECT_GT(pdfPages(pdfFile), 5);
@@ -194,7 +200,7 @@ TEST_F(PrintoutEndToEndTest, TheDemoWallPrintsEveryTileWithItsTextsAsTheReceiver
 TEST_F(PrintoutEndToEndTest, NewCaptionColoursShowAtTheNextRefreshAndSurviveARestart) {
     auto form = started();
     AppMod& app = form->app();
-    const TSWMonitor& tile = *app.wall().Tile(1);
+    const TSWMonitor& tile = *app.monitors().wall().Tile(1);
     // The caption's last column, a margin: the background colour.
     const int x =
         tile.Left + 1 + TSWMonitor::kCaptionCharWidth * static_cast<int>(tile.name.size()) + 1;
@@ -212,9 +218,9 @@ TEST_F(PrintoutEndToEndTest, NewCaptionColoursShowAtTheNextRefreshAndSurviveARes
     dialog->backgroundColourBox()->setText("FF0000");
     dialog->fontColourBox()->setText("00FF00");
     dialog->OkClick();
-    EXPECT_TRUE(app.CaptionSettingsChanged);
+    EXPECT_TRUE(app.settings().CaptionSettingsChanged());
     EXPECT_TRUE(runEventsUntil([&] { return pixel(*form) == 0x0000FFu; }));
-    EXPECT_FALSE(app.CaptionSettingsChanged);
+    EXPECT_FALSE(app.settings().CaptionSettingsChanged());
     form->Settings_Click();
     dialog->SaveDefaultsClick();
     dialog->CancelClick();
@@ -222,8 +228,8 @@ TEST_F(PrintoutEndToEndTest, NewCaptionColoursShowAtTheNextRefreshAndSurviveARes
     form.reset();
 
     auto again = started();
-    EXPECT_EQ(again->app().Settings.SWMCaptionBackground, 0x0000FFu);
-    EXPECT_EQ(again->app().Settings.SWMCaptionFontColor, 0x00FF00u);
+    EXPECT_EQ(again->app().settings().Values().SWMCaptionBackground, 0x0000FFu);
+    EXPECT_EQ(again->app().settings().Values().SWMCaptionFontColor, 0x00FF00u);
     EXPECT_TRUE(runEventsUntil([&] { return pixel(*again) == 0x0000FFu; }));
     again->Quit_Click();
 }

@@ -113,10 +113,10 @@ protected:
     // tile has drawn a picture.
     bool awaitWall() {
         return runEventsUntil([&] {
-            const Player* player = PlayerSessionOf(app().Player(1));
+            const Player* player = PlayerSessionOf(app().players().Player(1));
             if (player == nullptr || player->State() != PlayerState::PlayerReady) return false;
             for (std::int16_t t = 1; t <= 3; ++t) {
-                const TSWMonitor* tile = app().wall().Tile(t);
+                const TSWMonitor* tile = app().monitors().wall().Tile(t);
                 // A tile's source rectangle is captured from its first drawn
                 // picture: wait for that, not only for the picture type.
                 if (tile == nullptr || tile->IsFree || tile->DataType != kTileDataPicture ||
@@ -139,10 +139,10 @@ TEST_F(ProfileSaveEndToEndTest, ASavedProfileReopensTheSameWallAfterARestart) {
     ASSERT_TRUE(form->Item("SaveProfile")->isEnabled());
 
     // The user moves the office tile and zooms the parking tile elsewhere.
-    TSWMonitor& office = *app().wall().Tile(3);
+    TSWMonitor& office = *app().monitors().wall().Tile(3);
     office.Left = 120;
     office.Top = 320;
-    TSWMonitor& parking = *app().wall().Tile(2);
+    TSWMonitor& parking = *app().monitors().wall().Tile(2);
     parking.SrcLeft = 160;
     parking.SrcTop = 120;
     parking.SourceSetOnCurrentPicture();
@@ -188,15 +188,15 @@ TEST_F(ProfileSaveEndToEndTest, ASavedProfileReopensTheSameWallAfterARestart) {
     form.reset();
     open();
     ASSERT_TRUE(awaitWall());
-    EXPECT_EQ(app().wall().Tile(3)->Left, 120);
-    EXPECT_EQ(app().wall().Tile(3)->Top, 320);
-    EXPECT_EQ(app().wall().Tile(2)->SrcLeft, 160);
-    EXPECT_EQ(app().wall().Tile(2)->SrcTop, 120);
-    EXPECT_EQ(app().wall().GeneralMonitorIndex, 2);
-    const Player* player = PlayerSessionOf(app().Player(1));
+    EXPECT_EQ(app().monitors().wall().Tile(3)->Left, 120);
+    EXPECT_EQ(app().monitors().wall().Tile(3)->Top, 320);
+    EXPECT_EQ(app().monitors().wall().Tile(2)->SrcLeft, 160);
+    EXPECT_EQ(app().monitors().wall().Tile(2)->SrcTop, 120);
+    EXPECT_EQ(app().monitors().wall().GeneralMonitorIndex, 2);
+    const Player* player = PlayerSessionOf(app().players().Player(1));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetMyName(), "Door");
-    EXPECT_EQ(app().wall().Tile(1)->ReceiverIndex, player->GetReceiver(1));
+    EXPECT_EQ(app().monitors().wall().Tile(1)->ReceiverIndex, player->GetReceiver(1));
 
     // Saved once more, the wall gives the same record.
     form->Item("SaveProfile")->trigger();

@@ -67,8 +67,9 @@ protected:
         auto form = test::loadMainForm(std::move(options), &ready);
         EXPECT_TRUE(ready);
         AppMod& app = form->app();
-        app.FilterList.clear();
-        for (const char* name : {"TOTAL", "CASH", "CARD"}) app.FilterList.Append({name, name});
+        app.files().FilterList().clear();
+        for (const char* name : {"TOTAL", "CASH", "CARD"})
+            app.files().FilterList().Append({name, name});
         return form;
     }
 

@@ -70,12 +70,13 @@ const ToolWindowCase kCases[] = {
     {"report wizard", [](MainForm& f) { run(f, "Statistics"); }, is<TextCount>},
     {"archive browser", [](MainForm& f) { run(f, "Arch"); }, is<Browser>},
     {"corporate views", [](MainForm& f) { run(f, "mViews"); }, is<CorpViews>, true},
-    {"text search", [](MainForm& f) { f.app().TextSearch().InitSearch(-1, -1, 3, "Till 1", 0); },
+    {"text search",
+     [](MainForm& f) { f.app().tools().TextSearch().InitSearch(-1, -1, 3, "Till 1", 0); },
      is<TextSearchDialog>},
     {"player",
      [](MainForm& f) {
-         const std::int16_t slot = f.app().CreatePlayer();
-         f.app().Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+         const std::int16_t slot = f.app().players().CreatePlayer();
+         f.app().players().Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
      },
      is<PlayerForm>},
     {"message window", [](MainForm& f) { f.ShowMessage(u"Unable to connect."); }, is<MessageForm>},
@@ -90,8 +91,8 @@ protected:
         options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
         form = test::loadMainForm(std::move(options));
         form->wallWidget().StopTimer();
-        form->app().Rights = UserRights(511);
-        form->app().UpdateMenuState(form->app().Rights);
+        form->app().login().SetRights(UserRights(511));
+        form->app().UpdateMenuState(form->app().login().Rights());
         form->resize(1200, 900);
         form->show();  // as after a login
         // The wall in one colour, under every tool window.
@@ -135,7 +136,7 @@ int wallPixels(const QImage& image) {
 
 TEST_P(ToolWindowBackgroundTest, NoneOfTheWallShowsInsideTheWindow) {
     const auto& [c, singleWindow] = GetParam();
-    form->app().SetSingleWindowMode(singleWindow);
+    form->app().monitors().SetSingleWindowMode(singleWindow);
     c.open(*form);
     QWidget* window = shown(c);
     ASSERT_NE(window, nullptr) << c.name;

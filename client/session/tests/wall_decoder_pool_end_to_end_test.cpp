@@ -81,15 +81,17 @@ int DifferingOutsideBands(const QImage& a, const QImage& b) {
 WallRun runWall(int port, std::function<std::shared_ptr<PictureDecoder>()> decoder) {
     WallRun run;
     AppMod app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, std::move(decoder)));
-    app.UserName = "demo";
-    app.PasswordHash = PWHash::fromPassword("demo");
-    app.SetSingleWindowMode(true);
-    app.Settings.ShowSWMCaption = false;
-    SWMonitorLib& wall = app.wall();
+    app.login().SetUserName("demo");
+    app.login().SetPasswordHash(PWHash::fromPassword("demo"));
+    app.monitors().SetSingleWindowMode(true);
+    ClientSettings changed = app.settings().Values();
+    changed.ShowSWMCaption = false;
+    app.settings().SetValues(changed);
+    SWMonitorLib& wall = app.monitors().wall();
     std::vector<std::int16_t> receivers;
     for (int n = 1; n <= kSide * kSide; ++n) {
-        const std::int16_t r = app.TakeReceiverFor("Camera " + std::to_string(n),
-                                                   static_cast<std::int16_t>(n), "127.0.0.1", port);
+        const std::int16_t r = app.receivers().TakeReceiverFor(
+            "Camera " + std::to_string(n), static_cast<std::int16_t>(n), "127.0.0.1", port);
         EXPECT_GT(r, 0);
         receivers.push_back(r);
         const std::int16_t t = wall.AppendTile();
@@ -109,7 +111,7 @@ WallRun runWall(int port, std::function<std::shared_ptr<PictureDecoder>()> decod
 
     const auto newestEverywhere = [&] {
         for (std::size_t i = 0; i < receivers.size(); ++i) {
-            OstrelRec* control = app.Receiver(receivers[i])->control();
+            OstrelRec* control = app.receivers().Receiver(receivers[i])->control();
             const TSWMonitor& tile = *wall.Tile(static_cast<std::int16_t>(i + 1));
             if (control == nullptr || tile.DataType != 1 || control->decodeScale() < 2 ||
                 tile.LastFrameID < 3 || tile.LastFrameID != control->GetCurrentFrameID()) {
@@ -141,8 +143,9 @@ WallRun runWall(int port, std::function<std::shared_ptr<PictureDecoder>()> decod
         run.wall = std::move(now);
         if (same) break;
     }
-    for (const std::int16_t r : receivers) run.decodes += app.Receiver(r)->control()->decodeCount();
-    app.ReleaseAllReceivers();
+    for (const std::int16_t r : receivers)
+        run.decodes += app.receivers().Receiver(r)->control()->decodeCount();
+    app.receivers().ReleaseAllReceivers();
     return run;
 }
 

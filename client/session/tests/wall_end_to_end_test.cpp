@@ -63,17 +63,20 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
     AppMod app(MakeOstrelRecFactory());
     auto sound = MakeSoundOutput();
     AudioTrackPool* tracks = sound.get();
-    app.setAudioOutput(std::move(sound));
-    app.AudioAvailable = app.audio().Available();
-    app.UserName = "demo";
-    app.PasswordHash = PWHash::fromPassword("demo");
-    app.SetSingleWindowMode(true);
-    app.Settings.ShowSWMCaption = true;
+    app.sound().setAudioOutput(std::move(sound));
+    app.sound().SetAudioAvailable(app.sound().audio().Available());
+    app.login().SetUserName("demo");
+    app.login().SetPasswordHash(PWHash::fromPassword("demo"));
+    app.monitors().SetSingleWindowMode(true);
+    ClientSettings changed = app.settings().Values();
+    changed.ShowSWMCaption = true;
+    app.settings().SetValues(changed);
 
-    SWMonitorLib& wall = app.wall();
+    SWMonitorLib& wall = app.monitors().wall();
     std::vector<std::int16_t> receivers;
     for (const Source& s : kSources) {
-        const std::int16_t r = app.TakeReceiverFor(s.name, s.id, "127.0.0.1", server.port());
+        const std::int16_t r =
+            app.receivers().TakeReceiverFor(s.name, s.id, "127.0.0.1", server.port());
         ASSERT_GT(r, 0);
         receivers.push_back(r);
         const std::int16_t n = wall.AppendTile();
@@ -151,7 +154,7 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
     // sends it: its control decodes at a reduction that still covers the
     // tile, while the tile keeps the picture's full size and shows the
     // whole of it.
-    OstrelRec* camera = app.Receiver(receivers[0])->control();
+    OstrelRec* camera = app.receivers().Receiver(receivers[0])->control();
     ASSERT_NE(camera, nullptr);
     const TSWMonitor& cameraTile = *wall.Tile(1);
     // A new hint re-decodes the kept picture at the next poll.
@@ -174,7 +177,7 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
               (std::vector<std::int32_t>{0, 0, view.fullWidth, view.fullHeight}));
 
     // Sound reached its own track only: picture and text receivers have none.
-    if (app.AudioAvailable) {
+    if (app.sound().AudioAvailable()) {
         EXPECT_TRUE(soundFed);
         EXPECT_EQ(tracks->Track(receivers[0]), nullptr);
         EXPECT_EQ(tracks->Track(receivers[1]), nullptr);
@@ -186,7 +189,7 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
     const fs::path png = artefacts / "wall.png";
     EXPECT_TRUE(b.image().save(QString::fromStdString(png.string()), "PNG")) << png;
 
-    app.ReleaseAllReceivers();
+    app.receivers().ReleaseAllReceivers();
 }
 
 }  // namespace

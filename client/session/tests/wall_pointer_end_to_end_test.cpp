@@ -102,8 +102,8 @@ protected:
         ASSERT_TRUE(ready);
         form->resize(1400, 900);
         ASSERT_TRUE(runEventsUntil([&] {
-            return app().FindReceiverOfSource(kCard, "", 0) > 0 &&
-                   app().FindReceiverOfSource(kCardHd, "", 0) > 0;
+            return app().receivers().FindReceiverOfSource(kCard, "", 0) > 0 &&
+                   app().receivers().FindReceiverOfSource(kCardHd, "", 0) > 0;
         }));
     }
     void TearDown() override {
@@ -112,12 +112,12 @@ protected:
 
     AppMod& app() { return form->app(); }
     WallWidget& widget() { return form->wallWidget(); }
-    TSWMonitor& tile(std::int16_t n) { return *app().wall().Tile(n); }
+    TSWMonitor& tile(std::int16_t n) { return *app().monitors().wall().Tile(n); }
 
     // A tile at (left, top) on the source's receiver, shown once it has a picture.
     std::int16_t showSource(std::int16_t source, int left, int top, int width, int height,
                             TileSizeMode mode) {
-        const std::int16_t n = app().CreateMonitor();
+        const std::int16_t n = app().monitors().CreateMonitor();
         EXPECT_GT(n, 0);
         TSWMonitor& t = tile(n);
         t.Left = left;
@@ -125,7 +125,8 @@ protected:
         t.Width = width;
         t.Height = height;
         t.MonitorType = static_cast<std::uint8_t>(mode);
-        app().wall().SetSwMonitorReceiver(n, app().FindReceiverOfSource(source, "", 0), false, -1);
+        app().monitors().wall().SetSwMonitorReceiver(
+            n, app().receivers().FindReceiverOfSource(source, "", 0), false, -1);
         EXPECT_TRUE(runEventsUntil([&] { return t.DataType == 1 && t.LastFrameID > 0; }, 30000));
         return n;
     }
@@ -161,7 +162,7 @@ TEST_F(WallPointerEndToEndTest, ASelectionGivesItsCoordinatesAndZoomsToItsQuadra
         (std::vector<std::int32_t>{642, 482, 1, 1}));
 
     select(75, 69, 234, 188);
-    EXPECT_EQ(app().wall().ActiveMonitorIndex, n);
+    EXPECT_EQ(app().monitors().wall().ActiveMonitorIndex, n);
     EXPECT_EQ(form->wallPointer().Mode(), WallPointerMode::SelectionMade);
     EXPECT_EQ(widget().ShownOutline(), (WallOutline{75, 69, 234, 188}));
     std::vector<std::u16string> messages;
@@ -188,10 +189,10 @@ TEST_F(WallPointerEndToEndTest, ToNewMonitorMakesATileOfTheSelectedPart) {
     const std::int16_t n = showSource(kCard, 10, 20, 100, 100, TileSizeMode::Automatic);
     // Inside the top right quadrant.
     select(400, 50, 559, 169);
-    const std::int16_t before = app().CountMonitors();
+    const std::int16_t before = app().monitors().CountMonitors();
     wall_commands::SelectionToNewMonitor(app(), form->wallPointer());
-    ASSERT_EQ(app().CountMonitors(), before + 1);
-    const std::int16_t added = app().wall().ZOrder.back();
+    ASSERT_EQ(app().monitors().CountMonitors(), before + 1);
+    const std::int16_t added = app().monitors().wall().ZOrder.back();
     ASSERT_NE(added, n);
     const TSWMonitor& t = tile(added);
     EXPECT_EQ((std::vector<std::int32_t>{t.Left, t.Top, t.Width, t.Height}),
@@ -202,7 +203,7 @@ TEST_F(WallPointerEndToEndTest, ToNewMonitorMakesATileOfTheSelectedPart) {
     EXPECT_EQ(t.ReceiverIndex, tile(n).ReceiverIndex);
     // The selection stays on its tile.
     EXPECT_EQ(form->wallPointer().Mode(), WallPointerMode::SelectionMade);
-    EXPECT_EQ(app().wall().ActiveMonitorIndex, n);
+    EXPECT_EQ(app().monitors().wall().ActiveMonitorIndex, n);
     ASSERT_TRUE(runEventsUntil([&] { return t.LastFrameID > 0; }, 20000));
     EXPECT_GT(shareOf(t, kGreen), 0.6);
     EXPECT_LT(shareOf(t, kRed), 0.05);
@@ -212,13 +213,13 @@ TEST_F(WallPointerEndToEndTest, ToNewMonitorMakesATileOfTheSelectedPart) {
 // gives the picture's full size plus the border.
 TEST_F(WallPointerEndToEndTest, OneToOneOnAStretchedFullHdTileGivesItsFullSize) {
     const std::int16_t n = showSource(kCardHd, 700, 20, 482, 272, TileSizeMode::Stretched);
-    OstrelRec* control = app().Receiver(tile(n).ReceiverIndex)->control();
+    OstrelRec* control = app().receivers().Receiver(tile(n).ReceiverIndex)->control();
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(runEventsUntil([&] { return control->decodeScale() > 1; }, 20000));
     // A click makes it the active tile.
     mouse(QEvent::MouseButtonPress, 900, 100, Qt::LeftButton, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, 900, 100, Qt::LeftButton, Qt::NoButton);
-    ASSERT_EQ(app().wall().ActiveMonitorIndex, n);
+    ASSERT_EQ(app().monitors().wall().ActiveMonitorIndex, n);
     wall_commands::Resize(app(), form->wallPointer(), TileResize::OneToOne);
     EXPECT_EQ((std::vector<std::int32_t>{tile(n).Width, tile(n).Height}),
               (std::vector<std::int32_t>{1922, 1082}));

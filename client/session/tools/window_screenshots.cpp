@@ -267,9 +267,9 @@ bool follows(std::int16_t playerOfView, std::int16_t player) {
 // live).
 QWidget* sourceView(MainForm& form, std::string_view source, std::int16_t player, QPoint& at) {
     AppMod& app = form.app();
-    if (app.SingleWindowMode()) {
-        for (std::int16_t n = 1; n <= app.wall().LastTileIndex(); ++n) {
-            const TSWMonitor* tile = app.wall().Tile(n);
+    if (app.monitors().SingleWindowMode()) {
+        for (std::int16_t n = 1; n <= app.monitors().wall().LastTileIndex(); ++n) {
+            const TSWMonitor* tile = app.monitors().wall().Tile(n);
             if (tile == nullptr || tile->IsFree || tile->name != source) continue;
             if (!follows(tile->PlayerIndex, player)) continue;
             at = QPoint(tile->Left + tile->Width / 2, tile->Top + tile->Height / 2);
@@ -280,8 +280,8 @@ QWidget* sourceView(MainForm& form, std::string_view source, std::int16_t player
     // A window's caption is its name, then its source and what it shows
     // ("Entrance(Head - Entrance) - FPS:25").
     const QString name = QString::fromUtf8(source.data(), static_cast<int>(source.size()));
-    for (std::int16_t n = 1; n <= app.LastMonitorSlot(); ++n) {
-        MonitorWindow* window = app.Monitor(n);
+    for (std::int16_t n = 1; n <= app.monitors().LastMonitorSlot(); ++n) {
+        MonitorWindow* window = app.monitors().Monitor(n);
         MonitorWidget* widget = MonitorWidgetOf(window);
         if (widget == nullptr || !widget->isVisible()) continue;
         const QString title = widget->windowTitle();
@@ -373,7 +373,8 @@ void toolWindows(MainForm& form, Screenshots& shots) {
     };
     for (const auto& [name, command] : tools) {
         // The corporate views are a panel of the single window.
-        if (!form.app().SingleWindowMode() && std::string_view(command) == "mViews") continue;
+        if (!form.app().monitors().SingleWindowMode() && std::string_view(command) == "mViews")
+            continue;
         shots.around(name, [&] {
             run(form, ActionPlace::MenuBar, command);
             // The browser fills in as the server answers.
@@ -403,13 +404,13 @@ void toolWindows(MainForm& form, Screenshots& shots) {
 void player(MainForm& form, Screenshots& shots, std::int16_t profile) {
     AppMod& app = form.app();
     form.LoadProfileX(profile);
-    if (!runEventsUntil([&] { return app.CountPlayers() == 1; }, 20000)) {
+    if (!runEventsUntil([&] { return app.players().CountPlayers() == 1; }, 20000)) {
         shots.missing("player", "the profile opened no player");
         return;
     }
     runEventsFor(3000);  // the tracks' pictures
-    const std::int16_t slot = app.PlayerIndexAtOrdinal(1);
-    PlayerForm* player = PlayerFormOf(*app.Player(slot));
+    const std::int16_t slot = app.players().PlayerIndexAtOrdinal(1);
+    PlayerForm* player = PlayerFormOf(*app.players().Player(slot));
     if (player == nullptr) {
         shots.missing("player", "the player has no window");
         return;
@@ -424,7 +425,7 @@ void player(MainForm& form, Screenshots& shots, std::int16_t profile) {
     shots.take("player-extra");
     shots.around("player-text-search", [&] {
         // The filter button's dialog: the text search choosing a filter.
-        app.TextSearch().InitSearch(-1, slot, -1, "", 1);
+        app.tools().TextSearch().InitSearch(-1, slot, -1, "", 1);
     });
     player->action("mExtra")->trigger();
 }
@@ -446,7 +447,7 @@ void singleWindowMode(MainForm& form, Screenshots& shots) {
     // A view of the corporate tree laid out on the wall.
     shots.around("corporate-view", [&] {
         run(form, ActionPlace::MenuBar, "mViews");
-        CorpViews* views = CorpViewsWidget(app.ExistingTool(ToolWindowKind::CorpViews));
+        CorpViews* views = CorpViewsWidget(app.tools().ExistingTool(ToolWindowKind::CorpViews));
         if (views == nullptr || views->node(1) == nullptr) return;
         views->tree()->setCurrentItem(views->node(1));
         emit views->tree()->itemClicked(views->node(1), 0);
@@ -490,8 +491,11 @@ void windowMode(MainForm& form, Screenshots& shots) {
     profiles[2] = asWindows(profiles[0], tpp);
     profiles[3] = asWindows(profiles[1], tpp);
     form.LoadProfileX(2);
-    if (!runEventsUntil([&] { return !app.SingleWindowMode() && app.CountMonitors() == 9; },
-                        20000)) {
+    if (!runEventsUntil(
+            [&] {
+                return !app.monitors().SingleWindowMode() && app.monitors().CountMonitors() == 9;
+            },
+            20000)) {
         shots.missing("main", "the layout opened no monitor windows");
     }
     runEventsFor(2000);
@@ -546,7 +550,8 @@ int takeScreenshots(int argc, char** argv) {
     login.okButton()->click();
     AppMod& app = form.app();
     if (!runEventsUntil([&] {
-            return form.session().State() == SessionState::SessionReady && app.CountMonitors() == 9;
+            return form.session().State() == SessionState::SessionReady &&
+                   app.monitors().CountMonitors() == 9;
         })) {
         std::fprintf(stderr, "window-screenshots: the login or the demo wall did not come\n");
         return 1;

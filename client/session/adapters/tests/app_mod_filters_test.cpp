@@ -27,7 +27,7 @@ protected:
         return f;
     }
     test::RecordingTextSearch& Search() {
-        return dynamic_cast<test::RecordingTextSearch&>(app.TextSearch());
+        return dynamic_cast<test::RecordingTextSearch&>(app.tools().TextSearch());
     }
     static void Type(QLineEdit& box, const QString& text) {
         box.setText(text);
@@ -48,13 +48,13 @@ protected:
 };
 
 TEST_F(AppModFiltersTest, EveryChangeIsSavedAtOnce) {
-    std::filesystem::remove(AppMod::DefaultFiltersPath());
+    std::filesystem::remove(ServerFiles::DefaultFiltersPath());
     window->Switch();
     Filters& editor = Editor();
     editor.newButton().click();
-    EXPECT_EQ(LoadFilters(AppMod::DefaultFiltersPath()), app.FilterList);
-    ASSERT_EQ(app.FilterList.Count(), 1);
-    EXPECT_EQ(app.FilterList.at(1)->Name, "New Filter");
+    EXPECT_EQ(LoadFilters(ServerFiles::DefaultFiltersPath()), app.files().FilterList());
+    ASSERT_EQ(app.files().FilterList().Count(), 1);
+    EXPECT_EQ(app.files().FilterList().at(1)->Name, "New Filter");
 
     Type(editor.nameBox(), "CASH");
     Type(editor.definitionBox(), "Cash");
@@ -64,14 +64,14 @@ TEST_F(AppModFiltersTest, EveryChangeIsSavedAtOnce) {
     emit editor.definitionBox().textEdited("Cash");
     EXPECT_EQ(editor.definitionBox().cursorPosition(), 1);
     editor.applyButton().click();
-    EXPECT_EQ(app.FilterList.at(1)->Name, "CASH");
-    EXPECT_EQ(app.FilterList.at(1)->Definition, "Cash");
-    EXPECT_EQ(LoadFilters(AppMod::DefaultFiltersPath()), app.FilterList);
+    EXPECT_EQ(app.files().FilterList().at(1)->Name, "CASH");
+    EXPECT_EQ(app.files().FilterList().at(1)->Definition, "Cash");
+    EXPECT_EQ(LoadFilters(ServerFiles::DefaultFiltersPath()), app.files().FilterList());
     EXPECT_FALSE(editor.applyButton().isEnabled());
 
     editor.deleteButton().click();
-    EXPECT_EQ(app.FilterList.Count(), 0);
-    EXPECT_EQ(LoadFilters(AppMod::DefaultFiltersPath()).Count(), 0);
+    EXPECT_EQ(app.files().FilterList().Count(), 0);
+    EXPECT_EQ(LoadFilters(ServerFiles::DefaultFiltersPath()).Count(), 0);
     EXPECT_FALSE(editor.deleteButton().isEnabled());
     EXPECT_FALSE(editor.nameBox().isEnabled());
 }
@@ -97,17 +97,17 @@ TEST_F(AppModFiltersTest, TheCloseButtonHidesAndTheCloseBoxUnloads) {
     AppMod withEditor{[] { return std::make_unique<test::FakeReceiver>(); }, factories,
                       folder.file("Other.conf")};
     self = &withEditor;
-    withEditor.FilterList.Append({"TOTAL", "TOTAL"});
-    withEditor.Filters().Switch();
+    withEditor.files().FilterList().Append({"TOTAL", "TOTAL"});
+    withEditor.tools().Filters().Switch();
     Filters& editor = Editor();
     EXPECT_EQ(editor.filterCombo().count(), 1);
     EXPECT_EQ(editor.nameBox().text(), "TOTAL");
     EXPECT_FALSE(editor.applyButton().isEnabled());
     editor.closeButton().click();
-    EXPECT_FALSE(withEditor.Filters().IsVisible());
-    withEditor.Filters().Switch();
+    EXPECT_FALSE(withEditor.tools().Filters().IsVisible());
+    withEditor.tools().Filters().Switch();
     Editor().close();
-    EXPECT_EQ(withEditor.ExistingTool(ToolWindowKind::Filters), nullptr);
+    EXPECT_EQ(withEditor.tools().ExistingTool(ToolWindowKind::Filters), nullptr);
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ ByteString trackList(std::vector<ByteString> entries) {
 class AppModPlayerTest : public ::testing::Test {
 protected:
     AppModPlayerTest() {
-        app.UserName = "demo";
-        app.ServerAddress = "127.0.0.1";
-        app.ServerPort = 8765;
+        app.login().SetUserName("demo");
+        app.login().SetServerAddress("127.0.0.1");
+        app.login().SetServerPort(8765);
     }
 
     static ClientWindowFactories Factories(AppModPlayerTest* self) {
@@ -65,13 +65,13 @@ protected:
     }
 
     test::FakeReceiver& Fake(std::int16_t n) {
-        return static_cast<test::FakeReceiver&>(*app.Receiver(n));
+        return static_cast<test::FakeReceiver&>(*app.receivers().Receiver(n));
     }
 
     // Opens a player on sources 3 and 5 and lets the server answer.
     std::int16_t OpenPlayer(std::int16_t engineBase) {
-        const std::int16_t slot = app.CreatePlayer();
-        PlayerWindow* player = app.Player(slot);
+        const std::int16_t slot = app.players().CreatePlayer();
+        PlayerWindow* player = app.players().Player(slot);
         player->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
         player->LoadTracks({0, 3, 5}, {""});
         Serve(engineBase);
@@ -90,8 +90,8 @@ protected:
     }
     std::int16_t TilesInUse() const {
         std::int16_t n = 0;
-        for (std::int16_t i = 1; i <= app.wall().LastTileIndex(); ++i)
-            if (!app.wall().Tile(i)->IsFree) ++n;
+        for (std::int16_t i = 1; i <= app.monitors().wall().LastTileIndex(); ++i)
+            if (!app.monitors().wall().Tile(i)->IsFree) ++n;
         return n;
     }
 
@@ -104,7 +104,7 @@ protected:
 
 TEST_F(AppModPlayerTest, ReceiversFollowTheEnginesAndTilesOpenOnTheWall) {
     const std::int16_t slot = OpenPlayer(1001);
-    PlayerWindow* player = app.Player(slot);
+    PlayerWindow* player = app.players().Player(slot);
     ASSERT_NE(player, nullptr);
     auto* control = dynamic_cast<ProfilePlayerControl*>(player);
     ASSERT_NE(control, nullptr);
@@ -112,12 +112,12 @@ TEST_F(AppModPlayerTest, ReceiversFollowTheEnginesAndTilesOpenOnTheWall) {
         const std::int16_t r = control->GetReceiver(i);
         ASSERT_GE(r, 1);
         EXPECT_TRUE(player->IsMyReceiver(r));
-        EXPECT_EQ(app.FindPlayerOfReceiver(r), slot);
+        EXPECT_EQ(app.players().FindPlayerOfReceiver(r), slot);
         EXPECT_EQ(Fake(r).GetSrcID(), 1000 + i);
         EXPECT_EQ(Fake(r).connects(), 1);
         EXPECT_EQ(Fake(r).playbackMode(), 1);
         EXPECT_EQ(Fake(r).user(), "demo");
-        const TSWMonitor& tile = *app.wall().Tile(i);
+        const TSWMonitor& tile = *app.monitors().wall().Tile(i);
         EXPECT_EQ(tile.Left, 100 + 15 * i);
         EXPECT_EQ(tile.Top, 100 + 15 * i);
         EXPECT_EQ(tile.Width, 320);
@@ -129,29 +129,29 @@ TEST_F(AppModPlayerTest, ReceiversFollowTheEnginesAndTilesOpenOnTheWall) {
 TEST_F(AppModPlayerTest, ClosingReturnsReceiversAndTiles) {
     const std::int16_t slot = OpenPlayer(1001);
     ASSERT_EQ(TilesInUse(), 2);
-    app.ClosePlayer(slot);
-    EXPECT_EQ(app.Player(slot), nullptr);
+    app.players().ClosePlayer(slot);
+    EXPECT_EQ(app.players().Player(slot), nullptr);
     EXPECT_EQ(TilesInUse(), 0);
     for (std::int16_t r = 1; r <= app.receivers().LastIndex(); ++r)
-        EXPECT_FALSE(app.IsReceiverInUse(r));
+        EXPECT_FALSE(app.receivers().IsReceiverInUse(r));
     ASSERT_TRUE(test::runEventsUntil([] { return true; }));
 }
 
 TEST_F(AppModPlayerTest, ANewStreamListLeavesTheTilesOnTheirTracks) {
     const std::int16_t slot = OpenPlayer(1001);
     // The stream list releases every receiver and hands the first ones to live streams.
-    app.ReleaseAllReceivers();
+    app.receivers().ReleaseAllReceivers();
     for (std::int16_t id : {1, 2, 3}) {
-        const std::int16_t r = app.AcquireReceiver();
-        app.Receiver(r)->InitReceiver("live", id, "127.0.0.1", 8765, "demo", "");
+        const std::int16_t r = app.receivers().AcquireReceiver();
+        app.receivers().Receiver(r)->InitReceiver("live", id, "127.0.0.1", 8765, "demo", "");
     }
-    app.PlayersReceiversReplaced();
-    auto* control = dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
+    app.players().PlayersReceiversReplaced();
+    auto* control = dynamic_cast<ProfilePlayerControl*>(app.players().Player(slot));
     ASSERT_NE(control, nullptr);
     for (std::int16_t i = 1; i <= 2; ++i) {
         const std::int16_t r = control->GetReceiver(i);
         EXPECT_GT(r, 3);
-        EXPECT_EQ(app.wall().Tile(i)->ReceiverIndex, r);
+        EXPECT_EQ(app.monitors().wall().Tile(i)->ReceiverIndex, r);
     }
     // The new session brings engines again; the same receivers follow them.
     Serve(2001);
@@ -160,22 +160,22 @@ TEST_F(AppModPlayerTest, ANewStreamListLeavesTheTilesOnTheirTracks) {
 }
 
 TEST_F(AppModPlayerTest, APlayerClosedFromItsOwnTrackListGoesOnlyAfterTheHandler) {
-    const std::int16_t slot = app.CreatePlayer();
-    PlayerWindow* player = app.Player(slot);
+    const std::int16_t slot = app.players().CreatePlayer();
+    PlayerWindow* player = app.players().Player(slot);
     player->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
     player->LoadTracks({0, 3, 5}, {""});
     FakeSessionPlatform& platform = platforms.back();
-    platform.pump.hook = [this, slot] { app.ClosePlayer(slot); };
+    platform.pump.hook = [this, slot] { app.players().ClosePlayer(slot); };
     Serve(1001);
-    EXPECT_EQ(app.Player(slot), nullptr);
+    EXPECT_EQ(app.players().Player(slot), nullptr);
     EXPECT_EQ(TilesInUse(), 0);
     for (std::int16_t r = 1; r <= app.receivers().LastIndex(); ++r)
-        EXPECT_FALSE(app.IsReceiverInUse(r));
+        EXPECT_FALSE(app.receivers().IsReceiverInUse(r));
 }
 
 TEST_F(AppModPlayerTest, TheCloseCommandDuringTheTrackListsYieldClosesOnceAfterTheHandler) {
-    const std::int16_t slot = app.CreatePlayer();
-    PlayerWindow* player = app.Player(slot);
+    const std::int16_t slot = app.players().CreatePlayer();
+    PlayerWindow* player = app.players().Player(slot);
     player->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
     player->LoadTracks({0, 3, 5}, {""});
     PlayerForm* form = PlayerFormOf(*player);
@@ -191,23 +191,25 @@ TEST_F(AppModPlayerTest, TheCloseCommandDuringTheTrackListsYieldClosesOnceAfterT
         QCoreApplication::processEvents();
     };
     Serve(1001);
-    EXPECT_EQ(app.Player(slot), nullptr);
+    EXPECT_EQ(app.players().Player(slot), nullptr);
     EXPECT_EQ(TilesInUse(), 0);
     for (std::int16_t r = 1; r <= app.receivers().LastIndex(); ++r) {
-        EXPECT_FALSE(app.IsReceiverInUse(r));
+        EXPECT_FALSE(app.receivers().IsReceiverInUse(r));
         EXPECT_LE(Fake(r).releases(), 1) << "receiver " << r << " returned once";
     }
     ASSERT_TRUE(test::runEventsUntil([] { return true; }));
 }
 
 TEST_F(AppModPlayerTest, TheWallsCallsReachTheSearchesAndThePosition) {
-    app.Settings.PlaybackMDNoise = 12;
-    app.Settings.PlaybackMDTrigger = 34;
+    ClientSettings changed = app.settings().Values();
+    changed.PlaybackMDNoise = 12;
+    changed.PlaybackMDTrigger = 34;
+    app.settings().SetValues(changed);
     const std::int16_t slot = OpenPlayer(1001);
     FakeTcpClient& socket = *platforms.back().socket;
     socket.deliver(qmp::buildMessage(qmp::GraphResponse{}));
     socket.takeSent();
-    PlayerWindow* player = app.Player(slot);
+    PlayerWindow* player = app.players().Player(slot);
     auto* control = dynamic_cast<ProfilePlayerControl*>(player);
     ASSERT_NE(control, nullptr);
 

@@ -90,8 +90,8 @@ public:
         calls.push_back("clearTiles");
         if (app == nullptr) return;
         // As the main window does: indexes into the old tiles are dropped.
-        app->wall().ResetTiles();
-        app->wall().GeneralMonitorIndex = -1;
+        app->monitors().wall().ResetTiles();
+        app->monitors().wall().GeneralMonitorIndex = -1;
     }
     void TakeFocus() override { calls.push_back("focus"); }
     void ShowProfileSelection(std::int16_t, std::int16_t current, bool) override {
@@ -171,7 +171,7 @@ class AppModProfileTargetTest : public ::testing::Test {
 protected:
     AppModProfileTargetTest() {
         main.app = &app;
-        app.Rights = UserRights(static_cast<std::int32_t>(UserRight::RightPlayback));
+        app.login().SetRights(UserRights(static_cast<std::int32_t>(UserRight::RightPlayback)));
     }
 
     static ClientWindowFactories Factories() {
@@ -183,8 +183,8 @@ protected:
     // Live receivers for the demo sources, as the stream list gives them out.
     void TakeDemoReceivers() {
         for (const DemoWallSource& source : kDemoWallSources) {
-            receiverOf[source.id] =
-                app.TakeReceiverFor(source.name, source.id, app.ServerAddress, app.ServerPort);
+            receiverOf[source.id] = app.receivers().TakeReceiverFor(
+                source.name, source.id, app.login().ServerAddress(), app.login().ServerPort());
         }
     }
 
@@ -203,14 +203,14 @@ TEST_F(AppModProfileTargetTest, DemoWallFillsThreeByThreeTilesWithTheLiveSources
     profiles.Profiles = DemoWallProfiles();
     applier.LoadProfileX(0);
 
-    EXPECT_TRUE(app.SingleWindowMode());
+    EXPECT_TRUE(app.monitors().SingleWindowMode());
     EXPECT_EQ(main.width, 15360);
     EXPECT_EQ(main.height, 11520);
     EXPECT_EQ(main.left, 0);
-    ASSERT_EQ(app.wall().LastTileIndex(), 9);
+    ASSERT_EQ(app.monitors().wall().LastTileIndex(), 9);
     for (std::int16_t n = 1; n <= 9; ++n) {
         SCOPED_TRACE(n);
-        const TSWMonitor& tile = *app.wall().Tile(n);
+        const TSWMonitor& tile = *app.monitors().wall().Tile(n);
         const DemoWallSource& source = kDemoWallSources[static_cast<std::size_t>(n - 1)];
         EXPECT_EQ(tile.name, source.name);
         EXPECT_EQ(tile.Left, 48 + ((n - 1) % 3) * 322);  // right of the left bar
@@ -222,7 +222,7 @@ TEST_F(AppModProfileTargetTest, DemoWallFillsThreeByThreeTilesWithTheLiveSources
         EXPECT_EQ(tile.SrcWidth, -1);
         EXPECT_EQ(tile.PlayerIndex, -1);
     }
-    EXPECT_EQ(app.CountMonitors(), 9);
+    EXPECT_EQ(app.monitors().CountMonitors(), 9);
     EXPECT_EQ(main.calls.back(), "selection 0");
 }
 
@@ -261,17 +261,17 @@ TEST(DemoWindowsProfile, OpensTheNineSourcesAsWindowsBesideTheStrip) {
     ProfileApplier applier{profiles, target};
     std::map<std::int16_t, std::int16_t> receiverOf;
     for (const DemoWallSource& source : kDemoWallSources) {
-        receiverOf[source.id] =
-            app.TakeReceiverFor(source.name, source.id, app.ServerAddress, app.ServerPort);
+        receiverOf[source.id] = app.receivers().TakeReceiverFor(
+            source.name, source.id, app.login().ServerAddress(), app.login().ServerPort());
     }
     profiles.Profiles = DemoWallProfiles();
     applier.LoadProfileX(2);
 
-    EXPECT_FALSE(app.SingleWindowMode());
-    ASSERT_EQ(app.CountMonitors(), 9);
+    EXPECT_FALSE(app.monitors().SingleWindowMode());
+    ASSERT_EQ(app.monitors().CountMonitors(), 9);
     for (std::int16_t n = 1; n <= 9; ++n) {
         SCOPED_TRACE(n);
-        MonitorWindow& w = *app.Monitor(n);
+        MonitorWindow& w = *app.monitors().Monitor(n);
         const DemoWallSource& source = kDemoWallSources[static_cast<std::size_t>(n - 1)];
         EXPECT_EQ(w.GetMonitorName(), source.name);
         EXPECT_EQ(w.GetReceiver(), receiverOf[source.id]);
@@ -281,7 +281,7 @@ TEST(DemoWindowsProfile, OpensTheNineSourcesAsWindowsBesideTheStrip) {
         EXPECT_EQ(w.Width(), kDemoWindowWidth);
         EXPECT_TRUE(w.IsVisible());
     }
-    app.CloseAllMonitors();
+    app.monitors().CloseAllMonitors();
 }
 
 TEST_F(AppModProfileTargetTest, TheProfilesGeneralMonitorOutlivesTheClearedTiles) {
@@ -289,7 +289,7 @@ TEST_F(AppModProfileTargetTest, TheProfilesGeneralMonitorOutlivesTheClearedTiles
     profiles.Profiles = DemoWallProfiles();
     profiles.Profiles[0].GeneralMonitor = 2;
     applier.LoadProfileX(0);
-    EXPECT_EQ(app.wall().GeneralMonitorIndex, 2);
+    EXPECT_EQ(app.monitors().wall().GeneralMonitorIndex, 2);
     AppModProfileCapture screen(app, main);
     ProfileRecord captured;
     ASSERT_TRUE(CaptureProfile(screen, captured).ok());
@@ -301,10 +301,10 @@ TEST_F(AppModProfileTargetTest, ReapplyingStartsFromNothing) {
     profiles.Profiles = DemoWallProfiles();
     applier.LoadProfileX(0);
     applier.LoadProfileX(3);  // the default: no monitors
-    EXPECT_EQ(app.CountMonitors(), 0);
+    EXPECT_EQ(app.monitors().CountMonitors(), 0);
     applier.LoadProfileX(0);
-    EXPECT_EQ(app.CountMonitors(), 9);
-    EXPECT_EQ(app.wall().Tile(9)->name, "Camera 10");
+    EXPECT_EQ(app.monitors().CountMonitors(), 9);
+    EXPECT_EQ(app.monitors().wall().Tile(9)->name, "Camera 10");
 }
 
 TEST_F(AppModProfileTargetTest, WindowModeShowsMonitorWindowsOnTheirReceivers) {
@@ -319,14 +319,14 @@ TEST_F(AppModProfileTargetTest, WindowModeShowsMonitorWindowsOnTheirReceivers) {
     p.Monitors.push_back(m);
     applier.LoadProfileX(2);
 
-    EXPECT_FALSE(app.SingleWindowMode());
+    EXPECT_FALSE(app.monitors().SingleWindowMode());
     EXPECT_EQ(main.width, kMainWindowStripWidth);
-    ASSERT_NE(app.Monitor(1), nullptr);
-    ASSERT_NE(app.Monitor(2), nullptr);
-    EXPECT_TRUE(app.Monitor(1)->IsVisible());
-    EXPECT_EQ(app.Monitor(1)->GetReceiver(), receiverOf[2]);
-    EXPECT_EQ(app.Monitor(2)->GetReceiver(), -1);
-    EXPECT_EQ(app.FindMonitorOfReceiver(receiverOf[2]), 1);
+    ASSERT_NE(app.monitors().Monitor(1), nullptr);
+    ASSERT_NE(app.monitors().Monitor(2), nullptr);
+    EXPECT_TRUE(app.monitors().Monitor(1)->IsVisible());
+    EXPECT_EQ(app.monitors().Monitor(1)->GetReceiver(), receiverOf[2]);
+    EXPECT_EQ(app.monitors().Monitor(2)->GetReceiver(), -1);
+    EXPECT_EQ(app.monitors().FindMonitorOfReceiver(receiverOf[2]), 1);
 }
 
 TEST_F(AppModProfileTargetTest, PlayerThatTakesWholeTrackListsGetsThemAtItsReload) {
@@ -339,7 +339,7 @@ TEST_F(AppModProfileTargetTest, PlayerThatTakesWholeTrackListsGetsThemAtItsReloa
     p.Players.push_back(player);
     applier.LoadProfileX(3);
 
-    auto* opened = dynamic_cast<ListPlayer*>(app.Player(1));
+    auto* opened = dynamic_cast<ListPlayer*>(app.players().Player(1));
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->init, "Replay 127.0.0.1:8765");
     EXPECT_EQ(opened->loads, 1);
@@ -348,10 +348,10 @@ TEST_F(AppModProfileTargetTest, PlayerThatTakesWholeTrackListsGetsThemAtItsReloa
 }
 
 TEST_F(AppModProfileTargetTest, WithoutThePlaybackRightNoPlayerOpens) {
-    app.Rights = UserRights(0);
+    app.login().SetRights(UserRights(0));
     profiles.Profiles[3].Players.push_back(ProfilePlayerRecord{});
     applier.LoadProfileX(3);
-    EXPECT_EQ(app.CountPlayers(), 0);
+    EXPECT_EQ(app.players().CountPlayers(), 0);
 }
 
 TEST(FullPlayerTarget, TileOfAPlayerTrackShowsThePlayersReceiver) {
@@ -369,12 +369,13 @@ TEST(FullPlayerTarget, TileOfAPlayerTrackShowsThePlayersReceiver) {
                }(),
                home.path / "Ostrel2.conf"};
     main.app = &app;
-    app.Rights = UserRights(static_cast<std::int32_t>(UserRight::RightPlayback));
+    app.login().SetRights(UserRights(static_cast<std::int32_t>(UserRight::RightPlayback)));
     AppModProfileTarget target{app, main};
     OstrelProfiles profiles;
     ProfileApplier applier{profiles, target};
     // The player's track receiver comes from the pool like any other.
-    const std::int16_t r = app.TakeReceiverFor("Entrance", 1, app.ServerAddress, app.ServerPort);
+    const std::int16_t r = app.receivers().TakeReceiverFor(
+        "Entrance", 1, app.login().ServerAddress(), app.login().ServerPort());
     ASSERT_EQ(r, 1);
 
     ProfileRecord& p = profiles.Profiles[1];
@@ -398,13 +399,13 @@ TEST(FullPlayerTarget, TileOfAPlayerTrackShowsThePlayersReceiver) {
     p.Monitors.push_back(m);
     applier.LoadProfileX(1);
 
-    auto* opened = dynamic_cast<FullPlayer*>(app.Player(1));
+    auto* opened = dynamic_cast<FullPlayer*>(app.players().Player(1));
     ASSERT_NE(opened, nullptr);
     EXPECT_THAT(opened->rect, ElementsAre(520, 730, 4890, 3375));
     EXPECT_THAT(opened->log,
                 ElementsAre("src 1=1", "file 2=b.qmv", "reload 0", "tslock 1", "extended 0"));
     EXPECT_EQ(opened->loads, 0);
-    const TSWMonitor& tile = *app.wall().Tile(1);
+    const TSWMonitor& tile = *app.monitors().wall().Tile(1);
     EXPECT_EQ(tile.ReceiverIndex, 1);
     EXPECT_EQ(tile.PlayerIndex, 1);
     EXPECT_EQ(tile.SrcWidth, 200);
@@ -459,7 +460,8 @@ TEST(ReducedPictureProfile, AZoomComesBackOnTheSameRegionInBothModes) {
         AppModProfileCapture screen{app, main};
         OstrelProfiles profiles;
         ProfileApplier applier{profiles, target};
-        const std::int16_t r = app.TakeReceiverFor("Parking", 2, app.ServerAddress, app.ServerPort);
+        const std::int16_t r = app.receivers().TakeReceiverFor(
+            "Parking", 2, app.login().ServerAddress(), app.login().ServerPort());
         pictures.source(r).setReducedPicture(1920, 1080, 4, 0x00FF00, 1);
 
         ProfileRecord& p = profiles.Profiles[4];
@@ -473,13 +475,13 @@ TEST(ReducedPictureProfile, AZoomComesBackOnTheSameRegionInBothModes) {
             applier.LoadProfileX(4);
             // The picture arrives: the tile or window draws it.
             if (singleWindow) {
-                WallRenderer renderer(app.wall(), pictures);
+                WallRenderer renderer(app.monitors().wall(), pictures);
                 renderer.RenderTile(1);
-                const TSWMonitor& t = *app.wall().Tile(1);
+                const TSWMonitor& t = *app.monitors().wall().Tile(1);
                 ASSERT_EQ(t.SrcImageWidth, 1920);
                 ASSERT_EQ(t.DataType, kTileDataPicture);
             } else {
-                MonitorForm* form = MonitorFormOf(app.Monitor(1));
+                MonitorForm* form = MonitorFormOf(app.monitors().Monitor(1));
                 ASSERT_NE(form, nullptr);
                 form->Timer1_Timer();
                 ASSERT_EQ(form->SrcImageWidth, 1920);
@@ -496,7 +498,7 @@ TEST(ReducedPictureProfile, AZoomComesBackOnTheSameRegionInBothModes) {
         expected.ServerPort = 0;
         EXPECT_EQ(captures[0].Monitors[1], expected);
         EXPECT_EQ(captures[1], captures[0]);
-        app.CloseAllMonitors();
+        app.monitors().CloseAllMonitors();
     }
 }
 
@@ -599,7 +601,7 @@ TEST(OstrelProfileStore, ApplyGoesThroughTheAttachedApplier) {
     store.AttachApplier(target);
     store.profiles().Profiles = DemoWallProfiles();
     store.ApplyProfile(0, false);
-    EXPECT_EQ(app.wall().LastTileIndex(), 9);
+    EXPECT_EQ(app.monitors().wall().LastTileIndex(), 9);
     EXPECT_EQ(store.applier()->CurrentProfile, 0);
 }
 

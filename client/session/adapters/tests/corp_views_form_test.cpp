@@ -321,7 +321,7 @@ TEST_F(CorpViewsTest, AClickAppliesTheViewAsTheTemporaryProfile) {
 }
 
 TEST_F(CorpViewsTest, InWindowModeNothingShowsAndNoViewApplies) {
-    app.SetSingleWindowMode(false);
+    app.monitors().SetSingleWindowMode(false);
     CorpViews& w = make();
     w.setWindowTitle("old");
     w.ShowData();
@@ -391,10 +391,10 @@ TEST_F(CorpViewsTest, AViewKeepsTheCurrentProfileAndANumberedProfileClearsTheSel
     click(*w, 1);  // "North": layout 1, the 2x2 wall
     EXPECT_EQ(store.applier()->CurrentProfile, 3);
     EXPECT_EQ(store.profiles().TempProfile.Name, kTempProfileName);
-    ASSERT_EQ(app.wall().LastTileIndex(), 4);
-    EXPECT_EQ(app.wall().Tile(1)->name, "a");
-    EXPECT_EQ(app.wall().Tile(2)->name, "b");
-    EXPECT_EQ(app.wall().Tile(3)->name, "Cell 3");
+    ASSERT_EQ(app.monitors().wall().LastTileIndex(), 4);
+    EXPECT_EQ(app.monitors().wall().Tile(1)->name, "a");
+    EXPECT_EQ(app.monitors().wall().Tile(2)->name, "b");
+    EXPECT_EQ(app.monitors().wall().Tile(3)->name, "Cell 3");
     EXPECT_EQ(w->SelectedView(), 1);
 
     store.ApplyProfile(2, false);
@@ -431,21 +431,21 @@ TEST(CorpViewsInMainForm, StreamListRebuildsTheShownTreeAndProfilesClearTheSelec
 
     // A profile before the window exists does not make it.
     form->LoadProfileX(2);
-    EXPECT_EQ(form->app().ExistingTool(ToolWindowKind::CorpViews), nullptr);
+    EXPECT_EQ(form->app().tools().ExistingTool(ToolWindowKind::CorpViews), nullptr);
     // A stream list while it does not exist or is hidden makes or shows nothing.
     form->ClearCorpConfig();
-    EXPECT_EQ(form->app().ExistingTool(ToolWindowKind::CorpViews), nullptr);
+    EXPECT_EQ(form->app().tools().ExistingTool(ToolWindowKind::CorpViews), nullptr);
 
     corp.tables.CorpViewDefs.push_back(view("One", 1, 0));
-    form->app().CorpViews().ShowData();
-    CorpViews* w = CorpViewsWidget(&form->app().CorpViews());
+    form->app().tools().CorpViews().ShowData();
+    CorpViews* w = CorpViewsWidget(&form->app().tools().CorpViews());
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->LayoutFileName(), "Corp_800x800.dat");
     w->tree()->setCurrentItem(w->node(1));
     emit w->tree()->itemClicked(w->node(1), 0);
     EXPECT_EQ(w->SelectedView(), 1);
-    EXPECT_EQ(form->app().wall().LastTileIndex(), 4);  // the 2x2 layout
+    EXPECT_EQ(form->app().monitors().wall().LastTileIndex(), 4);  // the 2x2 layout
     EXPECT_EQ(form->profileStore().applier()->CurrentProfile, 2);
 
     // A list that parses (or not) replaces the tables: the shown tree follows.
@@ -461,7 +461,7 @@ TEST(CorpViewsInMainForm, StreamListRebuildsTheShownTreeAndProfilesClearTheSelec
     EXPECT_EQ(w->SelectedView(), 0);
 
     // Hidden: a new list leaves the tree as it was.
-    form->app().CorpViews().SetVisible(false);
+    form->app().tools().CorpViews().SetVisible(false);
     corp.tables.CorpViewDefs.push_back(view("Three", 1, 0));
     form->ParseCorpConfig(ByteString("\x02", 1));
     EXPECT_EQ(w->tree()->topLevelItemCount(), 0);

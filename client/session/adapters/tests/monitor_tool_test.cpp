@@ -51,21 +51,21 @@ protected:
             &mainWidget);
         // Receivers 1 to 3 in use, "Cam 1" to "Cam 3".
         for (std::int16_t k = 1; k <= 3; ++k)
-            EXPECT_EQ(app.TakeReceiverFor("Cam " + std::to_string(k), k, "h", 1), k);
+            EXPECT_EQ(app.receivers().TakeReceiverFor("Cam " + std::to_string(k), k, "h", 1), k);
     }
     ~MonitorToolTest() override { dialog.reset(); }
 
     test::FakeReceiver& Fake(std::int16_t n) {
-        return static_cast<test::FakeReceiver&>(*app.Receiver(n));
+        return static_cast<test::FakeReceiver&>(*app.receivers().Receiver(n));
     }
     std::int16_t tile(const char* name, std::int16_t receiver, std::int16_t volume) {
-        const std::int16_t n = app.CreateMonitor();
-        app.wall().Tile(n)->name = name;
-        app.wall().SetSwMonitorReceiver(n, receiver, false, -1);
-        app.wall().Tile(n)->Volume = volume;
+        const std::int16_t n = app.monitors().CreateMonitor();
+        app.monitors().wall().Tile(n)->name = name;
+        app.monitors().wall().SetSwMonitorReceiver(n, receiver, false, -1);
+        app.monitors().wall().Tile(n)->Volume = volume;
         return n;
     }
-    TSWMonitor& Tile(std::int16_t n) { return *app.wall().Tile(n); }
+    TSWMonitor& Tile(std::int16_t n) { return *app.monitors().wall().Tile(n); }
     QString entry(QComboBox* combo, int k) { return combo->itemText(k); }
 
     test::TempFolder folder;
@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_F(MonitorToolTest, SwitchListsMonitorsAndSourcesAndShowsTheSelectedOne) {
-    app.FreeReceiverControl(2);
+    app.receivers().FreeReceiverControl(2);
     tile("Door", 3, -500);
     tile("Yard", 1, -10000);
     dialog->Switch(2);
@@ -185,7 +185,7 @@ TEST_F(MonitorToolTest, ASourceFreedSinceListingBindsNone) {
     dialog->Switch(1);
     dialog->sources()->setCurrentIndex(2);  // Cam 2, receiver 2
     emit dialog->sources()->activated(2);
-    app.FreeReceiverControl(2);
+    app.receivers().FreeReceiverControl(2);
     dialog->ApplyClick();
     EXPECT_EQ(Tile(a).ReceiverIndex, -1);
 }
@@ -194,7 +194,7 @@ TEST_F(MonitorToolTest, NewAndDeleteSelectTheirMonitor) {
     tile("Door", 1, 0);
     dialog->Switch(1);
     dialog->NewClick();
-    ASSERT_TRUE(app.wall().IsTileInUse(2));
+    ASSERT_TRUE(app.monitors().wall().IsTileInUse(2));
     EXPECT_EQ(Tile(2).name, "Monitor 2");
     EXPECT_EQ((std::vector<std::int32_t>{Tile(2).Left, Tile(2).Top, Tile(2).Width, Tile(2).Height}),
               (std::vector<std::int32_t>{100, 100, 320, 240}));
@@ -202,17 +202,17 @@ TEST_F(MonitorToolTest, NewAndDeleteSelectTheirMonitor) {
     EXPECT_EQ(dialog->nameEdit()->text(), "Monitor 2");
 
     dialog->DeleteClick();
-    EXPECT_FALSE(app.wall().IsTileInUse(2));
+    EXPECT_FALSE(app.monitors().wall().IsTileInUse(2));
     EXPECT_EQ(dialog->monitors()->count(), 1);
     EXPECT_EQ(dialog->monitors()->currentIndex(), 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"pump"}));
 }
 
 TEST_F(MonitorToolTest, WindowModeAppliesThroughTheMonitorWindow) {
-    app.SetSingleWindowMode(false);
+    app.monitors().SetSingleWindowMode(false);
     dialog->Switch(1);
     dialog->NewClick();
-    auto& window = dynamic_cast<test::RecordingMonitorWindow&>(*app.Monitor(1));
+    auto& window = dynamic_cast<test::RecordingMonitorWindow&>(*app.monitors().Monitor(1));
     EXPECT_EQ(window.name(), "Monitor 1");
     EXPECT_EQ(window.interval(), 100);
     window.SetVolume(-500);

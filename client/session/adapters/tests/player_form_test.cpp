@@ -58,9 +58,9 @@ protected:
         Translation::SelectLanguage(1);
         main.resize(900, 700);
         main.setCentralWidget(new QWidget);
-        app.UserName = "demo";
-        app.ServerAddress = "127.0.0.1";
-        app.ServerPort = 8765;
+        app.login().SetUserName("demo");
+        app.login().SetServerAddress("127.0.0.1");
+        app.login().SetServerPort(8765);
     }
     ~PlayerFormTest() override { Translation::SelectLanguage(1); }
 
@@ -81,11 +81,11 @@ protected:
     }
 
     std::int16_t Open() {
-        const std::int16_t slot = app.CreatePlayer();
-        app.Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+        const std::int16_t slot = app.players().CreatePlayer();
+        app.players().Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
         return slot;
     }
-    PlayerForm& Form(std::int16_t slot) { return *PlayerFormOf(*app.Player(slot)); }
+    PlayerForm& Form(std::int16_t slot) { return *PlayerFormOf(*app.players().Player(slot)); }
     static QWidget* Child(PlayerForm& form, const char* name) {
         return form.findChild<QWidget*>(QLatin1String(name));
     }
@@ -164,7 +164,7 @@ TEST_F(PlayerFormTest, EveryControlIsLaidOutWithItsCaptionInBothLanguages) {
 TEST_F(PlayerFormTest, TheExtendedViewShowsTheExtraControlsAtItsHeight) {
     const std::int16_t slot = Open();
     PlayerForm& form = Form(slot);
-    auto* control = dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
+    auto* control = dynamic_cast<ProfilePlayerControl*>(app.players().Player(slot));
     ASSERT_NE(control, nullptr);
     const QPoint place = form.pos();
     EXPECT_FALSE(form.IsExtendedView());
@@ -231,10 +231,10 @@ TEST_F(PlayerFormTest, KeysOnEveryRoutedControlGoThroughOneTable) {
     f.browser = [&browserRuns] { return std::make_unique<NotedBrowser>(browserRuns); };
     AppMod own{[] { return std::make_unique<test::FakeReceiver>(); }, f, folder.file("own.ini")};
     appPtr = &own;
-    own.Rights = UserRights(0x7FFFFFFF);
-    const std::int16_t slot = own.CreatePlayer();
-    own.Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
-    PlayerForm& form = *PlayerFormOf(*own.Player(slot));
+    own.login().SetRights(UserRights(0x7FFFFFFF));
+    const std::int16_t slot = own.players().CreatePlayer();
+    own.players().Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+    PlayerForm& form = *PlayerFormOf(*own.players().Player(slot));
     PlayerControls& c = form.controls();
     QWidget* routed[] = {&form, &c.timeline(), &c.graphTrack(), &c.speedSlider(), &c.dayPicker()};
     const auto press = [](QWidget* w, int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -274,28 +274,30 @@ TEST_F(PlayerFormTest, PropertiesShowTheSetupDialogOnThisPlayerAndActivationFoll
     const std::int16_t first = Open();
     const std::int16_t second = Open();
     Form(second).action("Props")->trigger();
-    EXPECT_TRUE(app.PlayerTool().IsVisible());
+    EXPECT_TRUE(app.tools().PlayerTool().IsVisible());
     EXPECT_EQ(toolBarUpdates, 1);
-    PlayerToolDialog* dialog = PlayerToolDialogOf(app.PlayerTool());
+    PlayerToolDialog* dialog = PlayerToolDialogOf(app.tools().PlayerTool());
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(app.PlayerIndexAtOrdinal(static_cast<std::int16_t>(dialog->state().player + 1)),
-              second);
+    EXPECT_EQ(
+        app.players().PlayerIndexAtOrdinal(static_cast<std::int16_t>(dialog->state().player + 1)),
+        second);
     // With the dialog open, the player that becomes active is shown in it.
     Form(first).Activate();
-    EXPECT_EQ(app.PlayerIndexAtOrdinal(static_cast<std::int16_t>(dialog->state().player + 1)),
-              first);
+    EXPECT_EQ(
+        app.players().PlayerIndexAtOrdinal(static_cast<std::int16_t>(dialog->state().player + 1)),
+        first);
     // The close box hides the dialog; it stays loaded.
     dialog->close();
-    EXPECT_FALSE(app.PlayerTool().IsVisible());
-    EXPECT_NE(app.ExistingTool(ToolWindowKind::PlayerTool), nullptr);
+    EXPECT_FALSE(app.tools().PlayerTool().IsVisible());
+    EXPECT_NE(app.tools().ExistingTool(ToolWindowKind::PlayerTool), nullptr);
     Form(second).Activate();
-    EXPECT_FALSE(app.PlayerTool().IsVisible());
+    EXPECT_FALSE(app.tools().PlayerTool().IsVisible());
 }
 
 TEST_F(PlayerFormTest, TheFilterButtonOpensTheTextSearchToChooseAndALanguageChangeKeepsItsMode) {
     const std::int16_t slot = Open();
     Form(slot).findChild<QPushButton*>("Command9")->click();
-    TextSearchDialog* search = TextSearchDialogOf(app.TextSearch());
+    TextSearchDialog* search = TextSearchDialogOf(app.tools().TextSearch());
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(search->state().chooseMode());
     EXPECT_EQ(search->state().TargetPlayer, slot);
@@ -305,23 +307,23 @@ TEST_F(PlayerFormTest, TheFilterButtonOpensTheTextSearchToChooseAndALanguageChan
     EXPECT_EQ(find->text(), text(1)) << "still choose mode";
     app.ReloadAllLanguages(1);
     // Search mode names its source in the title, also after a language change.
-    app.TextSearch().InitSearch(3, slot, 7, "Till 1", 0);
+    app.tools().TextSearch().InitSearch(3, slot, 7, "Till 1", 0);
     EXPECT_EQ(find->text(), "Find");
     app.ReloadAllLanguages(2);
     EXPECT_EQ(search->windowTitle(), text(119) + ":   Till 1");
     EXPECT_EQ(find->text(), text(120));
     // Choose mode hands a typed filter to the player and hides.
     app.ReloadAllLanguages(1);
-    app.TextSearch().InitSearch(-1, slot, -1, "", 1);
+    app.tools().TextSearch().InitSearch(-1, slot, -1, "", 1);
     search->findChild<QLineEdit*>("definitionEdit")->setText("VOID");
     emit search->findChild<QLineEdit*>("definitionEdit")->textEdited("VOID");
     find->click();
     EXPECT_FALSE(search->isVisible());
     EXPECT_EQ(Form(slot).player()->Panel().filterText, u"VOID");
     // The close box unloads it; the next search makes a new one.
-    app.TextSearch().InitSearch(-1, slot, -1, "", 1);
-    TextSearchDialogOf(app.TextSearch())->close();
-    EXPECT_EQ(app.ExistingTool(ToolWindowKind::TextSearch), nullptr);
+    app.tools().TextSearch().InitSearch(-1, slot, -1, "", 1);
+    TextSearchDialogOf(app.tools().TextSearch())->close();
+    EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::TextSearch), nullptr);
 }
 
 TEST_F(PlayerFormTest, CloseBoxAndCloseCommandEmptyTheSlotOnceFromTheEventLoop) {
@@ -334,10 +336,11 @@ TEST_F(PlayerFormTest, CloseBoxAndCloseCommandEmptyTheSlotOnceFromTheEventLoop) 
             form.action("MClose")->trigger();
             form.action("MClose")->trigger();
         }
-        EXPECT_NE(app.Player(slot), nullptr) << "closed from the event loop, not under the click";
-        ASSERT_TRUE(test::runEventsUntil([&] { return app.Player(slot) == nullptr; }));
+        EXPECT_NE(app.players().Player(slot), nullptr)
+            << "closed from the event loop, not under the click";
+        ASSERT_TRUE(test::runEventsUntil([&] { return app.players().Player(slot) == nullptr; }));
         for (std::int16_t r = 1; r <= app.receivers().LastIndex(); ++r)
-            EXPECT_FALSE(app.IsReceiverInUse(r));
+            EXPECT_FALSE(app.receivers().IsReceiverInUse(r));
     }
 }
 
@@ -348,15 +351,15 @@ TEST_F(PlayerFormTest, AProfilesTwipsLandOnTheClientAreaOrTheScreen) {
         double top;
     };
     for (const Case& c : {Case{true, 820, 830}, Case{true, 520, 730}, Case{false, 820, 830}}) {
-        app.SetSingleWindowMode(c.single);
+        app.monitors().SetSingleWindowMode(c.single);
         main.show();
-        const std::int16_t slot = app.CreatePlayer();
-        auto* control = dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
+        const std::int16_t slot = app.players().CreatePlayer();
+        auto* control = dynamic_cast<ProfilePlayerControl*>(app.players().Player(slot));
         control->SetWindowRect(c.left, c.top, 4890, 3375);
         // Not shown yet: it reports where it will go.
         EXPECT_EQ(control->WindowLeft(), c.left);
         EXPECT_EQ(control->WindowTop(), c.top);
-        app.Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+        app.players().Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
         PlayerForm& form = Form(slot);
         control->SetExtendedView(true);
         EXPECT_TRUE(control->IsExtendedView());
@@ -378,7 +381,7 @@ TEST_F(PlayerFormTest, AProfilesTwipsLandOnTheClientAreaOrTheScreen) {
         const double perPixel = TwipsPerPixel(form);
         EXPECT_DOUBLE_EQ(control->WindowLeft(), (expected.x() + 10) * perPixel);
         EXPECT_DOUBLE_EQ(control->WindowTop(), (expected.y() + 5) * perPixel);
-        app.ClosePlayer(slot);
+        app.players().ClosePlayer(slot);
     }
 }
 
@@ -394,7 +397,7 @@ TEST_F(PlayerFormTest, AProfilesPlayersAndMainWindowReadBackAsApplied) {
     AppModProfileCapture screen(app, part);
     OstrelProfiles profiles;
     ProfileApplier applier(profiles, target);
-    app.Rights = UserRights(static_cast<std::int32_t>(UserRight::RightPlayback));
+    app.login().SetRights(UserRights(static_cast<std::int32_t>(UserRight::RightPlayback)));
     main.show();
     struct Case {
         bool single;
@@ -419,7 +422,7 @@ TEST_F(PlayerFormTest, AProfilesPlayersAndMainWindowReadBackAsApplied) {
             p.Players.push_back(player);
         }
         applier.LoadProfileX(1);
-        ASSERT_EQ(app.CountPlayers(), 2);
+        ASSERT_EQ(app.players().CountPlayers(), 2);
         // The frame is outside the client area.
         EXPECT_EQ(main.width(), std::lround(13500 / TwipsPerPixel(main)) - 16);
 
@@ -434,7 +437,7 @@ TEST_F(PlayerFormTest, AProfilesPlayersAndMainWindowReadBackAsApplied) {
             EXPECT_EQ(captured.Players[i].Top, p.Players[i].Top) << i;
         }
     }
-    app.CloseAllPlayers();
+    app.players().CloseAllPlayers();
 }
 
 // While the server works for the player (its graph, a search, an export)
@@ -491,7 +494,7 @@ TEST_F(PlayerFormTest, TheWindowMenuAndTheControlsAreOffWhileAGraphASearchOrAnEx
     form.controls().playButton().click();
     EXPECT_FALSE(player.Export().Running());
     expectEnabled(false, "cancelled: the refresh connects anew");
-    app.ClosePlayer(slot);
+    app.players().ClosePlayer(slot);
 }
 
 // A profile gives every player 4890 x 3375 twips. Inside the main window
@@ -511,11 +514,11 @@ TEST_F(PlayerFormTest, AtAProfilesSizeTheControlsFitAndAreLaidOutAlikeInBothMode
         for (const bool extended : {false, true}) {
             SCOPED_TRACE(std::string(single ? "inside the main window" : "a window") +
                          (extended ? ", extended" : ""));
-            app.SetSingleWindowMode(single);
-            const std::int16_t slot = app.CreatePlayer();
-            auto* control = dynamic_cast<ProfilePlayerControl*>(app.Player(slot));
+            app.monitors().SetSingleWindowMode(single);
+            const std::int16_t slot = app.players().CreatePlayer();
+            auto* control = dynamic_cast<ProfilePlayerControl*>(app.players().Player(slot));
             control->SetWindowRect(900, 150, kProfilePlayerWidth, kProfilePlayerHeight);
-            app.Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+            app.players().Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
             control->SetExtendedView(extended);
             PlayerForm& form = Form(slot);
             ASSERT_EQ(form.isWindow(), !single);
@@ -554,7 +557,7 @@ TEST_F(PlayerFormTest, AtAProfilesSizeTheControlsFitAndAreLaidOutAlikeInBothMode
             EXPECT_LE(dayText->fontMetrics().horizontalAdvance(day.text()),
                       dayText->contentsRect().width())
                 << "the whole date shows";
-            app.ClosePlayer(slot);
+            app.players().ClosePlayer(slot);
             test::runEventsFor(0);
         }
     }
@@ -562,7 +565,7 @@ TEST_F(PlayerFormTest, AtAProfilesSizeTheControlsFitAndAreLaidOutAlikeInBothMode
 }
 
 TEST_F(PlayerFormTest, UnplacedPlayersOpenCascadedNearTheTopLeft) {
-    app.SetSingleWindowMode(true);
+    app.monitors().SetSingleWindowMode(true);
     main.show();
     const std::int16_t a = Open();
     const std::int16_t b = Open();

@@ -48,7 +48,7 @@ protected:
         app = std::make_unique<AppMod>([] { return std::make_unique<test::FakeReceiver>(); },
                                        factories(), settingsFile());
         app->setMainWindow(&main);
-        app->Rights = UserRights(511);
+        app->login().SetRights(UserRights(511));
     }
     ~SettingsDialogTest() override {
         app.reset();
@@ -77,7 +77,7 @@ protected:
         return found;
     }
     SettingsDialog& opened(int tab = 1) {
-        app->SettingsTool().Switch(static_cast<std::uint8_t>(tab));
+        app->tools().SettingsTool().Switch(static_cast<std::uint8_t>(tab));
         SettingsDialog* d = dialog();
         EXPECT_NE(d, nullptr);
         return *d;
@@ -108,11 +108,11 @@ TEST_F(SettingsDialogTest, OkAppliesAndHidesCancelAppliesNothing) {
     d.textColumnsList()->setCurrentIndex(0);
     d.OkClick();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(app->Settings.PlaybackJump, 65);
-    EXPECT_EQ(app->Settings.PlaybackMDNoise, 5);
-    EXPECT_EQ(app->Settings.SWMCaptionFontColor, 0xFFFFFFu);
-    EXPECT_EQ(app->Settings.PrintoutTextCols, 1);
-    EXPECT_TRUE(app->CaptionSettingsChanged);
+    EXPECT_EQ(app->settings().Values().PlaybackJump, 65);
+    EXPECT_EQ(app->settings().Values().PlaybackMDNoise, 5);
+    EXPECT_EQ(app->settings().Values().SWMCaptionFontColor, 0xFFFFFFu);
+    EXPECT_EQ(app->settings().Values().PrintoutTextCols, 1);
+    EXPECT_TRUE(app->settings().CaptionSettingsChanged());
 
     SettingsDialog& again = opened(3);
     EXPECT_TRUE(again.printoutFrame()->isVisibleTo(&again));
@@ -120,8 +120,8 @@ TEST_F(SettingsDialogTest, OkAppliesAndHidesCancelAppliesNothing) {
     again.playbackJumpBox()->setText("7");
     again.CancelClick();
     EXPECT_FALSE(again.isVisible());
-    EXPECT_EQ(app->Settings.PrintoutFontSize, 8.0f);
-    EXPECT_EQ(app->Settings.PlaybackJump, 65);
+    EXPECT_EQ(app->settings().Values().PrintoutFontSize, 8.0f);
+    EXPECT_EQ(app->settings().Values().PlaybackJump, 65);
     SettingsDialog& third = opened(1);
     EXPECT_EQ(third.fontSizeBox()->text(), "8");
     EXPECT_EQ(third.playbackJumpBox()->text(), "65");
@@ -149,23 +149,23 @@ TEST_F(SettingsDialogTest, SaveAsDefaultsWritesTheSettingsInTheSaveOrder) {
               std::vector<std::string>(setting::kSaveOrder.begin(), setting::kSaveOrder.end()));
     EXPECT_NE(contents.find("PlaybackJump=65"), ByteString::npos);
     // The saved jump reads back as saved.
-    EXPECT_EQ(LoadClientSettings(app->settingsStore()).PlaybackJump, 65);
+    EXPECT_EQ(LoadClientSettings(app->settings().store()).PlaybackJump, 65);
 }
 
 TEST_F(SettingsDialogTest, LoadDefaultsBringsTheSavedValuesBackAndKeepsTheLanguage) {
     SettingsDialog& d = opened();
     d.playbackJumpBox()->setText("20");
     d.SaveDefaultsClick();
-    app->settingsStore().setValue("Language", "2");
+    app->settings().store().setValue("Language", "2");
     d.playbackJumpBox()->setText("30");
     d.languageList()->setCurrentIndex(2);
     d.OkClick();
-    ASSERT_EQ(app->Settings.LanguageCode, 3);
+    ASSERT_EQ(app->settings().Values().LanguageCode, 3);
     SettingsDialog& again = opened();
     again.LoadDefaultsClick();
-    EXPECT_EQ(app->Settings.PlaybackJump, 20);
+    EXPECT_EQ(app->settings().Values().PlaybackJump, 20);
     EXPECT_EQ(again.playbackJumpBox()->text(), "20");
-    EXPECT_EQ(app->Settings.LanguageCode, 3);
+    EXPECT_EQ(app->settings().Values().LanguageCode, 3);
     EXPECT_EQ(again.languageList()->currentIndex(), 2);
 }
 
@@ -175,8 +175,8 @@ TEST_F(SettingsDialogTest, EstonianAndOkSwitchesTheCaptionsAtOnceKeepingTheSelec
     d.detectorTypeList()->setCurrentIndex(1);
     d.languageList()->setCurrentIndex(1);
     d.OkClick();
-    EXPECT_EQ(app->Settings.LanguageCode, 2);
-    EXPECT_EQ(app->Settings.PlaybackMDType, 1);
+    EXPECT_EQ(app->settings().Values().LanguageCode, 2);
+    EXPECT_EQ(app->settings().Values().PlaybackMDType, 1);
     EXPECT_NE(d.windowTitle(), english);
     EXPECT_EQ(d.windowTitle(), text(22));
     EXPECT_EQ(d.detectorTypeList()->currentIndex(), 1);
@@ -191,14 +191,14 @@ TEST_F(SettingsDialogTest, KeysEscAndEnterAreCancelAndOkOthersGoToTheHotKeys) {
     d.playbackJumpBox()->setText("33");
     key(d.playbackJumpBox(), Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(app->Settings.PlaybackJump, 10);
+    EXPECT_EQ(app->settings().Values().PlaybackJump, 10);
     EXPECT_TRUE(main.calls.empty());  // no profile loaded
 
     SettingsDialog& again = opened();
     again.playbackJumpBox()->setText("33");
     key(again.playbackJumpBox(), Qt::Key_Return);
     EXPECT_FALSE(again.isVisible());
-    EXPECT_EQ(app->Settings.PlaybackJump, 33);
+    EXPECT_EQ(app->settings().Values().PlaybackJump, 33);
 
     SettingsDialog& third = opened();
     key(third.motionTriggerBox(), Qt::Key_F3);
@@ -221,7 +221,7 @@ TEST_F(SettingsDialogTest, TheCloseBoxUnloadsAndTheNextOpeningLoadsAgain) {
     auto* close = strip->findChild<QToolButton*>("close");
     ASSERT_NE(close, nullptr);
     close->click();
-    EXPECT_EQ(app->ExistingTool(ToolWindowKind::SettingsTool), nullptr);
+    EXPECT_EQ(app->tools().ExistingTool(ToolWindowKind::SettingsTool), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     SettingsDialog& reloaded = opened();
@@ -234,13 +234,13 @@ TEST_F(SettingsDialogTest, EmbeddedInSingleWindowModeTopLevelOtherwise) {
     EXPECT_EQ(d.parentWidget(), &mainWidget);
     EXPECT_NE(ToolWindowCaptionStrip(d), nullptr);
     d.CancelClick();
-    app->SetSingleWindowMode(false);
+    app->monitors().SetSingleWindowMode(false);
     SettingsDialog& own = opened();
     EXPECT_TRUE(own.isWindow());
     EXPECT_EQ(ToolWindowCaptionStrip(own), nullptr);
     own.CancelClick();
     // The main window as the narrow strip: a window of its own.
-    app->SetSingleWindowMode(true);
+    app->monitors().SetSingleWindowMode(true);
     mainWidget.resize(47, 800);
     EXPECT_TRUE(opened().isWindow());
 }
@@ -250,7 +250,7 @@ TEST_F(SettingsDialogTest, EmbeddedInSingleWindowModeTopLevelOtherwise) {
 // window of its own.
 TEST_F(SettingsDialogTest, PlaybackAfterGeneralIsLaidOutAsInAWindowOfItsOwn) {
     const auto motionSearchControls = [this](bool singleWindow) {
-        app->SetSingleWindowMode(singleWindow);
+        app->monitors().SetSingleWindowMode(singleWindow);
         SettingsDialog& d = opened(1);
         EXPECT_EQ(d.isWindow(), !singleWindow);
         d.tabs()->setCurrentIndex(1);  // the user's click on the tab
@@ -263,7 +263,7 @@ TEST_F(SettingsDialogTest, PlaybackAfterGeneralIsLaidOutAsInAWindowOfItsOwn) {
                 << (singleWindow ? "inside" : "own window");
             places.push_back(control->geometry());
         }
-        app->UnloadTool(ToolWindowKind::SettingsTool);
+        app->tools().UnloadTool(ToolWindowKind::SettingsTool);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return places;
     };
@@ -288,7 +288,7 @@ TEST_F(SettingsDialogSaveFailureTest, AFailedSaveIsShownAndChangesNothing) {
     d.SaveDefaultsClick();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
-    EXPECT_EQ(app->Settings.PlaybackJump, 65);  // applied all the same
+    EXPECT_EQ(app->settings().Values().PlaybackJump, 65);  // applied all the same
 }
 
 }  // namespace

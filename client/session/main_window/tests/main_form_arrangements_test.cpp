@@ -54,21 +54,21 @@ protected:
     // A tile in use at a place and size.
     std::int16_t tile(std::int32_t left, std::int32_t top, std::int32_t width,
                       std::int32_t height) {
-        const std::int16_t n = app.CreateMonitor();
-        TSWMonitor& t = *app.wall().Tile(n);
+        const std::int16_t n = app.monitors().CreateMonitor();
+        TSWMonitor& t = *app.monitors().wall().Tile(n);
         t.Left = left;
         t.Top = top;
         t.Width = width;
         t.Height = height;
         return n;
     }
-    TSWMonitor& Tile(std::int16_t n) { return *app.wall().Tile(n); }
+    TSWMonitor& Tile(std::int16_t n) { return *app.monitors().wall().Tile(n); }
     Point at(std::int16_t n) { return {Tile(n).Left, Tile(n).Top}; }
     test::RecordingMonitorWindow& Window(std::int16_t n) {
-        return dynamic_cast<test::RecordingMonitorWindow&>(*app.Monitor(n));
+        return dynamic_cast<test::RecordingMonitorWindow&>(*app.monitors().Monitor(n));
     }
     std::int16_t window(std::int32_t width, std::int32_t height) {
-        const std::int16_t n = app.CreateMonitor();
+        const std::int16_t n = app.monitors().CreateMonitor();
         Window(n).InitMonitor(n, "Monitor " + std::to_string(n));
         Window(n).Move(0, 0, width, height);
         return n;
@@ -77,8 +77,8 @@ protected:
     // Receivers 1 .. count in use, named "Cam k".
     void receivers(int count) {
         for (int k = 1; k <= count; ++k)
-            ASSERT_EQ(app.TakeReceiverFor("Cam " + std::to_string(k), static_cast<std::int16_t>(k),
-                                          "h", 1),
+            ASSERT_EQ(app.receivers().TakeReceiverFor("Cam " + std::to_string(k),
+                                                      static_cast<std::int16_t>(k), "h", 1),
                       k);
     }
 
@@ -101,14 +101,14 @@ protected:
 TEST_F(ArrangementsTest, CascadeTakesTheStackingOrderAndSkipsFreeTiles) {
     context.ClientHeight = 600;
     for (int k = 0; k < 4; ++k) tile(500, 500, 320, 240);
-    app.CloseMonitor(2);
-    app.wall().ZOrder = {0, 4, 1, 3};
+    app.monitors().CloseMonitor(2);
+    app.monitors().wall().ZOrder = {0, 4, 1, 3};
     layout->CascadeM();
     EXPECT_EQ(at(4), (Point{49, 2}));
     EXPECT_EQ(at(1), (Point{59, 22}));
     EXPECT_EQ(at(3), (Point{69, 42}));
     EXPECT_EQ(at(2), (Point{500, 500}));  // free: untouched
-    EXPECT_EQ(app.wall().ZOrder, (std::vector<std::int16_t>{0, 4, 1, 3}));
+    EXPECT_EQ(app.monitors().wall().ZOrder, (std::vector<std::int16_t>{0, 4, 1, 3}));
     EXPECT_EQ(Tile(1).Width, 320);
 }
 
@@ -123,7 +123,7 @@ TEST_F(ArrangementsTest, GridsSizeEveryTileInFixedModeAndTileThem) {
         {4, 239, 175, {{47, 0}, {285, 0}, {523, 0}, {761, 0}}},
     };
     for (const auto& c : cases) {
-        app.CloseAllMonitors();
+        app.monitors().CloseAllMonitors();
         for (int k = 0; k < 4; ++k) tile(300, 300, 50, 50);
         if (c.n == 3)
             layout->Nine();
@@ -153,7 +153,7 @@ TEST_F(ArrangementsTest, SnapMovesOnlyTheTileItNames) {
     EXPECT_EQ(at(moved), (Point{246, 0}));
     EXPECT_EQ(at(left), (Point{47, 0}));
     // A free slot and an empty wall change nothing.
-    app.CloseMonitor(moved);
+    app.monitors().CloseMonitor(moved);
     Tile(moved).Left = 260;
     layout->SnapMonitor(moved);
     EXPECT_EQ(Tile(moved).Left, 260);
@@ -168,15 +168,15 @@ TEST_F(ArrangementsTest, ArrangementsOfAnEmptyWallChangeNothing) {
     layout->Clone();
     layout->SetNextReceiver();
     layout->DoubleClick(10, 10);
-    EXPECT_EQ(app.wall().LastTileIndex(), 0);
+    EXPECT_EQ(app.monitors().wall().LastTileIndex(), 0);
 }
 
 // --- the arrangements of monitor windows ---
 
 TEST_F(ArrangementsTest, WindowsCascadeTileAndGridBesideTheMainWindow) {
-    app.SetSingleWindowMode(false);
+    app.monitors().SetSingleWindowMode(false);
     for (int k = 0; k < 4; ++k) window(4800, 3600);
-    app.CloseMonitor(2);
+    app.monitors().CloseMonitor(2);
 
     layout->CascadeM();
     EXPECT_EQ(windowAt(1), (Point{705, 0}));
@@ -223,36 +223,36 @@ TEST_F(ArrangementsTest, FitPutsEveryTileInAutoSize) {
 
 TEST_F(ArrangementsTest, NextReceiverSkipsFreeReceiversAndWrapsAround) {
     receivers(4);
-    app.FreeReceiverControl(2);
+    app.receivers().FreeReceiverControl(2);
     const struct {
         std::int16_t showing;
         std::int16_t next;
     } cases[] = {{3, 4}, {4, 1}, {-1, 1}, {1, 3}};
     const std::int16_t t = tile(50, 50, 100, 100);
-    app.wall().ActiveMonitorIndex = t;
+    app.monitors().wall().ActiveMonitorIndex = t;
     for (const auto& c : cases) {
-        app.wall().SetSwMonitorReceiver(t, c.showing, false, -1);
-        app.wall().PointerMode = 5;
+        app.monitors().wall().SetSwMonitorReceiver(t, c.showing, false, -1);
+        app.monitors().wall().PointerMode = 5;
         layout->SetNextReceiver();
         EXPECT_EQ(Tile(t).ReceiverIndex, c.next) << c.showing;
-        EXPECT_EQ(app.wall().PointerMode, 0);
+        EXPECT_EQ(app.monitors().wall().PointerMode, 0);
     }
 }
 
 TEST_F(ArrangementsTest, NextReceiverFindsTheOnlyOneAgain) {
     receivers(3);
-    app.FreeReceiverControl(1);
-    app.FreeReceiverControl(2);
+    app.receivers().FreeReceiverControl(1);
+    app.receivers().FreeReceiverControl(2);
     const std::int16_t t = tile(50, 50, 100, 100);
-    app.wall().ActiveMonitorIndex = t;
-    app.wall().SetSwMonitorReceiver(t, 3, false, -1);
+    app.monitors().wall().ActiveMonitorIndex = t;
+    app.monitors().wall().SetSwMonitorReceiver(t, 3, false, -1);
     Tile(t).LastFrameID = 7;
     layout->SetNextReceiver();
     EXPECT_EQ(Tile(t).ReceiverIndex, 3);
     EXPECT_EQ(Tile(t).LastFrameID, -1);  // drawn anew
     // Without the active tile or in window mode nothing happens.
-    app.wall().ActiveMonitorIndex = -1;
-    app.FreeReceiverControl(3);
+    app.monitors().wall().ActiveMonitorIndex = -1;
+    app.receivers().FreeReceiverControl(3);
     layout->SetNextReceiver();
     EXPECT_EQ(Tile(t).ReceiverIndex, 3);
 }
@@ -261,17 +261,17 @@ TEST_F(ArrangementsTest, DoubleClicksOpenRebindAndCloseTheGeneralMonitor) {
     receivers(2);
     const std::int16_t cam1 = tile(50, 50, 200, 150);
     Tile(cam1).name = "Cam 1";
-    app.wall().SetSwMonitorReceiver(cam1, 1, false, -1);
+    app.monitors().wall().SetSwMonitorReceiver(cam1, 1, false, -1);
     const std::int16_t cam2 = tile(300, 50, 200, 150);
     Tile(cam2).name = "Cam 2";
-    app.wall().SetSwMonitorReceiver(cam2, 2, false, -1);
+    app.monitors().wall().SetSwMonitorReceiver(cam2, 2, false, -1);
     Tile(cam1).Checked = true;
 
-    app.wall().ActiveMonitorIndex = cam1;
+    app.monitors().wall().ActiveMonitorIndex = cam1;
     layout->DoubleClick(60, 60);
-    const std::int16_t general = app.wall().GeneralMonitorIndex;
+    const std::int16_t general = app.monitors().wall().GeneralMonitorIndex;
     ASSERT_EQ(general, 3);
-    EXPECT_TRUE(app.wall().GeneralMonitorByDoubleClick);
+    EXPECT_TRUE(app.monitors().wall().GeneralMonitorByDoubleClick);
     EXPECT_EQ(Tile(general).name, "General Monitor - Cam 1");
     EXPECT_EQ(Tile(general).ReceiverIndex, 1);
     EXPECT_EQ((ArrangeRect{Tile(general).Left, Tile(general).Top, Tile(general).Width,
@@ -280,47 +280,49 @@ TEST_F(ArrangementsTest, DoubleClicksOpenRebindAndCloseTheGeneralMonitor) {
     EXPECT_EQ(Tile(general).MonitorType, 2);
     EXPECT_FALSE(Tile(general).Checked);
     EXPECT_EQ(Tile(general).LastFrameID, -1);  // laid out for its new size
-    EXPECT_EQ(app.wall().ZOrder.back(), general);
+    EXPECT_EQ(app.monitors().wall().ZOrder.back(), general);
 
-    app.wall().ActiveMonitorIndex = cam2;
+    app.monitors().wall().ActiveMonitorIndex = cam2;
     layout->DoubleClick(310, 60);
-    EXPECT_EQ(app.wall().GeneralMonitorIndex, general);
+    EXPECT_EQ(app.monitors().wall().GeneralMonitorIndex, general);
     EXPECT_EQ(Tile(general).name, "General Monitor - Cam 2");
     EXPECT_EQ(Tile(general).ReceiverIndex, 2);
     EXPECT_EQ(Tile(general).SrcHeight, 0);
 
-    app.wall().ActiveMonitorIndex = general;
+    app.monitors().wall().ActiveMonitorIndex = general;
     layout->DoubleClick(100, 100);
-    EXPECT_FALSE(app.wall().IsTileInUse(general));
-    EXPECT_EQ(app.wall().GeneralMonitorIndex, -1);
+    EXPECT_FALSE(app.monitors().wall().IsTileInUse(general));
+    EXPECT_EQ(app.monitors().wall().GeneralMonitorIndex, -1);
 
-    app.wall().ActiveMonitorIndex = cam1;
+    app.monitors().wall().ActiveMonitorIndex = cam1;
     layout->DoubleClick(60, 60);
-    EXPECT_TRUE(app.wall().IsTileInUse(app.wall().GeneralMonitorIndex));
-    EXPECT_EQ(Tile(app.wall().GeneralMonitorIndex).name, "General Monitor - Cam 1");
+    EXPECT_TRUE(app.monitors().wall().IsTileInUse(app.monitors().wall().GeneralMonitorIndex));
+    EXPECT_EQ(Tile(app.monitors().wall().GeneralMonitorIndex).name, "General Monitor - Cam 1");
 }
 
 TEST_F(ArrangementsTest, AProfilesGeneralMonitorIsNeverClosedByADoubleClick) {
     const std::int16_t cam = tile(50, 50, 200, 150);
     Tile(cam).name = "Cam 1";
     const std::int16_t general = tile(47, 0, 900, 700);
-    app.wall().GeneralMonitorIndex = general;
-    app.wall().GeneralMonitorByDoubleClick = false;
-    app.wall().ActiveMonitorIndex = general;
+    app.monitors().wall().GeneralMonitorIndex = general;
+    app.monitors().wall().GeneralMonitorByDoubleClick = false;
+    app.monitors().wall().ActiveMonitorIndex = general;
     layout->DoubleClick(100, 100);
-    EXPECT_TRUE(app.wall().IsTileInUse(general));
-    app.wall().ActiveMonitorIndex = cam;
+    EXPECT_TRUE(app.monitors().wall().IsTileInUse(general));
+    app.monitors().wall().ActiveMonitorIndex = cam;
     layout->DoubleClick(60, 60);
     EXPECT_EQ(Tile(general).name, "General Monitor - Cam 1");
 }
 
 TEST_F(ArrangementsTest, WithoutTheSettingADoubleClickChangesNothing) {
-    app.Settings.GMOnDoubleClick = false;
+    ClientSettings changed = app.settings().Values();
+    changed.GMOnDoubleClick = false;
+    app.settings().SetValues(changed);
     const std::int16_t cam = tile(50, 50, 200, 150);
-    app.wall().ActiveMonitorIndex = cam;
+    app.monitors().wall().ActiveMonitorIndex = cam;
     layout->DoubleClick(60, 60);
-    EXPECT_EQ(app.wall().LastTileIndex(), 1);
-    EXPECT_FALSE(app.wall().IsTileInUse(app.wall().GeneralMonitorIndex));
+    EXPECT_EQ(app.monitors().wall().LastTileIndex(), 1);
+    EXPECT_FALSE(app.monitors().wall().IsTileInUse(app.monitors().wall().GeneralMonitorIndex));
 }
 
 TEST_F(ArrangementsTest, CloneTakesTheFirstFreeSlot) {
@@ -329,17 +331,17 @@ TEST_F(ArrangementsTest, CloneTakesTheFirstFreeSlot) {
         std::int16_t clone;
     } cases[] = {{false, 4}, {true, 2}};
     for (const auto& c : cases) {
-        app.CloseAllMonitors();
-        app.wall().ResetTiles();
+        app.monitors().CloseAllMonitors();
+        app.monitors().wall().ResetTiles();
         for (int k = 0; k < 3; ++k) tile(300, 200, 160, 120);
         Tile(1).MonitorType = 2;
         Tile(1).SrcLeft = 10;
         Tile(1).SrcWidth = 100;
         Tile(1).Checked = true;
-        if (c.secondFree) app.CloseMonitor(2);
-        app.wall().ActiveMonitorIndex = 1;
+        if (c.secondFree) app.monitors().CloseMonitor(2);
+        app.monitors().wall().ActiveMonitorIndex = 1;
         layout->Clone();
-        ASSERT_TRUE(app.wall().IsTileInUse(c.clone)) << c.clone;
+        ASSERT_TRUE(app.monitors().wall().IsTileInUse(c.clone)) << c.clone;
         const TSWMonitor& clone = Tile(c.clone);
         EXPECT_EQ(clone.name, "Monitor " + std::to_string(c.clone));
         EXPECT_EQ((Point{clone.Left, clone.Top}), (Point{100, 100}));
@@ -356,66 +358,67 @@ TEST_F(ArrangementsTest, CloneTakesTheFirstFreeSlot) {
 TEST_F(ArrangementsTest, SwitchingTwiceLeavesNothingOpen) {
     tile(50, 50, 100, 100);
     tile(60, 60, 100, 100);
-    app.wall().ActiveMonitorIndex = 2;
-    app.CreatePlayer();
-    app.MonitorTool().Switch(1);
-    app.PlayerTool().Switch(1);
+    app.monitors().wall().ActiveMonitorIndex = 2;
+    app.players().CreatePlayer();
+    app.tools().MonitorTool().Switch(1);
+    app.tools().PlayerTool().Switch(1);
     layout->SwitchSingleWindow();
-    EXPECT_FALSE(app.SingleWindowMode());
-    EXPECT_FALSE(app.MonitorTool().IsVisible());
-    EXPECT_FALSE(app.PlayerTool().IsVisible());
-    EXPECT_EQ(app.CountPlayers(), 0);
-    EXPECT_EQ(app.wall().LastTileIndex(), 0);
-    EXPECT_EQ(app.wall().ActiveMonitorIndex, -1);
+    EXPECT_FALSE(app.monitors().SingleWindowMode());
+    EXPECT_FALSE(app.tools().MonitorTool().IsVisible());
+    EXPECT_FALSE(app.tools().PlayerTool().IsVisible());
+    EXPECT_EQ(app.players().CountPlayers(), 0);
+    EXPECT_EQ(app.monitors().wall().LastTileIndex(), 0);
+    EXPECT_EQ(app.monitors().wall().ActiveMonitorIndex, -1);
     EXPECT_EQ(calls, (std::vector<std::string>{"tool bar", "place strip", "timer"}));
 
     window(4800, 3600);
     window(4800, 3600);
     calls.clear();
     layout->SwitchSingleWindow();
-    EXPECT_TRUE(app.SingleWindowMode());
-    EXPECT_EQ(app.CountMonitors(), 0);
-    for (std::int16_t n = 1; n <= app.LastMonitorSlot(); ++n) EXPECT_EQ(app.Monitor(n), nullptr);
+    EXPECT_TRUE(app.monitors().SingleWindowMode());
+    EXPECT_EQ(app.monitors().CountMonitors(), 0);
+    for (std::int16_t n = 1; n <= app.monitors().LastMonitorSlot(); ++n)
+        EXPECT_EQ(app.monitors().Monitor(n), nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"tool bar", "place wall", "back buffer", "timer"}));
-    EXPECT_EQ(app.wall().LastTileIndex(), 0);
+    EXPECT_EQ(app.monitors().wall().LastTileIndex(), 0);
 }
 
 TEST_F(ArrangementsTest, ClearingTheWallForgetsTheGeneralTile) {
     const std::int16_t cam = tile(50, 50, 200, 150);
-    app.wall().ActiveMonitorIndex = cam;
+    app.monitors().wall().ActiveMonitorIndex = cam;
     layout->DoubleClick(60, 60);
-    ASSERT_EQ(app.wall().GeneralMonitorIndex, 2);
+    ASSERT_EQ(app.monitors().wall().GeneralMonitorIndex, 2);
     layout->ClearSWMonitors();
-    EXPECT_EQ(app.wall().GeneralMonitorIndex, -1);
+    EXPECT_EQ(app.monitors().wall().GeneralMonitorIndex, -1);
     // The next tile opened in slot 2 is an ordinary one.
     tile(0, 0, 10, 10);
     tile(0, 0, 10, 10);
-    EXPECT_FALSE(app.wall().IsTileInUse(app.wall().GeneralMonitorIndex));
+    EXPECT_FALSE(app.monitors().wall().IsTileInUse(app.monitors().wall().GeneralMonitorIndex));
 }
 
 TEST_F(ArrangementsTest, RestoreShowsTheToolWindowsThatWereVisibleAndOnlyThose) {
-    app.SetSingleWindowMode(false);
+    app.monitors().SetSingleWindowMode(false);
     const std::int16_t m = window(4800, 3600);
-    const std::int16_t p = app.CreatePlayer();
-    app.Player(p)->SetVisible(true);
-    app.MonitorTool().Switch(1);
-    app.PlayerTool().SetVisible(false);
+    const std::int16_t p = app.players().CreatePlayer();
+    app.players().Player(p)->SetVisible(true);
+    app.tools().MonitorTool().Switch(1);
+    app.tools().PlayerTool().SetVisible(false);
 
     layout->FormResize(true);
-    EXPECT_FALSE(app.Monitor(m)->IsVisible());
-    EXPECT_FALSE(app.Player(p)->IsVisible());
-    EXPECT_FALSE(app.MonitorTool().IsVisible());
+    EXPECT_FALSE(app.monitors().Monitor(m)->IsVisible());
+    EXPECT_FALSE(app.players().Player(p)->IsVisible());
+    EXPECT_FALSE(app.tools().MonitorTool().IsVisible());
 
     layout->FormResize(false);
-    EXPECT_TRUE(app.Monitor(m)->IsVisible());
-    EXPECT_TRUE(app.Player(p)->IsVisible());
-    EXPECT_TRUE(app.MonitorTool().IsVisible());
-    EXPECT_FALSE(app.PlayerTool().IsVisible());
+    EXPECT_TRUE(app.monitors().Monitor(m)->IsVisible());
+    EXPECT_TRUE(app.players().Player(p)->IsVisible());
+    EXPECT_TRUE(app.tools().MonitorTool().IsVisible());
+    EXPECT_FALSE(app.tools().PlayerTool().IsVisible());
 
     // A later resize without a minimise brings back nothing the user closed.
-    app.MonitorTool().SetVisible(false);
+    app.tools().MonitorTool().SetVisible(false);
     layout->FormResize(false);
-    EXPECT_FALSE(app.MonitorTool().IsVisible());
+    EXPECT_FALSE(app.tools().MonitorTool().IsVisible());
 }
 
 }  // namespace

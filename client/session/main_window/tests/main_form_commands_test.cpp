@@ -92,23 +92,23 @@ protected:
     }
 
     void grant(UserRights rights) {
-        app().Rights = rights;
+        app().login().SetRights(rights);
         app().UpdateMenuState(rights);
     }
 
     // A receiver in use for the source.
     std::int16_t receiverFor(std::int16_t srcId) {
-        const std::int16_t r = app().AcquireReceiver();
-        app().Receiver(r)->InitReceiver("Source " + std::to_string(srcId), srcId, "127.0.0.1", 8765,
-                                        "user", "");
+        const std::int16_t r = app().receivers().AcquireReceiver();
+        app().receivers().Receiver(r)->InitReceiver("Source " + std::to_string(srcId), srcId,
+                                                    "127.0.0.1", 8765, "user", "");
         return r;
     }
 
     // A picture tile on that receiver (-1 none), 64 x 48 at (x, y).
     std::int16_t tileOn(std::int16_t receiver, int x = 60, int y = 10) {
-        const std::int16_t n = app().CreateMonitor();
-        app().wall().SetSwMonitorReceiver(n, receiver, false, -1);
-        TSWMonitor& t = *app().wall().Tile(n);
+        const std::int16_t n = app().monitors().CreateMonitor();
+        app().monitors().wall().SetSwMonitorReceiver(n, receiver, false, -1);
+        TSWMonitor& t = *app().monitors().wall().Tile(n);
         t.Left = x;
         t.Top = y;
         t.Width = 66;
@@ -127,14 +127,14 @@ protected:
 
     // A Player that owns the receivers.
     test::RecordingPlayer& playerOwning(std::vector<std::int16_t> receivers) {
-        const std::int16_t p = app().CreatePlayer();
-        auto& player = dynamic_cast<test::RecordingPlayer&>(*app().Player(p));
+        const std::int16_t p = app().players().CreatePlayer();
+        auto& player = dynamic_cast<test::RecordingPlayer&>(*app().players().Player(p));
         player.owned = std::move(receivers);
         return player;
     }
 
     test::RecordingPlayer* player(std::int16_t p) {
-        return dynamic_cast<test::RecordingPlayer*>(app().Player(p));
+        return dynamic_cast<test::RecordingPlayer*>(app().players().Player(p));
     }
 
     QString message() {
@@ -185,7 +185,7 @@ TEST_F(MainFormCommandsTest, ADisabledItemSwallowsItsShortcut) {
     const std::int16_t r = receiverFor(7);
     const std::int16_t tile = tileOn(r);
     test::RecordingPlayer& owner = playerOwning({r});
-    app().wall().ActiveMonitorIndex = tile;
+    app().monitors().wall().ActiveMonitorIndex = tile;
 
     grant(UserRights(0));
     key(Qt::Key_P, Qt::ControlModifier);
@@ -193,19 +193,19 @@ TEST_F(MainFormCommandsTest, ADisabledItemSwallowsItsShortcut) {
     key(Qt::Key_S, Qt::ControlModifier);
     key(Qt::Key_F, Qt::ControlModifier);
     key(Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(app().ExistingTool(ToolWindowKind::PlayerTool), nullptr);
-    EXPECT_EQ(app().ExistingTool(ToolWindowKind::Browser), nullptr);
-    EXPECT_EQ(app().ExistingTool(ToolWindowKind::SettingsTool), nullptr);
-    EXPECT_EQ(app().ExistingTool(ToolWindowKind::Filters), nullptr);
+    EXPECT_EQ(app().tools().ExistingTool(ToolWindowKind::PlayerTool), nullptr);
+    EXPECT_EQ(app().tools().ExistingTool(ToolWindowKind::Browser), nullptr);
+    EXPECT_EQ(app().tools().ExistingTool(ToolWindowKind::SettingsTool), nullptr);
+    EXPECT_EQ(app().tools().ExistingTool(ToolWindowKind::Filters), nullptr);
     EXPECT_TRUE(owner.calls.empty());  // Ctrl+P is not the key P
 
     // Running the command some other way still needs the right.
     form->RunCommand(*FindActionByName(ActionPlace::MenuBar, "PlayerM"));
-    EXPECT_EQ(app().ExistingTool(ToolWindowKind::PlayerTool), nullptr);
+    EXPECT_EQ(app().tools().ExistingTool(ToolWindowKind::PlayerTool), nullptr);
 
     grant(UserRights(static_cast<std::int32_t>(UserRight::RightPlayback)));
     key(Qt::Key_P, Qt::ControlModifier);
-    EXPECT_TRUE(app().PlayerTool().IsVisible());
+    EXPECT_TRUE(app().tools().PlayerTool().IsVisible());
     EXPECT_TRUE(form->ToolButton(2)->isChecked());
     EXPECT_TRUE(owner.calls.empty());
     key(Qt::Key_P);
@@ -276,7 +276,7 @@ TEST_F(MainFormCommandsTest, LetterAndDisplayKeys) {
     ASSERT_GT(top, bottom);
     for (const Case& c : cases) {
         arranged.clear();
-        app().SetSingleWindowMode(c.singleWindow);
+        app().monitors().SetSingleWindowMode(c.singleWindow);
         form->move(100, 50);
         key(c.key, c.modifiers);
         EXPECT_EQ(arranged, c.expected) << c.what;
@@ -285,23 +285,23 @@ TEST_F(MainFormCommandsTest, LetterAndDisplayKeys) {
         EXPECT_EQ(form->pos(), placed ? QPoint(0, 0) : QPoint(100, 50)) << c.what;
     }
     // With no tiles the snap finds nothing to move.
-    app().SetSingleWindowMode(true);
-    app().CloseAllMonitors();
+    app().monitors().SetSingleWindowMode(true);
+    app().monitors().CloseAllMonitors();
     arranged.clear();
     key(Qt::Key_G);
     EXPECT_TRUE(arranged.empty());
 }
 
 TEST_F(MainFormCommandsTest, KeyGSnapsAMonitorWindowToTheMainWindowsRightEdge) {
-    app().SetSingleWindowMode(false);
+    app().monitors().SetSingleWindowMode(false);
     // The main window away from the screen's left edge.
     form->setGeometry(400, 30, 47, 500);
     const QRect frame = form->frameGeometry();
     const std::int32_t right = (frame.x() + frame.width()) * kTwipsPerPixel;
     ASSERT_GT(frame.x(), 0);
 
-    const std::int16_t n = app().CreateMonitor();
-    MonitorWindow* window = app().Monitor(n);
+    const std::int16_t n = app().monitors().CreateMonitor();
+    MonitorWindow* window = app().monitors().Monitor(n);
     ASSERT_NE(window, nullptr);
     window->InitMonitor(n, "Monitor 1");
     // A new window keeps clear of the main window.
@@ -312,7 +312,7 @@ TEST_F(MainFormCommandsTest, KeyGSnapsAMonitorWindowToTheMainWindowsRightEdge) {
     MonitorFormOf(window)->Form_KeyDown(kVkG, 0);
     EXPECT_EQ(window->Left(), right);
     EXPECT_EQ(window->Top(), 3000);
-    app().CloseAllMonitors();
+    app().monitors().CloseAllMonitors();
 }
 
 TEST_F(MainFormCommandsTest, KeysComeBackAfterTheMenuAndOnAClickOnTheWall) {
@@ -364,8 +364,8 @@ TEST_F(MainFormCommandsTest, KeysComeBackAfterTheMenuAndOnAClickOnTheWall) {
 }
 
 TEST_F(MainFormCommandsTest, CtrlTabGivesTheFocusToTheNextWindow) {
-    app().MonitorTool().Switch(0);
-    auto& tool = dynamic_cast<WindowlessMonitorTool&>(app().MonitorTool());
+    app().tools().MonitorTool().Switch(0);
+    auto& tool = dynamic_cast<WindowlessMonitorTool&>(app().tools().MonitorTool());
     key(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(tool.focusCount(), 1);
     key(Qt::Key_Tab);
@@ -393,17 +393,17 @@ TEST_F(MainFormCommandsTest, FrameSearchKeysActOnPlaybackTilesOnly) {
     };
     for (const Case& c : cases) {
         owner.calls.clear();
-        app().wall().ActiveMonitorIndex = c.active;
+        app().monitors().wall().ActiveMonitorIndex = c.active;
         key(c.key);
         EXPECT_EQ(owner.calls, c.expected) << c.active << " " << c.key;
     }
     // The Player's own O and P come back through the repeat.
-    app().wall().ActiveMonitorIndex = playback;
+    app().monitors().wall().ActiveMonitorIndex = playback;
     owner.calls.clear();
     form->RepeatNextFrameSearch(3);
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"frame " + origin + " 9 3"}));
     // Nothing in window mode.
-    app().SetSingleWindowMode(false);
+    app().monitors().SetSingleWindowMode(false);
     owner.calls.clear();
     key(Qt::Key_P);
     EXPECT_TRUE(owner.calls.empty());
@@ -413,18 +413,18 @@ TEST_F(MainFormCommandsTest, MotionSearchSendsTheSelectionInPercent) {
     const std::int16_t played = receiverFor(9);
     // A 640 x 480 picture shown 1:1 in a tile at (10, 20).
     const std::int16_t tile = tileOn(played, 10, 20);
-    TSWMonitor& t = *app().wall().Tile(tile);
+    TSWMonitor& t = *app().monitors().wall().Tile(tile);
     t.Width = 642;
     t.Height = 482;
     t.DstWidth = 640;
     t.DstHeight = 480;
     test::RecordingPlayer& owner = playerOwning({played});
-    app().wall().ActiveMonitorIndex = tile;
+    app().monitors().wall().ActiveMonitorIndex = tile;
     select({75, 69, 234, 188}, tile);
 
     key(Qt::Key_M);  // no selection made yet
     EXPECT_TRUE(owner.calls.empty());
-    app().wall().PointerMode = static_cast<std::uint8_t>(WallPointerMode::SelectionMade);
+    app().monitors().wall().PointerMode = static_cast<std::uint8_t>(WallPointerMode::SelectionMade);
     key(Qt::Key_M, Qt::ShiftModifier);
     form->RepeatMDSearch();
     const std::string expected = "motion " + std::to_string(tile) + " 9 10 10 25 25";
@@ -441,16 +441,16 @@ TEST_F(MainFormCommandsTest, TextSearchGoesThroughTheTilesPlayer) {
     const std::int16_t played = receiverFor(9);
     const std::int16_t tile = tileOn(played);
     playerOwning({played});
-    app().wall().ActiveMonitorIndex = tile;
+    app().monitors().wall().ActiveMonitorIndex = tile;
     form->TextSearchMenu_Click();
-    EXPECT_TRUE(app().TextSearch().IsVisible());
-    EXPECT_EQ(app().TextSearch().GetTargetPlayer(), 1);
+    EXPECT_TRUE(app().tools().TextSearch().IsVisible());
+    EXPECT_EQ(app().tools().TextSearch().GetTargetPlayer(), 1);
 }
 
 // --- the tool bar and the profile marks ---
 
 TEST_F(MainFormCommandsTest, ToolBarMirrorsTheWindowsVisibility) {
-    app().MonitorTool().SetVisible(true);
+    app().tools().MonitorTool().SetVisible(true);
     form->UpdateToolBar();
     EXPECT_TRUE(form->ToolButton(1)->isChecked());
     EXPECT_FALSE(form->ToolButton(2)->isChecked());
@@ -458,24 +458,24 @@ TEST_F(MainFormCommandsTest, ToolBarMirrorsTheWindowsVisibility) {
 
     // A click while the window is visible hides it and raises the button.
     form->ToolButton(1)->click();
-    EXPECT_FALSE(app().MonitorTool().IsVisible());
+    EXPECT_FALSE(app().tools().MonitorTool().IsVisible());
     EXPECT_FALSE(form->ToolButton(1)->isChecked());
     form->ToolButton(1)->click();
-    EXPECT_TRUE(app().MonitorTool().IsVisible());
+    EXPECT_TRUE(app().tools().MonitorTool().IsVisible());
     EXPECT_TRUE(form->ToolButton(1)->isChecked());
 
     // Ctrl+M and the menu item open it too.
-    app().MonitorTool().SetVisible(false);
+    app().tools().MonitorTool().SetVisible(false);
     form->UpdateToolBar();
     key(Qt::Key_M, Qt::ControlModifier);
-    EXPECT_TRUE(app().MonitorTool().IsVisible());
+    EXPECT_TRUE(app().tools().MonitorTool().IsVisible());
     EXPECT_TRUE(form->ToolButton(1)->isChecked());
 
-    app().CorpConfEnabled = true;
+    app().settings().SetCorpConfEnabled(true);
     form->UpdateToolBar();
     EXPECT_TRUE(form->ToolButton(3)->isVisibleTo(form.get()));
     form->ToolButton(3)->click();
-    EXPECT_TRUE(app().CorpViews().IsVisible());
+    EXPECT_TRUE(app().tools().CorpViews().IsVisible());
     EXPECT_TRUE(form->ToolButton(3)->isChecked());
 }
 
@@ -540,7 +540,7 @@ TEST_F(MainFormCommandsTest, ContextItemsAreEnabledByCommand) {
 TEST_F(MainFormCommandsTest, PlaybackOnAnUnmarkedTileTakesItsFreeSource) {
     grant(kAllRights);
     const std::int16_t tile = tileOn(receiverFor(5));
-    app().wall().ActiveMonitorIndex = tile;
+    app().monitors().wall().ActiveMonitorIndex = tile;
     form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "Playback"));
     ASSERT_NE(player(1), nullptr);
     EXPECT_EQ(player(1)->calls,
@@ -579,11 +579,11 @@ TEST_F(MainFormCommandsTest, PlaybackEdgeCases) {
         const std::int16_t t4 = tileOn(activeReceiver);
         playerOwning(c.activeOwned ? std::vector<std::int16_t>{owned, activeReceiver}
                                    : std::vector<std::int16_t>{owned});
-        app().wall().Tile(t1)->Checked = true;
-        app().wall().Tile(t3)->Checked = true;
-        app().wall().Tile(t4)->Checked = c.activeMarked;
-        app().wall().ActiveMonitorIndex = t4;
-        app().SetSingleWindowMode(c.singleWindow);
+        app().monitors().wall().Tile(t1)->Checked = true;
+        app().monitors().wall().Tile(t3)->Checked = true;
+        app().monitors().wall().Tile(t4)->Checked = c.activeMarked;
+        app().monitors().wall().ActiveMonitorIndex = t4;
+        app().monitors().SetSingleWindowMode(c.singleWindow);
 
         form->Playback_Click();
         test::RecordingPlayer* opened = player(2);
@@ -591,42 +591,42 @@ TEST_F(MainFormCommandsTest, PlaybackEdgeCases) {
         if (opened == nullptr) continue;
         EXPECT_EQ(opened->sources, c.expected);
         EXPECT_EQ(opened->calls.front(), "init 2 'Player 2' 127.0.0.1:8765");
-        for (std::int16_t n = 1; n <= app().wall().LastTileIndex(); ++n)
-            EXPECT_FALSE(app().wall().Tile(n)->Checked) << n;
+        for (std::int16_t n = 1; n <= app().monitors().wall().LastTileIndex(); ++n)
+            EXPECT_FALSE(app().monitors().wall().Tile(n)->Checked) << n;
     }
 }
 
 TEST_F(MainFormCommandsTest, PlaybackEndsWhenTheWallIsRebuiltWhileEventsRun) {
     grant(kAllRights);
     const std::int16_t tile = tileOn(receiverFor(5));
-    app().wall().ActiveMonitorIndex = tile;
+    app().monitors().wall().ActiveMonitorIndex = tile;
     // A log-off arrives while the command lets pending events run.
-    fp.pump.hook = [this] { app().CloseAllMonitors(); };
+    fp.pump.hook = [this] { app().monitors().CloseAllMonitors(); };
     form->Playback_Click();
-    EXPECT_EQ(app().CountPlayers(), 0);
+    EXPECT_EQ(app().players().CountPlayers(), 0);
 
     // A profile run rebuilds the wall with a tile at the same index.
     const std::int16_t again = tileOn(receiverFor(6));
-    app().wall().ActiveMonitorIndex = again;
+    app().monitors().wall().ActiveMonitorIndex = again;
     fp.pump.hook = [this, again] {
-        app().wall().ResetTiles();
+        app().monitors().wall().ResetTiles();
         ASSERT_EQ(tileOn(receiverFor(7)), again);
     };
     form->Playback_Click();
-    EXPECT_EQ(app().CountPlayers(), 0);
+    EXPECT_EQ(app().players().CountPlayers(), 0);
 }
 
 TEST_F(MainFormCommandsTest, MonitorPropertiesShowsTheActiveTile) {
     tileOn(-1);
     const std::int16_t second = tileOn(-1);
-    app().wall().ActiveMonitorIndex = second;
+    app().monitors().wall().ActiveMonitorIndex = second;
     form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "MonitorProperties"));
-    EXPECT_TRUE(app().MonitorTool().IsVisible());
+    EXPECT_TRUE(app().tools().MonitorTool().IsVisible());
     EXPECT_TRUE(form->ToolButton(1)->isChecked());
-    app().MonitorTool().SetVisible(false);
-    app().SetSingleWindowMode(false);
+    app().tools().MonitorTool().SetVisible(false);
+    app().monitors().SetSingleWindowMode(false);
     form->MonitorProperties_Click();
-    EXPECT_FALSE(app().MonitorTool().IsVisible());
+    EXPECT_FALSE(app().tools().MonitorTool().IsVisible());
 }
 
 // --- print and copy ---
@@ -673,7 +673,7 @@ TEST_F(MainFormCommandsTest, ClipboardHoldsTheSelectedBlockOfTheBackBuffer) {
 TEST_F(MainFormCommandsTest, TilePrintIsTheTilesBlockOfTheBackBuffer) {
     PaintBackBuffer(*form, 100, 60);
     const std::int16_t tile = tileOn(-1, 90, 20);  // reaches past the right edge
-    app().wall().ActiveMonitorIndex = tile;
+    app().monitors().wall().ActiveMonitorIndex = tile;
     form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "mPrint"));
     ASSERT_EQ(surface.ops.size(), 2u);
     const auto& drawn = surface.ops[1];
@@ -686,7 +686,7 @@ TEST_F(MainFormCommandsTest, TilePrintIsTheTilesBlockOfTheBackBuffer) {
 
 TEST_F(MainFormCommandsTest, AFailedTilePrintAbortsAndSaysWhy) {
     PaintBackBuffer(*form, 100, 60);
-    app().wall().ActiveMonitorIndex = tileOn(-1, 0, 0);
+    app().monitors().wall().ActiveMonitorIndex = tileOn(-1, 0, 0);
     surface.failAtDraw = 2;
     form->mPrint_Click();
     EXPECT_TRUE(surface.aborted);
@@ -701,7 +701,7 @@ TEST_F(MainFormCommandsTest, WithoutAPrinterPrintsGoToPrintoutPdfAndTheMessageSa
     const std::filesystem::path file = dataFilePath("Printout.pdf");
     const QString where = "The printout was written to " + QString::fromStdString(file.string());
     PaintBackBuffer(*form, 100, 60);
-    app().wall().ActiveMonitorIndex = tileOn(-1, 0, 0);
+    app().monitors().wall().ActiveMonitorIndex = tileOn(-1, 0, 0);
 
     form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "mPrint"));
     EXPECT_TRUE(std::filesystem::exists(file));
@@ -717,22 +717,22 @@ TEST_F(MainFormCommandsTest, WithoutAPrinterPrintsGoToPrintoutPdfAndTheMessageSa
 
 TEST_F(MainFormCommandsTest, AltEnterDuringAWallRefreshWaitsForTheTicksEnd) {
     form->setWallArrangements(nullptr);
-    app().CreateMonitor();
+    app().monitors().CreateMonitor();
     form->session().SetWallBusy(true);
     key(Qt::Key_Return, Qt::AltModifier);
-    EXPECT_TRUE(app().SingleWindowMode());
-    EXPECT_EQ(app().CountMonitors(), 1);
+    EXPECT_TRUE(app().monitors().SingleWindowMode());
+    EXPECT_EQ(app().monitors().CountMonitors(), 1);
 
     form->session().SetWallBusy(false);
     form->wallWidget().refresh().TimerEnabled = true;
     form->wallWidget().refresh().MonitorTimer_Timer();
-    EXPECT_FALSE(app().SingleWindowMode());
-    EXPECT_EQ(app().wall().LastTileIndex(), 0);
+    EXPECT_FALSE(app().monitors().SingleWindowMode());
+    EXPECT_EQ(app().monitors().wall().LastTileIndex(), 0);
 
     // And back: the wall is empty, the previous tiles are not reopened.
     key(Qt::Key_Return, Qt::AltModifier);
-    EXPECT_TRUE(app().SingleWindowMode());
-    EXPECT_EQ(app().CountMonitors(), 0);
+    EXPECT_TRUE(app().monitors().SingleWindowMode());
+    EXPECT_EQ(app().monitors().CountMonitors(), 0);
     form->wallWidget().StopTimer();
 }
 
@@ -740,24 +740,24 @@ TEST_F(MainFormCommandsTest, WindowMenuArrangesTheWallRightOfTheToolBar) {
     form->setWallArrangements(nullptr);
     form->wallWidget().resize(1000, 700);
     for (int k = 0; k < 3; ++k) {
-        const std::int16_t n = app().CreateMonitor();
-        app().wall().Tile(n)->Left = 400;
-        app().wall().Tile(n)->Top = 300;
-        app().wall().Tile(n)->Width = 100;
-        app().wall().Tile(n)->Height = 80;
+        const std::int16_t n = app().monitors().CreateMonitor();
+        app().monitors().wall().Tile(n)->Left = 400;
+        app().monitors().wall().Tile(n)->Top = 300;
+        app().monitors().wall().Tile(n)->Width = 100;
+        app().monitors().wall().Tile(n)->Height = 80;
     }
     form->RunCommand(*FindActionByName(ActionPlace::MenuBar, "TileM"));
     const std::int32_t bar = form->ToolButton(1)->parentWidget()->width();
-    EXPECT_EQ(app().wall().Tile(1)->Left, bar);
-    EXPECT_EQ(app().wall().Tile(2)->Left, bar + 99);
-    EXPECT_EQ(app().wall().Tile(3)->Top, 0);
+    EXPECT_EQ(app().monitors().wall().Tile(1)->Left, bar);
+    EXPECT_EQ(app().monitors().wall().Tile(2)->Left, bar + 99);
+    EXPECT_EQ(app().monitors().wall().Tile(3)->Top, 0);
 }
 
 TEST_F(MainFormCommandsTest, ADoubleClickOnATileOpensTheGeneralMonitorOverTheWall) {
     form->setWallArrangements(nullptr);
     form->wallWidget().resize(1000, 700);
-    const std::int16_t cam = app().CreateMonitor();
-    TSWMonitor& tile = *app().wall().Tile(cam);
+    const std::int16_t cam = app().monitors().CreateMonitor();
+    TSWMonitor& tile = *app().monitors().wall().Tile(cam);
     tile.name = "Cam 1";
     tile.Left = 200;
     tile.Top = 100;
@@ -765,11 +765,11 @@ TEST_F(MainFormCommandsTest, ADoubleClickOnATileOpensTheGeneralMonitorOverTheWal
     tile.Height = 240;
     form->wallPointer().Form_MouseDown(1, 0, 250, 150);
     form->wallPointer().Form_MouseUp(1, 0, 250, 150);
-    ASSERT_EQ(app().wall().ActiveMonitorIndex, cam);
+    ASSERT_EQ(app().monitors().wall().ActiveMonitorIndex, cam);
     form->wallPointer().Form_DblClick(1, 0, 250, 150);
-    const std::int16_t general = app().wall().GeneralMonitorIndex;
-    ASSERT_TRUE(app().wall().IsTileInUse(general));
-    const TSWMonitor& g = *app().wall().Tile(general);
+    const std::int16_t general = app().monitors().wall().GeneralMonitorIndex;
+    ASSERT_TRUE(app().monitors().wall().IsTileInUse(general));
+    const TSWMonitor& g = *app().monitors().wall().Tile(general);
     EXPECT_EQ(g.name, "General Monitor - Cam 1");
     const std::int32_t bar = form->ToolButton(1)->parentWidget()->width();
     EXPECT_EQ(g.Left, bar);

@@ -54,35 +54,35 @@ protected:
 
     // The display mode set as the user sets it.
     void displayMode(bool singleWindow) {
-        if (app().SingleWindowMode() != singleWindow) form->SwitchSingleWindow();
-        ASSERT_EQ(app().SingleWindowMode(), singleWindow);
+        if (app().monitors().SingleWindowMode() != singleWindow) form->SwitchSingleWindow();
+        ASSERT_EQ(app().monitors().SingleWindowMode(), singleWindow);
     }
 
     // What the user has open before choosing a layout: a player, monitors
     // and the monitor properties window.
     void earlierWall() {
-        app().CreatePlayer();
-        for (int k = 0; k < 8; ++k) app().CreateMonitor();
-        app().MonitorTool().SetVisible(true);
-        app().CorpViews().SetVisible(true);
+        app().players().CreatePlayer();
+        for (int k = 0; k < 8; ++k) app().monitors().CreateMonitor();
+        app().tools().MonitorTool().SetVisible(true);
+        app().tools().CorpViews().SetVisible(true);
         form->UpdateToolBar();
     }
 
     void expectToolsHiddenAndPlayersClosed() {
-        EXPECT_FALSE(app().MonitorTool().IsVisible());
+        EXPECT_FALSE(app().tools().MonitorTool().IsVisible());
         EXPECT_FALSE(form->ToolButton(1)->isChecked());
-        EXPECT_EQ(app().CountPlayers(), 0);
+        EXPECT_EQ(app().players().CountPlayers(), 0);
         // The corporate views window is no part of a layout.
-        EXPECT_TRUE(app().CorpViews().IsVisible());
+        EXPECT_TRUE(app().tools().CorpViews().IsVisible());
     }
 
     TemplateRect tileRect(std::int16_t n) {
-        const TSWMonitor& t = *app().wall().Tile(n);
+        const TSWMonitor& t = *app().monitors().wall().Tile(n);
         return {t.Left, t.Top, t.Width, t.Height};
     }
 
     TemplateRect windowRect(std::int16_t n) {
-        const MonitorWindow& w = *app().Monitor(n);
+        const MonitorWindow& w = *app().monitors().Monitor(n);
         return {w.Left(), w.Top(), w.Width(), w.Height()};
     }
 
@@ -99,8 +99,8 @@ TEST_F(MainFormTemplatesTest, FivePlusOneFillsTheWallRightOfTheLeftBar) {
     form->Item("PT5_1")->trigger();
 
     expectToolsHiddenAndPlayersClosed();
-    ASSERT_EQ(app().CountMonitors(), 6);
-    const SWMonitorLib& wall = app().wall();
+    ASSERT_EQ(app().monitors().CountMonitors(), 6);
+    const SWMonitorLib& wall = app().monitors().wall();
     EXPECT_EQ(wall.GeneralMonitorIndex, 1);
     // The left bar lies over the wall's left edge: w = (1006 - 45 + 2) \ 3,
     // h = (700 + 2) \ 3, neighbours share a line.
@@ -127,7 +127,7 @@ TEST_F(MainFormTemplatesTest, FivePlusOneFillsTheWallRightOfTheLeftBar) {
 
     // Again: the same wall, nothing accumulates.
     form->Item("PT5_1")->trigger();
-    EXPECT_EQ(app().CountMonitors(), 6);
+    EXPECT_EQ(app().monitors().CountMonitors(), 6);
     EXPECT_EQ(tileRect(6), expected[5]);
     EXPECT_EQ(wall.ZOrder, (std::vector<std::int16_t>{0, 1, 2, 3, 4, 5, 6}));
 }
@@ -139,8 +139,8 @@ TEST_F(MainFormTemplatesTest, FivePlusOneOpensMonitorWindowsBesideTheMainWindow)
     form->Item("PT5_1")->trigger();
 
     expectToolsHiddenAndPlayersClosed();
-    ASSERT_EQ(app().CountMonitors(), 6);
-    EXPECT_EQ(app().wall().GeneralMonitorIndex, 1);
+    ASSERT_EQ(app().monitors().CountMonitors(), 6);
+    EXPECT_EQ(app().monitors().wall().GeneralMonitorIndex, 1);
     const ArrangeContext context = form->layout().context();
     ASSERT_GT(context.ScreenWidth, context.MainWidth);
     const TemplateGeometry g =
@@ -150,7 +150,7 @@ TEST_F(MainFormTemplatesTest, FivePlusOneOpensMonitorWindowsBesideTheMainWindow)
     EXPECT_EQ(g.Numbered[0].Left, g.General.Left + g.General.Width);
     for (std::int16_t n = 1; n <= 6; ++n) {
         SCOPED_TRACE(n);
-        MonitorWindow* window = app().Monitor(n);
+        MonitorWindow* window = app().monitors().Monitor(n);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(windowRect(n), InWholePixels(n == 1 ? g.General : g.Numbered[n - 2]));
         EXPECT_EQ(window->GetMonitorName(),
@@ -164,10 +164,10 @@ TEST_F(MainFormTemplatesTest, FivePlusOneOpensMonitorWindowsBesideTheMainWindow)
 
     // Another layout and back: the same six windows.
     form->Item("PT21_1")->trigger();
-    EXPECT_EQ(app().CountMonitors(), 22);
+    EXPECT_EQ(app().monitors().CountMonitors(), 22);
     form->Item("PT5_1")->trigger();
-    EXPECT_EQ(app().CountMonitors(), 6);
-    EXPECT_EQ(app().LastMonitorSlot() >= 6, true);
+    EXPECT_EQ(app().monitors().CountMonitors(), 6);
+    EXPECT_EQ(app().monitors().LastMonitorSlot() >= 6, true);
     for (std::int16_t n = 1; n <= 6; ++n)
         EXPECT_EQ(windowRect(n), InWholePixels(n == 1 ? g.General : g.Numbered[n - 2])) << n;
 }

@@ -70,10 +70,10 @@ TEST_F(MainFormTest, LoadStepLeavesTheWindowHiddenWithTheCommandLinesServer) {
     auto form = start({"-a10.1.2.3", "-p9000"});
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->session().State(), SessionState::SessionStartUp);
-    EXPECT_EQ(form->app().ServerAddress, "10.1.2.3");
-    EXPECT_EQ(form->app().ServerPort, 9000);
+    EXPECT_EQ(form->app().login().ServerAddress(), "10.1.2.3");
+    EXPECT_EQ(form->app().login().ServerPort(), 9000);
     EXPECT_EQ(form->ProfileFilePath(), dataFolder() / "Profile.dat");
-    EXPECT_TRUE(form->app().SingleWindowMode());
+    EXPECT_TRUE(form->app().monitors().SingleWindowMode());
     EXPECT_TRUE(form->wallWidget().TimerActive());
     EXPECT_EQ(form->ExistingLoginDialog(), nullptr);
     EXPECT_EQ(form->windowTitle(), "Ostrel 2");
@@ -115,8 +115,8 @@ TEST_F(MainFormTest, LoadStepConfiguresTheDebugLogFromTheSettings) {
     EXPECT_EQ(form->logger()->logSizeMb(), 10);
     EXPECT_TRUE(form->logger()->delay());
     EXPECT_EQ(form->logger()->logPath(), folder / "client.log");
-    EXPECT_EQ(form->app().ServerAddress, "recorder");
-    EXPECT_EQ(form->app().ServerPort, 9002);
+    EXPECT_EQ(form->app().login().ServerAddress(), "recorder");
+    EXPECT_EQ(form->app().login().ServerPort(), 9002);
 }
 
 TEST_F(MainFormTest, OkHandsServerUserAndDigestToTheSession) {
@@ -129,10 +129,10 @@ TEST_F(MainFormTest, OkHandsServerUserAndDigestToTheSession) {
     dialog.passwordBox()->setText("secret");
     dialog.okButton()->click();
 
-    EXPECT_EQ(form->app().ServerAddress, "rec.example");
-    EXPECT_EQ(form->app().ServerPort, 9100);
-    EXPECT_EQ(form->app().UserName, "admin");
-    EXPECT_EQ(form->app().PasswordHash, PWHash::fromPassword("secret"));
+    EXPECT_EQ(form->app().login().ServerAddress(), "rec.example");
+    EXPECT_EQ(form->app().login().ServerPort(), 9100);
+    EXPECT_EQ(form->app().login().UserName(), "admin");
+    EXPECT_EQ(form->app().login().PasswordHash(), PWHash::fromPassword("secret"));
     EXPECT_EQ(form->session().State(), SessionState::SessionConnecting);
     EXPECT_EQ(fp.socket->lastHost, "rec.example");
     EXPECT_EQ(fp.socket->lastPort, 9100);
@@ -148,14 +148,14 @@ TEST_F(MainFormTest, CloseInTheLoginDialogEndsTheProgramAndUnloadsIt) {
     EXPECT_EQ(form->ExistingLoginDialog(), nullptr);
     EXPECT_FALSE(form->wallWidget().TimerActive());
     settle();
-    EXPECT_TRUE(fs::exists(AppMod::DefaultServersPath()));
+    EXPECT_TRUE(fs::exists(ServerFiles::DefaultServersPath()));
 }
 
 TEST_F(MainFormTest, RejectedLoginReopensTheDialogWithTheMessage) {
     auto form = start({"-udemo:demo"});
     LoginDialog& first = toLoginDialog(*form);
     EXPECT_FALSE(first.isVisible());  // the automatic login went at once
-    EXPECT_EQ(form->app().UserName, "demo");
+    EXPECT_EQ(form->app().login().UserName(), "demo");
     fp.socket->accept();
     fp.socket->deliver(qmp::buildMessage(qmp::SessionResponse{"s"}));
     qmp::LoginResponse refused;
@@ -187,8 +187,8 @@ TEST_F(MainFormTest, LogoffAfterLoginUnloadsTheDialogAndOpensANewOne) {
     form->Logoff_Click();
     EXPECT_EQ(form->session().State(), SessionState::SessionLoginDialog);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(form->app().UserName.empty());
-    EXPECT_EQ(form->app().Rights.word(), 0);
+    EXPECT_TRUE(form->app().login().UserName().empty());
+    EXPECT_EQ(form->app().login().Rights().word(), 0);
     LoginDialog* reopened = form->ExistingLoginDialog();
     ASSERT_NE(reopened, nullptr);
     EXPECT_TRUE(reopened->isVisible());

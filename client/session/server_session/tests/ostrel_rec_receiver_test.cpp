@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "client/foundation/core/protocol_values.h"
+#include "client/session/state/login_state.h"
 #include "client/session/state/receiver_pool.h"
 #include "platform/fake_session_platform.h"
 
@@ -15,14 +16,16 @@ class OstrelRecPoolTest : public ::testing::Test {
 protected:
     std::deque<FakeSessionPlatform> platforms;
     int setUps = 0;
+    LoginState login;
     ReceiverPool pool{MakeOstrelRecFactory([this] { return platforms.emplace_back().make(); },
-                                           [this](OstrelRec&) { ++setUps; })};
+                                           [this](OstrelRec&) { ++setUps; }),
+                      login};
 };
 
 TEST_F(OstrelRecPoolTest, ControlsAreTakenAndGivenBackWithoutConnecting) {
     const PWHash digest = PWHash::fromPassword("pw");
-    ASSERT_EQ(pool.Acquire(), 1);
-    PooledReceiver& r = *pool.at(1);
+    ASSERT_EQ(pool.AcquireReceiver(), 1);
+    PooledReceiver& r = *pool.Receiver(1);
     ASSERT_NE(r.control(), nullptr);
     EXPECT_TRUE(r.IsFree());
     r.InitReceiver("Door", 12, "10.0.0.9", 8765, "operator", digest.digits());
@@ -34,11 +37,11 @@ TEST_F(OstrelRecPoolTest, ControlsAreTakenAndGivenBackWithoutConnecting) {
     // A control connects only when it is first polled.
     EXPECT_EQ(platforms[0].socket->connectCalls, 0);
 
-    ASSERT_EQ(pool.Acquire(), 2);
+    ASSERT_EQ(pool.AcquireReceiver(), 2);
     EXPECT_EQ(setUps, 2);
-    pool.ReleaseAll();
-    EXPECT_TRUE(pool.at(1)->IsFree());
-    EXPECT_EQ(pool.Acquire(), 1);
+    pool.ReleaseAllReceivers();
+    EXPECT_TRUE(pool.Receiver(1)->IsFree());
+    EXPECT_EQ(pool.AcquireReceiver(), 1);
     EXPECT_EQ(platforms.size(), 2u);
 }
 

@@ -74,9 +74,11 @@ protected:
     }
 
     test::FakeReceiver& Fake(std::int16_t n) {
-        return static_cast<test::FakeReceiver&>(*app.Receiver(n));
+        return static_cast<test::FakeReceiver&>(*app.receivers().Receiver(n));
     }
-    OwningPlayer& PlayerAt(std::int16_t n) { return static_cast<OwningPlayer&>(*app.Player(n)); }
+    OwningPlayer& PlayerAt(std::int16_t n) {
+        return static_cast<OwningPlayer&>(*app.players().Player(n));
+    }
     template <typename T>
     T& Tool(ClientWindow& window) {
         return dynamic_cast<T&>(window);
@@ -92,19 +94,19 @@ protected:
 // --- monitors ---
 
 TEST_F(AppModTest, ClosedTileIsReusedAndLeavesTheStackingOrder) {
-    for (int i = 1; i <= 3; ++i) ASSERT_EQ(app.CreateMonitor(), i);
-    EXPECT_EQ(app.wall().ZOrder, (std::vector<std::int16_t>{0, 1, 2, 3}));
-    app.wall().ZOrder = {0, 1, 3, 2};
-    app.CloseMonitor(3);
-    EXPECT_TRUE(app.IsMonitorSlotInUse(1));
-    EXPECT_TRUE(app.IsMonitorSlotInUse(2));
-    EXPECT_FALSE(app.IsMonitorSlotInUse(3));
-    EXPECT_EQ(app.wall().ZOrder, (std::vector<std::int16_t>{0, 1, 2}));
-    EXPECT_EQ(app.CountMonitors(), 2);
-    EXPECT_TRUE(app.wall().Tile(3)->MonBitmap.isFreed());
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(app.monitors().CreateMonitor(), i);
+    EXPECT_EQ(app.monitors().wall().ZOrder, (std::vector<std::int16_t>{0, 1, 2, 3}));
+    app.monitors().wall().ZOrder = {0, 1, 3, 2};
+    app.monitors().CloseMonitor(3);
+    EXPECT_TRUE(app.monitors().IsMonitorSlotInUse(1));
+    EXPECT_TRUE(app.monitors().IsMonitorSlotInUse(2));
+    EXPECT_FALSE(app.monitors().IsMonitorSlotInUse(3));
+    EXPECT_EQ(app.monitors().wall().ZOrder, (std::vector<std::int16_t>{0, 1, 2}));
+    EXPECT_EQ(app.monitors().CountMonitors(), 2);
+    EXPECT_TRUE(app.monitors().wall().Tile(3)->MonBitmap.isFreed());
 
-    EXPECT_EQ(app.CreateMonitor(), 3);
-    const TSWMonitor& tile = *app.wall().Tile(3);
+    EXPECT_EQ(app.monitors().CreateMonitor(), 3);
+    const TSWMonitor& tile = *app.monitors().wall().Tile(3);
     EXPECT_EQ(tile.name, "Monitor 3");
     EXPECT_FALSE(tile.IsFree);
     EXPECT_EQ(tile.ReceiverIndex, -1);
@@ -112,153 +114,153 @@ TEST_F(AppModTest, ClosedTileIsReusedAndLeavesTheStackingOrder) {
     EXPECT_EQ(tile.LastFrameID, -1);
     EXPECT_FALSE(tile.MonBitmap.isFreed());
     EXPECT_EQ(tile.MonBitmap.Width(), 1);
-    EXPECT_EQ(app.wall().ZOrder, (std::vector<std::int16_t>{0, 1, 2, 3}));
+    EXPECT_EQ(app.monitors().wall().ZOrder, (std::vector<std::int16_t>{0, 1, 2, 3}));
 }
 
 TEST_F(AppModTest, ClosingAClosedTileOnlyClearsThePointerMode) {
-    app.CreateMonitor();
-    app.CloseMonitor(1);
-    app.wall().PointerMode = 5;
-    app.CloseMonitor(1);
-    app.CloseMonitor(9);
-    EXPECT_EQ(app.wall().PointerMode, 0);
-    EXPECT_EQ(app.wall().ZOrder, (std::vector<std::int16_t>{0}));
-    app.wall().PointerMode = 5;
-    app.CloseMonitor(0);  // below 1: nothing at all
-    EXPECT_EQ(app.wall().PointerMode, 5);
+    app.monitors().CreateMonitor();
+    app.monitors().CloseMonitor(1);
+    app.monitors().wall().PointerMode = 5;
+    app.monitors().CloseMonitor(1);
+    app.monitors().CloseMonitor(9);
+    EXPECT_EQ(app.monitors().wall().PointerMode, 0);
+    EXPECT_EQ(app.monitors().wall().ZOrder, (std::vector<std::int16_t>{0}));
+    app.monitors().wall().PointerMode = 5;
+    app.monitors().CloseMonitor(0);  // below 1: nothing at all
+    EXPECT_EQ(app.monitors().wall().PointerMode, 5);
 }
 
 TEST_F(AppModTest, ClosingTheGeneralMonitorForgetsIt) {
     // A tile on the wall, a window otherwise.
     for (const bool wall : {true, false}) {
-        app.SetSingleWindowMode(wall);
-        app.CreateMonitor();
-        app.CreateMonitor();
-        app.wall().GeneralMonitorIndex = 2;
-        app.wall().GeneralMonitorByDoubleClick = true;
-        app.CloseMonitor(1);
-        EXPECT_EQ(app.wall().GeneralMonitorIndex, 2) << wall;
-        app.CloseMonitor(2);
-        EXPECT_EQ(app.wall().GeneralMonitorIndex, -1) << wall;
-        app.CreateMonitor();
-        app.wall().GeneralMonitorIndex = 1;
-        app.CloseAllMonitors();
-        EXPECT_EQ(app.wall().GeneralMonitorIndex, -1) << wall;
-        EXPECT_FALSE(app.wall().GeneralMonitorByDoubleClick) << wall;
-        EXPECT_EQ(app.CountMonitors(), 0) << wall;
+        app.monitors().SetSingleWindowMode(wall);
+        app.monitors().CreateMonitor();
+        app.monitors().CreateMonitor();
+        app.monitors().wall().GeneralMonitorIndex = 2;
+        app.monitors().wall().GeneralMonitorByDoubleClick = true;
+        app.monitors().CloseMonitor(1);
+        EXPECT_EQ(app.monitors().wall().GeneralMonitorIndex, 2) << wall;
+        app.monitors().CloseMonitor(2);
+        EXPECT_EQ(app.monitors().wall().GeneralMonitorIndex, -1) << wall;
+        app.monitors().CreateMonitor();
+        app.monitors().wall().GeneralMonitorIndex = 1;
+        app.monitors().CloseAllMonitors();
+        EXPECT_EQ(app.monitors().wall().GeneralMonitorIndex, -1) << wall;
+        EXPECT_FALSE(app.monitors().wall().GeneralMonitorByDoubleClick) << wall;
+        EXPECT_EQ(app.monitors().CountMonitors(), 0) << wall;
     }
 }
 
 TEST_F(AppModTest, ATileStaysWhereItIsWhileTheWallGrows) {
-    app.CreateMonitor();
-    const TSWMonitor* first = app.wall().Tile(1);
-    for (int i = 0; i < 100; ++i) app.CreateMonitor();
-    EXPECT_EQ(app.wall().Tile(1), first);
+    app.monitors().CreateMonitor();
+    const TSWMonitor* first = app.monitors().wall().Tile(1);
+    for (int i = 0; i < 100; ++i) app.monitors().CreateMonitor();
+    EXPECT_EQ(app.monitors().wall().Tile(1), first);
 }
 
 TEST_F(AppModTest, OrdinalsOverOpenMonitors) {
-    for (int i = 1; i <= 4; ++i) app.CreateMonitor();
-    app.CloseMonitor(2);
-    EXPECT_EQ(app.MonitorOrdinal(3), 2);
-    EXPECT_EQ(app.MonitorOrdinal(2), -1);
-    EXPECT_EQ(app.MonitorOrdinal(0), -1);
-    EXPECT_EQ(app.MonitorOrdinal(5), -1);
-    EXPECT_EQ(app.MonitorIndexAtOrdinal(3), 4);
-    EXPECT_EQ(app.MonitorIndexAtOrdinal(4), -1);
-    EXPECT_EQ(app.MonitorIndexAtOrdinal(0), -1);
-    EXPECT_FALSE(app.IsMonitorSlotInUse(0));
-    EXPECT_FALSE(app.IsMonitorSlotInUse(-1));
-    EXPECT_EQ(app.FirstFreeMonitorSlot(), 2);
+    for (int i = 1; i <= 4; ++i) app.monitors().CreateMonitor();
+    app.monitors().CloseMonitor(2);
+    EXPECT_EQ(app.monitors().MonitorOrdinal(3), 2);
+    EXPECT_EQ(app.monitors().MonitorOrdinal(2), -1);
+    EXPECT_EQ(app.monitors().MonitorOrdinal(0), -1);
+    EXPECT_EQ(app.monitors().MonitorOrdinal(5), -1);
+    EXPECT_EQ(app.monitors().MonitorIndexAtOrdinal(3), 4);
+    EXPECT_EQ(app.monitors().MonitorIndexAtOrdinal(4), -1);
+    EXPECT_EQ(app.monitors().MonitorIndexAtOrdinal(0), -1);
+    EXPECT_FALSE(app.monitors().IsMonitorSlotInUse(0));
+    EXPECT_FALSE(app.monitors().IsMonitorSlotInUse(-1));
+    EXPECT_EQ(app.monitors().FirstFreeMonitorSlot(), 2);
 }
 
 TEST_F(AppModTest, MonitorWindowsInWindowMode) {
-    app.SetSingleWindowMode(false);
-    EXPECT_EQ(app.FirstFreeMonitorSlot(), -1);
-    ASSERT_EQ(app.CreateMonitor(), 1);
-    ASSERT_EQ(app.CreateMonitor(), 2);
-    EXPECT_FALSE(app.Monitor(1)->IsVisible());  // the caller sets it up and shows it
-    auto& second = dynamic_cast<test::RecordingMonitorWindow&>(*app.Monitor(2));
+    app.monitors().SetSingleWindowMode(false);
+    EXPECT_EQ(app.monitors().FirstFreeMonitorSlot(), -1);
+    ASSERT_EQ(app.monitors().CreateMonitor(), 1);
+    ASSERT_EQ(app.monitors().CreateMonitor(), 2);
+    EXPECT_FALSE(app.monitors().Monitor(1)->IsVisible());  // the caller sets it up and shows it
+    auto& second = dynamic_cast<test::RecordingMonitorWindow&>(*app.monitors().Monitor(2));
     second.setReceiver(7);
     second.setChecked(true);
-    EXPECT_EQ(app.FindMonitorOfReceiver(7), 2);
-    app.SetReceiverMonitorsVolume(7, -400);
+    EXPECT_EQ(app.monitors().FindMonitorOfReceiver(7), 2);
+    app.monitors().SetReceiverMonitorsVolume(7, -400);
     EXPECT_EQ(second.volume(), -400);
-    app.UncheckAllMonitors();
+    app.monitors().UncheckAllMonitors();
     EXPECT_FALSE(second.checked());
 
-    auto& tool = Tool<WindowlessMonitorTool>(app.MonitorTool());
+    auto& tool = Tool<WindowlessMonitorTool>(app.tools().MonitorTool());
     tool.SetVisible(true);
-    app.CloseMonitor(1);
-    EXPECT_EQ(app.Monitor(1), nullptr);
-    EXPECT_EQ(app.CountMonitors(), 1);
-    EXPECT_EQ(app.CreateMonitor(), 1);
-    app.SetMonitorsVisible(true);
-    EXPECT_TRUE(app.Monitor(1)->IsVisible());
-    app.CloseAllMonitors();
-    EXPECT_EQ(app.CountMonitors(), 0);
+    app.monitors().CloseMonitor(1);
+    EXPECT_EQ(app.monitors().Monitor(1), nullptr);
+    EXPECT_EQ(app.monitors().CountMonitors(), 1);
+    EXPECT_EQ(app.monitors().CreateMonitor(), 1);
+    app.monitors().SetMonitorsVisible(true);
+    EXPECT_TRUE(app.monitors().Monitor(1)->IsVisible());
+    app.monitors().CloseAllMonitors();
+    EXPECT_EQ(app.monitors().CountMonitors(), 0);
 }
 
 TEST_F(AppModTest, TileReceiverVolumeAndChecks) {
-    app.CreateMonitor();
-    app.CreateMonitor();
-    app.wall().Tile(2)->ReceiverIndex = 5;
-    app.wall().Tile(2)->Checked = true;
-    app.wall().Tile(2)->LastFrameID = 40;
-    EXPECT_EQ(app.FindMonitorOfReceiver(5), 2);
-    app.SetReceiverMonitorsVolume(5, -2000);
-    EXPECT_EQ(app.wall().Tile(2)->Volume, -2000);
-    app.SetReceiverMonitorsVolume(0, -10);  // no receiver: nothing
-    EXPECT_EQ(app.wall().Tile(1)->Volume, 0);
-    app.UncheckAllMonitors();
-    EXPECT_FALSE(app.wall().Tile(2)->Checked);
-    EXPECT_EQ(app.wall().Tile(2)->LastFrameID, -1);
-    app.CloseMonitor(2);
-    EXPECT_EQ(app.FindMonitorOfReceiver(5), -1);
+    app.monitors().CreateMonitor();
+    app.monitors().CreateMonitor();
+    app.monitors().wall().Tile(2)->ReceiverIndex = 5;
+    app.monitors().wall().Tile(2)->Checked = true;
+    app.monitors().wall().Tile(2)->LastFrameID = 40;
+    EXPECT_EQ(app.monitors().FindMonitorOfReceiver(5), 2);
+    app.monitors().SetReceiverMonitorsVolume(5, -2000);
+    EXPECT_EQ(app.monitors().wall().Tile(2)->Volume, -2000);
+    app.monitors().SetReceiverMonitorsVolume(0, -10);  // no receiver: nothing
+    EXPECT_EQ(app.monitors().wall().Tile(1)->Volume, 0);
+    app.monitors().UncheckAllMonitors();
+    EXPECT_FALSE(app.monitors().wall().Tile(2)->Checked);
+    EXPECT_EQ(app.monitors().wall().Tile(2)->LastFrameID, -1);
+    app.monitors().CloseMonitor(2);
+    EXPECT_EQ(app.monitors().FindMonitorOfReceiver(5), -1);
 }
 
 // --- players ---
 
 TEST_F(AppModTest, PlayerRegistry) {
-    EXPECT_FALSE(app.IsPlayerSlotInUse(0));
-    EXPECT_FALSE(app.IsPlayerSlotInUse(1));
-    ASSERT_EQ(app.CreatePlayer(), 1);
-    ASSERT_EQ(app.CreatePlayer(), 2);
-    ASSERT_EQ(app.CreatePlayer(), 3);
+    EXPECT_FALSE(app.players().IsPlayerSlotInUse(0));
+    EXPECT_FALSE(app.players().IsPlayerSlotInUse(1));
+    ASSERT_EQ(app.players().CreatePlayer(), 1);
+    ASSERT_EQ(app.players().CreatePlayer(), 2);
+    ASSERT_EQ(app.players().CreatePlayer(), 3);
     PlayerAt(3).owned = {4, 6};
-    EXPECT_TRUE(app.IsPlayerSlotInUse(2));
-    EXPECT_FALSE(app.IsPlayerSlotInUse(4));
-    EXPECT_EQ(app.FindPlayerOfReceiver(6), 3);
-    EXPECT_TRUE(app.IsReceiverOwnedByPlayer(4));
-    EXPECT_FALSE(app.IsReceiverOwnedByPlayer(5));
+    EXPECT_TRUE(app.players().IsPlayerSlotInUse(2));
+    EXPECT_FALSE(app.players().IsPlayerSlotInUse(4));
+    EXPECT_EQ(app.players().FindPlayerOfReceiver(6), 3);
+    EXPECT_TRUE(app.players().IsReceiverOwnedByPlayer(4));
+    EXPECT_FALSE(app.players().IsReceiverOwnedByPlayer(5));
 
-    app.ClosePlayer(2);
-    EXPECT_EQ(app.CountPlayers(), 2);
-    EXPECT_EQ(app.PlayerOrdinal(3), 2);
-    EXPECT_EQ(app.PlayerIndexAtOrdinal(2), 3);
-    EXPECT_EQ(app.PlayerOrdinal(2), -1);
-    EXPECT_EQ(app.FirstFreePlayerSlot(), 2);
-    EXPECT_EQ(app.CreatePlayer(), 2);
-    app.SetPlayersVisible(true);
-    EXPECT_TRUE(app.Player(1)->IsVisible());
-    app.CloseAllPlayers();
-    EXPECT_EQ(app.CountPlayers(), 0);
-    EXPECT_EQ(app.FindPlayerOfReceiver(6), -1);
+    app.players().ClosePlayer(2);
+    EXPECT_EQ(app.players().CountPlayers(), 2);
+    EXPECT_EQ(app.players().PlayerOrdinal(3), 2);
+    EXPECT_EQ(app.players().PlayerIndexAtOrdinal(2), 3);
+    EXPECT_EQ(app.players().PlayerOrdinal(2), -1);
+    EXPECT_EQ(app.players().FirstFreePlayerSlot(), 2);
+    EXPECT_EQ(app.players().CreatePlayer(), 2);
+    app.players().SetPlayersVisible(true);
+    EXPECT_TRUE(app.players().Player(1)->IsVisible());
+    app.players().CloseAllPlayers();
+    EXPECT_EQ(app.players().CountPlayers(), 0);
+    EXPECT_EQ(app.players().FindPlayerOfReceiver(6), -1);
 }
 
 TEST_F(AppModTest, ClosingAPlayerHidesItsTextSearchAndRefreshesPlayerSetup) {
-    app.CreatePlayer();
-    app.CreatePlayer();
-    app.TextSearch().InitSearch(-1, 2, 7, "src", 0);
-    app.PlayerTool().SetVisible(true);
-    app.ClosePlayer(1);
-    EXPECT_TRUE(app.TextSearch().IsVisible());
-    app.ClosePlayer(2);
-    EXPECT_FALSE(app.TextSearch().IsVisible());
-    EXPECT_TRUE(app.PlayerTool().IsVisible());
+    app.players().CreatePlayer();
+    app.players().CreatePlayer();
+    app.tools().TextSearch().InitSearch(-1, 2, 7, "src", 0);
+    app.tools().PlayerTool().SetVisible(true);
+    app.players().ClosePlayer(1);
+    EXPECT_TRUE(app.tools().TextSearch().IsVisible());
+    app.players().ClosePlayer(2);
+    EXPECT_FALSE(app.tools().TextSearch().IsVisible());
+    EXPECT_TRUE(app.tools().PlayerTool().IsVisible());
     // A slot beyond the registry still hides a text search that targets it.
-    app.TextSearch().InitSearch(-1, 9, 7, "src", 0);
-    app.ClosePlayer(9);
-    EXPECT_FALSE(app.TextSearch().IsVisible());
+    app.tools().TextSearch().InitSearch(-1, 9, 7, "src", 0);
+    app.players().ClosePlayer(9);
+    EXPECT_FALSE(app.tools().TextSearch().IsVisible());
 }
 
 // A player that closes itself from its own handler, as its close button does.
@@ -269,14 +271,14 @@ public:
         : app_(app), destroyed_(destroyed), stillHere_(stillHere) {}
     ~SelfClosingPlayer() override { ++destroyed_; }
     void OnCloseButton(std::int16_t self) {
-        auto handler = app_.PlayerHandler();
-        app_.ClosePlayer(self);
+        auto handler = app_.players().PlayerHandler();
+        app_.players().ClosePlayer(self);
         // Still alive while its handler runs, though its slot is free.
-        stillHere_ = app_.Player(self) == nullptr && destroyed_ == 0;
+        stillHere_ = app_.players().Player(self) == nullptr && destroyed_ == 0;
     }
     void ReleaseMyReceivers() override {
         ++releases;
-        app_.ClosePlayer(1);  // closing again while going away is harmless
+        app_.players().ClosePlayer(1);  // closing again while going away is harmless
     }
     int releases = 0;
 
@@ -295,70 +297,71 @@ TEST_F(AppModTest, APlayerClosingItselfIsDestroyedOnceAfterItsHandler) {
     AppMod closing([] { return std::make_unique<test::FakeReceiver>(); }, f,
                    folder.file("closing.conf"));
     target = &closing;
-    ASSERT_EQ(closing.CreatePlayer(), 1);
-    auto& player = static_cast<SelfClosingPlayer&>(*closing.Player(1));
+    ASSERT_EQ(closing.players().CreatePlayer(), 1);
+    auto& player = static_cast<SelfClosingPlayer&>(*closing.players().Player(1));
     player.OnCloseButton(1);
     EXPECT_TRUE(stillHere);
     EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(closing.CountPlayers(), 0);
-    EXPECT_EQ(closing.CreatePlayer(), 1);
+    EXPECT_EQ(closing.players().CountPlayers(), 0);
+    EXPECT_EQ(closing.players().CreatePlayer(), 1);
 }
 
 // --- receivers ---
 
 TEST_F(AppModTest, ReceiversForStreamsCarryTheUserAndDigestOnly) {
-    app.UserName = "operator";
-    app.PasswordHash = PWHash::fromPassword("secret");
-    ASSERT_EQ(app.TakeReceiverFor("Cam 1", 3, "10.0.0.5", 8765), 1);
+    app.login().SetUserName("operator");
+    app.login().SetPasswordHash(PWHash::fromPassword("secret"));
+    ASSERT_EQ(app.receivers().TakeReceiverFor("Cam 1", 3, "10.0.0.5", 8765), 1);
     EXPECT_EQ(Fake(1).user(), "operator");
-    EXPECT_EQ(Fake(1).digest(), app.PasswordHash.digits());
+    EXPECT_EQ(Fake(1).digest(), app.login().PasswordHash().digits());
     EXPECT_EQ(Fake(1).digest().size(), 40u);
     EXPECT_EQ(Fake(1).GetSrcName(), "Cam 1");
 }
 
 TEST_F(AppModTest, PoolGrowsOnDemandAndIsReleasedAtLogoff) {
-    for (std::int16_t n = 1; n <= 3; ++n) EXPECT_EQ(app.TakeReceiverFor("s", n, "h", 1), n);
-    EXPECT_EQ(app.AcquireReceiver(), 4);
+    for (std::int16_t n = 1; n <= 3; ++n)
+        EXPECT_EQ(app.receivers().TakeReceiverFor("s", n, "h", 1), n);
+    EXPECT_EQ(app.receivers().AcquireReceiver(), 4);
     EXPECT_EQ(app.receivers().LastIndex(), 4);
-    app.FreeReceiverControl(2);
-    EXPECT_EQ(app.AcquireReceiver(), 2);
+    app.receivers().FreeReceiverControl(2);
+    EXPECT_EQ(app.receivers().AcquireReceiver(), 2);
 
     app.ShutdownClient();
     EXPECT_EQ(app.receivers().LastIndex(), 4);
-    for (std::int16_t n = 1; n <= 4; ++n) EXPECT_FALSE(app.IsReceiverInUse(n));
+    for (std::int16_t n = 1; n <= 4; ++n) EXPECT_FALSE(app.receivers().IsReceiverInUse(n));
     EXPECT_EQ(Fake(3).releases(), 1);
     // The next session re-uses the controls from 1 on.
-    EXPECT_EQ(app.TakeReceiverFor("s", 9, "h", 1), 1);
+    EXPECT_EQ(app.receivers().TakeReceiverFor("s", 9, "h", 1), 1);
     EXPECT_EQ(app.receivers().LastIndex(), 4);
 }
 
 TEST_F(AppModTest, AFullPoolGivesNoneAndSaysWhichSourceWasDropped) {
     for (std::int16_t n = 1; n <= ReceiverPool::kMaxReceivers; ++n) {
-        ASSERT_EQ(app.TakeReceiverFor("s", n, "h", 1), n);
+        ASSERT_EQ(app.receivers().TakeReceiverFor("s", n, "h", 1), n);
     }
-    app.UserName = "operator";
-    app.PasswordHash = PWHash::fromPassword("secret");
-    EXPECT_EQ(app.TakeReceiverFor("Gate", 300, "h", 1), -1);
+    app.login().SetUserName("operator");
+    app.login().SetPasswordHash(PWHash::fromPassword("secret"));
+    EXPECT_EQ(app.receivers().TakeReceiverFor("Gate", 300, "h", 1), -1);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("300"), std::string::npos);
     EXPECT_NE(log[0].find("Gate"), std::string::npos);
-    EXPECT_EQ(log[0].find(ByteString(app.PasswordHash.digits())), std::string::npos);
-    EXPECT_EQ(app.AcquireReceiver(), -1);
+    EXPECT_EQ(log[0].find(ByteString(app.login().PasswordHash().digits())), std::string::npos);
+    EXPECT_EQ(app.receivers().AcquireReceiver(), -1);
     EXPECT_EQ(log.size(), 2u);
 }
 
 TEST_F(AppModTest, FindReceiverOfSource) {
-    app.ServerAddress = "Recorder.Local";
-    app.ServerPort = 8765;
-    app.TakeReceiverFor("a", 7, "other", 8765);
-    app.TakeReceiverFor("b", 7, "recorder.local", 8765);
-    app.TakeReceiverFor("c", 7, "recorder.local", 9000);
-    EXPECT_EQ(app.FindReceiverOfSource(7, "ignored", 0), 2);
-    EXPECT_EQ(app.FindReceiverOfSource(7, "RECORDER.local", 9000), 3);
-    EXPECT_EQ(app.FindReceiverOfSource(7, "OTHER", 8765), 1);
-    EXPECT_EQ(app.FindReceiverOfSource(8, "other", 8765), -1);
-    app.FreeReceiverControl(2);
-    EXPECT_EQ(app.FindReceiverOfSource(7, "", -1), -1);
+    app.login().SetServerAddress("Recorder.Local");
+    app.login().SetServerPort(8765);
+    app.receivers().TakeReceiverFor("a", 7, "other", 8765);
+    app.receivers().TakeReceiverFor("b", 7, "recorder.local", 8765);
+    app.receivers().TakeReceiverFor("c", 7, "recorder.local", 9000);
+    EXPECT_EQ(app.receivers().FindReceiverOfSource(7, "ignored", 0), 2);
+    EXPECT_EQ(app.receivers().FindReceiverOfSource(7, "RECORDER.local", 9000), 3);
+    EXPECT_EQ(app.receivers().FindReceiverOfSource(7, "OTHER", 8765), 1);
+    EXPECT_EQ(app.receivers().FindReceiverOfSource(8, "other", 8765), -1);
+    app.receivers().FreeReceiverControl(2);
+    EXPECT_EQ(app.receivers().FindReceiverOfSource(7, "", -1), -1);
 }
 
 TEST(AppModStatic, NormalizeRect) {
@@ -373,86 +376,86 @@ TEST(AppModStatic, NormalizeRect) {
 // --- tool windows, keys and focus ---
 
 TEST_F(AppModTest, UnloadAllFormsTwiceIsHarmless) {
-    app.Browser().RunBrowser(0);
-    app.LoginForm().SetVisible(true);
-    app.UnloadAllForms();
-    app.UnloadAllForms();
+    app.tools().Browser().RunBrowser(0);
+    app.tools().LoginForm().SetVisible(true);
+    app.tools().UnloadAllForms();
+    app.tools().UnloadAllForms();
     for (std::size_t k = 0; k < kToolWindowKindCount; ++k) {
-        EXPECT_EQ(app.ExistingTool(static_cast<ToolWindowKind>(k)), nullptr);
+        EXPECT_EQ(app.tools().ExistingTool(static_cast<ToolWindowKind>(k)), nullptr);
     }
     // Used again, a window is created anew, hidden.
-    EXPECT_FALSE(app.Browser().IsVisible());
+    EXPECT_FALSE(app.tools().Browser().IsVisible());
 }
 
 TEST_F(AppModTest, UnloadingOneToolWindowLeavesTheOthers) {
-    app.Browser().RunBrowser(2);
-    app.Filters().Switch();
-    app.UnloadTool(ToolWindowKind::Browser);
-    EXPECT_EQ(app.ExistingTool(ToolWindowKind::Browser), nullptr);
-    EXPECT_TRUE(app.Filters().IsVisible());
-    app.UnloadTool(ToolWindowKind::Browser);  // twice is harmless
+    app.tools().Browser().RunBrowser(2);
+    app.tools().Filters().Switch();
+    app.tools().UnloadTool(ToolWindowKind::Browser);
+    EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::Browser), nullptr);
+    EXPECT_TRUE(app.tools().Filters().IsVisible());
+    app.tools().UnloadTool(ToolWindowKind::Browser);  // twice is harmless
     // The next use makes a new one, hidden and in its first mode.
-    EXPECT_FALSE(app.Browser().IsVisible());
-    EXPECT_EQ(Tool<test::RecordingBrowser>(app.Browser()).mode(), 0);
+    EXPECT_FALSE(app.tools().Browser().IsVisible());
+    EXPECT_EQ(Tool<test::RecordingBrowser>(app.tools().Browser()).mode(), 0);
 }
 
 TEST_F(AppModTest, TheDefaultBrowserFilterEditorAndWizardNeverShow) {
     AppMod bare{
         [] { return std::make_unique<test::FakeReceiver>(); }, {}, folder.file("Bare.conf")};
-    bare.Rights = UserRights(511);
+    bare.login().SetRights(UserRights(511));
     bare.HandleGlobalHotkey('A', kCtrlMask);
-    EXPECT_FALSE(bare.IsToolVisible(ToolWindowKind::Browser));
+    EXPECT_FALSE(bare.tools().IsToolVisible(ToolWindowKind::Browser));
     bare.HandleGlobalHotkey('F', kCtrlMask);
     bare.HandleGlobalHotkey('R', kCtrlMask);
-    EXPECT_FALSE(bare.IsToolVisible(ToolWindowKind::Filters));
-    EXPECT_FALSE(bare.IsToolVisible(ToolWindowKind::TextCount));
+    EXPECT_FALSE(bare.tools().IsToolVisible(ToolWindowKind::Filters));
+    EXPECT_FALSE(bare.tools().IsToolVisible(ToolWindowKind::TextCount));
 }
 
 TEST_F(AppModTest, MinimisingKeepsTheVisibleToolWindowsAsAMask) {
-    app.SettingsTool().Switch(1);
-    app.TextSearch().InitSearch(-1, 1, 1, "x", 0);
-    app.Filters();  // exists but hidden
-    const ToolWindowMask mask = app.HideToolWindows();
+    app.tools().SettingsTool().Switch(1);
+    app.tools().TextSearch().InitSearch(-1, 1, 1, "x", 0);
+    app.tools().Filters();  // exists but hidden
+    const ToolWindowMask mask = app.tools().HideToolWindows();
     EXPECT_EQ(mask, 80);
-    EXPECT_FALSE(app.SettingsTool().IsVisible());
-    EXPECT_FALSE(app.TextSearch().IsVisible());
-    app.RestoreToolWindows(mask);
-    EXPECT_TRUE(app.SettingsTool().IsVisible());
-    EXPECT_TRUE(app.TextSearch().IsVisible());
-    EXPECT_FALSE(app.Filters().IsVisible());
-    EXPECT_EQ(app.ExistingTool(ToolWindowKind::Browser), nullptr);
+    EXPECT_FALSE(app.tools().SettingsTool().IsVisible());
+    EXPECT_FALSE(app.tools().TextSearch().IsVisible());
+    app.tools().RestoreToolWindows(mask);
+    EXPECT_TRUE(app.tools().SettingsTool().IsVisible());
+    EXPECT_TRUE(app.tools().TextSearch().IsVisible());
+    EXPECT_FALSE(app.tools().Filters().IsVisible());
+    EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::Browser), nullptr);
 }
 
 TEST_F(AppModTest, HotKeysNeedTheRightsOfTheirMenus) {
     app.HandleGlobalHotkey('A', kCtrlMask);
-    EXPECT_EQ(app.ExistingTool(ToolWindowKind::Browser), nullptr);
-    app.Rights = UserRights(static_cast<std::int32_t>(UserRight::RightArchive));
+    EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::Browser), nullptr);
+    app.login().SetRights(UserRights(static_cast<std::int32_t>(UserRight::RightArchive)));
     app.HandleGlobalHotkey('A', kCtrlMask | kShiftMask);
-    EXPECT_EQ(app.ExistingTool(ToolWindowKind::Browser), nullptr);
+    EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::Browser), nullptr);
     app.HandleGlobalHotkey('A', kCtrlMask);
-    EXPECT_TRUE(app.Browser().IsVisible());
-    EXPECT_EQ(Tool<test::RecordingBrowser>(app.Browser()).mode(), 0);
+    EXPECT_TRUE(app.tools().Browser().IsVisible());
+    EXPECT_EQ(Tool<test::RecordingBrowser>(app.tools().Browser()).mode(), 0);
     app.HandleGlobalHotkey('D', kCtrlMask);  // clean-up needs its own right
-    EXPECT_EQ(Tool<test::RecordingBrowser>(app.Browser()).mode(), 0);
-    app.Rights = UserRights(511);
+    EXPECT_EQ(Tool<test::RecordingBrowser>(app.tools().Browser()).mode(), 0);
+    app.login().SetRights(UserRights(511));
     app.HandleGlobalHotkey('D', kCtrlMask);
-    EXPECT_EQ(Tool<test::RecordingBrowser>(app.Browser()).mode(), 2);
+    EXPECT_EQ(Tool<test::RecordingBrowser>(app.tools().Browser()).mode(), 2);
     app.HandleGlobalHotkey('F', kCtrlMask);
-    EXPECT_TRUE(app.Filters().IsVisible());
+    EXPECT_TRUE(app.tools().Filters().IsVisible());
     app.HandleGlobalHotkey('R', kCtrlMask);
-    EXPECT_TRUE(app.TextCount().IsVisible());
+    EXPECT_TRUE(app.tools().TextCount().IsVisible());
     // The statistics hot key preselects nothing.
-    EXPECT_EQ(Tool<test::RecordingTextCount>(app.TextCount()).opened,
+    EXPECT_EQ(Tool<test::RecordingTextCount>(app.tools().TextCount()).opened,
               (std::array<std::int16_t, 3>{-1, -1, -1}));
     app.HandleGlobalHotkey('S', kCtrlMask);
-    EXPECT_TRUE(app.SettingsTool().IsVisible());
+    EXPECT_TRUE(app.tools().SettingsTool().IsVisible());
 }
 
 TEST_F(AppModTest, HotKeysReachTheMainWindow) {
     app.HandleGlobalHotkey('K', kCtrlMask);
-    EXPECT_TRUE(app.MonitorTool().IsVisible());
+    EXPECT_TRUE(app.tools().MonitorTool().IsVisible());
     app.HandleGlobalHotkey('P', kCtrlMask);  // no playback right
-    EXPECT_EQ(app.ExistingTool(ToolWindowKind::PlayerTool), nullptr);
+    EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::PlayerTool), nullptr);
     app.HandleGlobalHotkey('L', kCtrlMask);
     app.HandleGlobalHotkey(kVkEscape, 0);
     app.HandleGlobalHotkey(kVkF1 + 11, 0);
@@ -464,16 +467,16 @@ TEST_F(AppModTest, HotKeysReachTheMainWindow) {
 }
 
 TEST_F(AppModTest, CtrlTabWalksTheOpenWindows) {
-    app.CreatePlayer();
-    app.CreatePlayer();
-    app.Player(2)->SetVisible(true);
-    app.TextCount().SetVisible(true);
+    app.players().CreatePlayer();
+    app.players().CreatePlayer();
+    app.players().Player(2)->SetVisible(true);
+    app.tools().TextCount().SetVisible(true);
     // From the main window: player 2 first.
-    app.FocusNextWindow(0, 0);
-    EXPECT_EQ(dynamic_cast<WindowlessPlayer&>(*app.Player(2)).focusCount(), 1);
+    app.focus().FocusNextWindow(0, 0);
+    EXPECT_EQ(dynamic_cast<WindowlessPlayer&>(*app.players().Player(2)).focusCount(), 1);
     // Ctrl+Tab in player 2 goes on to the report wizard.
     app.HandleWindowKey({kVkTab, kCtrlMask}, kStageAfterPlayer, 2);
-    EXPECT_EQ(Tool<test::RecordingTextCount>(app.TextCount()).focusCount(), 1);
+    EXPECT_EQ(Tool<test::RecordingTextCount>(app.tools().TextCount()).focusCount(), 1);
     // And from there to the main window.
     app.HandleWindowKey({kVkTab, kCtrlMask}, StageAfter(ToolWindowKind::TextCount));
     EXPECT_EQ(main.calls, (std::vector<std::string>{"focus"}));
@@ -483,15 +486,17 @@ TEST_F(AppModTest, CtrlTabWalksTheOpenWindows) {
 }
 
 TEST_F(AppModTest, CtrlTabReachesMonitorWindowsOnlyInWindowMode) {
-    app.SetSingleWindowMode(false);
-    app.CreateMonitor();
-    app.CreateMonitor();
-    app.Monitor(2)->SetVisible(true);
-    app.FocusNextWindow(0, 0);
-    EXPECT_EQ(dynamic_cast<test::RecordingMonitorWindow&>(*app.Monitor(2)).focusCount(), 1);
-    app.SetSingleWindowMode(true);
-    app.FocusNextWindow(0, 0);
-    EXPECT_EQ(dynamic_cast<test::RecordingMonitorWindow&>(*app.Monitor(2)).focusCount(), 1);
+    app.monitors().SetSingleWindowMode(false);
+    app.monitors().CreateMonitor();
+    app.monitors().CreateMonitor();
+    app.monitors().Monitor(2)->SetVisible(true);
+    app.focus().FocusNextWindow(0, 0);
+    EXPECT_EQ(dynamic_cast<test::RecordingMonitorWindow&>(*app.monitors().Monitor(2)).focusCount(),
+              1);
+    app.monitors().SetSingleWindowMode(true);
+    app.focus().FocusNextWindow(0, 0);
+    EXPECT_EQ(dynamic_cast<test::RecordingMonitorWindow&>(*app.monitors().Monitor(2)).focusCount(),
+              1);
     EXPECT_EQ(main.calls, (std::vector<std::string>{"focus"}));
 }
 
@@ -507,72 +512,74 @@ TEST_F(AppModTest, MenuStateFollowsTheRights) {
 }
 
 TEST_F(AppModTest, LanguageSwitchReloadsEveryWindowOnce) {
-    app.CreatePlayer();
+    app.players().CreatePlayer();
     app.ReloadAllLanguages(1);  // already the language: nothing
-    EXPECT_EQ(app.ExistingTool(ToolWindowKind::Filters), nullptr);
+    EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::Filters), nullptr);
     app.ReloadAllLanguages(4);
     app.ReloadAllLanguages(0);
     EXPECT_TRUE(main.calls.empty());
 
     app.ReloadAllLanguages(2);
-    EXPECT_EQ(app.Settings.LanguageCode, 2);
+    EXPECT_EQ(app.settings().Values().LanguageCode, 2);
     EXPECT_EQ(main.calls, (std::vector<std::string>{"language"}));
-    EXPECT_EQ(dynamic_cast<WindowlessPlayer&>(*app.Player(1)).languageLoads(), 1);
-    EXPECT_EQ(Tool<WindowlessCorpViews>(app.CorpViews()).languageLoads(), 1);
-    EXPECT_FALSE(app.Filters().IsVisible());  // prepared, hidden
-    EXPECT_EQ(app.ExistingTool(ToolWindowKind::MessageForm), nullptr);
+    EXPECT_EQ(dynamic_cast<WindowlessPlayer&>(*app.players().Player(1)).languageLoads(), 1);
+    EXPECT_EQ(Tool<WindowlessCorpViews>(app.tools().CorpViews()).languageLoads(), 1);
+    EXPECT_FALSE(app.tools().Filters().IsVisible());  // prepared, hidden
+    EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::MessageForm), nullptr);
     app.ReloadAllLanguages(2);
     EXPECT_EQ(main.calls.size(), 1u);
     app.ReloadAllLanguages(1);
 }
 
 TEST_F(AppModTest, LoadingSettingsFlagsCaptionChangesOnly) {
-    app.LoadSettings();
-    EXPECT_FALSE(app.CaptionSettingsChanged);
-    app.settingsStore().setValue("PlaybackJump", "20");
-    app.LoadSettings();
-    EXPECT_EQ(app.Settings.PlaybackJump, 20);
-    EXPECT_FALSE(app.CaptionSettingsChanged);
-    app.settingsStore().setValue("SWMCaptionBackground", "000000");
-    app.LoadSettings();
-    EXPECT_TRUE(app.CaptionSettingsChanged);
-    app.CaptionSettingsChanged = false;
-    app.LoadSettings();  // loading never clears it, and the same values do not set it
-    EXPECT_FALSE(app.CaptionSettingsChanged);
-    app.Settings.PrintoutTextCols = 5;
-    ASSERT_TRUE(app.SaveSettings());
-    app.Settings = ClientSettings{};
-    app.LoadSettings();
-    EXPECT_EQ(app.Settings.PrintoutTextCols, 5);
+    app.settings().LoadSettings();
+    EXPECT_FALSE(app.settings().CaptionSettingsChanged());
+    app.settings().store().setValue("PlaybackJump", "20");
+    app.settings().LoadSettings();
+    EXPECT_EQ(app.settings().Values().PlaybackJump, 20);
+    EXPECT_FALSE(app.settings().CaptionSettingsChanged());
+    app.settings().store().setValue("SWMCaptionBackground", "000000");
+    app.settings().LoadSettings();
+    EXPECT_TRUE(app.settings().CaptionSettingsChanged());
+    app.settings().SetCaptionSettingsChanged(false);
+    app.settings().LoadSettings();  // loading never clears it, and the same values do not set it
+    EXPECT_FALSE(app.settings().CaptionSettingsChanged());
+    ClientSettings changed = app.settings().Values();
+    changed.PrintoutTextCols = 5;
+    app.settings().SetValues(changed);
+    ASSERT_TRUE(app.settings().SaveSettings());
+    app.settings().SetValues(ClientSettings{});
+    app.settings().LoadSettings();
+    EXPECT_EQ(app.settings().Values().PrintoutTextCols, 5);
 }
 
 TEST_F(AppModTest, StartupValuesAndTheLoginAnswer) {
-    app.settingsStore().setValue("SrvAddress", "cams");
-    app.settingsStore().setValue("SrvPort", "20000");
-    app.settingsStore().setValue("CorpConfEnabled", "1");
+    app.settings().store().setValue("SrvAddress", "cams");
+    app.settings().store().setValue("SrvPort", "20000");
+    app.settings().store().setValue("CorpConfEnabled", "1");
     const StartupSettings startup = app.LoadStartupValues();
     EXPECT_EQ(startup.LogSize, 10);
-    EXPECT_EQ(app.ServerAddress, "cams");
-    EXPECT_EQ(app.ServerPort, 20000);
-    EXPECT_TRUE(app.CorpConfEnabled);
+    EXPECT_EQ(app.login().ServerAddress(), "cams");
+    EXPECT_EQ(app.login().ServerPort(), 20000);
+    EXPECT_TRUE(app.settings().CorpConfEnabled());
 
-    app.UserName = "operator";
-    app.PasswordHash = PWHash::fromPassword("secret");
-    app.Rights = UserRights(511);
-    app.ServerAddress = "10.1.2.3";
-    app.ServerPort = 40000;
+    app.login().SetUserName("operator");
+    app.login().SetPasswordHash(PWHash::fromPassword("secret"));
+    app.login().SetRights(UserRights(511));
+    app.login().SetServerAddress("10.1.2.3");
+    app.login().SetServerPort(40000);
     app.RecordLoginAnswer();
     app.RecordLoginAnswer();
-    EXPECT_EQ(app.RecentServers.entries(), (std::vector<ByteString>{"10.1.2.3:40000"}));
-    EXPECT_EQ(app.settingsStore().value("SrvPort"), std::optional<ByteString>("40000"));
-    EXPECT_EQ(app.settingsStore().value("SrvAddress"), std::optional<ByteString>("10.1.2.3"));
+    EXPECT_EQ(app.files().RecentServers().entries(), (std::vector<ByteString>{"10.1.2.3:40000"}));
+    EXPECT_EQ(app.settings().store().value("SrvPort"), std::optional<ByteString>("40000"));
+    EXPECT_EQ(app.settings().store().value("SrvAddress"), std::optional<ByteString>("10.1.2.3"));
 
-    app.ClearLogin();
-    EXPECT_TRUE(app.UserName.empty());
-    EXPECT_TRUE(app.PasswordHash.empty());
-    EXPECT_EQ(app.Rights, UserRights());
+    app.login().ClearLogin();
+    EXPECT_TRUE(app.login().UserName().empty());
+    EXPECT_TRUE(app.login().PasswordHash().empty());
+    EXPECT_EQ(app.login().Rights(), UserRights());
     // A log-off keeps the recent servers; they reach the file at quit.
-    EXPECT_EQ(app.RecentServers.Count(), 1);
+    EXPECT_EQ(app.files().RecentServers().Count(), 1);
     // Neither the settings nor the error log ever hold the digest.
     const ByteString conf = ReadWholeFile(folder.file("Ostrel2.conf")).value_or("");
     ASSERT_FALSE(conf.empty());
@@ -580,19 +587,19 @@ TEST_F(AppModTest, StartupValuesAndTheLoginAnswer) {
 }
 
 TEST_F(AppModTest, ServersAndFiltersLiveInTheDataFolder) {
-    EXPECT_EQ(AppMod::DefaultServersPath(), dataFilePath("Servers.dat"));
-    EXPECT_EQ(AppMod::DefaultFiltersPath(), dataFilePath("Filters.kf"));
-    app.AddRecentServer("a:1");
-    app.FilterList.Append({"n", "d"});
-    ASSERT_TRUE(app.SaveFilters(folder.file("Filters.kf")));
-    ASSERT_TRUE(app.SaveServers(folder.file("Servers.dat")));
+    EXPECT_EQ(ServerFiles::DefaultServersPath(), dataFilePath("Servers.dat"));
+    EXPECT_EQ(ServerFiles::DefaultFiltersPath(), dataFilePath("Filters.kf"));
+    app.files().RecentServers().AddRecentServer("a:1");
+    app.files().FilterList().Append({"n", "d"});
+    ASSERT_TRUE(app.files().SaveFilters(folder.file("Filters.kf")));
+    ASSERT_TRUE(app.files().SaveServers(folder.file("Servers.dat")));
     AppMod other{[] { return std::make_unique<test::FakeReceiver>(); }, {}, folder.file("x.conf")};
-    other.LoadFilters(folder.file("Filters.kf"));
-    other.LoadServers(folder.file("Servers.dat"));
-    EXPECT_EQ(other.FilterList, app.FilterList);
-    EXPECT_EQ(other.FindRecentServer("a:1"), 1);
-    other.DeleteFilter(1);
-    EXPECT_EQ(other.FilterList.Count(), 0);
+    other.files().LoadFilters(folder.file("Filters.kf"));
+    other.files().LoadServers(folder.file("Servers.dat"));
+    EXPECT_EQ(other.files().FilterList(), app.files().FilterList());
+    EXPECT_EQ(other.files().RecentServers().FindRecentServer("a:1"), 1);
+    other.files().FilterList().DeleteFilter(1);
+    EXPECT_EQ(other.files().FilterList().Count(), 0);
 }
 
 }  // namespace
@@ -616,15 +623,15 @@ TEST(AppModSound, NothingReachesTheTracksWhileSoundIsUnavailable) {
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }};
     auto audio = std::make_unique<CountingAudio>();
     CountingAudio& tracks = *audio;
-    app.setAudioOutput(std::move(audio));
-    app.PlayTrackPcm(1, {1, 2}, 0);
-    app.StopAllTracks();
+    app.sound().setAudioOutput(std::move(audio));
+    app.sound().PlayTrackPcm(1, {1, 2}, 0);
+    app.sound().StopAllTracks();
     EXPECT_TRUE(tracks.receivers.empty());
     EXPECT_EQ(tracks.stops, 0);
-    app.AudioAvailable = true;
-    app.PlayTrackPcm(0, {1}, 0);
-    app.PlayTrackPcm(3, {}, 0);
-    app.StopAllTracks();
+    app.sound().SetAudioAvailable(true);
+    app.sound().PlayTrackPcm(0, {1}, 0);
+    app.sound().PlayTrackPcm(3, {}, 0);
+    app.sound().StopAllTracks();
     EXPECT_EQ(tracks.receivers, (std::vector<std::int32_t>{3}));
     EXPECT_EQ(tracks.stops, 1);
 }

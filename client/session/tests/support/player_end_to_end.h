@@ -80,8 +80,8 @@ protected:
     AppMod& app() { return form->app(); }
     // The first player slot in use; 0 when none is.
     std::int16_t openPlayer() {
-        for (std::int16_t n = 1; n <= app().LastPlayerSlot(); ++n)
-            if (app().IsPlayerSlotInUse(n)) return n;
+        for (std::int16_t n = 1; n <= app().players().LastPlayerSlot(); ++n)
+            if (app().players().IsPlayerSlotInUse(n)) return n;
         return 0;
     }
     // The server's source of that id (the first for an unknown id).

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/session/commands/hot_keys.h"
+
+namespace ostrel {
+
+class MainWindowHooks;
+class MonitorRegistry;
+class PlayerRegistry;
+class ToolWindows;
+
+// The Ctrl+Tab cycle through the open windows: the main window, the monitor
+// windows (window mode only), the player windows, the tool windows in a
+// fixed order, and the main window again.
+class FocusCycle {
+public:
+    FocusCycle(const MonitorRegistry& monitors, const PlayerRegistry& players,
+               const ToolWindows& tools);
+
+    // Not owned; null: the walk that reaches the main window ends there.
+    void setMainWindow(MainWindowHooks* mainWindow) { mainWindow_ = mainWindow; }
+
+    // Gives the focus to the next visible window from the stage on.
+    void FocusNextWindow(FocusStage stage, std::int16_t index);
+    void FocusNextMonitor(std::int16_t index) { FocusNextWindow(kStageAfterMonitor, index); }
+    void FocusNextPlayer(std::int16_t index) { FocusNextWindow(kStageAfterPlayer, index); }
+    FocusView CurrentFocusView() const;
+
+private:
+    const MonitorRegistry& monitors_;
+    const PlayerRegistry& players_;
+    const ToolWindows& tools_;
+    MainWindowHooks* mainWindow_ = nullptr;
+};
+
+}  // namespace ostrel
