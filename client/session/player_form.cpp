@@ -238,9 +238,7 @@ bool PlayerForm::HandleKey(const QKeyEvent& key) {
     }
     const KeyPress press = ToKeyPress(key.key(), key.modifiers());
     // Keys the table does not know (arrows, digits) go on to the control.
-    if (FindGlobalHotkey(press, app_.Rights) == nullptr) return false;
-    app_.HandleGlobalHotkey(press.keyCode, press.shift);
-    return true;
+    return app_.RunHotkey(press);
 }
 
 bool PlayerForm::eventFilter(QObject* watched, QEvent* event) {

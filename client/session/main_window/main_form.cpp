@@ -29,6 +29,8 @@
 #include "client/session/adapters/app_mod_profile_target.h"
 #include "client/session/adapters/app_mod_text_count.h"
 #include "client/session/adapters/app_mod_wall_host.h"
+#include "client/session/adapters/session_windows.h"
+#include "client/session/commands/client_commands.h"
 #include "client/session/corp_views_form.h"
 #include "client/session/dialogs/settings_dialog.h"
 #include "client/session/main_window/main_form_arrangements.h"
@@ -38,7 +40,9 @@
 #include "client/session/monitor_tool.h"
 #include "client/session/player_tool_dialog.h"
 #include "client/session/printout/monitor_printout_wall.h"
+#include "client/session/server_session/main_session.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"
+#include "client/session/state/app_mod.h"
 #include "client/session/text_search_dialog.h"
 #include "receiver/protocol/messages.h"
 
@@ -51,163 +55,19 @@ QString caption(int id) { return QString::fromStdU16String(Translation::GetText(
 constexpr int kMainWindowWidth = 47;  // the narrow strip at the left of the screen
 constexpr int kWallWheelTarget = 1;
 
-// The login dialog as the client state holds its tool windows. An unload
-// can come from inside the dialog's own button handler (Close ends the
-// program, which unloads every window), so the widget goes at the next turn
-// of the event loop rather than under its own feet.
-class LoginWindow final : public ClientWindow {
-public:
-    LoginWindow(LoginDialog::Callbacks callbacks, EventPump* pump)
-        : dialog_(new LoginDialog(std::move(callbacks), pump)) {}
-    ~LoginWindow() override {
-        if (dialog_) {
-            dialog_->hide();
-            dialog_->deleteLater();
-        }
-    }
-    LoginDialog& dialog() { return *dialog_; }
-    bool IsVisible() const override { return dialog_ && dialog_->isVisible(); }
-    void SetVisible(bool visible) override { dialog_->setVisible(visible); }
-    void TakeFocus() override {
-        dialog_->raise();
-        dialog_->activateWindow();
-    }
-    void LoadLanguage() override { dialog_->LoadLanguage(); }
-
-private:
-    QPointer<LoginDialog> dialog_;
-};
-
-// The message window, held the same way.
-class MessageWindow final : public ClientWindow {
-public:
-    explicit MessageWindow(MessageForm& form) : form_(&form) {}
-    ~MessageWindow() override {
-        if (form_) {
-            form_->hide();
-            form_->deleteLater();
-        }
-    }
-    MessageForm* form() { return form_; }
-    bool IsVisible() const override { return form_ && form_->isVisible(); }
-    void SetVisible(bool visible) override { form_->setVisible(visible); }
-    void TakeFocus() override { form_->activateWindow(); }
-    void LoadLanguage() override {}
-
-private:
-    QPointer<MessageForm> form_;
-};
-
 }  // namespace
 
-MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
-    SessionPlatform platform =
-        options_.sessionPlatform ? options_.sessionPlatform() : makeQtSessionPlatform();
-    EventPump* pump = platform.pump;
-
-    ClientWindowFactories windows;
-    windows.loginForm = [this, pump]() -> std::unique_ptr<ClientWindow> {
-        return std::make_unique<LoginWindow>(
-            LoginDialog::Callbacks{[this](const LoginRequestValues& v) { LoginConfirmed(v); },
-                                   [this] { UnloadMainWindow(); }},
-            pump);
-    };
-    windows.messageForm = [this]() -> std::unique_ptr<ClientWindow> {
-        return std::make_unique<MessageWindow>(
-            MessageForm::create(*this, [this] { return app_ && app_->SingleWindowMode(); }));
-    };
-    windows.browser = [this]() { return MakeBrowserWindow(*app_, *this, this); };
-    windows.monitorTool = [this]() {
-        if (options_.monitorTool) return options_.monitorTool();
-        MonitorToolHooks hooks;
-        hooks.updateToolBar = [this] { UpdateToolBar(); };
-        hooks.pumpEvents = [this] { PumpEvents(); };
-        hooks.raiseMainWindow = [this] {
-            raise();
-            activateWindow();
-        };
-        return MakeMonitorToolWindow(*app_, this, std::move(hooks));
-    };
-    windows.settingsTool = [this]() {
-        return MakeSettingsToolWindow(*app_, this,
-                                      [this](const std::u16string& m) { ShowMessage(m); });
-    };
-    windows.player = [this]() {
-        if (options_.playerWindow) return options_.playerWindow();
-        return MakePlayerWindow(
-            *app_, this,
-            PlayerWindowOptions{options_.playerPlatform,
-                                options_.playerTimeouts,
-                                [this](const std::u16string& m) { ShowMessage(m); },
-                                [this](std::int16_t monitor, bool motion, std::uint8_t mdType) {
-                                    // A wall tile started the search: the repeat acts on
-                                    // the tile active now; a monitor window repeats its own.
-                                    if (!app_->SingleWindowMode()) {
-                                        if (MonitorWindow* window = app_->Monitor(monitor)) {
-                                            if (motion)
-                                                window->RepeatMDSearch();
-                                            else
-                                                window->RepeatNextFrameSearch(mdType);
-                                        }
-                                        return;
-                                    }
-                                    if (motion)
-                                        RepeatMDSearch();
-                                    else
-                                        RepeatNextFrameSearch(mdType);
-                                },
-                                {},
-                                [this] { UpdateToolBar(); }});
-    };
-    windows.playerTool = [this]() { return MakePlayerToolWindow(*app_, this, this); };
-    windows.textSearch = [this]() { return MakeTextSearchWindow(*app_, this, this); };
-    windows.filters = [this]() { return MakeFiltersWindow(*app_, this); };
-    windows.monitor = [this]() {
-        MonitorWindowOptions monitor;
-        monitor.receivers = wallHost_.get();
-        monitor.printSurface = options_.printSurface;
-        monitor.showMessage = [this](const std::u16string& m) { ShowMessage(m); };
-        // Monitor windows measure the screen in 15 twips to the pixel.
-        monitor.mainWindowRight = [this] {
-            const QRect frame = frameGeometry();
-            return (frame.x() + frame.width()) * kTwipsPerPixel;
-        };
-        monitor.updateToolBar = [this] { UpdateToolBar(); };
-        monitor.pumpEvents = [this] { PumpEvents(); };
-        return MakeMonitorWindow(*app_, std::move(monitor));
-    };
-    windows.textCount = [this]() {
-        TextCountServices services;
-        services.logDebug = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };
-        services.showMessage = [this](const std::u16string& text) { ShowMessage(text); };
-        services.showModalMessage = [this](const std::u16string& text) { ShowModalMessage(text); };
-        services.openDocument = options_.openDocument;
-        services.printer = options_.reportPrinter;
-        return MakeTextCountWindow(*app_, std::move(services), this);
-    };
-    windows.corpViews = [this]() {
-        CorpViewsHooks hooks;
-        hooks.updateToolBar = [this] { UpdateToolBar(); };
-        hooks.loadProfileX = [this](std::int16_t n) { LoadProfileX(n); };
-        hooks.tempProfile = [this] { return &profileStore_->profiles().TempProfile; };
-        hooks.log = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };
-        hooks.showMessage = [this](const std::u16string& m) { ShowMessage(m); };
-        hooks.screenSize = options_.corpScreenSize;
-        return MakeCorpViewsWindow(*app_, this, std::move(hooks));
-    };
-    ReceiverFactory receivers =
-        options_.receiverFactory ? options_.receiverFactory : DefaultReceiverFactory();
-    app_ = std::make_unique<AppMod>(
-        std::move(receivers), std::move(windows),
-        options_.settingsFile.empty() ? defaultSettingsFile() : options_.settingsFile);
+MainForm::MainForm(AppMod& app, MainSession& session, CommandRouter& commands, EventPump* pump,
+                   std::function<std::unique_ptr<PrintSurface>()> printSurface)
+    : app_(&app),
+      session_(&session),
+      commands_(commands),
+      pump_(pump),
+      printSurface_(std::move(printSurface)) {
     app_->setMainWindow(this);
-    app_->setDebugLog([this](std::uint8_t level, ByteView text) { LogDebug(level, text); });
-    session_ = std::make_unique<MainSession>(std::move(platform), *this);
-    pump_ = pump;
-
-    auto store = std::make_unique<OstrelProfileStore>(
-        ProfileStoreHooks{[this](std::uint8_t level, ByteView text) { LogDebug(level, text); },
-                          [this](const std::u16string& message) { ShowMessage(message); }});
+    auto store = std::make_unique<OstrelProfileStore>(ProfileStoreHooks{
+        [this](std::uint8_t level, ByteView text) { app_->LogDebug(level, text); },
+        [this](const std::u16string& message) { ShowMessage(message); }});
     profileStore_ = store.get();
     app_->setProfileStore(std::move(store));
     // Profile positions are twips, converted through the screen's own
@@ -254,9 +114,9 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
         if (session_->Pending() != PendingAction::None) session_->RunPendingAction();
     };
     wallHost_ = std::make_unique<AppModWallHost>(*app_, std::move(wallHooks));
-    wall_ = new WallWidget(app_->wall(), *wallHost_, this);
-    setCentralWidget(wall_);
-    wall_->installEventFilter(this);
+    wallWidget_ = new WallWidget(app_->wall(), *wallHost_, this);
+    setCentralWidget(wallWidget_);
+    wallWidget_->installEventFilter(this);
     MainFormWallHooks pointerHooks;
     pointerHooks.pumpEvents = [this] { PumpEvents(); };
     pointerHooks.applyContextMenu = [this](const ContextMenuState& s) {
@@ -275,15 +135,16 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     pointerHooks.popupContextMenu = [this](float x, float y) { PopupContextMenu(x, y); };
     // The arrangements may be replaced after start-up: look them up at the click.
     pointerHooks.doubleClick = [this](float x, float y) { arrangements().DoubleClick(x, y); };
-    wallPointerHost_ = std::make_unique<MainFormWallHost>(*app_, *wall_, std::move(pointerHooks));
+    wallPointerHost_ =
+        std::make_unique<MainFormWallHost>(*app_, *wallWidget_, std::move(pointerHooks));
     wallPointer_ = std::make_unique<WallPointer>(app_->wall(), *wallPointerHost_);
-    wall_->setPointerInput(wallPointer_.get());
+    wallWidget_->setPointerInput(wallPointer_.get());
 
     MainFormArrangementHooks layoutHooks;
     layoutHooks.context = [this] {
         ArrangeContext c;
-        c.ClientWidth = static_cast<float>(wall_->width());
-        c.ClientHeight = static_cast<float>(wall_->height());
+        c.ClientWidth = static_cast<float>(wallWidget_->width());
+        c.ClientHeight = static_cast<float>(wallWidget_->height());
         c.ToolbarWidth = leftBar_ != nullptr ? static_cast<float>(leftBar_->width()) : 0.f;
         const double twips = TwipsPerPixel(*this);
         c.ScreenWidth = profilePart_->ScreenWidthTwips();
@@ -293,10 +154,10 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
         return c;
     };
     layoutHooks.initBackBuffer = [this] {
-        wall_->refresh().BackBuffer.free();
-        wall_->refresh().SizeBackBuffer(wall_->width(), wall_->height());
+        wallWidget_->refresh().BackBuffer.free();
+        wallWidget_->refresh().SizeBackBuffer(wallWidget_->width(), wallWidget_->height());
     };
-    layoutHooks.startWallTimer = [this] { wall_->StartTimer(); };
+    layoutHooks.startWallTimer = [this] { wallWidget_->StartTimer(); };
     layoutHooks.updateToolBar = [this] { UpdateToolBar(); };
     layoutHooks.placeMainWindow = [this](bool singleWindowMode) {
         ProfileMainWindow& window = *profilePart_;
@@ -315,7 +176,9 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     profileCapture_ = std::make_unique<AppModProfileCapture>(*app_, *profilePart_);
     ProfileMenuHooks profileMenu;
     profileMenu.maySave = [this] { return app_->Rights.Has(UserRight::RightSaveProfile); };
-    profileMenu.logDebug = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };
+    profileMenu.logDebug = [this](std::uint8_t level, ByteView text) {
+        app_->LogDebug(level, text);
+    };
     profileMenu.showMessage = [this](const std::u16string& text) { ShowMessage(text); };
     profileMenu.setPasteEnabled = [this](bool enabled) {
         SetItemEnabled(MainCommand::ProfilePaste, enabled);
@@ -328,16 +191,12 @@ MainForm::MainForm(MainFormOptions options) : options_(std::move(options)) {
     BuildLeftBar();
     // The wall's context menu opens from the pointer commands, not from Qt's event.
     setContextMenuPolicy(Qt::NoContextMenu);
-    wall_->setContextMenuPolicy(Qt::PreventContextMenu);
+    wallWidget_->setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 MainForm::~MainForm() {
-    // The wall and the session's socket and timer go before the state they
-    // report into.
-    delete wall_;
-    wall_ = nullptr;
-    session_.reset();
-    app_.reset();
+    // The wall goes before the state it reports into.
+    ReleaseWall();
     profileCommands_.reset();
     profileCapture_.reset();
     profileTarget_.reset();
@@ -345,63 +204,20 @@ MainForm::~MainForm() {
     wallHost_.reset();
 }
 
-ReceiverFactory MainForm::DefaultReceiverFactory() {
-    return MakeOstrelRecFactory(makeQtSessionPlatform, [this](OstrelRec& control) {
-        // The pool loads a new control at the index after its last one.
-        const std::int16_t index = static_cast<std::int16_t>(app_->receivers().LastIndex() + 1);
-        OstrelRecEvents events;
-        events.debugEvent = [this, index](std::uint8_t level, const ByteString& text) {
-            OstrelRec_DebugEvent(index, level, text);
-        };
-        control.setEvents(std::move(events));
-    });
+void MainForm::ReleaseWall() {
+    delete wallWidget_;
+    wallWidget_ = nullptr;
 }
 
 // --- the load step --------------------------------------------------------------------
 
-void MainForm::Form_Load() {
+void MainForm::HookMouseWheel() {
     mouseWheel_ = std::make_unique<MouseWheel>();
     mouseWheel_->HookWindow(this, kWallWheelTarget);
-    logger_ = std::make_unique<DebugLogger>();
-
-    CommandLineOptions commandLine = ParseCommandLine(options_.arguments);
-    // The arguments held the password in the clear; only its digest stays.
-    for (ByteString& argument : options_.arguments)
-        std::fill(argument.begin(), argument.end(), '\0');
-    options_.arguments.clear();
-
-    profileFilePath_ = dataFolder() / "Profile.dat";
-    const StartupSettings startup = app_->LoadStartupValues();
-    ApplyCommandLine(std::move(commandLine));
-
-    logger_->SetLevel(startup.DebugLevel);
-    logger_->SetLogPath(std::filesystem::path(std::string(startup.ClientLogPath)));
-    logger_->SetLogSize(startup.LogSize);
-    logger_->SetDelay(startup.LogDelay);
-
-    PlaceMainWindow();
-    app_->LoadFilters();
-    app_->LoadServers();
-    app_->profiles().LoadProfiles(profileFilePath_);
-    app_->LoadSettings();
-    Translation::SelectLanguage(app_->Settings.LanguageCode);
-    LoadLanguage();
-
-    session_->Start();
-    hide();
-    app_->SetSingleWindowMode(true);
-    app_->wall().ResetTiles();
-    app_->wall().ActiveMonitorIndex = -1;
-    app_->setAudioOutput(options_.soundOutput ? options_.soundOutput() : MakeSoundOutput());
-    app_->AudioAvailable = app_->audio().Available();
-    wall_->StartTimer();
 }
 
-void MainForm::ApplyCommandLine(CommandLineOptions options) {
-    if (options.serverAddress) app_->ServerAddress = std::move(*options.serverAddress);
-    if (options.serverPort) app_->ServerPort = *options.serverPort;
-    if (options.profileFile) profileFilePath_ = ResolveProfilePath(*options.profileFile);
-    if (options.autoLogin) autoLogin_ = std::move(options.autoLogin);
+void MainForm::UnhookMouseWheel() {
+    if (mouseWheel_) mouseWheel_->UnhookAll();
 }
 
 void MainForm::PlaceMainWindow() {
@@ -419,7 +235,7 @@ void MainForm::LoadLanguage() {
                 ? caption(action.captionId)
                 : QString::fromUtf8(action.fixedText.data(),
                                     static_cast<qsizetype>(action.fixedText.size()));
-        if (QAction* item = actions_[row]) {
+        if (QAction* item = menuItems_[row]) {
             // The shortcut is only shown: the key handler runs it (Qt's
             // shortcuts would bypass the rule for disabled items).
             const std::string shortcut = ShortcutText(action.key);
@@ -427,123 +243,13 @@ void MainForm::LoadLanguage() {
                               ? text
                               : text + QLatin1Char('\t') + QString::fromStdString(shortcut));
         }
-        if (QAbstractButton* button = buttons_[row]) button->setToolTip(text);
+        if (QAbstractButton* button = toolButtons_[row]) button->setToolTip(text);
     }
 }
 
-// --- the debug log ---------------------------------------------------------------------
+void MainForm::ShowMessage(const std::u16string& message) { ShowClientMessage(*app_, message); }
 
-void MainForm::LogDebug(std::uint8_t level, ByteView text) {
-    if (logger_) logger_->WriteEntry(level, text);
-}
-
-ByteString MainForm::ReceiverDebugLine(std::int16_t index, ByteView srcName, ByteView text) {
-    return "OstrelRec(" + ByteString(std::to_string(index)) + ", " + ByteString(srcName) +
-           ").DebugEvent: '" + ByteString(text) + "'.";
-}
-
-void MainForm::OstrelRec_DebugEvent(std::int16_t index, std::uint8_t level, ByteView text) {
-    const PooledReceiver* receiver = app_ ? app_->Receiver(index) : nullptr;
-    LogDebug(level,
-             ReceiverDebugLine(index, receiver ? receiver->GetSrcName() : ByteString(), text));
-}
-
-// --- login ------------------------------------------------------------------------------
-
-LoginDialog* MainForm::ExistingLoginDialog() const {
-    auto* window = dynamic_cast<LoginWindow*>(app_->ExistingTool(ToolWindowKind::LoginForm));
-    return window ? &window->dialog() : nullptr;
-}
-
-void MainForm::OpenLoginDialog(const std::u16string& message) {
-    auto* login = dynamic_cast<LoginWindow*>(&app_->LoginForm());
-    if (login == nullptr) return;
-    const std::vector<ByteString> servers = app_->RecentServers.entries();
-    if (message.empty()) {
-        login->dialog().StartLogin(servers, app_->ServerAddress, app_->ServerPort, autoLogin_);
-    } else {
-        login->dialog().InvalidLogin(servers, app_->ServerAddress, app_->ServerPort, message);
-    }
-}
-
-void MainForm::LoginConfirmed(const LoginRequestValues& values) {
-    app_->ServerAddress = values.serverAddress;
-    app_->ServerPort = values.serverPort;
-    app_->UserName = values.userName;
-    app_->PasswordHash = values.passwordHash;
-    session_->LoginComplete();
-}
-
-ByteString MainForm::ServerAddress() const { return app_->ServerAddress; }
-std::int32_t MainForm::ServerPort() const { return app_->ServerPort; }
-ByteString MainForm::UserName() const { return app_->UserName; }
-const PWHash& MainForm::PasswordHash() const { return app_->PasswordHash; }
-void MainForm::SetUserRights(std::int32_t rights) { app_->Rights = UserRights(rights); }
-void MainForm::RecordLoginAnswer() { app_->RecordLoginAnswer(); }
-void MainForm::ClearLogin() { app_->ClearLogin(); }
-
-void MainForm::ShowMainWindow() {
-    show();
-    app_->UpdateMenuState(app_->Rights);
-}
-
-void MainForm::HideMainWindow() { hide(); }
-
-void MainForm::ShowMessage(const std::u16string& message) {
-    auto* window = dynamic_cast<MessageWindow*>(&app_->MessageForm());
-    if (window != nullptr && window->form() != nullptr) {
-        window->form()->ShowMessage(QString::fromStdU16String(message));
-    }
-}
-
-bool MainForm::LoadSkin() {
-    if (options_.loadSkin) return options_.loadSkin();
-    return app_->wall().LoadSkinFromAssets();
-}
-
-void MainForm::ShowModalMessage(const std::u16string& message) {
-    if (options_.showModalMessage) return options_.showModalMessage(message);
-    QMessageBox::critical(nullptr, caption(8), QString::fromStdU16String(message));
-}
-
-// --- the stream list and the pool --------------------------------------------------------
-
-void MainForm::SetStreams(std::vector<StreamInfoRecord> streams) {
-    app_->Streams = std::move(streams);
-}
-bool MainForm::CorpConfEnabled() const { return app_->CorpConfEnabled; }
-std::int32_t MainForm::ParseCorpConfig(ByteView bytes) {
-    const std::int32_t result = app_->corporate().ParseCorpConfig(bytes);
-    CorpConfigReplaced();
-    return result;
-}
-void MainForm::ClearCorpConfig() {
-    app_->corporate().ClearCorpConfig();
-    CorpConfigReplaced();
-}
-
-void MainForm::CorpConfigReplaced() {
-    // A views tree on show follows the new tables (a parse that stopped
-    // early still lists the views it read).
-    if (app_->IsToolVisible(ToolWindowKind::CorpViews)) app_->CorpViews().ShowData();
-}
-
-std::vector<SessionCorpServer> MainForm::CorpServers() const {
-    std::vector<SessionCorpServer> out;
-    for (const CorpServerRecord& s : app_->corporate().CorpServers())
-        out.push_back({s.Name, s.Address, s.Port});
-    if (out.empty()) out.resize(1);
-    return out;
-}
-
-std::vector<SessionCorpStream> MainForm::CorpStreams() const {
-    std::vector<SessionCorpStream> out;
-    for (const CorpStreamRecord& s : app_->corporate().CorpStreams()) {
-        out.push_back({s.Name, s.ServerIndex, s.StreamNumber});
-    }
-    if (out.empty()) out.resize(1);
-    return out;
-}
+LoginDialog* MainForm::ExistingLoginDialog() const { return ostrel::ExistingLoginDialog(*app_); }
 
 void MainForm::LoadProfileX(std::int16_t n) {
     // The applier checks the number and parks it while the wall is drawn.
@@ -554,52 +260,6 @@ void MainForm::PumpEvents() {
     if (pump_ != nullptr) pump_->processPending();
 }
 
-std::int16_t MainForm::LastReceiver() const { return app_->receivers().LastIndex(); }
-void MainForm::ReleaseReceiver(std::int16_t n) { app_->FreeReceiverControl(n); }
-void MainForm::ReceiversRestarted() { app_->PlayersReceiversReplaced(); }
-std::int16_t MainForm::AcquireReceiver() { return app_->AcquireReceiver(); }
-
-void MainForm::InitReceiver(std::int16_t n, ByteView srcName, std::int16_t srcID, ByteView address,
-                            std::int32_t port, ByteView userName, const PWHash& passwordHash) {
-    if (PooledReceiver* receiver = app_->Receiver(n)) {
-        receiver->InitReceiver(srcName, srcID, address, port, userName, passwordHash.digits());
-    }
-}
-
-// --- the archive browser -------------------------------------------------------------------
-
-bool MainForm::IsBrowserVisible() const { return app_->IsToolVisible(ToolWindowKind::Browser); }
-void MainForm::ClearArchiveFileList() { app_->ArchiveFileList.assign(1, ArchiveFileItem{}); }
-
-void MainForm::AppendArchiveFile(const qmp::FileItem& item) {
-    app_->ArchiveFileList.push_back(ArchiveFileItem{ByteString(item.name), item.start.dateCode,
-                                                    item.start.timeCode, item.end.dateCode,
-                                                    item.end.timeCode, item.size});
-}
-
-void MainForm::BrowserShowFiles() { app_->Browser().ShowFiles(); }
-void MainForm::BrowserSetArchieveDirs(const std::vector<ByteString>& folders) {
-    app_->Browser().SetArchieveDirs(folders);
-}
-void MainForm::BrowserFileFunctionCompleted() { app_->Browser().FileFunctionCompleted(); }
-
-bool MainForm::BrowserSrcFileRequest(std::int16_t source, bool flag) {
-    return session_->BrowserSrcFileRequest(source, flag);
-}
-bool MainForm::BrowserArchStructure() { return session_->BrowserArchStructure(); }
-bool MainForm::BrowserArchFileRequest(ByteView folder) {
-    return session_->BrowserArchFileRequest(folder);
-}
-bool MainForm::BrowserFileFunction(ByteView path, std::uint8_t function) {
-    return session_->BrowserFileFunction(path, function);
-}
-
-void MainForm::Arch_Click() {
-    if (app_->Rights.Has(UserRight::RightArchive)) app_->Browser().RunBrowser(0);
-}
-void MainForm::Cleanup_Click() {
-    if (app_->Rights.Has(UserRight::RightCleanup)) app_->Browser().RunBrowser(2);
-}
 void MainForm::PrintMonitors() {
     if (!app_->SingleWindowMode()) return;
     const std::vector<PrintBlock> blocks = CollectPrintBlocks(
@@ -608,51 +268,20 @@ void MainForm::PrintMonitors() {
             const PooledReceiver* receiver = app_->Receiver(n);
             return receiver != nullptr ? receiver->GetSrcName() : ByteString();
         },
-        wall_->refresh().BackBuffer.image());
+        wallWidget_->refresh().BackBuffer.image());
     PrintoutSettings settings;
     settings.fontSize = app_->Settings.PrintoutFontSize;
     settings.textColumns = app_->Settings.PrintoutTextCols;
     settings.eventSeparator = app_->Settings.PrintoutEventSeparator;
     std::unique_ptr<PrintSurface> surface =
-        options_.printSurface ? options_.printSurface() : QtPrintSurface::DefaultPrinter();
+        printSurface_ ? printSurface_() : QtPrintSurface::DefaultPrinter();
     const PrintoutResult result = PrintMonitorBlocks(*surface, blocks, settings);
     if (const std::u16string message = PrintOutcomeMessage(result.error, *surface);
         !message.empty())
         ShowMessage(message);
 }
 
-void MainForm::Settings_Click() {
-    if (app_->Rights.Has(UserRight::RightSettings)) app_->SettingsTool().Switch(1);
-}
-
 // --- log-off and quit -------------------------------------------------------------------------
-
-void MainForm::StopAllTracks() { app_->StopAllTracks(); }
-void MainForm::ShutdownClient() { app_->ShutdownClient(); }
-void MainForm::CloseAllPlayers() { app_->CloseAllPlayers(); }
-
-void MainForm::StopWallTimer() { wall_->StopTimer(); }
-
-void MainForm::UnhookMouseWheel() {
-    if (mouseWheel_) mouseWheel_->UnhookAll();
-}
-
-void MainForm::SaveFiltersAndServers() {
-    app_->SaveFilters();
-    app_->SaveServers();
-}
-
-void MainForm::ReleaseOutputs() {
-    app_->audio().ReleaseAllTracks();
-    wall_->refresh().BackBuffer.free();
-    if (logger_) logger_->flush();
-    logger_.reset();
-}
-
-void MainForm::EndProgram() {
-    if (options_.endProgram) return options_.endProgram();
-    QCoreApplication::exit(0);
-}
 
 void MainForm::Logoff_Click() { session_->DoLogoff(u""); }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -26,9 +27,11 @@
 
 namespace ostrel {
 
-// How the client state makes the windows it opens. Every member left empty
-// falls back to a stand-in (stand_in_windows.h); the browser, the filter
-// editor and the report wizard to ones that never show.
+class CommandRouter;
+
+// How the client state makes the windows it opens. Every member is
+// required: the client state refuses to start without one
+// (MissingWindowFactories).
 struct ClientWindowFactories {
     std::function<std::unique_ptr<BrowserWindow>()> browser;
     std::function<std::unique_ptr<FiltersWindow>()> filters;
@@ -44,6 +47,10 @@ struct ClientWindowFactories {
     std::function<std::unique_ptr<MonitorWindow>()> monitor;
 };
 
+// The names of the factories left empty ("browser", "player" ...), in the
+// order of the members; empty when every one is there.
+std::vector<std::string_view> MissingWindowFactories(const ClientWindowFactories& windows);
+
 // The client-wide state of the program: who is logged in to which server,
 // the settings, the registries of monitors and player windows, the stream
 // and file lists from the server, the display mode, the tool windows and the
@@ -58,8 +65,11 @@ struct ClientWindowFactories {
 // registry is on the stack (see MonitorHandler, PlayerHandler).
 class AppMod : public WallHost {
 public:
-    explicit AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows = {},
-                    std::filesystem::path settingsFile = defaultSettingsFile());
+    // Throws std::invalid_argument, naming them, when window factories are
+    // missing: a wiring fault stops the program at start-up rather than
+    // leaving a window that never shows.
+    AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
+           std::filesystem::path settingsFile = defaultSettingsFile());
     ~AppMod() override;
     AppMod(const AppMod&) = delete;
     AppMod& operator=(const AppMod&) = delete;
@@ -227,8 +237,12 @@ public:
     void RestoreToolWindows(ToolWindowMask mask);
 
     // --- keys and focus ---
-    // The shared hot-key table; the modifier state compared as a whole.
-    void HandleGlobalHotkey(std::uint16_t keyCode, std::uint16_t shift);
+    // Where the shared hot keys run (not owned); null: they do nothing.
+    void setCommandRouter(CommandRouter* commands) { commands_ = commands; }
+    // A shared hot key of every window but the main window, the modifier
+    // state compared as a whole; false when the key is none (or its right is
+    // missing).
+    bool RunHotkey(KeyPress key);
     // A key press in any window but the main window: Ctrl+Tab moves the
     // focus on from `stageAfter` (with the window's own slot for monitor
     // and player windows), anything else goes to the hot-key table.
@@ -278,6 +292,7 @@ private:
     ClientWindowFactories factories_;
     SettingsStore settingsStore_;
     MainWindowHooks* mainWindow_ = nullptr;
+    CommandRouter* commands_ = nullptr;
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<ProfileStore> profiles_;
     std::unique_ptr<CorporateConfig> corporate_;

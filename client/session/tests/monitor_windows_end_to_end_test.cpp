@@ -29,6 +29,7 @@
 #include "client/session/monitor_tool.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"
 #include "client/session/state/app_mod.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -82,7 +83,7 @@ TEST(MonitorWindowsEndToEnd, WindowModeShowsLivePicturesTextStatusAndSound) {
         options.frameMarginHeight = 30;
         return MakeMonitorWindow(*appPtr, std::move(options));
     };
-    AppMod app(MakeOstrelRecFactory(), std::move(windows));
+    AppMod app(MakeOstrelRecFactory(), test::WithStandIns(std::move(windows)));
     appPtr = &app;
     auto audio = std::make_unique<RecordingAudio>();
     RecordingAudio* sound = audio.get();
@@ -196,7 +197,8 @@ protected:
             options.pumpEvents = [] { QCoreApplication::processEvents(); };
             return MakeMonitorWindow(*app, std::move(options));
         };
-        app = std::make_unique<AppMod>(MakeOstrelRecFactory(), std::move(windows));
+        app = std::make_unique<AppMod>(MakeOstrelRecFactory(),
+                                       test::WithStandIns(std::move(windows)));
         app->UserName = "demo";
         app->PasswordHash = PWHash::fromPassword("demo");
         app->SetSingleWindowMode(false);
