@@ -3,8 +3,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "client/session/commands/hot_keys.h"
-
 namespace ostrel {
 
 namespace {
