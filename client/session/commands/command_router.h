@@ -54,7 +54,7 @@ private:
     std::array<Handler, static_cast<std::size_t>(MainCommand::SwitchSingleWindow) + 1> handlers_;
 };
 
-// The name of a command's first row ("ZoomSelected", "Ctrl+Tab").
+// The name of a command's first row ("Arch", "Ctrl+Tab").
 std::string_view CommandName(MainCommand command);
 
 }  // namespace ostrel

@@ -119,19 +119,7 @@ MainForm::MainForm(AppMod& app, MainSession& session, CommandRouter& commands, E
     wallWidget_->installEventFilter(this);
     MainFormWallHooks pointerHooks;
     pointerHooks.pumpEvents = [this] { PumpEvents(); };
-    pointerHooks.applyContextMenu = [this](const ContextMenuState& s) {
-        SetItemEnabled(MainCommand::SelectionMenu, s.SelectionMenu);
-        SetItemEnabled(MainCommand::Zoom, s.Zoom);
-        SetItemEnabled(MainCommand::ZoomSelected, s.ZoomSelected);
-        SetItemEnabled(MainCommand::SelectAll, s.SelectAll);
-        SetItemEnabled(MainCommand::ImageFit, s.ImageFit);
-        SetItemEnabled(MainCommand::ShowCoordinates, s.ShowCoordinates);
-        SetItemEnabled(MainCommand::MotionSearch, s.MotionSearch);
-        SetItemEnabled(MainCommand::TextMenu, s.TextMenu);
-        SetItemEnabled(MainCommand::Playback, s.Playback);
-        SetItemEnabled(MainCommand::TextSearchMenu, s.TextSearchMenu);
-        SetItemEnabled(MainCommand::TextReport, s.TextReport);
-    };
+    pointerHooks.applyContextMenu = [this](const ContextMenuState& s) { ApplyContextMenu(s); };
     pointerHooks.popupContextMenu = [this](float x, float y) { PopupContextMenu(x, y); };
     // The arrangements may be replaced after start-up: look them up at the click.
     pointerHooks.doubleClick = [this](float x, float y) { arrangements().DoubleClick(x, y); };

@@ -40,6 +40,7 @@ class MouseWheel;
 class OstrelProfileStore;
 class ProfileMainWindow;
 class ProfileButtonBar;
+struct ContextMenuState;
 
 class MainForm : public QMainWindow, public MainWindowHooks {
 public:
@@ -153,6 +154,8 @@ private:
     // and the wall's zoom, resize and selection commands (main_form_wall.cpp).
     void AddTileCommands(CommandRouter& commands);
     void AddWallCommands(CommandRouter& commands);
+    // The context menu's items enabled for the active tile (main_form_wall.cpp).
+    void ApplyContextMenu(const ContextMenuState& items);
     // Opens a Player on the active tile's source or on every marked tile's.
     void Playback_Click();
     void MonitorProperties_Click();

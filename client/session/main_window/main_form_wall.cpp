@@ -158,6 +158,21 @@ void Close(AppMod& app, WallPointer& pointer) {
 
 }  // namespace wall_commands
 
+// The context menu's items for the active tile, enabled by the pointer's rule.
+void MainForm::ApplyContextMenu(const ContextMenuState& s) {
+    SetItemEnabled(MainCommand::SelectionMenu, s.SelectionMenu);
+    SetItemEnabled(MainCommand::Zoom, s.Zoom);
+    SetItemEnabled(MainCommand::ZoomSelected, s.ZoomSelected);
+    SetItemEnabled(MainCommand::SelectAll, s.SelectAll);
+    SetItemEnabled(MainCommand::ImageFit, s.ImageFit);
+    SetItemEnabled(MainCommand::ShowCoordinates, s.ShowCoordinates);
+    SetItemEnabled(MainCommand::MotionSearch, s.MotionSearch);
+    SetItemEnabled(MainCommand::TextMenu, s.TextMenu);
+    SetItemEnabled(MainCommand::Playback, s.Playback);
+    SetItemEnabled(MainCommand::TextSearchMenu, s.TextSearchMenu);
+    SetItemEnabled(MainCommand::TextReport, s.TextReport);
+}
+
 // The context menu's tile commands of the main window.
 void MainForm::AddWallCommands(CommandRouter& commands) {
     using enum MainCommand;
