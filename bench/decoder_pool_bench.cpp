@@ -52,6 +52,7 @@
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"
 #include "client/session/state/app_mod.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/tests/support/bundled_server.h"
 
 namespace ostrel {
@@ -78,7 +79,8 @@ void BM_PoolWall(benchmark::State& state) {
     }
     for (auto _ : state) {
         const auto decoder = bench::DecoderPoolOf(threads);
-        AppMod app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, decoder));
+        AppMod app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, decoder),
+                   test::WithStandIns({}, app));
         app.login().SetUserName("demo");
         app.login().SetPasswordHash(PWHash::fromPassword("demo"));
         app.monitors().SetSingleWindowMode(true);

@@ -3,7 +3,10 @@
 //   Ostrel2 [-aADDRESS] [-pPORT] [-fPROFILES] [-uUSER:PASSWORD]
 
 #include <QApplication>
+#include <cstdio>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <vector>
 
 #include "client/foundation/core/code_page.h"
@@ -11,8 +14,8 @@
 #include "client/foundation/core/file_replacer.h"
 #include "client/foundation/core/settings_store.h"
 #include "client/playback/export/avi_file_name.h"
+#include "client/session/client_program.h"
 #include "client/session/command_line.h"
-#include "client/session/main_window/main_form.h"
 #include "platform/quit_signals.h"
 
 int main(int argc, char** argv) {
@@ -41,12 +44,19 @@ int main(int argc, char** argv) {
         if (secret[i]) std::memset(argv[i + 1], 0, std::strlen(argv[i + 1]));
     }
 
-    ostrel::MainFormOptions options;
+    ostrel::ClientProgramOptions options;
     options.arguments = std::move(arguments);
-    ostrel::MainForm mainForm(std::move(options));
+    std::unique_ptr<ostrel::ClientProgram> program;
+    try {
+        program = std::make_unique<ostrel::ClientProgram>(std::move(options));
+    } catch (const std::exception& fault) {
+        // A wiring fault of the program itself: it cannot run.
+        std::fprintf(stderr, "Ostrel2 cannot start: %s\n", fault.what());
+        return 1;
+    }
     // kill, the end of the desktop session, Ctrl+C and a closed terminal quit
     // as the Quit command does, saving the filters and recent servers.
-    const ostrel::QuitSignals quitSignals([&mainForm](int) { mainForm.Quit_Click(); });
-    mainForm.Form_Load();
+    const ostrel::QuitSignals quitSignals([&program](int) { program->window().Quit_Click(); });
+    program->Start();
     return QApplication::exec();
 }

@@ -16,19 +16,19 @@ MessageForm::MessageForm(QWidget& mainWindow, std::function<bool()> singleWindow
       mainWindow_(&mainWindow),
       singleWindowMode_(std::move(singleWindowMode)),
       frame_(new QFrame(this)),
-      label_(new QLabel(frame_)),
-      command1_(new QPushButton(QStringLiteral("OK"), this)) {
+      textLabel_(new QLabel(frame_)),
+      okButton_(new QPushButton(QStringLiteral("OK"), this)) {
     setWindowTitle(QStringLiteral("Ostrel 2"));
     frame_->setFrameShape(QFrame::StyledPanel);
-    label_->setWordWrap(true);
-    label_->setTextFormat(Qt::PlainText);  // server texts are never markup
+    textLabel_->setWordWrap(true);
+    textLabel_->setTextFormat(Qt::PlainText);  // server texts are never markup
     auto* frameLayout = new QVBoxLayout(frame_);
-    frameLayout->addWidget(label_);
+    frameLayout->addWidget(textLabel_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame_);
-    layout->addWidget(command1_, 0, Qt::AlignHCenter);
-    command1_->setDefault(true);
-    QObject::connect(command1_, &QPushButton::clicked, this, [this] { acknowledge(); });
+    layout->addWidget(okButton_, 0, Qt::AlignHCenter);
+    okButton_->setDefault(true);
+    QObject::connect(okButton_, &QPushButton::clicked, this, [this] { acknowledge(); });
     hide();
 }
 
@@ -42,7 +42,7 @@ void MessageForm::placeForMode() {
 }
 
 void MessageForm::ShowMessage(const QString& text) {
-    label_->setText(text);
+    textLabel_->setText(text);
     if (isVisible()) return;
     placeForMode();
 }

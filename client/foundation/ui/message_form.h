@@ -23,9 +23,11 @@ public:
     static MessageForm& create(QWidget& mainWindow, std::function<bool()> singleWindowMode);
 
     void ShowMessage(const QString& text);
+    // The window has no captions of its own to reload.
+    void LoadLanguage() {}
 
-    QString text() const { return label_->text(); }
-    QPushButton& okButton() { return *command1_; }
+    QString text() const { return textLabel_->text(); }
+    QPushButton& okButton() { return *okButton_; }
 
 private:
     MessageForm(QWidget& mainWindow, std::function<bool()> singleWindowMode);
@@ -35,8 +37,8 @@ private:
     QPointer<QWidget> mainWindow_;
     std::function<bool()> singleWindowMode_;
     QFrame* frame_;
-    QLabel* label_;
-    QPushButton* command1_;
+    QLabel* textLabel_;
+    QPushButton* okButton_;
 };
 
 }  // namespace ostrel

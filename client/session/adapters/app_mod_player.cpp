@@ -10,6 +10,7 @@
 #include "client/playback/player/player_session.h"
 #include "client/profiles/profile_window_controls.h"
 #include "client/session/adapters/app_mod_window_services.h"
+#include "client/session/commands/main_actions.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/monitor_window.h"
 
@@ -217,8 +218,7 @@ public:
     }
     // A key of the shared hot-key table.
     void HandleKey(int qtKey, int qtModifiers) override {
-        const KeyPress press = ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers));
-        app_.HandleGlobalHotkey(press.keyCode, press.shift);
+        app_.RunHotkey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)));
     }
 
 private:

@@ -2,7 +2,6 @@
 
 #include "client/monitors/sw_monitor.h"
 #include "client/monitors/sw_monitor_lib.h"
-#include "client/session/stand_in_windows.h"
 #include "client/session/state/app_mod.h"
 #include "receiver/ostrel_rec.h"
 

@@ -2,11 +2,6 @@
 
 namespace ostrel {
 
-const MainAction* FindGlobalHotkey(KeyPress key, UserRights rights) {
-    const MainAction* action = FindActionByKey(ActionPlace::GlobalKey, key);
-    return action != nullptr && MayRun(*action, rights) ? action : nullptr;
-}
-
 namespace {
 
 constexpr std::array<ToolWindowKind, 7> kStageTools = {

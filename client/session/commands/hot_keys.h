@@ -6,16 +6,8 @@
 #include <vector>
 
 #include "client/session/commands/key_codes.h"
-#include "client/session/commands/main_actions.h"
-#include "client/session/state/user_rights.h"
 
 namespace ostrel {
-
-// The shared hot key of every window but the main window: the GlobalKey
-// row of the main window's action table (main_actions.h) for that key
-// press, the modifier state compared as a whole (Ctrl+Shift+A is not
-// Ctrl+A); null when no row matches or when the row's right is missing.
-const MainAction* FindGlobalHotkey(KeyPress key, UserRights rights);
 
 // Ctrl+Tab: the focus moves on through the cycle.
 constexpr bool IsFocusCycleKey(KeyPress key) {

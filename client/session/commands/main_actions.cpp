@@ -2,6 +2,11 @@
 
 namespace ostrel {
 
+const MainAction* FindGlobalHotkey(KeyPress key, UserRights rights) {
+    const MainAction* action = FindActionByKey(ActionPlace::GlobalKey, key);
+    return action != nullptr && MayRun(*action, rights) ? action : nullptr;
+}
+
 std::string ShortcutText(KeyPress key) {
     if (key.keyCode == 0) return {};
     std::string text;

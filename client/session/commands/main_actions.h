@@ -383,6 +383,12 @@ constexpr bool MayRun(const MainAction& action, UserRights rights) {
     return !action.right || rights.Has(*action.right);
 }
 
+// The shared hot key of every window but the main window: the GlobalKey
+// row for that key press, the modifier state compared as a whole
+// (Ctrl+Shift+A is not Ctrl+A); null when no row matches or when the row's
+// right is missing.
+const MainAction* FindGlobalHotkey(KeyPress key, UserRights rights);
+
 // "Ctrl+M", "F4", "Alt+Enter": the shortcut as a menu shows it; empty for none.
 std::string ShortcutText(KeyPress key);
 

@@ -1,6 +1,7 @@
 // The main window's commands: the menus, the context menu, the left bar and
-// the key handler, all built from the action table (main_actions.h), and
-// the one switch that runs every command.
+// the key handler, all built from the action table (main_actions.h) and run
+// through the program's one command router; the handlers of the main
+// window's own features (arrangements, profiles, print and quit).
 
 #include <QAction>
 #include <QApplication>
@@ -17,8 +18,11 @@
 #include "client/monitors/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
+#include "client/session/commands/command_router.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/main_window/main_form_arrangements.h"
+#include "client/session/server_session/main_session.h"
+#include "client/session/state/app_mod.h"
 
 namespace ostrel {
 
@@ -66,8 +70,8 @@ QIcon toolIcon(MainCommand command) {
 }  // namespace
 
 void MainForm::BuildCommands() {
-    actions_.assign(kMainActions.size(), nullptr);
-    buttons_.assign(kMainActions.size(), nullptr);
+    menuItems_.assign(kMainActions.size(), nullptr);
+    toolButtons_.assign(kMainActions.size(), nullptr);
     contextMenu_ = new QMenu(this);  // owned by the window (Qt parent)
     std::vector<QMenu*> menus(commandSlot(MainCommand::SwitchSingleWindow) + 1, nullptr);
 
@@ -83,7 +87,7 @@ void MainForm::BuildCommands() {
             QMenu* menu = container != nullptr ? container->addMenu(QString())
                                                : menuBar()->addMenu(QString());
             menus[commandSlot(action.command)] = menu;
-            actions_[row] = menu->menuAction();
+            menuItems_[row] = menu->menuAction();
             continue;
         }
         QAction* item = container->addAction(QString());
@@ -93,20 +97,21 @@ void MainForm::BuildCommands() {
             // request may be parked until the wall refresh ends).
             connect(item, &QAction::triggered, this, [this, item, &action](bool checked) {
                 item->setChecked(!checked);
-                RunCommand(action);
+                commands_.RunAction(action);
             });
         } else {
-            connect(item, &QAction::triggered, this, [this, &action] { RunCommand(action); });
+            connect(item, &QAction::triggered, this,
+                    [this, &action] { commands_.RunAction(action); });
         }
         // Items bound to a right wait for the login; a paste waits for a copy.
         if (action.enabling == Enabling::Rights || action.enabling == Enabling::PasteAvailable)
             item->setEnabled(false);
-        actions_[row] = item;
+        menuItems_[row] = item;
     }
 }
 
 void MainForm::BuildLeftBar() {
-    leftBar_ = new QWidget(wall_);  // owned by the wall (Qt parent), over its left edge
+    leftBar_ = new QWidget(wallWidget_);  // owned by the wall (Qt parent), over its left edge
     leftBar_->setFixedWidth(kMainLeftBarWidth);
     auto* layout = new QVBoxLayout(leftBar_);  // owned by the bar
     layout->setContentsMargins(0, 0, 0, 0);
@@ -119,11 +124,12 @@ void MainForm::BuildLeftBar() {
         button->setFocusPolicy(Qt::NoFocus);
         button->setIcon(toolIcon(action.command));
         button->setFixedSize(kMainLeftBarWidth, kToolButtonHeight);
-        connect(button, &QToolButton::clicked, this, [this, &action] { RunCommand(action); });
+        connect(button, &QToolButton::clicked, this,
+                [this, &action] { commands_.RunAction(action); });
         if (action.enabling == Enabling::Rights) button->setEnabled(false);
         if (action.enabling == Enabling::CorpConf) button->setVisible(false);
         layout->addWidget(button);
-        buttons_[row] = button;
+        toolButtons_[row] = button;
     }
     layout->addSpacing(4);
     profileButtons_ = new ProfileButtonBar([this](std::int16_t n) { LoadProfileX(n); }, leftBar_,
@@ -137,8 +143,8 @@ void MainForm::BuildLeftBar() {
 }
 
 void MainForm::SetRowEnabled(std::size_t row, bool enabled) {
-    if (QAction* item = actions_[row]) item->setEnabled(enabled);
-    if (QAbstractButton* button = buttons_[row]) button->setEnabled(enabled);
+    if (QAction* item = menuItems_[row]) item->setEnabled(enabled);
+    if (QAbstractButton* button = toolButtons_[row]) button->setEnabled(enabled);
 }
 
 void MainForm::SetItemEnabled(MainCommand command, bool enabled) {
@@ -150,7 +156,7 @@ void MainForm::SetItemEnabled(MainCommand command, bool enabled) {
 QAction* MainForm::Item(std::string_view name) const {
     for (ActionPlace place : {ActionPlace::MenuBar, ActionPlace::ContextMenu}) {
         if (const MainAction* action = FindActionByName(place, name))
-            return actions_[ActionIndex(*action)];
+            return menuItems_[ActionIndex(*action)];
     }
     return nullptr;
 }
@@ -158,13 +164,14 @@ QAction* MainForm::Item(std::string_view name) const {
 QAbstractButton* MainForm::ToolButton(int n) const {
     int seen = 0;
     for (std::size_t row = 0; row < kMainActions.size(); ++row) {
-        if (kMainActions[row].place == ActionPlace::ToolBar && ++seen == n) return buttons_[row];
+        if (kMainActions[row].place == ActionPlace::ToolBar && ++seen == n)
+            return toolButtons_[row];
     }
     return nullptr;
 }
 
 void MainForm::PopupContextMenu(float x, float y) {
-    contextMenu_->popup(wall_->mapToGlobal(QPointF(x, y)).toPoint());
+    contextMenu_->popup(wallWidget_->mapToGlobal(QPointF(x, y)).toPoint());
 }
 
 void MainForm::setWallArrangements(std::unique_ptr<WallArrangements> arrangements) {
@@ -189,7 +196,7 @@ bool MainForm::OwnsKeyFocus() const {
     // with; what it lets pass is the main window's. It may keep the focus
     // after Esc closed its menu, with nothing to go back to.
     const QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || focus == this || focus == wall_ || focus == leftBar_ ||
+    if (focus == nullptr || focus == this || focus == wallWidget_ || focus == leftBar_ ||
         focus == menuBar())
         return true;
     return leftBar_->isAncestorOf(focus);
@@ -203,7 +210,7 @@ void MainForm::TakeKeyFocus() {
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     // A click on the wall gives the keys back to the main window, from the
     // menu bar or a tool window shown inside it.
-    if (watched == wall_ && event->type() == QEvent::MouseButtonPress) TakeKeyFocus();
+    if (watched == wallWidget_ && event->type() == QEvent::MouseButtonPress) TakeKeyFocus();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -230,12 +237,12 @@ bool MainForm::HandleKeyDown(KeyPress key) {
     if (const MainAction* item = FindActionByKey(ActionPlace::MenuBar, key)) {
         // A disabled item swallows its shortcut: Ctrl+P without the right
         // is not the key P.
-        QAction* action = actions_[ActionIndex(*item)];
+        QAction* action = menuItems_[ActionIndex(*item)];
         if (action != nullptr && action->isEnabled()) action->trigger();
         return true;
     }
     if (const MainAction* own = FindActionByKey(ActionPlace::MainKey, key)) {
-        RunCommand(*own);
+        commands_.RunAction(*own);
         return true;
     }
     return false;
@@ -256,32 +263,6 @@ void MainForm::UpdateToolBar() {
     if (QAbstractButton* corp = ToolButton(3)) corp->setVisible(app_->settings().CorpConfEnabled());
 }
 
-void MainForm::ToolbarButton_Click(int n) {
-    switch (n) {
-        case 1:
-            if (app_->tools().IsToolVisible(ToolWindowKind::MonitorTool))
-                app_->tools().MonitorTool().SetVisible(false);
-            else
-                app_->tools().MonitorTool().Switch(0);
-            break;
-        case 2:
-            if (app_->tools().IsToolVisible(ToolWindowKind::PlayerTool))
-                app_->tools().PlayerTool().SetVisible(false);
-            else
-                app_->tools().PlayerTool().Switch(0);
-            break;
-        case 3:
-            if (app_->tools().IsToolVisible(ToolWindowKind::CorpViews))
-                app_->tools().CorpViews().SetVisible(false);
-            else
-                app_->tools().CorpViews().ShowData();
-            break;
-        default:
-            return;
-    }
-    UpdateToolBar();
-}
-
 void MainForm::ShowProfileSelection(std::int16_t previous, std::int16_t current,
                                     bool pasteEnabled) {
     profileButtons_->ShowSelection(previous, current);
@@ -289,192 +270,43 @@ void MainForm::ShowProfileSelection(std::int16_t previous, std::int16_t current,
         const MainAction& action = kMainActions[row];
         if (action.place != ActionPlace::MenuBar || action.command != MainCommand::LoadProfile)
             continue;
-        actions_[row]->setChecked(action.argument == current);
+        menuItems_[row]->setChecked(action.argument == current);
     }
     SetItemEnabled(MainCommand::ProfilePaste, pasteEnabled);
 }
 
-void MainForm::MonitorProperties_Click() {
-    if (!app_->monitors().SingleWindowMode()) return;
-    app_->tools().MonitorTool().Switch(
-        app_->monitors().MonitorOrdinal(app_->monitors().wall().ActiveMonitorIndex));
-    UpdateToolBar();
-}
+// --- the commands of the main window's own features ------------------------------------------
 
-// --- the one switch ---------------------------------------------------------------------------
+void MainForm::AddWindowCommands(CommandRouter& commands) {
+    using enum MainCommand;
+    // The arrangements may be replaced after start-up: look them up at the command.
+    commands.Handle({ImageFit}, [this] { arrangements().ImageFit(); });
+    commands.Handle({Nine}, [this] { arrangements().Nine(); });
+    commands.Handle({Sixteen}, [this] { arrangements().Sixteen(); });
+    commands.Handle({TileM}, [this] { arrangements().TileM(); });
+    commands.Handle({CascadeM}, [this] { arrangements().CascadeM(); });
+    commands.Handle({Clone}, [this] { arrangements().Clone(); });
+    commands.Handle({SetNextReceiver}, [this] { arrangements().SetNextReceiver(); });
+    commands.Handle({SnapOrPlace}, [this] {
+        if (app_->monitors().SingleWindowMode()) {
+            // The top-most tile; with no tiles there is nothing to snap.
+            const std::vector<std::int16_t>& order = app_->monitors().wall().ZOrder;
+            if (order.size() > 1) arrangements().SnapMonitor(order.back());
+        } else {
+            move(0, 0);
+        }
+    });
 
-void MainForm::RunCommand(const MainAction& action) {
-    if (!MayRun(action, app_->login().Rights())) return;
-    switch (action.command) {
-        case MainCommand::None:
-        case MainCommand::MainMenu:
-        case MainCommand::Toolbox:
-        case MainCommand::AdminTools:
-        case MainCommand::ProfileM:
-        case MainCommand::LoadTemplate:
-        case MainCommand::WindowM:
-        case MainCommand::TextMenu:
-        case MainCommand::SelectionMenu:
-        case MainCommand::Zoom:
-        case MainCommand::ResizeMonitor:
-            break;  // submenus only open
-        case MainCommand::MonitorM:
-            app_->tools().MonitorTool().Switch(-1);
-            UpdateToolBar();
-            break;
-        case MainCommand::PlayerM:
-            app_->tools().PlayerTool().Switch(0);
-            UpdateToolBar();
-            break;
-        case MainCommand::mViews:
-            app_->tools().CorpViews().ShowData();
-            UpdateToolBar();
-            break;
-        case MainCommand::Statistics:
-            app_->tools().TextCount().InitSearch(-1, -1, -1);
-            break;
-        case MainCommand::FilterTool:
-            app_->tools().Filters().Switch();
-            break;
-        case MainCommand::Arch:
-            Arch_Click();
-            break;
-        case MainCommand::Cleanup:
-            Cleanup_Click();
-            break;
-        case MainCommand::Settings:
-            Settings_Click();
-            break;
-        case MainCommand::LoadProfile:
-            LoadProfileX(action.argument);
-            break;
-        case MainCommand::SaveProfile:
-            profileCommands_->SaveProfile();
-            break;
-        case MainCommand::ProfileCopy:
-            profileCommands_->CopyProfile();
-            break;
-        case MainCommand::ProfilePaste:
-            profileCommands_->PasteProfile();
-            break;
-        case MainCommand::ProfileClear:
-            profileCommands_->ClearProfile();
-            break;
-        case MainCommand::Template:
-            templates_->LoadTemplate(action.argument);
-            break;
-        case MainCommand::ImageFit:
-            arrangements().ImageFit();
-            break;
-        case MainCommand::Nine:
-            arrangements().Nine();
-            break;
-        case MainCommand::Sixteen:
-            arrangements().Sixteen();
-            break;
-        case MainCommand::TileM:
-            arrangements().TileM();
-            break;
-        case MainCommand::CascadeM:
-            arrangements().CascadeM();
-            break;
-        case MainCommand::PrintMonitors:
-            PrintMonitors();
-            break;
-        case MainCommand::Logoff:
-            Logoff_Click();
-            break;
-        case MainCommand::Quit:
-            Quit_Click();
-            break;
-        case MainCommand::Playback:
-            Playback_Click();
-            break;
-        case MainCommand::TextSearchMenu:
-            TextSearchMenu_Click();
-            break;
-        case MainCommand::TextReport:
-            TextReport_Click();
-            break;
-        case MainCommand::SelectAll:
-            SelectAll_Click();
-            break;
-        case MainCommand::SelectionToNewMonitor:
-            SelectionToNewMonitor_Click();
-            break;
-        case MainCommand::MotionSearch:
-            MotionSearch_Click();
-            break;
-        case MainCommand::ToClipboard:
-            ToClipboard_Click();
-            break;
-        case MainCommand::ShowCoordinates:
-            ShowCoordinates_Click();
-            break;
-        case MainCommand::ZoomFull:
-            ZoomFull_Click();
-            break;
-        case MainCommand::ZoomSelected:
-            ZoomSelected_Click();
-            break;
-        case MainCommand::Resize1_1:
-            Resize1_1_Click();
-            break;
-        case MainCommand::ResizeDouble:
-            ResizeDouble_Click();
-            break;
-        case MainCommand::ResizeHalf:
-            ResizeHalf_Click();
-            break;
-        case MainCommand::ResizeImageSize:
-            ResizeImageSize_Click();
-            break;
-        case MainCommand::mPrint:
-            mPrint_Click();
-            break;
-        case MainCommand::Clone:
-            arrangements().Clone();
-            break;
-        case MainCommand::SWMClose:
-            SWMClose_Click();
-            break;
-        case MainCommand::MonitorProperties:
-            MonitorProperties_Click();
-            break;
-        case MainCommand::ToolbarMonitor:
-            ToolbarButton_Click(1);
-            break;
-        case MainCommand::ToolbarPlayer:
-            ToolbarButton_Click(2);
-            break;
-        case MainCommand::ToolbarCorpViews:
-            ToolbarButton_Click(3);
-            break;
-        case MainCommand::FocusNextWindow:
-            app_->focus().FocusNextWindow(0, 0);
-            break;
-        case MainCommand::SnapOrPlace:
-            if (app_->monitors().SingleWindowMode()) {
-                // The top-most tile; with no tiles there is nothing to snap.
-                const std::vector<std::int16_t>& order = app_->monitors().wall().ZOrder;
-                if (order.size() > 1) arrangements().SnapMonitor(order.back());
-            } else {
-                move(0, 0);
-            }
-            break;
-        case MainCommand::SetNextReceiver:
-            arrangements().SetNextReceiver();
-            break;
-        case MainCommand::PreviousFrameSearch:
-            SearchNextFrameOnMonitor(3);
-            break;
-        case MainCommand::NextFrameSearch:
-            SearchNextFrameOnMonitor(2);
-            break;
-        case MainCommand::SwitchSingleWindow:
-            SwitchSingleWindow();
-            break;
-    }
+    commands.Handle({SaveProfile}, [this] { profileCommands_->SaveProfile(); });
+    commands.Handle({ProfileCopy}, [this] { profileCommands_->CopyProfile(); });
+    commands.Handle({ProfilePaste}, [this] { profileCommands_->PasteProfile(); });
+    commands.Handle({ProfileClear}, [this] { profileCommands_->ClearProfile(); });
+    commands.Handle(Template, [this](std::int16_t tiles) { templates_->LoadTemplate(tiles); });
+
+    commands.Handle({PrintMonitors}, [this] { this->PrintMonitors(); });
+    commands.Handle({Quit}, [this] { Quit_Click(); });
+    AddTileCommands(commands);
+    AddWallCommands(commands);
 }
 
 }  // namespace ostrel

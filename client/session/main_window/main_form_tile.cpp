@@ -11,11 +11,15 @@
 #include "client/foundation/ui/qt_print_surface.h"
 #include "client/monitors/wall_widget.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
+#include "client/session/adapters/session_windows.h"
+#include "client/session/commands/command_router.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/main_window/tile_commands.h"
 #include "client/session/main_window/tile_search_commands.h"
 #include "client/session/main_window/wall_pointer.h"
 #include "client/session/printout/monitor_printout_wall.h"
+#include "client/session/server_session/main_session.h"
+#include "client/session/state/app_mod.h"
 
 namespace ostrel {
 
@@ -87,9 +91,12 @@ void MainForm::SearchNextFrameOnMonitor(std::uint8_t code) {
         tile, app_->receivers().Receiver(receiver)->GetSrcID(), code);
 }
 
-void MainForm::RepeatNextFrameSearch(std::uint8_t code) { SearchNextFrameOnMonitor(code); }
-
-void MainForm::RepeatMDSearch() { MotionSearch_Click(); }
+void MainForm::RepeatSearchOnWall(bool motion, std::uint8_t code) {
+    if (motion)
+        MotionSearch_Click();
+    else
+        SearchNextFrameOnMonitor(code);
+}
 
 void MainForm::MotionSearch_Click() {
     std::int16_t tile = 0, receiver = 0, player = 0;
@@ -126,10 +133,10 @@ void MainForm::mPrint_Click() {
     if (!app_->monitors().IsMonitorSlotInUse(active)) return;
     const TSWMonitor& tile = *app_->monitors().wall().Tile(active);
     // What the wall last drew there: caption, frame and any tile lying over it.
-    const PrintPicture picture = CopyTilePicture(wall_->refresh().BackBuffer.image(), tile.Left,
-                                                 tile.Top, tile.Width, tile.Height);
+    const PrintPicture picture = CopyTilePicture(wallWidget_->refresh().BackBuffer.image(),
+                                                 tile.Left, tile.Top, tile.Width, tile.Height);
     std::unique_ptr<PrintSurface> surface =
-        options_.printSurface ? options_.printSurface() : QtPrintSurface::DefaultPrinter();
+        printSurface_ ? printSurface_() : QtPrintSurface::DefaultPrinter();
     const PrintError error = PrintTilePicture(*surface, picture);
     if (const std::u16string message = PrintOutcomeMessage(error, *surface); !message.empty())
         ShowMessage(message);
@@ -142,12 +149,32 @@ void MainForm::ToClipboard_Click() {
     AppMod::NormalizeRect(left, top, width, height, frame.X1, frame.Y1, frame.X2, frame.Y2);
     // The wall as drawn, clipped to the back buffer; what lies outside is blank.
     const PrintPicture picture =
-        CopyTilePicture(wall_->refresh().BackBuffer.image(), wholePixels(left), wholePixels(top),
-                        wholePixels(width), wholePixels(height));
+        CopyTilePicture(wallWidget_->refresh().BackBuffer.image(), wholePixels(left),
+                        wholePixels(top), wholePixels(width), wholePixels(height));
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         clipboard->clear();
         clipboard->setImage(PrintPictureImage(picture));
     }
+}
+
+void MainForm::MonitorProperties_Click() {
+    if (!app_->monitors().SingleWindowMode()) return;
+    app_->tools().MonitorTool().Switch(
+        app_->monitors().MonitorOrdinal(app_->monitors().wall().ActiveMonitorIndex));
+    UpdateToolBar();
+}
+
+void MainForm::AddTileCommands(CommandRouter& commands) {
+    using enum MainCommand;
+    commands.Handle({Playback}, [this] { Playback_Click(); });
+    commands.Handle({TextSearchMenu}, [this] { TextSearchMenu_Click(); });
+    commands.Handle({TextReport}, [this] { TextReport_Click(); });
+    commands.Handle({MotionSearch}, [this] { MotionSearch_Click(); });
+    commands.Handle({PreviousFrameSearch}, [this] { SearchNextFrameOnMonitor(3); });
+    commands.Handle({NextFrameSearch}, [this] { SearchNextFrameOnMonitor(2); });
+    commands.Handle({mPrint}, [this] { mPrint_Click(); });
+    commands.Handle({ToClipboard}, [this] { ToClipboard_Click(); });
+    commands.Handle({MonitorProperties}, [this] { MonitorProperties_Click(); });
 }
 
 }  // namespace ostrel

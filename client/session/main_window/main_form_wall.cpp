@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "client/monitors/wall_widget.h"
+#include "client/session/commands/command_router.h"
 #include "client/session/main_window/main_form.h"
+#include "client/session/server_session/main_session.h"
 #include "client/session/state/app_mod.h"
 
 namespace ostrel {
@@ -157,37 +159,42 @@ void Close(AppMod& app, WallPointer& pointer) {
 
 }  // namespace wall_commands
 
+// The context menu's items for the active tile, enabled by the pointer's rule.
+void MainForm::ApplyContextMenu(const ContextMenuState& s) {
+    SetItemEnabled(MainCommand::SelectionMenu, s.SelectionMenu);
+    SetItemEnabled(MainCommand::Zoom, s.Zoom);
+    SetItemEnabled(MainCommand::ZoomSelected, s.ZoomSelected);
+    SetItemEnabled(MainCommand::SelectAll, s.SelectAll);
+    SetItemEnabled(MainCommand::ImageFit, s.ImageFit);
+    SetItemEnabled(MainCommand::ShowCoordinates, s.ShowCoordinates);
+    SetItemEnabled(MainCommand::MotionSearch, s.MotionSearch);
+    SetItemEnabled(MainCommand::TextMenu, s.TextMenu);
+    SetItemEnabled(MainCommand::Playback, s.Playback);
+    SetItemEnabled(MainCommand::TextSearchMenu, s.TextSearchMenu);
+    SetItemEnabled(MainCommand::TextReport, s.TextReport);
+}
+
 // The context menu's tile commands of the main window.
-
-void MainForm::SelectAll_Click() { wall_commands::SelectAll(*app_, *wallPointer_); }
-
-void MainForm::SelectionToNewMonitor_Click() {
-    wall_commands::SelectionToNewMonitor(*app_, *wallPointer_);
+void MainForm::AddWallCommands(CommandRouter& commands) {
+    using enum MainCommand;
+    commands.Handle({SelectAll}, [this] { wall_commands::SelectAll(*app_, *wallPointer_); });
+    commands.Handle({SelectionToNewMonitor},
+                    [this] { wall_commands::SelectionToNewMonitor(*app_, *wallPointer_); });
+    commands.Handle({ShowCoordinates}, [this] {
+        wall_commands::ShowCoordinates(*app_, *wallPointer_,
+                                       [this](const std::u16string& m) { ShowMessage(m); });
+    });
+    commands.Handle({ZoomFull}, [this] { wall_commands::ZoomFull(*app_, *wallPointer_); });
+    commands.Handle({ZoomSelected}, [this] { wall_commands::ZoomSelected(*app_, *wallPointer_); });
+    commands.Handle({Resize1_1},
+                    [this] { wall_commands::Resize(*app_, *wallPointer_, TileResize::OneToOne); });
+    commands.Handle({ResizeDouble},
+                    [this] { wall_commands::Resize(*app_, *wallPointer_, TileResize::Double); });
+    commands.Handle({ResizeHalf},
+                    [this] { wall_commands::Resize(*app_, *wallPointer_, TileResize::Half); });
+    commands.Handle({ResizeImageSize},
+                    [this] { wall_commands::Resize(*app_, *wallPointer_, TileResize::ImageSize); });
+    commands.Handle({SWMClose}, [this] { wall_commands::Close(*app_, *wallPointer_); });
 }
-
-void MainForm::ShowCoordinates_Click() {
-    wall_commands::ShowCoordinates(*app_, *wallPointer_,
-                                   [this](const std::u16string& m) { ShowMessage(m); });
-}
-
-void MainForm::ZoomFull_Click() { wall_commands::ZoomFull(*app_, *wallPointer_); }
-
-void MainForm::ZoomSelected_Click() { wall_commands::ZoomSelected(*app_, *wallPointer_); }
-
-void MainForm::Resize1_1_Click() {
-    wall_commands::Resize(*app_, *wallPointer_, TileResize::OneToOne);
-}
-
-void MainForm::ResizeDouble_Click() {
-    wall_commands::Resize(*app_, *wallPointer_, TileResize::Double);
-}
-
-void MainForm::ResizeHalf_Click() { wall_commands::Resize(*app_, *wallPointer_, TileResize::Half); }
-
-void MainForm::ResizeImageSize_Click() {
-    wall_commands::Resize(*app_, *wallPointer_, TileResize::ImageSize);
-}
-
-void MainForm::SWMClose_Click() { wall_commands::Close(*app_, *wallPointer_); }
 
 }  // namespace ostrel

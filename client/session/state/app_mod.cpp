@@ -2,76 +2,57 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "client/foundation/core/translation.h"
 #include "client/profiles/ostrel_corp.h"
 #include "client/profiles/profile_store.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
-#include "client/session/stand_in_windows.h"
+#include "client/session/commands/command_router.h"
+#include "client/session/state/idle_services.h"
 
 namespace ostrel {
 
 namespace {
 
-template <typename T, typename StandIn>
-void DefaultTo(std::function<std::unique_ptr<T>()>& factory) {
-    if (!factory) factory = [] { return std::make_unique<StandIn>(); };
-}
-
-// The settings tool of a client state without a main window (tests of the
-// state alone): shown and hidden, with nothing to draw.
-class WindowlessSettingsTool : public HiddenWindow<SettingsToolWindow> {
-public:
-    void Switch(std::uint8_t) override { SetVisible(true); }
-};
-
-// The player setup and text search dialogs of a client state without a
-// main window, the same way.
-class WindowlessPlayerTool : public HiddenWindow<PlayerToolWindow> {
-public:
-    void Switch(std::int16_t) override { SetVisible(true); }
-    void SetFile(ByteView, std::int32_t) override {}
-};
-
-class WindowlessTextSearch : public HiddenWindow<TextSearchWindow> {
-public:
-    std::int16_t GetTargetPlayer() const override { return targetPlayer_; }
-    void InitSearch(std::int16_t, std::int16_t targetPlayer, std::int16_t, ByteView,
-                    std::uint8_t) override {
-        targetPlayer_ = targetPlayer;
-        SetVisible(true);
+ClientWindowFactories requireEveryFactory(ClientWindowFactories windows) {
+    const std::vector<std::string_view> missing = MissingWindowFactories(windows);
+    if (missing.empty()) return windows;
+    std::string names;
+    for (std::string_view name : missing) {
+        if (!names.empty()) names += ", ";
+        names += name;
     }
-    void UpdateFilters() override {}
-
-private:
-    std::int16_t targetPlayer_ = -1;
-};
-
-// Every factory left empty gets its stand-in; the monitor windows' default
-// is the real one, made on the client state itself.
-ClientWindowFactories Completed(ClientWindowFactories factories, AppMod& app) {
-    DefaultTo<BrowserWindow, ClosedBrowser>(factories.browser);
-    DefaultTo<FiltersWindow, ClosedFilters>(factories.filters);
-    DefaultTo<PlayerToolWindow, WindowlessPlayerTool>(factories.playerTool);
-    DefaultTo<TextCountWindow, ClosedTextCount>(factories.textCount);
-    DefaultTo<TextSearchWindow, WindowlessTextSearch>(factories.textSearch);
-    DefaultTo<MonitorToolWindow, WindowlessMonitorTool>(factories.monitorTool);
-    DefaultTo<SettingsToolWindow, WindowlessSettingsTool>(factories.settingsTool);
-    DefaultTo<ClientWindow, HiddenWindow<ClientWindow>>(factories.messageForm);
-    DefaultTo<CorpViewsWindow, WindowlessCorpViews>(factories.corpViews);
-    DefaultTo<ClientWindow, HiddenWindow<ClientWindow>>(factories.loginForm);
-    DefaultTo<PlayerWindow, WindowlessPlayer>(factories.player);
-    if (!factories.monitor)
-        factories.monitor = [&app] { return MakeMonitorWindow(app, MonitorWindowOptions{}); };
-    return factories;
+    throw std::invalid_argument(
+        "The client state was built without a factory for these windows: " + names + ".");
 }
 
 }  // namespace
 
+std::vector<std::string_view> MissingWindowFactories(const ClientWindowFactories& windows) {
+    std::vector<std::string_view> missing;
+    const auto check = [&missing](bool present, std::string_view name) {
+        if (!present) missing.push_back(name);
+    };
+    check(bool(windows.browser), "browser");
+    check(bool(windows.filters), "filters");
+    check(bool(windows.playerTool), "playerTool");
+    check(bool(windows.textCount), "textCount");
+    check(bool(windows.textSearch), "textSearch");
+    check(bool(windows.monitorTool), "monitorTool");
+    check(bool(windows.settingsTool), "settingsTool");
+    check(bool(windows.messageForm), "messageForm");
+    check(bool(windows.corpViews), "corpViews");
+    check(bool(windows.loginForm), "loginForm");
+    check(bool(windows.player), "player");
+    check(bool(windows.monitor), "monitor");
+    return missing;
+}
+
 AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
                std::filesystem::path settingsFile)
-    : factories_(Completed(std::move(windows), *this)),
+    : factories_(requireEveryFactory(std::move(windows))),
       profiles_(std::make_unique<EmptyProfileStore>()),
       corporate_(std::make_unique<OstrelCorp>()),
       settings_(std::move(settingsFile)),
@@ -150,103 +131,14 @@ void AppMod::ReloadAllLanguages(std::int16_t code) {
 
 // --- keys ---
 
-void AppMod::HandleGlobalHotkey(std::uint16_t keyCode, std::uint16_t shift) {
-    const MainAction* action = FindGlobalHotkey({keyCode, shift}, login_.Rights());
-    if (action == nullptr) return;
-    switch (action->command) {
-        case MainCommand::Arch:
-            tools_.Browser().RunBrowser(0);
-            break;
-        case MainCommand::Cleanup:
-            tools_.Browser().RunBrowser(2);
-            break;
-        case MainCommand::FilterTool:
-            tools_.Filters().Switch();
-            break;
-        case MainCommand::MonitorM:
-            tools_.MonitorTool().Switch(-1);
-            if (mainWindow_) mainWindow_->UpdateToolBar();
-            break;
-        case MainCommand::Logoff:
-            if (mainWindow_) mainWindow_->DoLogoff({});
-            break;
-        case MainCommand::PlayerM:
-            tools_.PlayerTool().Switch(0);
-            if (mainWindow_) mainWindow_->UpdateToolBar();
-            break;
-        case MainCommand::Statistics:
-            tools_.TextCount().InitSearch(-1, -1, -1);
-            break;
-        case MainCommand::Settings:
-            tools_.SettingsTool().Switch(1);
-            break;
-        case MainCommand::LoadProfile:
-            if (mainWindow_) mainWindow_->LoadProfileX(action->argument);
-            break;
-        case MainCommand::SwitchSingleWindow:
-            if (mainWindow_) mainWindow_->SwitchSingleWindow();
-            break;
-        // The main window's own commands have no shared hot key.
-        case MainCommand::None:
-        case MainCommand::MainMenu:
-        case MainCommand::Toolbox:
-        case MainCommand::AdminTools:
-        case MainCommand::ProfileM:
-        case MainCommand::LoadTemplate:
-        case MainCommand::WindowM:
-        case MainCommand::TextMenu:
-        case MainCommand::SelectionMenu:
-        case MainCommand::Zoom:
-        case MainCommand::ResizeMonitor:
-        case MainCommand::mViews:
-        case MainCommand::SaveProfile:
-        case MainCommand::ProfileCopy:
-        case MainCommand::ProfilePaste:
-        case MainCommand::ProfileClear:
-        case MainCommand::Template:
-        case MainCommand::ImageFit:
-        case MainCommand::Nine:
-        case MainCommand::Sixteen:
-        case MainCommand::TileM:
-        case MainCommand::CascadeM:
-        case MainCommand::PrintMonitors:
-        case MainCommand::Quit:
-        case MainCommand::Playback:
-        case MainCommand::TextSearchMenu:
-        case MainCommand::TextReport:
-        case MainCommand::SelectAll:
-        case MainCommand::SelectionToNewMonitor:
-        case MainCommand::MotionSearch:
-        case MainCommand::ToClipboard:
-        case MainCommand::ShowCoordinates:
-        case MainCommand::ZoomFull:
-        case MainCommand::ZoomSelected:
-        case MainCommand::Resize1_1:
-        case MainCommand::ResizeDouble:
-        case MainCommand::ResizeHalf:
-        case MainCommand::ResizeImageSize:
-        case MainCommand::mPrint:
-        case MainCommand::Clone:
-        case MainCommand::SWMClose:
-        case MainCommand::MonitorProperties:
-        case MainCommand::ToolbarMonitor:
-        case MainCommand::ToolbarPlayer:
-        case MainCommand::ToolbarCorpViews:
-        case MainCommand::FocusNextWindow:
-        case MainCommand::SnapOrPlace:
-        case MainCommand::SetNextReceiver:
-        case MainCommand::PreviousFrameSearch:
-        case MainCommand::NextFrameSearch:
-            break;
-    }
-}
+bool AppMod::RunHotkey(KeyPress key) { return commands_ != nullptr && commands_->RunHotkey(key); }
 
 void AppMod::HandleWindowKey(KeyPress key, FocusStage stageAfter, std::int16_t ownSlot) {
     if (IsFocusCycleKey(key)) {
         focus_.FocusNextWindow(stageAfter, ownSlot);
         return;
     }
-    HandleGlobalHotkey(key.keyCode, key.shift);
+    RunHotkey(key);
 }
 
 // --- bulk ---

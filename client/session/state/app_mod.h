@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "base/byte_string.h"
 #include "client/session/state/app_settings.h"
@@ -19,9 +21,14 @@
 
 namespace ostrel {
 
+class CommandRouter;
 class CorporateConfig;
 class MainWindowHooks;
 class ProfileStore;
+
+// The names of the window factories left empty ("browser", "player" ...), in
+// the order of the members; empty when every one is there.
+std::vector<std::string_view> MissingWindowFactories(const ClientWindowFactories& windows);
 
 // The client-wide state of the program, one per running program, made of
 // the parts it owns: who is logged in to which server (login), the stream
@@ -41,8 +48,11 @@ class ProfileStore;
 // registry is on the stack (see MonitorHandler, PlayerHandler).
 class AppMod {
 public:
-    explicit AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows = {},
-                    std::filesystem::path settingsFile = defaultSettingsFile());
+    // Throws std::invalid_argument, naming them, when window factories are
+    // missing: a wiring fault stops the program at start-up rather than
+    // leaving a window that never shows.
+    AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
+           std::filesystem::path settingsFile = defaultSettingsFile());
     ~AppMod();
     AppMod(const AppMod&) = delete;
     AppMod& operator=(const AppMod&) = delete;
@@ -94,8 +104,12 @@ public:
     void ReloadAllLanguages(std::int16_t code);
 
     // --- keys ---
-    // The shared hot-key table; the modifier state compared as a whole.
-    void HandleGlobalHotkey(std::uint16_t keyCode, std::uint16_t shift);
+    // Where the shared hot keys run (not owned); null: they do nothing.
+    void setCommandRouter(CommandRouter* commands) { commands_ = commands; }
+    // A shared hot key of every window but the main window, the modifier
+    // state compared as a whole; false when the key is none (or its right is
+    // missing).
+    bool RunHotkey(KeyPress key);
     // A key press in any window but the main window: Ctrl+Tab moves the
     // focus on from `stageAfter` (with the window's own slot for monitor
     // and player windows), anything else goes to the hot-key table.
@@ -113,6 +127,7 @@ private:
 
     ClientWindowFactories factories_;
     MainWindowHooks* mainWindow_ = nullptr;
+    CommandRouter* commands_ = nullptr;
     std::unique_ptr<ProfileStore> profiles_;
     std::unique_ptr<CorporateConfig> corporate_;
     std::function<void(std::uint8_t, ByteView)> debugLog_;

@@ -24,6 +24,10 @@ class UserRights {
 public:
     constexpr UserRights() = default;
     constexpr explicit UserRights(std::int32_t word) : word_(word) {}
+    constexpr UserRights(const UserRights&) = default;
+    // Only a named value takes an assignment: rights given to the copy a
+    // getter returns would be lost without a word.
+    constexpr UserRights& operator=(const UserRights&) & = default;
 
     constexpr std::int32_t word() const { return word_; }
     constexpr bool Has(UserRight right) const {

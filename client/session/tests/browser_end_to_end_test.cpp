@@ -29,7 +29,7 @@
 #include "client/playback/setup/player_tool_dialog.h"
 #include "client/session/adapters/app_mod_player_tool.h"
 #include "client/session/main_window/main_form.h"
-#include "client/session/stand_in_windows.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
@@ -65,12 +65,12 @@ protected:
     }
 
     // The main window logged in as `user` ("name:password"), its session ready.
-    std::unique_ptr<MainForm> loggedIn(const char* user) {
+    test::ClientUnderTest loggedIn(const char* user) {
         bool ready = false;
-        auto form =
-            test::loadMainForm(test::testMainFormOptions(test::loginArguments(server.port(), user),
-                                                         folder / "Ostrel2.conf"),
-                               &ready);
+        auto form = test::loadMainForm(
+            test::testClientProgramOptions(test::loginArguments(server.port(), user),
+                                           folder / "Ostrel2.conf"),
+            &ready);
         EXPECT_TRUE(ready);
         // A wall large enough to hold the browser inside it.
         form->resize(900, 700);
@@ -120,7 +120,7 @@ protected:
 TEST_F(BrowserEndToEndTest, ArchiveModeListsTheSourcesAndArchivesAFile) {
     auto form = loggedIn("demo:demo");
     AppMod& app = form->app();
-    form->Arch_Click();
+    form->commands().RunCommand(MainCommand::Arch);
     Browser* browser = widget(*form);
     ASSERT_NE(browser, nullptr);
     // Single-window mode: a child of the main window.
@@ -168,7 +168,7 @@ TEST_F(BrowserEndToEndTest, ArchiveModeListsTheSourcesAndArchivesAFile) {
     EXPECT_EQ(std::count(left.begin(), left.end(), archived), 0);
 
     // ... and into the newest archive folder.
-    form->Cleanup_Click();
+    form->commands().RunCommand(MainCommand::Cleanup);
     ASSERT_TRUE(runUntil([&] { return settled(*browser); }));
     browser->archiveOption().click();
     ASSERT_TRUE(runUntil([&] {
@@ -184,13 +184,13 @@ TEST_F(BrowserEndToEndTest, ArchiveModeListsTheSourcesAndArchivesAFile) {
     // The close box unloads the browser; the next opening loads a new one.
     browser->close();
     EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::Browser), nullptr);
-    form->Arch_Click();
+    form->commands().RunCommand(MainCommand::Arch);
     EXPECT_TRUE(app.tools().IsToolVisible(ToolWindowKind::Browser));
 }
 
 TEST_F(BrowserEndToEndTest, CleanupModeDeletesAFileInAFolder) {
     auto form = loggedIn("demo:demo");
-    form->Cleanup_Click();
+    form->commands().RunCommand(MainCommand::Cleanup);
     Browser* browser = widget(*form);
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(runUntil([&] { return settled(*browser); }));
@@ -229,7 +229,7 @@ TEST_F(BrowserEndToEndTest, TheServersRefusalIsShownAndTheListAskedForAgain) {
 
 TEST_F(BrowserEndToEndTest, AnUnansweredListIsEmptyAfterTheTimeOut) {
     auto form = loggedIn("slow:slow");
-    form->Arch_Click();
+    form->commands().RunCommand(MainCommand::Arch);
     Browser* browser = widget(*form);
     ASSERT_NE(browser, nullptr);
     EXPECT_FALSE(browser->sourceList().isEnabled());
@@ -267,7 +267,7 @@ TEST_F(BrowserEndToEndTest, KeysCaptionsCloseButtonAndWindowMode) {
     auto form = loggedIn("demo:demo");
     AppMod& app = form->app();
     app.monitors().SetSingleWindowMode(false);
-    form->Arch_Click();
+    form->commands().RunCommand(MainCommand::Arch);
     Browser* browser = widget(*form);
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->isWindow());  // a window of its own outside single-window mode

@@ -54,9 +54,9 @@ protected:
         fs::create_directories(folder);
     }
 
-    std::unique_ptr<MainForm> startClient(std::vector<ByteString> arguments) {
-        MainFormOptions options =
-            test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf");
+    test::ClientUnderTest startClient(std::vector<ByteString> arguments) {
+        ClientProgramOptions options =
+            test::testClientProgramOptions(std::move(arguments), folder / "Ostrel2.conf");
         options.showModalMessage = [this](const std::u16string& m) { modalMessages.push_back(m); };
         options.endProgram = [this] { ++programEnds; };
         return test::loadMainForm(std::move(options));
@@ -207,7 +207,7 @@ TEST_F(ClientEndToEndTest, QuitReleasesEverythingAndSavesTheRecentServers) {
     EXPECT_EQ(programEnds, 1);
     EXPECT_TRUE(form->session().Quitting());
     EXPECT_TRUE(receiversInUse(form->app()).empty());
-    EXPECT_EQ(form->logger(), nullptr);
+    EXPECT_EQ(form.program().logger(), nullptr);
     EXPECT_FALSE(form->wallWidget().TimerActive());
     EXPECT_EQ(form->session().socket().state(), SocketState::Closed);
     const RecentServerList saved = LoadServers(ServerFiles::DefaultServersPath());
@@ -244,16 +244,16 @@ TEST_F(ClientEndToEndTest, ArchiveRequestsBringTheServersFilesToTheBrowser) {
 }
 
 TEST_F(ClientEndToEndTest, MissingSkinEndsTheProgramBeforeTheLoginDialog) {
-    MainFormOptions options;
+    ClientProgramOptions options;
     options.settingsFile = folder / "Ostrel2.conf";
     options.loadSkin = [] { return false; };
     options.showModalMessage = [this](const std::u16string& m) { modalMessages.push_back(m); };
     options.endProgram = [this] { ++programEnds; };
-    MainForm form(std::move(options));
-    form.Form_Load();
+    ClientProgram program(std::move(options));
+    program.Start();
     ASSERT_TRUE(runEventsUntil([&] { return programEnds > 0; }));
     EXPECT_EQ(modalMessages, (std::vector<std::u16string>{u"Skin file SWButtons.bmp not found."}));
-    EXPECT_EQ(form.ExistingLoginDialog(), nullptr);
+    EXPECT_EQ(program.window().ExistingLoginDialog(), nullptr);
 }
 
 TEST_F(ClientEndToEndTest, ThePasswordReachesNeitherTheLogNorTheSettings) {
@@ -261,7 +261,7 @@ TEST_F(ClientEndToEndTest, ThePasswordReachesNeitherTheLogNorTheSettings) {
     ASSERT_TRUE(
         runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
     const ByteString digest(form->app().login().PasswordHash().digits());
-    const fs::path log = form->logger()->logPath();
+    const fs::path log = form.program().logger()->logPath();
     form->Quit_Click();
     for (const fs::path& file :
          {log, folder / "Ostrel2.conf", fs::path(ServerFiles::DefaultServersPath())}) {

@@ -53,8 +53,8 @@ protected:
             .setValue(setting::kCorpConfEnabled, corporate ? "1" : "0");
         bool ready = false;
         form = test::loadMainForm(
-            test::testMainFormOptions(test::loginArguments(servers.head->port(), "demo:demo"),
-                                      folder.file("Ostrel2.conf")),
+            test::testClientProgramOptions(test::loginArguments(servers.head->port(), "demo:demo"),
+                                           folder.file("Ostrel2.conf")),
             &ready);
         ASSERT_TRUE(ready);
     }
@@ -96,7 +96,7 @@ protected:
 
     TwoServers servers;
     test::TempFolder folder;
-    std::unique_ptr<MainForm> form;
+    test::ClientUnderTest form;
 };
 
 TEST_F(CorpViewsEndToEndTest, AViewsTilesShowTheBranchsPictures) {

@@ -46,8 +46,8 @@ protected:
         SettingsStore(folder / "Ostrel2.conf")
             .setValue(setting::kCorpConfEnabled, corporate ? "1" : "0");
         form = test::loadMainForm(
-            test::testMainFormOptions(test::loginArguments(headPort, "demo:demo"),
-                                      folder / "Ostrel2.conf"),
+            test::testClientProgramOptions(test::loginArguments(headPort, "demo:demo"),
+                                           folder / "Ostrel2.conf"),
             &ready);
         ASSERT_TRUE(ready);
     }
@@ -83,7 +83,7 @@ protected:
     std::int32_t headPort = 0;
     std::int32_t branchPort = 0;
     test::TempFolder folder;
-    std::unique_ptr<MainForm> form;
+    test::ClientUnderTest form;
     bool ready = false;
 };
 

@@ -77,7 +77,7 @@ TEST_F(DemoWallEndToEndTest, ProfileZeroShowsEveryDemoSourceOnItsTile) {
     std::vector<ByteString> arguments = test::loginArguments(server.port(), "demo:demo");
     arguments.push_back("-f" + demoWall.string());
     auto form = test::loadMainForm(
-        test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf"), &ready);
+        test::testClientProgramOptions(std::move(arguments), folder / "Ostrel2.conf"), &ready);
     ASSERT_TRUE(ready);
     AppMod& app = form->app();
     // Applied at once or, when the wall was drawing, at the end of its tick.
@@ -116,7 +116,7 @@ TEST_F(DemoWallEndToEndTest, ProfileOnePlaysThreeSourcesBackBesideTheirLiveTiles
     std::vector<ByteString> arguments = test::loginArguments(server.port(), "demo:demo");
     arguments.push_back("-f" + demoWall.string());
     auto form = test::loadMainForm(
-        test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf"), &ready);
+        test::testClientProgramOptions(std::move(arguments), folder / "Ostrel2.conf"), &ready);
     ASSERT_TRUE(ready);
     AppMod& app = form->app();
     ASSERT_TRUE(runEventsUntil([&] { return app.monitors().CountMonitors() == 9; }));

@@ -43,13 +43,13 @@ protected:
         fs::create_directories(folder);
     }
 
-    std::unique_ptr<MainForm> started(const char* user) {
+    test::ClientUnderTest started(const char* user) {
         const fs::path demoWall =
             fs::path(test::envOrEmpty("OSTREL_SOURCE_DIR")) / "assets" / kDemoProfileFileName;
         std::vector<ByteString> arguments = test::loginArguments(server.port(), user);
         arguments.push_back("-f" + demoWall.string());
-        MainFormOptions options =
-            test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf");
+        ClientProgramOptions options =
+            test::testClientProgramOptions(std::move(arguments), folder / "Ostrel2.conf");
         options.playerWindow = [] { return std::make_unique<test::RecordingPlayer>(); };
         options.printSurface = [this]() -> std::unique_ptr<PrintSurface> {
             return QtPrintSurface::Pdf(pdfFile);
@@ -105,7 +105,7 @@ TEST_F(MainWindowCommandsEndToEndTest, AViewerSeesTheRightBoundCommandsDisabled)
 
     // No Player for a viewer, even from the context menu's entry.
     app.monitors().wall().ActiveMonitorIndex = 1;
-    form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "Playback"));
+    form->commands().RunAction(*FindActionByName(ActionPlace::ContextMenu, "Playback"));
     EXPECT_EQ(app.players().CountPlayers(), 0);
 }
 
@@ -125,7 +125,7 @@ TEST_F(MainWindowCommandsEndToEndTest, PlaybackOnMarkedTilesPassesTheirSourcesIn
         EXPECT_TRUE(t.Checked) << n;
     }
     ASSERT_EQ(wall.ActiveMonitorIndex, 2);
-    form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "Playback"));
+    form->commands().RunAction(*FindActionByName(ActionPlace::ContextMenu, "Playback"));
 
     ASSERT_EQ(app.players().CountPlayers(), 1);
     auto& player = dynamic_cast<test::RecordingPlayer&>(*app.players().Player(1));
@@ -159,7 +159,7 @@ TEST_F(MainWindowCommandsEndToEndTest, ACoveredTilePrintsWithItsCoverOnOnePage) 
 
     pdfFile = folder / "tile.pdf";
     wall.ActiveMonitorIndex = 1;
-    form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "mPrint"));
+    form->commands().RunAction(*FindActionByName(ActionPlace::ContextMenu, "mPrint"));
     ASSERT_TRUE(fs::exists(pdfFile));
 
     int code = -1;

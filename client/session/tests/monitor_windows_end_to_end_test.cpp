@@ -30,6 +30,7 @@
 #include "client/session/main_window/main_form_arrangements.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"
 #include "client/session/state/app_mod.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -83,7 +84,7 @@ TEST(MonitorWindowsEndToEnd, WindowModeShowsLivePicturesTextStatusAndSound) {
         options.frameMarginHeight = 30;
         return MakeMonitorWindow(*appPtr, std::move(options));
     };
-    AppMod app(MakeOstrelRecFactory(), std::move(windows));
+    AppMod app(MakeOstrelRecFactory(), test::WithStandIns(std::move(windows)));
     appPtr = &app;
     auto audio = std::make_unique<RecordingAudio>();
     RecordingAudio* sound = audio.get();
@@ -198,7 +199,8 @@ protected:
             options.pumpEvents = [] { QCoreApplication::processEvents(); };
             return MakeMonitorWindow(*app, std::move(options));
         };
-        app = std::make_unique<AppMod>(MakeOstrelRecFactory(), std::move(windows));
+        app = std::make_unique<AppMod>(MakeOstrelRecFactory(),
+                                       test::WithStandIns(std::move(windows)));
         app->login().SetUserName("demo");
         app->login().SetPasswordHash(PWHash::fromPassword("demo"));
         app->monitors().SetSingleWindowMode(false);

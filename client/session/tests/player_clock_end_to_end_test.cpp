@@ -27,6 +27,7 @@
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/player_end_to_end.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
@@ -82,15 +83,15 @@ protected:
     void Open(std::int32_t intervalMs = 100) {
         SettingsStore(folder / "Ostrel2.conf")
             .setValue("PlaybackTimerInterval", ByteString(std::to_string(intervalMs)));
-        MainFormOptions options = FormOptions("demo:demo");
+        ClientProgramOptions options = FormOptions("demo:demo");
         options.playerWindow = [this] {
             PlayerWindowOptions o;
             o.showMessage = [this](const std::u16string& m) { messages.push_back(m); };
             o.currentDateValue = [this] { return clock.now; };
             return MakePlayerWindow(form->app(), form.get(), std::move(o));
         };
-        form = std::make_unique<MainForm>(std::move(options));
-        form->Form_Load();
+        form = test::ClientUnderTest(std::move(options));
+        form.program().Start();
         ASSERT_TRUE(
             runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
         ASSERT_TRUE(runEventsUntil([&] {
@@ -413,7 +414,7 @@ TEST(PlayerDemoEndToEndTest, TheDemoWallsTileOpensAPlayerThatSearchesPlaysAndCha
     arguments.push_back("-f" + demoWall.string());
     bool ready = false;
     auto form = test::loadMainForm(
-        test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf"), &ready);
+        test::testClientProgramOptions(std::move(arguments), folder / "Ostrel2.conf"), &ready);
     ASSERT_TRUE(ready);
     AppMod& app = form->app();
     ASSERT_TRUE(runEventsUntil([&] { return app.monitors().CountMonitors() == 9; }));
@@ -426,7 +427,7 @@ TEST(PlayerDemoEndToEndTest, TheDemoWallsTileOpensAPlayerThatSearchesPlaysAndCha
     }
     ASSERT_GT(entrance, 0);
     app.monitors().wall().ActiveMonitorIndex = entrance;
-    form->Playback_Click();
+    form->commands().RunCommand(MainCommand::Playback);
 
     Player* player = nullptr;
     ASSERT_TRUE(runEventsUntil([&] {
@@ -499,8 +500,8 @@ protected:
     SteppedClock clock;
     std::unique_ptr<server::RecordingServer> recordingServer;
     test::TempFolder folder;
-    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, Factories(this),
-               folder.file("Ostrel2.conf")};
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
+               test::WithStandIns(Factories(this), app), folder.file("Ostrel2.conf")};
 };
 
 TEST_F(PlayerReconnectEndToEndTest, ADroppedSessionIsReconnectedOncePerPauseNotAtEveryTick) {

@@ -20,6 +20,7 @@
 #include "client/session/adapters/app_mod_player_tool.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -92,8 +93,8 @@ protected:
 
     test::TempFolder folder;
     test::BundledServer server;
-    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, Factories(this),
-               folder.file("Ostrel2.conf")};
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
+               test::WithStandIns(Factories(this), app), folder.file("Ostrel2.conf")};
 };
 
 TEST_F(PlayerEndToEndTest, ReceiversFollowTheEnginesAndGoBackWhenThePlayerCloses) {

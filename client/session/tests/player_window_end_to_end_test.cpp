@@ -26,6 +26,7 @@
 #include "client/session/adapters/app_mod_text_search.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
@@ -125,8 +126,8 @@ protected:
     std::unique_ptr<server::RecordingServer> recordingServer;
     std::vector<server::SourceConfig> sources;
     test::TempFolder folder;
-    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, Factories(this),
-               folder.file("Ostrel2.conf")};
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
+               test::WithStandIns(Factories(this), app), folder.file("Ostrel2.conf")};
     RecordingAudio* audio = nullptr;
     double day = 0;
     double now = 0;

@@ -84,13 +84,13 @@ protected:
         fs::create_directories(folder);
     }
 
-    std::unique_ptr<MainForm> started() {
+    test::ClientUnderTest started() {
         const fs::path demoWall =
             fs::path(test::envOrEmpty("OSTREL_SOURCE_DIR")) / "assets" / kDemoProfileFileName;
         std::vector<ByteString> arguments = test::loginArguments(server.port(), "demo:demo");
         arguments.push_back("-f" + demoWall.string());
-        MainFormOptions options =
-            test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf");
+        ClientProgramOptions options =
+            test::testClientProgramOptions(std::move(arguments), folder / "Ostrel2.conf");
         options.printSurface = [this]() -> std::unique_ptr<PrintSurface> {
             if (recording) return std::make_unique<ForwardingSurface>(*recording);
             return QtPrintSurface::Pdf(pdfFile);
@@ -210,7 +210,7 @@ TEST_F(PrintoutEndToEndTest, NewCaptionColoursShowAtTheNextRefreshAndSurviveARes
     };
     ASSERT_TRUE(runEventsUntil([&] { return pixel(*form) == 0x707070u; }));
 
-    form->Settings_Click();
+    form->commands().RunCommand(MainCommand::Settings);
     SettingsDialog* dialog = nullptr;
     for (QWidget* w : form->findChildren<QWidget*>())
         if (auto* d = dynamic_cast<SettingsDialog*>(w); d && d->isVisible()) dialog = d;
@@ -221,7 +221,7 @@ TEST_F(PrintoutEndToEndTest, NewCaptionColoursShowAtTheNextRefreshAndSurviveARes
     EXPECT_TRUE(app.settings().CaptionSettingsChanged());
     EXPECT_TRUE(runEventsUntil([&] { return pixel(*form) == 0x0000FFu; }));
     EXPECT_FALSE(app.settings().CaptionSettingsChanged());
-    form->Settings_Click();
+    form->commands().RunCommand(MainCommand::Settings);
     dialog->SaveDefaultsClick();
     dialog->CancelClick();
     form->Quit_Click();

@@ -101,9 +101,9 @@ protected:
     void open() {
         std::vector<ByteString> arguments = test::loginArguments(server.port(), "demo:demo");
         arguments.push_back("-f" + (folder / "Wall.dat").string());
-        form = std::make_unique<MainForm>(
-            test::testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf"));
-        form->Form_Load();
+        form = test::ClientUnderTest(
+            test::testClientProgramOptions(std::move(arguments), folder / "Ostrel2.conf"));
+        form.program().Start();
         ASSERT_TRUE(
             runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
     }
@@ -130,7 +130,7 @@ protected:
 
     test::BundledServer server;
     fs::path folder;
-    std::unique_ptr<MainForm> form;
+    test::ClientUnderTest form;
 };
 
 TEST_F(ProfileSaveEndToEndTest, ASavedProfileReopensTheSameWallAfterARestart) {

@@ -55,8 +55,8 @@ protected:
             GTEST_SKIP() << "the recording-server program is not built";
     }
 
-    std::unique_ptr<MainForm> loggedIn(const char* user) {
-        MainFormOptions options = test::testMainFormOptions(
+    test::ClientUnderTest loggedIn(const char* user) {
+        ClientProgramOptions options = test::testClientProgramOptions(
             test::loginArguments(server.port(), user), folder / "Ostrel2.conf");
         options.showModalMessage = [this](const std::u16string&) { ++modalMessages; };
         options.openDocument = [this](const fs::path& path) {
@@ -85,7 +85,7 @@ protected:
     // Opens the wizard (Ctrl+R), chooses every filter and the named sources
     // and yesterday 10:00:00 to 10:59:59, and presses Search.
     TextCount* search(MainForm& form, const std::vector<QString>& sources) {
-        form.app().HandleGlobalHotkey('R', kCtrlMask);
+        form.app().RunHotkey({'R', kCtrlMask});
         TextCount* wizard = visibleChild<TextCount>(form);
         if (wizard == nullptr) return nullptr;
         for (int i = 0; i < wizard->filterList().count(); ++i)

@@ -59,7 +59,7 @@ bool is(const QWidget* w) {
 }
 
 void run(MainForm& form, const char* name) {
-    form.RunCommand(*FindActionByName(ActionPlace::MenuBar, name));
+    form.commands().RunAction(*FindActionByName(ActionPlace::MenuBar, name));
 }
 
 const ToolWindowCase kCases[] = {
@@ -85,7 +85,8 @@ const ToolWindowCase kCases[] = {
 class ToolWindowBackgroundTest : public ::testing::TestWithParam<std::tuple<ToolWindowCase, bool>> {
 protected:
     void SetUp() override {
-        MainFormOptions options = test::testMainFormOptions({}, folder.file("Ostrel2.conf"));
+        ClientProgramOptions options =
+            test::testClientProgramOptions({}, folder.file("Ostrel2.conf"));
         options.sessionPlatform = [this] { return sessionPlatform.make(); };
         options.playerPlatform = [this] { return playerPlatform.make(); };
         options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
@@ -119,7 +120,7 @@ protected:
     test::TempFolder folder;
     FakeSessionPlatform sessionPlatform;
     FakeSessionPlatform playerPlatform;
-    std::unique_ptr<MainForm> form;
+    test::ClientUnderTest form;
     QWidget* wall = nullptr;
 };
 

@@ -24,6 +24,7 @@
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"
 #include "client/session/state/app_mod.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
 #include "server/recording_server.h"
@@ -80,7 +81,8 @@ int DifferingOutsideBands(const QImage& a, const QImage& b) {
 // next frame: the third frame is the first surely drawn from the reduction.
 WallRun runWall(int port, std::function<std::shared_ptr<PictureDecoder>()> decoder) {
     WallRun run;
-    AppMod app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, std::move(decoder)));
+    AppMod app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, std::move(decoder)),
+               test::WithStandIns({}, app));
     app.login().SetUserName("demo");
     app.login().SetPasswordHash(PWHash::fromPassword("demo"));
     app.monitors().SetSingleWindowMode(true);

@@ -21,6 +21,7 @@
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"
 #include "client/session/state/app_mod.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -60,7 +61,7 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
     BundledServer server;
     if (!server.start()) GTEST_SKIP() << "recording-server not built beside the tests";
 
-    AppMod app(MakeOstrelRecFactory());
+    AppMod app(MakeOstrelRecFactory(), test::WithStandIns({}, app));
     auto sound = MakeSoundOutput();
     AudioTrackPool* tracks = sound.get();
     app.sound().setAudioOutput(std::move(sound));

@@ -96,8 +96,8 @@ protected:
         fs::create_directories(folder);
         bool ready = false;
         form = test::loadMainForm(
-            test::testMainFormOptions(test::loginArguments(server.port(), "demo:demo"),
-                                      folder / "Ostrel2.conf"),
+            test::testClientProgramOptions(test::loginArguments(server.port(), "demo:demo"),
+                                           folder / "Ostrel2.conf"),
             &ready);
         ASSERT_TRUE(ready);
         form->resize(1400, 900);
@@ -152,7 +152,7 @@ protected:
 
     test::BundledServer server;
     fs::path folder;
-    std::unique_ptr<MainForm> form;
+    test::ClientUnderTest form;
 };
 
 TEST_F(WallPointerEndToEndTest, ASelectionGivesItsCoordinatesAndZoomsToItsQuadrant) {

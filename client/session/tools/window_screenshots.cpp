@@ -47,8 +47,8 @@
 #include "client/session/adapters/app_mod_corp_views.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_player.h"
+#include "client/session/client_program.h"
 #include "client/session/dialogs/settings_dialog.h"
-#include "client/session/main_window/main_form.h"
 #include "client/session/state/client_settings.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
@@ -236,7 +236,8 @@ Widget* shownWidget(MainForm& form) {
 }
 
 void run(MainForm& form, ActionPlace place, std::string_view name) {
-    if (const MainAction* action = FindActionByName(place, name)) form.RunCommand(*action);
+    if (const MainAction* action = FindActionByName(place, name))
+        form.commands().RunAction(*action);
 }
 
 // Opens the submenus of `path` in turn, starting from the menu bar, as the
@@ -522,7 +523,7 @@ int takeScreenshots(int argc, char** argv) {
     SettingsStore(defaultSettingsFile()).setValue(setting::kCorpConfEnabled, "1");
     ApplyCodePageSetting();
 
-    MainFormOptions options;
+    ClientProgramOptions options;
     options.arguments = {"-a127.0.0.1", "-p" + std::to_string(server.port()),
                          std::string("-f") + kDemoProfileFileName};
     options.showModalMessage = [](const std::u16string& text) {
@@ -532,8 +533,9 @@ int takeScreenshots(int argc, char** argv) {
     // A document would open a viewer over the windows.
     options.openDocument = [](const fs::path&) { return false; };
     options.endProgram = [] {};
-    MainForm form(std::move(options));
-    form.Form_Load();
+    ClientProgram program(std::move(options));
+    program.Start();
+    MainForm& form = program.window();
     Screenshots shots(form, folder);
 
     // The login dialog first, then the user logs in with it.

@@ -13,6 +13,7 @@
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_tools.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
 
@@ -42,8 +43,8 @@ protected:
     }
 
     test::TempFolder folder;
-    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, Factories(),
-               folder.file("Ostrel2.conf")};
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
+               test::WithStandIns(Factories(), app), folder.file("Ostrel2.conf")};
     std::unique_ptr<FiltersWindow> window = MakeFiltersWindow(app, nullptr);
 };
 
@@ -94,8 +95,8 @@ TEST_F(AppModFiltersTest, TheCloseButtonHidesAndTheCloseBoxUnloads) {
     ClientWindowFactories factories = Factories();
     AppMod* self = nullptr;
     factories.filters = [&self] { return MakeFiltersWindow(*self, nullptr); };
-    AppMod withEditor{[] { return std::make_unique<test::FakeReceiver>(); }, factories,
-                      folder.file("Other.conf")};
+    AppMod withEditor{[] { return std::make_unique<test::FakeReceiver>(); },
+                      test::WithStandIns(factories, withEditor), folder.file("Other.conf")};
     self = &withEditor;
     withEditor.files().FilterList().Append({"TOTAL", "TOTAL"});
     withEditor.tools().Filters().Switch();

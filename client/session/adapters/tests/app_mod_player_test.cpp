@@ -16,6 +16,7 @@
 #include "client/profiles/profile_window_controls.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
@@ -98,8 +99,8 @@ protected:
     test::TempFolder folder;
     std::deque<FakeSessionPlatform> platforms;
     AppMod* appPtr = &app;
-    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, Factories(this),
-               folder.file("settings.ini")};
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
+               test::WithStandIns(Factories(this), app), folder.file("settings.ini")};
 };
 
 TEST_F(AppModPlayerTest, ReceiversFollowTheEnginesAndTilesOpenOnTheWall) {

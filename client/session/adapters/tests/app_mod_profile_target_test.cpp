@@ -25,8 +25,8 @@
 #include "client/profiles/profile_file.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_profile_capture.h"
-#include "client/session/stand_in_windows.h"
 #include "client/session/state/app_mod.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
 #include "platform/tests/support/temp_folder.h"
@@ -190,8 +190,8 @@ protected:
 
     TempHome home;
     FakeMainWindow main;
-    AppMod app{[] { return std::make_unique<FakeReceiver>(); }, Factories(),
-               home.path / "Ostrel2.conf"};
+    AppMod app{[] { return std::make_unique<FakeReceiver>(); },
+               test::WithStandIns(Factories(), app), home.path / "Ostrel2.conf"};
     AppModProfileTarget target{app, main};
     OstrelProfiles profiles;
     ProfileApplier applier{profiles, target};
@@ -231,8 +231,8 @@ TEST_F(AppModProfileTargetTest, DemoWallFillsThreeByThreeTilesWithTheLiveSources
 // for the pool's receivers.
 struct FramedClient {
     explicit FramedClient(test::FakeWallHost* pictures = nullptr)
-        : app{[] { return std::make_unique<FakeReceiver>(); }, Factories(*this, pictures),
-              home.path / "Ostrel2.conf"} {
+        : app{[] { return std::make_unique<FakeReceiver>(); },
+              test::WithStandIns(Factories(*this, pictures), app), home.path / "Ostrel2.conf"} {
         main.app = &app;
     }
     static ClientWindowFactories Factories(FramedClient& self, test::FakeWallHost* pictures) {
@@ -358,15 +358,17 @@ TEST(FullPlayerTarget, TileOfAPlayerTrackShowsThePlayersReceiver) {
     TempHome home;
     FakeMainWindow main;
     AppMod app{[] { return std::make_unique<FakeReceiver>(); },
-               [] {
-                   ClientWindowFactories f;
-                   f.player = [] {
-                       auto player = std::make_unique<FullPlayer>();
-                       player->receiverOfTrack1 = 1;
-                       return player;
-                   };
-                   return f;
-               }(),
+               test::WithStandIns(
+                   [] {
+                       ClientWindowFactories f;
+                       f.player = [] {
+                           auto player = std::make_unique<FullPlayer>();
+                           player->receiverOfTrack1 = 1;
+                           return player;
+                       };
+                       return f;
+                   }(),
+                   app),
                home.path / "Ostrel2.conf"};
     main.app = &app;
     app.login().SetRights(UserRights(static_cast<std::int32_t>(UserRight::RightPlayback)));
@@ -595,7 +597,8 @@ TEST(OstrelProfileStore, ApplyGoesThroughTheAttachedApplier) {
     EXPECT_EQ(store.applier(), nullptr);
 
     FakeMainWindow main;
-    AppMod app{[] { return std::make_unique<FakeReceiver>(); }, {}, home.path / "Ostrel2.conf"};
+    AppMod app{[] { return std::make_unique<FakeReceiver>(); }, test::WithStandIns({}, app),
+               home.path / "Ostrel2.conf"};
     main.app = &app;
     AppModProfileTarget target{app, main};
     store.AttachApplier(target);

@@ -25,6 +25,8 @@
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_tools.h"
+#include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_main_form.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
@@ -181,9 +183,11 @@ protected:
 
     test::TempFolder folder;
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
-               test::RecordingMonitorFactories(), folder.file("Ostrel2.conf")};
+               test::WithStandIns(test::RecordingMonitorFactories(), app),
+               folder.file("Ostrel2.conf")};
     FakeCorporateConfig* corp = nullptr;
     RecordingMainWindow main;
+    test::StandInCommands hotKeys{app, &main};
     QWidget mainWidget;
     ProfileRecord temp = DefaultTempProfile();
     std::vector<std::string> calls;
@@ -408,7 +412,7 @@ TEST_F(CorpViewsTest, AViewKeepsTheCurrentProfileAndANumberedProfileClearsTheSel
 TEST(CorpViewsInMainForm, StreamListRebuildsTheShownTreeAndProfilesClearTheSelection) {
     test::TempFolder folder;
     FakeSessionPlatform fp;
-    MainFormOptions options;
+    ClientProgramOptions options;
     options.sessionPlatform = [&fp] { return fp.make(); };
     options.settingsFile = folder.file("Ostrel2.conf");
     options.loadSkin = [] { return true; };
@@ -419,8 +423,8 @@ TEST(CorpViewsInMainForm, StreamListRebuildsTheShownTreeAndProfilesClearTheSelec
         return CorpScreenSize{kScreen.width * kCorpTwipsPerPixel,
                               kScreen.height * kCorpTwipsPerPixel};
     };
-    auto form = std::make_unique<MainForm>(std::move(options));
-    form->Form_Load();
+    auto form = test::ClientUnderTest(std::move(options));
+    form.program().Start();
     form->wallWidget().StopTimer();
     form->resize(1000, 800);
     form->show();  // as after a login
@@ -433,7 +437,7 @@ TEST(CorpViewsInMainForm, StreamListRebuildsTheShownTreeAndProfilesClearTheSelec
     form->LoadProfileX(2);
     EXPECT_EQ(form->app().tools().ExistingTool(ToolWindowKind::CorpViews), nullptr);
     // A stream list while it does not exist or is hidden makes or shows nothing.
-    form->ClearCorpConfig();
+    form.program().sessionHost().ClearCorpConfig();
     EXPECT_EQ(form->app().tools().ExistingTool(ToolWindowKind::CorpViews), nullptr);
 
     corp.tables.CorpViewDefs.push_back(view("One", 1, 0));
@@ -450,11 +454,11 @@ TEST(CorpViewsInMainForm, StreamListRebuildsTheShownTreeAndProfilesClearTheSelec
 
     // A list that parses (or not) replaces the tables: the shown tree follows.
     corp.tables.CorpViewDefs.push_back(view("Two", 2, 1));
-    form->ParseCorpConfig(ByteString("\x02", 1));
+    form.program().sessionHost().ParseCorpConfig(ByteString("\x02", 1));
     EXPECT_EQ(w->tree()->topLevelItemCount(), 1);
     EXPECT_EQ(w->node(1)->childCount(), 1);
     EXPECT_TRUE(w->tree()->selectedItems().isEmpty());
-    form->ClearCorpConfig();
+    form.program().sessionHost().ClearCorpConfig();
     EXPECT_EQ(w->tree()->topLevelItemCount(), 0);
 
     form->LoadProfileX(3);
@@ -463,7 +467,7 @@ TEST(CorpViewsInMainForm, StreamListRebuildsTheShownTreeAndProfilesClearTheSelec
     // Hidden: a new list leaves the tree as it was.
     form->app().tools().CorpViews().SetVisible(false);
     corp.tables.CorpViewDefs.push_back(view("Three", 1, 0));
-    form->ParseCorpConfig(ByteString("\x02", 1));
+    form.program().sessionHost().ParseCorpConfig(ByteString("\x02", 1));
     EXPECT_EQ(w->tree()->topLevelItemCount(), 0);
     EXPECT_FALSE(w->isVisible());
 }

@@ -13,10 +13,10 @@
 
 #include "client/foundation/core/translation.h"
 #include "client/session/adapters/app_mod_monitor_tool.h"
-#include "client/session/stand_in_windows.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_tools.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
 
@@ -70,7 +70,8 @@ protected:
 
     test::TempFolder folder;
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
-               test::RecordingMonitorFactories(), folder.file("Ostrel2.conf")};
+               test::WithStandIns(test::RecordingMonitorFactories(), app),
+               folder.file("Ostrel2.conf")};
     QWidget mainWidget;
     std::vector<std::string> calls;
     RecordingMainWindow mainWindow{calls};

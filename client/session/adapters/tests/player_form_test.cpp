@@ -39,9 +39,9 @@
 #include "client/session/adapters/app_mod_profile_capture.h"
 #include "client/session/adapters/app_mod_profile_target.h"
 #include "client/session/adapters/app_mod_text_search.h"
-#include "client/session/stand_in_windows.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
@@ -62,7 +62,12 @@ protected:
         app.login().SetServerAddress("127.0.0.1");
         app.login().SetServerPort(8765);
     }
-    ~PlayerFormTest() override { Translation::SelectLanguage(1); }
+    ~PlayerFormTest() override {
+        // Windows a test's own client state let go are gone before the next
+        // test: none of them reacts to its focus changes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Translation::SelectLanguage(1);
+    }
 
     static ClientWindowFactories Factories(PlayerFormTest* self) {
         ClientWindowFactories f;
@@ -103,8 +108,8 @@ protected:
     test::TempFolder folder;
     std::deque<FakeSessionPlatform> platforms;
     AppMod* appPtr = &app;
-    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, Factories(this),
-               folder.file("settings.ini")};
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
+               test::WithStandIns(Factories(this), app), folder.file("settings.ini")};
 };
 
 void ExpectCaptions(PlayerForm& form) {
@@ -229,8 +234,10 @@ TEST_F(PlayerFormTest, KeysOnEveryRoutedControlGoThroughOneTable) {
     std::vector<int> browserRuns;
     ClientWindowFactories f = Factories(this);
     f.browser = [&browserRuns] { return std::make_unique<NotedBrowser>(browserRuns); };
-    AppMod own{[] { return std::make_unique<test::FakeReceiver>(); }, f, folder.file("own.ini")};
+    AppMod own{[] { return std::make_unique<test::FakeReceiver>(); }, test::WithStandIns(f, own),
+               folder.file("own.ini")};
     appPtr = &own;
+    test::StandInCommands hotKeys(own);
     own.login().SetRights(UserRights(0x7FFFFFFF));
     const std::int16_t slot = own.players().CreatePlayer();
     own.players().Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "client/foundation/core/translation.h"
+#include "client/session/commands/main_actions.h"
 
 namespace ostrel {
 namespace {

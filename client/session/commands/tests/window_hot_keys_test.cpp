@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "client/session/commands/key_codes.h"
+#include "client/session/commands/main_actions.h"
+#include "client/session/state/user_rights.h"
 
 namespace ostrel {
 namespace {

@@ -19,6 +19,7 @@
 #include "client/session/adapters/app_mod_settings_dialog.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
 
@@ -46,8 +47,9 @@ protected:
         mainWidget.resize(1000, 800);
         mainWidget.show();
         app = std::make_unique<AppMod>([] { return std::make_unique<test::FakeReceiver>(); },
-                                       factories(), settingsFile());
+                                       windows(), settingsFile());
         app->setMainWindow(&main);
+        hotKeys = std::make_unique<test::StandInCommands>(*app, &main);
         app->login().SetRights(UserRights(511));
     }
     ~SettingsDialogTest() override {
@@ -57,6 +59,13 @@ protected:
     }
 
     std::filesystem::path settingsFile() const { return folder.file("Ostrel2.conf"); }
+    // The test's windows, the stand-ins for the others and the program's
+    // own monitor windows.
+    ClientWindowFactories windows() {
+        ClientWindowFactories f = test::WithStandIns(factories());
+        f.monitor = [this] { return MakeMonitorWindow(*app, MonitorWindowOptions{}); };
+        return f;
+    }
 
     ClientWindowFactories factories() {
         ClientWindowFactories f;
@@ -94,6 +103,7 @@ protected:
     QWidget mainWidget;
     RecordingMainWindow main;
     std::unique_ptr<AppMod> app;
+    std::unique_ptr<test::StandInCommands> hotKeys;
     std::vector<std::u16string> messages;
 };
 
@@ -277,8 +287,9 @@ class SettingsDialogSaveFailureTest : public SettingsDialogTest {
 protected:
     SettingsDialogSaveFailureTest() {
         app = std::make_unique<AppMod>([] { return std::make_unique<test::FakeReceiver>(); },
-                                       factories(), folder.path());
+                                       windows(), folder.path());
         app->setMainWindow(&main);
+        hotKeys = std::make_unique<test::StandInCommands>(*app, &main);
     }
 };
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "client/session/stand_in_windows.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_player.h"
 #include "client/session/tests/support/recording_tools.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
@@ -89,8 +89,8 @@ protected:
     }
 
     test::TempFolder folder;
-    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, Factories(),
-               folder.file("Ostrel2.conf")};
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
+               test::WithStandIns(Factories(), app), folder.file("Ostrel2.conf")};
     ArrangeContext context;
     std::vector<std::string> calls;
     std::unique_ptr<MainFormArrangements> layout;

@@ -31,6 +31,7 @@
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_player.h"
 #include "client/session/tests/support/recording_print_surface.h"
+#include "client/session/tests/support/test_main_form.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
@@ -64,7 +65,7 @@ private:
 class MainFormCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MainFormOptions options;
+        ClientProgramOptions options;
         options.sessionPlatform = [this] { return fp.make(); };
         options.settingsFile = folder.file("Ostrel2.conf");
         options.loadSkin = [] { return true; };
@@ -77,8 +78,8 @@ protected:
             if (realPrinter) return QtPrintSurface::DefaultPrinter();
             return std::make_unique<testing::ForwardingPrintSurface>(surface);
         };
-        form = std::make_unique<MainForm>(std::move(options));
-        form->Form_Load();
+        form = test::ClientUnderTest(std::move(options));
+        form.program().Start();
         // The wall is drawn by the tests themselves.
         form->wallWidget().StopTimer();
         form->setWallArrangements(std::make_unique<RecordingArrangements>(arranged));
@@ -151,7 +152,7 @@ protected:
     // Print on the system's default printer instead of `surface`.
     bool realPrinter = false;
     std::vector<std::string> arranged;
-    std::unique_ptr<MainForm> form;
+    test::ClientUnderTest form;
 
     // The selection the pointer commands left on the wall.
     void select(const DragFrame& frame, std::int16_t tile = 0) {
@@ -200,7 +201,7 @@ TEST_F(MainFormCommandsTest, ADisabledItemSwallowsItsShortcut) {
     EXPECT_TRUE(owner.calls.empty());  // Ctrl+P is not the key P
 
     // Running the command some other way still needs the right.
-    form->RunCommand(*FindActionByName(ActionPlace::MenuBar, "PlayerM"));
+    form->commands().RunAction(*FindActionByName(ActionPlace::MenuBar, "PlayerM"));
     EXPECT_EQ(app().tools().ExistingTool(ToolWindowKind::PlayerTool), nullptr);
 
     grant(UserRights(static_cast<std::int32_t>(UserRight::RightPlayback)));
@@ -400,7 +401,7 @@ TEST_F(MainFormCommandsTest, FrameSearchKeysActOnPlaybackTilesOnly) {
     // The Player's own O and P come back through the repeat.
     app().monitors().wall().ActiveMonitorIndex = playback;
     owner.calls.clear();
-    form->RepeatNextFrameSearch(3);
+    form->commands().RunCommand(MainCommand::PreviousFrameSearch);
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"frame " + origin + " 9 3"}));
     // Nothing in window mode.
     app().monitors().SetSingleWindowMode(false);
@@ -426,14 +427,14 @@ TEST_F(MainFormCommandsTest, MotionSearchSendsTheSelectionInPercent) {
     EXPECT_TRUE(owner.calls.empty());
     app().monitors().wall().PointerMode = static_cast<std::uint8_t>(WallPointerMode::SelectionMade);
     key(Qt::Key_M, Qt::ShiftModifier);
-    form->RepeatMDSearch();
+    form->commands().RunCommand(MainCommand::MotionSearch);
     const std::string expected = "motion " + std::to_string(tile) + " 9 10 10 25 25";
     EXPECT_EQ(owner.calls, (std::vector<std::string>{expected, expected}));
 
     // A tile with no destination to divide by does nothing.
     owner.calls.clear();
     t.DstWidth = 0;
-    form->MotionSearch_Click();
+    form->commands().RunCommand(MainCommand::MotionSearch);
     EXPECT_TRUE(owner.calls.empty());
 }
 
@@ -442,7 +443,7 @@ TEST_F(MainFormCommandsTest, TextSearchGoesThroughTheTilesPlayer) {
     const std::int16_t tile = tileOn(played);
     playerOwning({played});
     app().monitors().wall().ActiveMonitorIndex = tile;
-    form->TextSearchMenu_Click();
+    form->commands().RunCommand(MainCommand::TextSearchMenu);
     EXPECT_TRUE(app().tools().TextSearch().IsVisible());
     EXPECT_EQ(app().tools().TextSearch().GetTargetPlayer(), 1);
 }
@@ -541,7 +542,7 @@ TEST_F(MainFormCommandsTest, PlaybackOnAnUnmarkedTileTakesItsFreeSource) {
     grant(kAllRights);
     const std::int16_t tile = tileOn(receiverFor(5));
     app().monitors().wall().ActiveMonitorIndex = tile;
-    form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "Playback"));
+    form->commands().RunAction(*FindActionByName(ActionPlace::ContextMenu, "Playback"));
     ASSERT_NE(player(1), nullptr);
     EXPECT_EQ(player(1)->calls,
               (std::vector<std::string>{"init 1 'Player 1' 127.0.0.1:8765", "tracks"}));
@@ -585,7 +586,7 @@ TEST_F(MainFormCommandsTest, PlaybackEdgeCases) {
         app().monitors().wall().ActiveMonitorIndex = t4;
         app().monitors().SetSingleWindowMode(c.singleWindow);
 
-        form->Playback_Click();
+        form->commands().RunCommand(MainCommand::Playback);
         test::RecordingPlayer* opened = player(2);
         ASSERT_EQ(opened != nullptr, !c.expected.empty());
         if (opened == nullptr) continue;
@@ -602,7 +603,7 @@ TEST_F(MainFormCommandsTest, PlaybackEndsWhenTheWallIsRebuiltWhileEventsRun) {
     app().monitors().wall().ActiveMonitorIndex = tile;
     // A log-off arrives while the command lets pending events run.
     fp.pump.hook = [this] { app().monitors().CloseAllMonitors(); };
-    form->Playback_Click();
+    form->commands().RunCommand(MainCommand::Playback);
     EXPECT_EQ(app().players().CountPlayers(), 0);
 
     // A profile run rebuilds the wall with a tile at the same index.
@@ -612,7 +613,7 @@ TEST_F(MainFormCommandsTest, PlaybackEndsWhenTheWallIsRebuiltWhileEventsRun) {
         app().monitors().wall().ResetTiles();
         ASSERT_EQ(tileOn(receiverFor(7)), again);
     };
-    form->Playback_Click();
+    form->commands().RunCommand(MainCommand::Playback);
     EXPECT_EQ(app().players().CountPlayers(), 0);
 }
 
@@ -620,12 +621,12 @@ TEST_F(MainFormCommandsTest, MonitorPropertiesShowsTheActiveTile) {
     tileOn(-1);
     const std::int16_t second = tileOn(-1);
     app().monitors().wall().ActiveMonitorIndex = second;
-    form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "MonitorProperties"));
+    form->commands().RunAction(*FindActionByName(ActionPlace::ContextMenu, "MonitorProperties"));
     EXPECT_TRUE(app().tools().MonitorTool().IsVisible());
     EXPECT_TRUE(form->ToolButton(1)->isChecked());
     app().tools().MonitorTool().SetVisible(false);
     app().monitors().SetSingleWindowMode(false);
-    form->MonitorProperties_Click();
+    form->commands().RunCommand(MainCommand::MonitorProperties);
     EXPECT_FALSE(app().tools().MonitorTool().IsVisible());
 }
 
@@ -655,7 +656,7 @@ TEST_F(MainFormCommandsTest, ClipboardHoldsTheSelectedBlockOfTheBackBuffer) {
     };
     for (const Case& c : cases) {
         select(c.frame);
-        form->ToClipboard_Click();
+        form->commands().RunCommand(MainCommand::ToClipboard);
         const QImage copy = QGuiApplication::clipboard()->image();
         ASSERT_EQ(copy.size(), QSize(c.width, c.height));
         for (int y = 0; y < c.height; ++y) {
@@ -674,7 +675,7 @@ TEST_F(MainFormCommandsTest, TilePrintIsTheTilesBlockOfTheBackBuffer) {
     PaintBackBuffer(*form, 100, 60);
     const std::int16_t tile = tileOn(-1, 90, 20);  // reaches past the right edge
     app().monitors().wall().ActiveMonitorIndex = tile;
-    form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "mPrint"));
+    form->commands().RunAction(*FindActionByName(ActionPlace::ContextMenu, "mPrint"));
     ASSERT_EQ(surface.ops.size(), 2u);
     const auto& drawn = surface.ops[1];
     EXPECT_EQ(drawn.pictureWidth, 66);
@@ -688,7 +689,7 @@ TEST_F(MainFormCommandsTest, AFailedTilePrintAbortsAndSaysWhy) {
     PaintBackBuffer(*form, 100, 60);
     app().monitors().wall().ActiveMonitorIndex = tileOn(-1, 0, 0);
     surface.failAtDraw = 2;
-    form->mPrint_Click();
+    form->commands().RunCommand(MainCommand::mPrint);
     EXPECT_TRUE(surface.aborted);
     EXPECT_FALSE(surface.ended);
     EXPECT_EQ(message(), "3 - A new page could not be started");
@@ -703,12 +704,12 @@ TEST_F(MainFormCommandsTest, WithoutAPrinterPrintsGoToPrintoutPdfAndTheMessageSa
     PaintBackBuffer(*form, 100, 60);
     app().monitors().wall().ActiveMonitorIndex = tileOn(-1, 0, 0);
 
-    form->RunCommand(*FindActionByName(ActionPlace::ContextMenu, "mPrint"));
+    form->commands().RunAction(*FindActionByName(ActionPlace::ContextMenu, "mPrint"));
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(message(), where);
 
     std::filesystem::remove(file);
-    form->RunCommand(*FindActionByName(ActionPlace::MenuBar, "PrintMonitors"));
+    form->commands().RunAction(*FindActionByName(ActionPlace::MenuBar, "PrintMonitors"));
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(message(), where);
 }
@@ -746,7 +747,7 @@ TEST_F(MainFormCommandsTest, WindowMenuArrangesTheWallRightOfTheToolBar) {
         app().monitors().wall().Tile(n)->Width = 100;
         app().monitors().wall().Tile(n)->Height = 80;
     }
-    form->RunCommand(*FindActionByName(ActionPlace::MenuBar, "TileM"));
+    form->commands().RunAction(*FindActionByName(ActionPlace::MenuBar, "TileM"));
     const std::int32_t bar = form->ToolButton(1)->parentWidget()->width();
     EXPECT_EQ(app().monitors().wall().Tile(1)->Left, bar);
     EXPECT_EQ(app().monitors().wall().Tile(2)->Left, bar + 99);

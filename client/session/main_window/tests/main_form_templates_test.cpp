@@ -41,12 +41,13 @@ TemplateRect InWholePixels(const TemplateRect& r) {
 class MainFormTemplatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MainFormOptions options = test::testMainFormOptions({}, folder.file("Ostrel2.conf"));
+        ClientProgramOptions options =
+            test::testClientProgramOptions({}, folder.file("Ostrel2.conf"));
         options.sessionPlatform = [this] { return fp.make(); };
         options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
         options.playerWindow = [] { return std::make_unique<test::RecordingPlayer>(); };
-        form = std::make_unique<MainForm>(std::move(options));
-        form->Form_Load();
+        form = test::ClientUnderTest(std::move(options));
+        form.program().Start();
         form->wallWidget().StopTimer();
     }
 
@@ -88,7 +89,7 @@ protected:
 
     test::TempFolder folder;
     FakeSessionPlatform fp;
-    std::unique_ptr<MainForm> form;
+    test::ClientUnderTest form;
 };
 
 TEST_F(MainFormTemplatesTest, FivePlusOneFillsTheWallRightOfTheLeftBar) {

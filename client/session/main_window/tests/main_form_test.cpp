@@ -16,6 +16,7 @@
 #include "client/monitors/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
+#include "client/session/tests/support/test_main_form.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "receiver/protocol/messages.h"
@@ -34,16 +35,16 @@ protected:
         fs::create_directories(folder);
     }
 
-    std::unique_ptr<MainForm> start(std::vector<ByteString> arguments = {}) {
-        MainFormOptions options;
+    test::ClientUnderTest start(std::vector<ByteString> arguments = {}) {
+        ClientProgramOptions options;
         options.arguments = std::move(arguments);
         options.sessionPlatform = [this] { return fp.make(); };
         options.settingsFile = folder / "Ostrel2.conf";
         options.loadSkin = [] { return true; };
         options.showModalMessage = [](const std::u16string&) {};
         options.endProgram = [this] { ++programEnds; };
-        auto form = std::make_unique<MainForm>(std::move(options));
-        form->Form_Load();
+        auto form = test::ClientUnderTest(std::move(options));
+        form.program().Start();
         return form;
     }
 
@@ -72,7 +73,7 @@ TEST_F(MainFormTest, LoadStepLeavesTheWindowHiddenWithTheCommandLinesServer) {
     EXPECT_EQ(form->session().State(), SessionState::SessionStartUp);
     EXPECT_EQ(form->app().login().ServerAddress(), "10.1.2.3");
     EXPECT_EQ(form->app().login().ServerPort(), 9000);
-    EXPECT_EQ(form->ProfileFilePath(), dataFolder() / "Profile.dat");
+    EXPECT_EQ(form.program().ProfileFilePath(), dataFolder() / "Profile.dat");
     EXPECT_TRUE(form->app().monitors().SingleWindowMode());
     EXPECT_TRUE(form->wallWidget().TimerActive());
     EXPECT_EQ(form->ExistingLoginDialog(), nullptr);
@@ -110,11 +111,11 @@ TEST_F(MainFormTest, LoadStepConfiguresTheDebugLogFromTheSettings) {
         settings.setValue("SrvPort", "9001");
     }
     auto form = start({"-p9002"});
-    ASSERT_NE(form->logger(), nullptr);
-    EXPECT_EQ(form->logger()->level(), 6);
-    EXPECT_EQ(form->logger()->logSizeMb(), 10);
-    EXPECT_TRUE(form->logger()->delay());
-    EXPECT_EQ(form->logger()->logPath(), folder / "client.log");
+    ASSERT_NE(form.program().logger(), nullptr);
+    EXPECT_EQ(form.program().logger()->level(), 6);
+    EXPECT_EQ(form.program().logger()->logSizeMb(), 10);
+    EXPECT_TRUE(form.program().logger()->delay());
+    EXPECT_EQ(form.program().logger()->logPath(), folder / "client.log");
     EXPECT_EQ(form->app().login().ServerAddress(), "recorder");
     EXPECT_EQ(form->app().login().ServerPort(), 9002);
 }

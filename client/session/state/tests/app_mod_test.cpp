@@ -4,15 +4,19 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/foundation/core/data_folder.h"
-#include "client/session/stand_in_windows.h"
+#include "client/session/commands/client_commands.h"
+#include "client/session/commands/command_router.h"
 #include "client/session/state/whole_file.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_browser.h"
 #include "client/session/tests/support/recording_tools.h"
+#include "client/session/tests/support/stand_in_windows.h"
 #include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
@@ -58,6 +62,8 @@ protected:
     AppModTest() {
         EnsureApplication();
         app.setMainWindow(&main);
+        app.setCommandRouter(&commands);
+        AddClientCommands(commands, app, main);
         app.setDebugLog([this](std::uint8_t level, ByteView text) {
             log.push_back(std::to_string(level) + " " + ByteString(text));
         });
@@ -87,8 +93,9 @@ protected:
     test::TempFolder folder;
     FakeMainWindow main;
     std::vector<std::string> log;
-    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, Factories(),
-               folder.file("Ostrel2.conf")};
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
+               test::WithStandIns(Factories(), app), folder.file("Ostrel2.conf")};
+    CommandRouter commands{[this] { return app.login().Rights(); }};
 };
 
 // --- monitors ---
@@ -294,8 +301,8 @@ TEST_F(AppModTest, APlayerClosingItselfIsDestroyedOnceAfterItsHandler) {
     AppMod* target = nullptr;
     ClientWindowFactories f;
     f.player = [&] { return std::make_unique<SelfClosingPlayer>(*target, destroyed, stillHere); };
-    AppMod closing([] { return std::make_unique<test::FakeReceiver>(); }, f,
-                   folder.file("closing.conf"));
+    AppMod closing([] { return std::make_unique<test::FakeReceiver>(); },
+                   test::WithStandIns(f, closing), folder.file("closing.conf"));
     target = &closing;
     ASSERT_EQ(closing.players().CreatePlayer(), 1);
     auto& player = static_cast<SelfClosingPlayer&>(*closing.players().Player(1));
@@ -400,13 +407,16 @@ TEST_F(AppModTest, UnloadingOneToolWindowLeavesTheOthers) {
 }
 
 TEST_F(AppModTest, TheDefaultBrowserFilterEditorAndWizardNeverShow) {
-    AppMod bare{
-        [] { return std::make_unique<test::FakeReceiver>(); }, {}, folder.file("Bare.conf")};
+    AppMod bare{[] { return std::make_unique<test::FakeReceiver>(); }, test::WithStandIns({}, bare),
+                folder.file("Bare.conf")};
     bare.login().SetRights(UserRights(511));
-    bare.HandleGlobalHotkey('A', kCtrlMask);
+    CommandRouter bareCommands{[&bare] { return bare.login().Rights(); }};
+    bare.setCommandRouter(&bareCommands);
+    AddClientCommands(bareCommands, bare, main);
+    bare.RunHotkey({'A', kCtrlMask});
     EXPECT_FALSE(bare.tools().IsToolVisible(ToolWindowKind::Browser));
-    bare.HandleGlobalHotkey('F', kCtrlMask);
-    bare.HandleGlobalHotkey('R', kCtrlMask);
+    bare.RunHotkey({'F', kCtrlMask});
+    bare.RunHotkey({'R', kCtrlMask});
     EXPECT_FALSE(bare.tools().IsToolVisible(ToolWindowKind::Filters));
     EXPECT_FALSE(bare.tools().IsToolVisible(ToolWindowKind::TextCount));
 }
@@ -427,41 +437,41 @@ TEST_F(AppModTest, MinimisingKeepsTheVisibleToolWindowsAsAMask) {
 }
 
 TEST_F(AppModTest, HotKeysNeedTheRightsOfTheirMenus) {
-    app.HandleGlobalHotkey('A', kCtrlMask);
+    app.RunHotkey({'A', kCtrlMask});
     EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::Browser), nullptr);
     app.login().SetRights(UserRights(static_cast<std::int32_t>(UserRight::RightArchive)));
-    app.HandleGlobalHotkey('A', kCtrlMask | kShiftMask);
+    app.RunHotkey({'A', kCtrlMask | kShiftMask});
     EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::Browser), nullptr);
-    app.HandleGlobalHotkey('A', kCtrlMask);
+    app.RunHotkey({'A', kCtrlMask});
     EXPECT_TRUE(app.tools().Browser().IsVisible());
     EXPECT_EQ(Tool<test::RecordingBrowser>(app.tools().Browser()).mode(), 0);
-    app.HandleGlobalHotkey('D', kCtrlMask);  // clean-up needs its own right
+    app.RunHotkey({'D', kCtrlMask});  // clean-up needs its own right
     EXPECT_EQ(Tool<test::RecordingBrowser>(app.tools().Browser()).mode(), 0);
     app.login().SetRights(UserRights(511));
-    app.HandleGlobalHotkey('D', kCtrlMask);
+    app.RunHotkey({'D', kCtrlMask});
     EXPECT_EQ(Tool<test::RecordingBrowser>(app.tools().Browser()).mode(), 2);
-    app.HandleGlobalHotkey('F', kCtrlMask);
+    app.RunHotkey({'F', kCtrlMask});
     EXPECT_TRUE(app.tools().Filters().IsVisible());
-    app.HandleGlobalHotkey('R', kCtrlMask);
+    app.RunHotkey({'R', kCtrlMask});
     EXPECT_TRUE(app.tools().TextCount().IsVisible());
     // The statistics hot key preselects nothing.
     EXPECT_EQ(Tool<test::RecordingTextCount>(app.tools().TextCount()).opened,
               (std::array<std::int16_t, 3>{-1, -1, -1}));
-    app.HandleGlobalHotkey('S', kCtrlMask);
+    app.RunHotkey({'S', kCtrlMask});
     EXPECT_TRUE(app.tools().SettingsTool().IsVisible());
 }
 
 TEST_F(AppModTest, HotKeysReachTheMainWindow) {
-    app.HandleGlobalHotkey('K', kCtrlMask);
+    app.RunHotkey({'K', kCtrlMask});
     EXPECT_TRUE(app.tools().MonitorTool().IsVisible());
-    app.HandleGlobalHotkey('P', kCtrlMask);  // no playback right
+    app.RunHotkey({'P', kCtrlMask});  // no playback right
     EXPECT_EQ(app.tools().ExistingTool(ToolWindowKind::PlayerTool), nullptr);
-    app.HandleGlobalHotkey('L', kCtrlMask);
-    app.HandleGlobalHotkey(kVkEscape, 0);
-    app.HandleGlobalHotkey(kVkF1 + 11, 0);
-    app.HandleGlobalHotkey(kVkF1, kShiftMask);
-    app.HandleGlobalHotkey(kVkReturn, kAltMask);
-    app.HandleGlobalHotkey(kVkReturn, kAltMask | kCtrlMask);
+    app.RunHotkey({'L', kCtrlMask});
+    app.RunHotkey({kVkEscape, 0});
+    app.RunHotkey({kVkF1 + 11, 0});
+    app.RunHotkey({kVkF1, kShiftMask});
+    app.RunHotkey({kVkReturn, kAltMask});
+    app.RunHotkey({kVkReturn, kAltMask | kCtrlMask});
     EXPECT_EQ(main.calls, (std::vector<std::string>{"toolbar", "logoff:", "profile:0", "profile:12",
                                                     "switch"}));
 }
@@ -593,7 +603,8 @@ TEST_F(AppModTest, ServersAndFiltersLiveInTheDataFolder) {
     app.files().FilterList().Append({"n", "d"});
     ASSERT_TRUE(app.files().SaveFilters(folder.file("Filters.kf")));
     ASSERT_TRUE(app.files().SaveServers(folder.file("Servers.dat")));
-    AppMod other{[] { return std::make_unique<test::FakeReceiver>(); }, {}, folder.file("x.conf")};
+    AppMod other{[] { return std::make_unique<test::FakeReceiver>(); },
+                 test::WithStandIns({}, other), folder.file("x.conf")};
     other.files().LoadFilters(folder.file("Filters.kf"));
     other.files().LoadServers(folder.file("Servers.dat"));
     EXPECT_EQ(other.files().FilterList(), app.files().FilterList());
@@ -620,7 +631,7 @@ public:
 };
 
 TEST(AppModSound, NothingReachesTheTracksWhileSoundIsUnavailable) {
-    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }};
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, test::WithStandIns({}, app)};
     auto audio = std::make_unique<CountingAudio>();
     CountingAudio& tracks = *audio;
     app.sound().setAudioOutput(std::move(audio));
@@ -634,6 +645,42 @@ TEST(AppModSound, NothingReachesTheTracksWhileSoundIsUnavailable) {
     app.sound().StopAllTracks();
     EXPECT_EQ(tracks.receivers, (std::vector<std::int32_t>{3}));
     EXPECT_EQ(tracks.stops, 1);
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(AppModWiring, AMissingWindowFactoryStopsTheStartNamingIt) {
+    test::TempFolder folder;
+    ClientWindowFactories windows = test::WithStandIns({});
+    windows.player = nullptr;
+    windows.loginForm = nullptr;
+    EXPECT_EQ(MissingWindowFactories(windows),
+              (std::vector<std::string_view>{"loginForm", "player", "monitor"}));
+    try {
+        AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, std::move(windows),
+                   folder.file("Ostrel2.conf")};
+        ADD_FAILURE() << "a client state without its window factories started";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(),
+                     "The client state was built without a factory for these windows: "
+                     "loginForm, player, monitor.");
+    }
+}
+
+TEST(AppModWiring, EveryFactoryGivenStarts) {
+    test::TempFolder folder;
+    AppMod* self = nullptr;
+    ClientWindowFactories windows = test::WithStandIns({});
+    windows.monitor = [&self] { return MakeMonitorWindow(*self, MonitorWindowOptions{}); };
+    EXPECT_TRUE(MissingWindowFactories(windows).empty());
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, std::move(windows),
+               folder.file("Ostrel2.conf")};
+    self = &app;
+    EXPECT_FALSE(app.tools().Browser().IsVisible());
 }
 
 }  // namespace

@@ -68,10 +68,10 @@ protected:
     }
     // The main window's options: logged in to the server as `user`
     // ("name:password"), with the profile file and the folder's settings.
-    MainFormOptions FormOptions(const char* user) {
+    ClientProgramOptions FormOptions(const char* user) {
         std::vector<ByteString> arguments = loginArguments(server.port(), user);
         arguments.push_back("-f" + (folder / "Player.dat").string());
-        return testMainFormOptions(std::move(arguments), folder / "Ostrel2.conf");
+        return testClientProgramOptions(std::move(arguments), folder / "Ostrel2.conf");
     }
     void TearDown() override {
         if (form) form->Quit_Click();
@@ -94,7 +94,7 @@ protected:
     BundledServer server;
     std::vector<server::SourceConfig> sources;
     std::filesystem::path folder;
-    std::unique_ptr<MainForm> form;
+    test::ClientUnderTest form;
 };
 
 }  // namespace ostrel::test

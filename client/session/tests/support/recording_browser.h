@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/session/stand_in_windows.h"
+#include "client/session/tests/support/stand_in_windows.h"
 
 namespace ostrel::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/session/stand_in_windows.h"
+#include "client/session/tests/support/stand_in_windows.h"
 
 namespace ostrel::test {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "client/session/stand_in_windows.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/monitor_window.h"
+#include "client/session/tests/support/stand_in_windows.h"
 
 namespace ostrel::test {
 

@@ -11,16 +11,35 @@
 #include <vector>
 
 #include "base/byte_string.h"
-#include "client/session/main_window/main_form.h"
+#include "client/session/client_program.h"
 #include "platform/tests/support/qt_application.h"
 
 namespace ostrel::test {
 
+// The whole program made for a test, reached through its main window as
+// the user sees it (client->Item(...)) and as a whole (client.program()).
+class ClientUnderTest {
+public:
+    ClientUnderTest() = default;
+    explicit ClientUnderTest(ClientProgramOptions options)
+        : program_(std::make_unique<ClientProgram>(std::move(options))) {}
+
+    MainForm* operator->() const { return &program_->window(); }
+    MainForm& operator*() const { return program_->window(); }
+    MainForm* get() const { return program_ ? &program_->window() : nullptr; }
+    ClientProgram& program() const { return *program_; }
+    explicit operator bool() const { return program_ != nullptr; }
+    void reset() { program_.reset(); }
+
+private:
+    std::unique_ptr<ClientProgram> program_;
+};
+
 // `arguments` as on the command line; modal messages and the program's end
 // are ignored unless the test sets its own.
-inline MainFormOptions testMainFormOptions(std::vector<ByteString> arguments,
-                                           const std::filesystem::path& settingsFile) {
-    MainFormOptions options;
+inline ClientProgramOptions testClientProgramOptions(std::vector<ByteString> arguments,
+                                                     const std::filesystem::path& settingsFile) {
+    ClientProgramOptions options;
     options.arguments = std::move(arguments);
     options.settingsFile = settingsFile;
     options.loadSkin = [] { return true; };
@@ -37,9 +56,9 @@ inline std::vector<ByteString> loginArguments(int port, const char* user) {
 
 // The window made and loaded; `ready` tells whether its session reached the
 // ready state before the deadline.
-inline std::unique_ptr<MainForm> loadMainForm(MainFormOptions options, bool* ready = nullptr) {
-    auto form = std::make_unique<MainForm>(std::move(options));
-    form->Form_Load();
+inline ClientUnderTest loadMainForm(ClientProgramOptions options, bool* ready = nullptr) {
+    ClientUnderTest form(std::move(options));
+    form.program().Start();
     if (ready != nullptr) {
         MainForm& f = *form;
         *ready = runEventsUntil([&] { return f.session().State() == SessionState::SessionReady; });

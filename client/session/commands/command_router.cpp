@@ -1,0 +1,79 @@
+#include "client/session/commands/command_router.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace ostrel {
+
+namespace {
+
+std::size_t slotOf(MainCommand command) { return static_cast<std::size_t>(command); }
+
+bool isSubmenu(MainCommand command) {
+    for (const MainAction& action : kMainActions) {
+        if (action.command == command && action.submenu) return true;
+    }
+    return command == MainCommand::None;
+}
+
+}  // namespace
+
+CommandRouter::CommandRouter(std::function<UserRights()> rights) : rights_(std::move(rights)) {}
+
+void CommandRouter::Handle(MainCommand command, Handler handler) {
+    handlers_[slotOf(command)] = std::move(handler);
+}
+
+void CommandRouter::Handle(std::initializer_list<MainCommand> commands,
+                           const std::function<void()>& handler) {
+    for (MainCommand command : commands) Handle(command, [handler](std::int16_t) { handler(); });
+}
+
+void CommandRouter::RunCommand(MainCommand command, std::int16_t argument) {
+    // A copy: a handler may replace the handlers while it runs.
+    const Handler handler = handlers_[slotOf(command)];
+    if (handler) handler(argument);
+}
+
+void CommandRouter::RunAction(const MainAction& action) {
+    if (!MayRun(action, rights_())) return;
+    RunCommand(action.command, action.argument);
+}
+
+bool CommandRouter::RunHotkey(KeyPress key) {
+    const MainAction* action = FindGlobalHotkey(key, rights_());
+    if (action == nullptr) return false;
+    RunCommand(action->command, action->argument);
+    return true;
+}
+
+std::vector<MainCommand> CommandRouter::Unhandled() const {
+    std::vector<MainCommand> missing;
+    for (const MainAction& action : kMainActions) {
+        if (isSubmenu(action.command) || handlers_[slotOf(action.command)]) continue;
+        bool listed = false;
+        for (MainCommand seen : missing) listed = listed || seen == action.command;
+        if (!listed) missing.push_back(action.command);
+    }
+    return missing;
+}
+
+void CommandRouter::RequireEveryHandler() const {
+    const std::vector<MainCommand> missing = Unhandled();
+    if (missing.empty()) return;
+    std::string names;
+    for (MainCommand command : missing) {
+        if (!names.empty()) names += ", ";
+        names += CommandName(command);
+    }
+    throw std::logic_error("These commands have no handler: " + names + ".");
+}
+
+std::string_view CommandName(MainCommand command) {
+    for (const MainAction& action : kMainActions) {
+        if (action.command == command) return action.name;
+    }
+    return {};
+}
+
+}  // namespace ostrel
