@@ -134,16 +134,20 @@ WallRun runWall(int port, std::function<std::shared_ptr<PictureDecoder>()> decod
     }
     // The sources are stills: once every tile shows its newest picture,
     // further ticks change nothing outside the clock bands, except a picture
-    // decoded again at another size after a late hint. Tick until two walls
-    // in a row agree, so both runs are compared at rest.
+    // decoded again at another size after a late hint. Tick until the wall
+    // has stayed the same for longer than a frame interval (a decode still
+    // under way on a loaded machine lands within it), so both runs are
+    // compared at rest.
     run.wall = refresh.BackBuffer.image().copy();
-    for (int settle = 0; run.settled && settle < 100; ++settle) {
-        test::runEventsFor(50);
+    constexpr int kTickMs = 50;
+    constexpr int kRestTicks = 700 / kTickMs;  // the sources send 2 frames a second
+    int unchanged = 0;
+    for (int settle = 0; run.settled && settle < 400 && unchanged < kRestTicks; ++settle) {
+        test::runEventsFor(kTickMs);
         refresh.MonitorTimer_Timer();
         QImage now = refresh.BackBuffer.image().copy();
-        const bool same = DifferingOutsideBands(now, run.wall) == 0;
+        unchanged = DifferingOutsideBands(now, run.wall) == 0 ? unchanged + 1 : 0;
         run.wall = std::move(now);
-        if (same) break;
     }
     for (const std::int16_t r : receivers)
         run.decodes += app.receivers().Receiver(r)->control()->decodeCount();
