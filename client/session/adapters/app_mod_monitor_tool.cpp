@@ -98,7 +98,7 @@ namespace {
 
 class AppModMonitorToolServices final : public AppModWindowServicesOf<MonitorToolServices> {
 public:
-    AppModMonitorToolServices(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks,
+    AppModMonitorToolServices(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks,
                               std::function<void()> pumpEvents)
         : AppModWindowServicesOf(app, ToolWindowKind::MonitorTool, mainWindow),
           hooks_(hooks),
@@ -133,13 +133,13 @@ public:
     }
 
 private:
-    MainWindowHooks* hooks_;
+    MainWindowServices* hooks_;
     std::function<void()> pumpEvents_;
 };
 
 class MonitorToolHolder final : public ToolWindowHolder<MonitorToolWindow, MonitorToolDialog> {
 public:
-    MonitorToolHolder(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks,
+    MonitorToolHolder(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks,
                       std::function<void()> pumpEvents)
         : ToolWindowHolder(app.monitors(), mainWindow,
                            new MonitorToolDialog(MakeMonitorToolServices(app, mainWindow, hooks,
@@ -153,14 +153,14 @@ public:
 }  // namespace
 
 std::unique_ptr<MonitorToolServices> MakeMonitorToolServices(AppMod& app, QWidget* mainWindow,
-                                                             MainWindowHooks* hooks,
+                                                             MainWindowServices* hooks,
                                                              std::function<void()> pumpEvents) {
     return std::make_unique<AppModMonitorToolServices>(app, mainWindow, hooks,
                                                        std::move(pumpEvents));
 }
 
 std::unique_ptr<MonitorToolWindow> MakeMonitorToolWindow(AppMod& app, QWidget* mainWindow,
-                                                         MainWindowHooks* hooks,
+                                                         MainWindowServices* hooks,
                                                          std::function<void()> pumpEvents) {
     return std::make_unique<MonitorToolHolder>(app, mainWindow, hooks, std::move(pumpEvents));
 }

@@ -30,10 +30,10 @@ std::int16_t OpenNewMonitor(AppMod& app);
 // be null (the dialog alone in tests); `pumpEvents` lets pending window
 // messages run after a monitor was closed.
 std::unique_ptr<MonitorToolServices> MakeMonitorToolServices(AppMod& app, QWidget* mainWindow,
-                                                             MainWindowHooks* hooks,
+                                                             MainWindowServices* hooks,
                                                              std::function<void()> pumpEvents);
 std::unique_ptr<MonitorToolWindow> MakeMonitorToolWindow(AppMod& app, QWidget* mainWindow,
-                                                         MainWindowHooks* hooks,
+                                                         MainWindowServices* hooks,
                                                          std::function<void()> pumpEvents);
 
 }  // namespace ostrel

@@ -181,7 +181,7 @@ public:
     AppModMonitorWindow(AppMod& app, MonitorWindowOptions options)
         : app_(app), host_(app, options) {
         if (options.receivers == nullptr) {
-            ownReceivers_ = std::make_unique<AppModWallHost>(app, WallMainWindowHooks{});
+            ownReceivers_ = std::make_unique<AppModWallHost>(app, WallMainWindowServices{});
             options.receivers = ownReceivers_.get();
         }
         widget_ = new MonitorWidget(host_, *options.receivers);

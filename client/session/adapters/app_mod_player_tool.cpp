@@ -16,7 +16,7 @@ namespace {
 // The client state and its players, as the dialog sees them.
 class AppModPlayerToolServices final : public AppModWindowServicesOf<PlayerToolServices> {
 public:
-    AppModPlayerToolServices(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks)
+    AppModPlayerToolServices(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks)
         : AppModWindowServicesOf(app, ToolWindowKind::PlayerTool, mainWindow), hooks_(hooks) {}
 
     std::int16_t LastPlayerSlot() const override { return app_.players().LastPlayerSlot(); }
@@ -112,12 +112,12 @@ public:
     }
 
 private:
-    MainWindowHooks* hooks_;
+    MainWindowServices* hooks_;
 };
 
 class PlayerToolHolder final : public ToolWindowHolder<PlayerToolWindow, PlayerToolDialog> {
 public:
-    PlayerToolHolder(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks)
+    PlayerToolHolder(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks)
         : ToolWindowHolder(
               app.monitors(), mainWindow,
               new PlayerToolDialog(
@@ -136,7 +136,7 @@ public:
 }  // namespace
 
 std::unique_ptr<PlayerToolWindow> MakePlayerToolWindow(AppMod& app, QWidget* mainWindow,
-                                                       MainWindowHooks* hooks) {
+                                                       MainWindowServices* hooks) {
     return std::make_unique<PlayerToolHolder>(app, mainWindow, hooks);
 }
 

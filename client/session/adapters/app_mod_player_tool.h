@@ -17,7 +17,7 @@ class PlayerToolDialog;
 
 // `mainWindow` and `hooks` may be null (the dialog alone in tests).
 std::unique_ptr<PlayerToolWindow> MakePlayerToolWindow(AppMod& app, QWidget* mainWindow,
-                                                       MainWindowHooks* hooks);
+                                                       MainWindowServices* hooks);
 // The dialog of a window MakePlayerToolWindow made; null for any other.
 PlayerToolDialog* PlayerToolDialogOf(PlayerToolWindow& window);
 

@@ -11,7 +11,7 @@ namespace {
 
 class AppModTextSearchServices final : public AppModWindowServicesOf<TextSearchServices> {
 public:
-    AppModTextSearchServices(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks)
+    AppModTextSearchServices(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks)
         : AppModWindowServicesOf(app, ToolWindowKind::TextSearch, mainWindow), hooks_(hooks) {}
 
     std::int16_t FilterCount() const override { return app_.files().FilterList().Count(); }
@@ -45,12 +45,12 @@ public:
     }
 
 private:
-    MainWindowHooks* hooks_;
+    MainWindowServices* hooks_;
 };
 
 class TextSearchHolder final : public ToolWindowHolder<TextSearchWindow, TextSearchDialog> {
 public:
-    TextSearchHolder(AppMod& app, QWidget* mainWindow, MainWindowHooks* hooks)
+    TextSearchHolder(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks)
         : ToolWindowHolder(
               app.monitors(), mainWindow,
               new TextSearchDialog(
@@ -74,7 +74,7 @@ public:
 }  // namespace
 
 std::unique_ptr<TextSearchWindow> MakeTextSearchWindow(AppMod& app, QWidget* mainWindow,
-                                                       MainWindowHooks* hooks) {
+                                                       MainWindowServices* hooks) {
     return std::make_unique<TextSearchHolder>(app, mainWindow, hooks);
 }
 

@@ -17,7 +17,7 @@ class TextSearchDialog;
 
 // `mainWindow` and `hooks` may be null (the dialog alone in tests).
 std::unique_ptr<TextSearchWindow> MakeTextSearchWindow(AppMod& app, QWidget* mainWindow,
-                                                       MainWindowHooks* hooks);
+                                                       MainWindowServices* hooks);
 // The dialog of a window MakeTextSearchWindow made; null for any other.
 TextSearchDialog* TextSearchDialogOf(TextSearchWindow& window);
 

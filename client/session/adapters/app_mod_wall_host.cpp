@@ -5,7 +5,7 @@
 
 namespace ostrel {
 
-AppModWallHost::AppModWallHost(AppMod& app, WallMainWindowHooks hooks)
+AppModWallHost::AppModWallHost(AppMod& app, WallMainWindowServices hooks)
     : app_(app), hooks_(std::move(hooks)) {}
 
 OstrelRec* AppModWallHost::control(std::int16_t n) const {

@@ -13,7 +13,7 @@ namespace ostrel {
 
 class AppMod;
 
-struct WallMainWindowHooks {
+struct WallMainWindowServices {
     std::function<bool()> isMinimised;
     // The busy flag shared with the log-off and quit (the session's); empty:
     // the host keeps its own.
@@ -31,7 +31,7 @@ struct WallMainWindowHooks {
 
 class AppModWallHost final : public WallRefreshHost {
 public:
-    AppModWallHost(AppMod& app, WallMainWindowHooks hooks);
+    AppModWallHost(AppMod& app, WallMainWindowServices hooks);
 
     std::int16_t LastReceiverIndex() const override;
     bool IsReceiverInUse(std::int16_t n) const override;
@@ -69,7 +69,7 @@ private:
     OstrelRec* control(std::int16_t n) const;
 
     AppMod& app_;
-    WallMainWindowHooks hooks_;
+    WallMainWindowServices hooks_;
     bool busy_ = false;
 };
 

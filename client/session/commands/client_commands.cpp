@@ -18,7 +18,7 @@ void toggle(AppMod& app, ToolWindowKind kind, Window& (ToolWindows::*window)(), 
 
 }  // namespace
 
-void AddClientCommands(CommandRouter& commands, AppMod& app, MainWindowHooks& mainWindow) {
+void AddClientCommands(CommandRouter& commands, AppMod& app, MainWindowServices& mainWindow) {
     using enum MainCommand;
     commands.Handle({MonitorM}, [&app, &mainWindow] {
         app.tools().MonitorTool().Switch(-1);

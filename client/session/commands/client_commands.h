@@ -9,8 +9,8 @@ namespace ostrel {
 
 class AppMod;
 class CommandRouter;
-class MainWindowHooks;
+class MainWindowServices;
 
-void AddClientCommands(CommandRouter& commands, AppMod& app, MainWindowHooks& mainWindow);
+void AddClientCommands(CommandRouter& commands, AppMod& app, MainWindowServices& mainWindow);
 
 }  // namespace ostrel

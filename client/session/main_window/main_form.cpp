@@ -92,7 +92,7 @@ MainForm::MainForm(AppMod& app, MainSession& session, CommandRouter& commands, E
     profileTarget_ = std::make_unique<AppModProfileTarget>(*app_, *profilePart_);
     profileStore_->AttachApplier(*profileTarget_);
 
-    WallMainWindowHooks wallHooks;
+    WallMainWindowServices wallHooks;
     wallHooks.isMinimised = [this] { return isMinimized(); };
     wallHooks.wallBusy = [this] { return session_->WallBusy(); };
     wallHooks.setWallBusy = [this](bool busy) { session_->SetWallBusy(busy); };
@@ -118,7 +118,7 @@ MainForm::MainForm(AppMod& app, MainSession& session, CommandRouter& commands, E
     setCentralWidget(wallWidget_);
     wallWidget_->installEventFilter(this);
     keys_.Watch(*this);
-    MainFormWallHooks pointerHooks;
+    MainFormWallServices pointerHooks;
     pointerHooks.pumpEvents = [this] { PumpEvents(); };
     pointerHooks.applyContextMenu = [this](const ContextMenuState& s) { ApplyContextMenu(s); };
     pointerHooks.popupContextMenu = [this](float x, float y) { PopupContextMenu(x, y); };
@@ -129,7 +129,7 @@ MainForm::MainForm(AppMod& app, MainSession& session, CommandRouter& commands, E
     wallPointer_ = std::make_unique<WallPointer>(app_->monitors().wall(), *wallPointerHost_);
     wallWidget_->setPointerInput(wallPointer_.get());
 
-    MainFormArrangementHooks layoutHooks;
+    MainFormArrangementServices layoutHooks;
     layoutHooks.context = [this] {
         ArrangeContext c;
         c.ClientWidth = static_cast<float>(wallWidget_->width());

@@ -4,7 +4,7 @@
 // client area and its keys. The program (client_program.h) builds it over
 // the client state, the main session and the command router; the window
 // adds the handlers of its own commands to the router and answers what the
-// client state asks of it (MainWindowHooks).
+// client state asks of it (MainWindowServices).
 
 #include <QMainWindow>
 #include <cstdint>
@@ -43,7 +43,7 @@ class ProfileMainWindow;
 class ProfileButtonBar;
 struct ContextMenuState;
 
-class MainForm : public QMainWindow, public MainWindowHooks {
+class MainForm : public QMainWindow, public MainWindowServices {
 public:
     // `app`, `session` and `commands` must outlive the window; `pump` lets
     // pending events run (may be null); `printSurface` makes where the
@@ -97,7 +97,7 @@ public:
     // separate-window mode.
     void PrintMonitors();
 
-    // --- MainWindowHooks ---
+    // --- MainWindowServices ---
     void TakeFocus() override;
     void LoadLanguage() override;
     void SetItemEnabled(RightBoundItem item, bool enabled) override;

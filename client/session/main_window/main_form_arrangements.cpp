@@ -8,7 +8,7 @@
 
 namespace ostrel {
 
-MainFormArrangements::MainFormArrangements(AppMod& app, MainFormArrangementHooks hooks)
+MainFormArrangements::MainFormArrangements(AppMod& app, MainFormArrangementServices hooks)
     : app_(app), hooks_(std::move(hooks)) {}
 
 ArrangeContext MainFormArrangements::context() const {

@@ -25,7 +25,7 @@ inline constexpr std::string_view kGeneralMonitorPrefix = "General Monitor - ";
 // screen's left edge that holds the vertical tool bar (twips).
 inline constexpr std::int32_t kStripWidthTwips = 705;
 
-struct MainFormArrangementHooks {
+struct MainFormArrangementServices {
     // Client area and tool bar (pixels), screen and main window (twips).
     std::function<ArrangeContext()> context;
     // The wall's back buffer made anew at the client area's size.
@@ -40,7 +40,7 @@ struct MainFormArrangementHooks {
 
 class MainFormArrangements : public WallArrangements {
 public:
-    MainFormArrangements(AppMod& app, MainFormArrangementHooks hooks);
+    MainFormArrangements(AppMod& app, MainFormArrangementServices hooks);
 
     // Every monitor in "Auto size".
     void ImageFit() override;
@@ -68,7 +68,7 @@ public:
 
 private:
     AppMod& app_;
-    MainFormArrangementHooks hooks_;
+    MainFormArrangementServices hooks_;
     // A restore brings back only what the last minimise hid.
     bool minimised_ = false;
 };

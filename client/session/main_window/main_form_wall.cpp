@@ -10,7 +10,7 @@
 
 namespace ostrel {
 
-MainFormWallHost::MainFormWallHost(AppMod& app, WallWidget& widget, MainFormWallHooks hooks)
+MainFormWallHost::MainFormWallHost(AppMod& app, WallWidget& widget, MainFormWallServices hooks)
     : app_(app), widget_(widget), hooks_(std::move(hooks)) {}
 
 bool MainFormWallHost::SingleWindowMode() const { return app_.monitors().SingleWindowMode(); }

@@ -17,7 +17,7 @@ class AppMod;
 class WallWidget;
 
 // What only the main window's menus and event loop can do.
-struct MainFormWallHooks {
+struct MainFormWallServices {
     // One pass of pending window messages.
     std::function<void()> pumpEvents;
     // The context menu items' Enabled states, and the menu at the pointer.
@@ -29,7 +29,7 @@ struct MainFormWallHooks {
 
 class MainFormWallHost final : public WallPointerHost {
 public:
-    MainFormWallHost(AppMod& app, WallWidget& widget, MainFormWallHooks hooks);
+    MainFormWallHost(AppMod& app, WallWidget& widget, MainFormWallServices hooks);
 
     bool SingleWindowMode() const override;
     bool IsMonitorSlotInUse(std::int16_t n) const override;
@@ -56,7 +56,7 @@ public:
 private:
     AppMod& app_;
     WallWidget& widget_;
-    MainFormWallHooks hooks_;
+    MainFormWallServices hooks_;
 };
 
 // The context menu's tile commands. Each does nothing unless single-window

@@ -69,7 +69,7 @@ AppMod::~AppMod() {
     players_.CloseAllPlayers();
 }
 
-void AppMod::setMainWindow(MainWindowHooks* mainWindow) {
+void AppMod::setMainWindow(MainWindowServices* mainWindow) {
     mainWindow_ = mainWindow;
     focus_.setMainWindow(mainWindow);
 }

@@ -23,7 +23,7 @@ namespace ostrel {
 
 class CommandRouter;
 class CorporateConfig;
-class MainWindowHooks;
+class MainWindowServices;
 class ProfileStore;
 
 // The names of the window factories left empty ("browser", "player" ...), in
@@ -59,7 +59,7 @@ public:
 
     // --- collaborators ---
     // Not owned; null: the main window's part of every operation is skipped.
-    void setMainWindow(MainWindowHooks* mainWindow);
+    void setMainWindow(MainWindowServices* mainWindow);
     void setProfileStore(std::unique_ptr<ProfileStore> profiles);
     void setCorporateConfig(std::unique_ptr<CorporateConfig> corporate);
     // Where the client state's own debug entries go (level, text).
@@ -126,7 +126,7 @@ private:
     void logDebug(std::uint8_t level, ByteView text) const;
 
     ClientWindowFactories factories_;
-    MainWindowHooks* mainWindow_ = nullptr;
+    MainWindowServices* mainWindow_ = nullptr;
     CommandRouter* commands_ = nullptr;
     std::unique_ptr<ProfileStore> profiles_;
     std::unique_ptr<CorporateConfig> corporate_;

@@ -91,9 +91,9 @@ public:
 };
 
 // What the client state asks of the main window.
-class MainWindowHooks {
+class MainWindowServices {
 public:
-    virtual ~MainWindowHooks() = default;
+    virtual ~MainWindowServices() = default;
     virtual void TakeFocus() = 0;
     virtual void LoadLanguage() = 0;
     virtual void SetItemEnabled(RightBoundItem item, bool enabled) = 0;

@@ -6,7 +6,7 @@
 
 namespace ostrel {
 
-class MainWindowHooks;
+class MainWindowServices;
 class MonitorRegistry;
 class PlayerRegistry;
 class ToolWindows;
@@ -20,7 +20,7 @@ public:
                const ToolWindows& tools);
 
     // Not owned; null: the walk that reaches the main window ends there.
-    void setMainWindow(MainWindowHooks* mainWindow) { mainWindow_ = mainWindow; }
+    void setMainWindow(MainWindowServices* mainWindow) { mainWindow_ = mainWindow; }
 
     // Gives the focus to the next visible window from the stage on.
     void FocusNextWindow(FocusStage stage, std::int16_t index);
@@ -32,7 +32,7 @@ private:
     const MonitorRegistry& monitors_;
     const PlayerRegistry& players_;
     const ToolWindows& tools_;
-    MainWindowHooks* mainWindow_ = nullptr;
+    MainWindowServices* mainWindow_ = nullptr;
 };
 
 }  // namespace ostrel

@@ -204,7 +204,7 @@ protected:
         app->login().SetUserName("demo");
         app->login().SetPasswordHash(PWHash::fromPassword("demo"));
         app->monitors().SetSingleWindowMode(false);
-        layout = std::make_unique<MainFormArrangements>(*app, MainFormArrangementHooks{});
+        layout = std::make_unique<MainFormArrangements>(*app, MainFormArrangementServices{});
     }
     void TearDown() override {
         if (!app) return;

@@ -47,7 +47,7 @@ public:
     CorpConfigTables tables;
 };
 
-class RecordingMainWindow : public MainWindowHooks {
+class RecordingMainWindow : public MainWindowServices {
 public:
     void TakeFocus() override { calls.push_back("focus"); }
     void LoadLanguage() override {}
@@ -82,7 +82,7 @@ CorpViewCellRecord cell(const char* name, std::int16_t stream, std::int16_t play
 constexpr CorpDemoScreen kScreen{800, 800};
 
 // What the test records of the window's calls to the main window.
-struct CorpViewsHooks {
+struct CorpViewsTestServices {
     std::function<void()> updateToolBar;
     std::function<void(std::int16_t)> loadProfileX;
     std::function<ProfileRecord*()> tempProfile;
@@ -96,7 +96,7 @@ struct CorpViewsHooks {
 // recorded.
 class HookedCorpViewsServices final : public AppModCorpViewsServices {
 public:
-    HookedCorpViewsServices(AppMod& app, QWidget* mainWindow, CorpViewsHooks hooks)
+    HookedCorpViewsServices(AppMod& app, QWidget* mainWindow, CorpViewsTestServices hooks)
         : AppModCorpViewsServices(app, mainWindow), hooks_(std::move(hooks)) {}
 
     std::optional<CorpScreenSize> LayoutScreenSize(
@@ -120,7 +120,7 @@ public:
     }
 
 private:
-    CorpViewsHooks hooks_;
+    CorpViewsTestServices hooks_;
 };
 
 class CorpViewsTest : public ::testing::Test {
@@ -149,8 +149,8 @@ protected:
     }
     ~CorpViewsTest() override { views.reset(); }
 
-    CorpViewsHooks hooks() {
-        CorpViewsHooks h;
+    CorpViewsTestServices hooks() {
+        CorpViewsTestServices h;
         h.updateToolBar = [this] { calls.push_back("tool bar"); };
         h.loadProfileX = [this](std::int16_t n) {
             calls.push_back("profile " + std::to_string(n));
@@ -164,7 +164,7 @@ protected:
         };
         return h;
     }
-    CorpViews& make(CorpViewsHooks h) {
+    CorpViews& make(CorpViewsTestServices h) {
         views = std::make_unique<CorpViews>(
             std::make_unique<HookedCorpViewsServices>(app, &mainWidget, std::move(h)), &mainWidget);
         return *views;
@@ -214,7 +214,7 @@ TEST_F(CorpViewsTest, LayoutFileOfTheScreenComesFromTheDataFolderThenTheAssets) 
     EXPECT_EQ(make().CorpLayouts()[0].Name, "Mine");
 
     // No file for the screen: the 17 empty profiles.
-    CorpViewsHooks none = hooks();
+    CorpViewsTestServices none = hooks();
     none.screenSize = [] { return CorpScreenSize{640 * 15.0, 480 * 15.0}; };
     CorpViews& missing = make(std::move(none));
     EXPECT_EQ(missing.LayoutFileName(), "Corp_640x480.dat");
@@ -223,7 +223,7 @@ TEST_F(CorpViewsTest, LayoutFileOfTheScreenComesFromTheDataFolderThenTheAssets) 
     EXPECT_NE(logged.back().find("Corp_640x480.dat not found"), std::string::npos);
 
     // No screen: the fallback name, here the shipped 1024 x 768 file.
-    CorpViewsHooks noScreen = hooks();
+    CorpViewsTestServices noScreen = hooks();
     noScreen.screenSize = [] { return std::nullopt; };
     EXPECT_EQ(make(std::move(noScreen)).CorpLayouts(), CorpDemoLayouts({1024, 768}));
 
@@ -234,7 +234,7 @@ TEST_F(CorpViewsTest, LayoutFileOfTheScreenComesFromTheDataFolderThenTheAssets) 
     EXPECT_EQ(shown[0], Translation::GetText(kProfileVersionTooHighTextId));
 
     // Without a hook the screen the window opens on: the offscreen one.
-    CorpViewsHooks own_screen = hooks();
+    CorpViewsTestServices own_screen = hooks();
     own_screen.screenSize = nullptr;
     EXPECT_EQ(make(std::move(own_screen)).LayoutFileName(), "Corp_800x800.dat");
 }
@@ -379,7 +379,7 @@ TEST_F(CorpViewsTest, AViewKeepsTheCurrentProfileAndANumberedProfileClearsTheSel
     store.AttachApplier(target);
     store.profiles().Profiles[3].Monitors.resize(2);
 
-    CorpViewsHooks h = hooks();
+    CorpViewsTestServices h = hooks();
     h.tempProfile = [&] { return &store.profiles().TempProfile; };
     h.loadProfileX = [&](std::int16_t n) { store.ApplyProfile(n, false); };
     std::unique_ptr<CorpViewsWindow> holder = MakeCorpViewsWindow(

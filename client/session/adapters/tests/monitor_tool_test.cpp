@@ -24,7 +24,7 @@ namespace ostrel {
 namespace {
 
 // The main window's side: its tool bar and its coming to the front.
-class RecordingMainWindow final : public MainWindowHooks {
+class RecordingMainWindow final : public MainWindowServices {
 public:
     explicit RecordingMainWindow(std::vector<std::string>& calls) : calls_(calls) {}
     void TakeFocus() override { calls_.push_back("raise"); }

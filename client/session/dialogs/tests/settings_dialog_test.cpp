@@ -26,7 +26,7 @@
 namespace ostrel {
 namespace {
 
-class RecordingMainWindow : public MainWindowHooks {
+class RecordingMainWindow : public MainWindowServices {
 public:
     void TakeFocus() override { calls.push_back("focus"); }
     void LoadLanguage() override { calls.push_back("language"); }

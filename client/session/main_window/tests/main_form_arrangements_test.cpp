@@ -40,7 +40,7 @@ protected:
         context.ScreenHeight = 14400;
         context.MainWidth = 705;
         context.MainHeight = 14400;
-        MainFormArrangementHooks hooks;
+        MainFormArrangementServices hooks;
         hooks.context = [this] { return context; };
         hooks.initBackBuffer = [this] { calls.push_back("back buffer"); };
         hooks.startWallTimer = [this] { calls.push_back("timer"); };

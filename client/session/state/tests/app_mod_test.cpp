@@ -30,7 +30,7 @@ void EnsureApplication() {
 }
 
 // Records what the client state asks of the main window.
-class FakeMainWindow : public MainWindowHooks {
+class FakeMainWindow : public MainWindowServices {
 public:
     void TakeFocus() override { calls.push_back("focus"); }
     void LoadLanguage() override { calls.push_back("language"); }

@@ -186,7 +186,7 @@ inline ClientWindowFactories WithStandIns(ClientWindowFactories windows, AppMod&
 }
 
 // The main window's hooks of a client state without a main window: they do nothing.
-class NoMainWindow : public MainWindowHooks {
+class NoMainWindow : public MainWindowServices {
 public:
     void TakeFocus() override {}
     void LoadLanguage() override {}
@@ -203,7 +203,7 @@ public:
 // `app` takes keys.
 class StandInCommands {
 public:
-    explicit StandInCommands(AppMod& app, MainWindowHooks* mainWindow = nullptr)
+    explicit StandInCommands(AppMod& app, MainWindowServices* mainWindow = nullptr)
         : router_([&app] { return app.login().Rights(); }) {
         AddClientCommands(router_, app, mainWindow != nullptr ? *mainWindow : noMainWindow_);
         app.setCommandRouter(&router_);
