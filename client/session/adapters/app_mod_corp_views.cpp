@@ -3,8 +3,11 @@
 #include <QTreeWidget>
 
 #include "client/foundation/ui/tool_window_holder.h"
+#include "client/session/state/app_mod.h"
 
 namespace ostrel {
+
+const CorporateConfig& AppModCorpViewsServices::Corporate() const { return app_.corporate(); }
 
 namespace {
 

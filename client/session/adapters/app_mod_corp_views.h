@@ -21,7 +21,7 @@ public:
     AppModCorpViewsServices(AppMod& app, QWidget* mainWindow)
         : AppModWindowServicesOf(app, ToolWindowKind::CorpViews, mainWindow) {}
 
-    const CorporateConfig& Corporate() const override { return app_.corporate(); }
+    const CorporateConfig& Corporate() const override;
     std::optional<CorpScreenSize> LayoutScreenSize(
         std::optional<CorpScreenSize> shown) const override {
         return shown;

@@ -11,7 +11,6 @@
 
 #include "client/foundation/ui/window_services.h"
 #include "client/session/commands/hot_keys.h"
-#include "client/session/state/app_mod.h"
 
 namespace ostrel {
 
