@@ -22,6 +22,7 @@
 
 #include "base/byte_string.h"
 #include "client/foundation/pictures/tbitmap.h"
+#include "client/foundation/ui/window_services.h"
 #include "client/monitors/wall_host.h"
 
 namespace ostrel {
@@ -84,7 +85,7 @@ struct MotionArea {
 };
 
 // What a form asks of the client state.
-class MonitorFormHost {
+class MonitorFormHost : public DisplayMode {
 public:
     virtual ~MonitorFormHost() = default;
     // --- receivers, beyond polling ---
@@ -101,7 +102,6 @@ public:
     virtual char16_t DecimalSign() const { return u'.'; }
 
     // --- the other monitor windows ---
-    virtual bool SingleWindowMode() const = 0;
     virtual std::int16_t LastMonitorSlot() const = 0;
     // The form in a slot, null for an empty one.
     virtual MonitorForm* Form(std::int16_t slot) = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "client/foundation/ui/window_services.h"
 #include "client/monitors/sw_monitor.h"
 #include "receiver/ostrel_rec.h"
 
@@ -63,12 +64,11 @@ struct MonitorWindowPicture {
 };
 
 // The client state and the main window as the wall sees them.
-class WallRefreshHost : public WallReceivers {
+class WallRefreshHost : public WallReceivers, public DisplayMode {
 public:
     // Window mode: every open monitor window's picture.
     virtual std::vector<MonitorWindowPicture> MonitorWindowPictures() const { return {}; }
     // --- the client state ---
-    virtual bool SingleWindowMode() const = 0;
     virtual bool IsMonitorSlotInUse(std::int16_t n) const = 0;
     virtual bool IsPlayerSlotInUse(std::int16_t n) const = 0;
     // The monitor (tile or window) that shows the receiver; -1 when none.

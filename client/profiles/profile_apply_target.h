@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "base/byte_string.h"
+#include "client/foundation/ui/window_services.h"
 
 namespace ostrel {
 
@@ -42,7 +43,7 @@ inline constexpr std::int32_t kMainWindowStripWidth = 705;
 // wall's left edge in single-window mode.
 inline constexpr int kMainLeftBarWidth = 45;
 
-class ProfileApplyTarget {
+class ProfileApplyTarget : public DisplayMode {
 public:
     virtual ~ProfileApplyTarget() = default;
 
@@ -75,7 +76,6 @@ public:
                                       bool pasteEnabled) = 0;
 
     // --- client state ---
-    virtual bool SingleWindowMode() const = 0;
     virtual void SetSingleWindowMode(bool on) = 0;
     virtual void SetGeneralMonitorIndex(std::int16_t index) = 0;
     virtual void SetGeneralMonitorByDoubleClick(bool on) = 0;

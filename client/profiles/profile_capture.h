@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "base/byte_string.h"
+#include "client/foundation/ui/window_services.h"
 #include "client/profiles/profile_records.h"
 
 namespace ostrel {
@@ -40,12 +41,11 @@ struct ProfileCaptureMonitor {
 // Everything the capture reads. Players, tiles and monitor windows are
 // named by their registry slots; a slot that holds nothing answers as for
 // none (0, -1, empty).
-class ProfileCaptureSource {
+class ProfileCaptureSource : public DisplayMode {
 public:
     virtual ~ProfileCaptureSource() = default;
 
     // --- main window and client state ---
-    virtual bool SingleWindowMode() const = 0;
     // The wall's general monitor slot (0 or -1 when none was chosen).
     virtual std::int16_t GeneralMonitorIndex() const = 0;
     // The main window's outer frame in twips, read by the same rule that

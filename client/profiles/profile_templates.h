@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "client/foundation/ui/window_services.h"
 
 namespace ostrel {
 
@@ -119,7 +120,7 @@ inline constexpr std::uint8_t kTemplateMonitorType = 2;
 inline constexpr std::int32_t kTemplateMonitorInterval = 100;
 
 // What a layout asks of the client. Monitors are named by their slots.
-class ProfileTemplateTarget {
+class ProfileTemplateTarget : public DisplayMode {
 public:
     virtual ~ProfileTemplateTarget() = default;
 
@@ -129,7 +130,6 @@ public:
     virtual void CloseAllPlayers() = 0;
     // Also forgets a general monitor opened by a double-click.
     virtual void CloseAllMonitors() = 0;
-    virtual bool SingleWindowMode() const = 0;
     virtual TemplateSizes Sizes() const = 0;
     // The lowest free slot: a tile on top of the stacking order, without a
     // receiver, in single-window mode, a monitor window otherwise; -1 none.

@@ -12,6 +12,7 @@
 
 #include "base/byte_string.h"
 #include "client/foundation/core/protocol_values.h"
+#include "client/foundation/ui/window_services.h"
 #include "client/playback/player/player_panel.h"
 
 namespace ostrel {
@@ -37,7 +38,7 @@ struct PlayerOptions {
     std::uint8_t aviFrameRate = 2;   // the export's frame step code
 };
 
-class PlayerHost {
+class PlayerHost : public DisplayMode {
 public:
     virtual ~PlayerHost() = default;
 
@@ -75,7 +76,6 @@ public:
     virtual void SetTrackMute(std::int16_t receiver, bool mute) = 0;
 
     // --- monitors: tiles in single-window mode, monitor windows otherwise ---
-    virtual bool SingleWindowMode() const = 0;
     virtual std::int16_t CreateMonitor() = 0;
     virtual void CloseMonitor(std::int16_t monitor) = 0;
     // The open monitors linked to a player: monitor windows from the first

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "client/foundation/ui/window_services.h"
 #include "client/monitors/sw_monitor_lib.h"
 #include "client/monitors/wall_host.h"
 #include "client/session/main_window/tile_commands.h"
@@ -57,10 +58,9 @@ struct ContextMenuInput {
 ContextMenuState UpdateContextMenu(const ContextMenuInput& in, ContextMenuState items);
 
 // What the pointer commands need of the rest of the client.
-class WallPointerHost {
+class WallPointerHost : public DisplayMode {
 public:
     virtual ~WallPointerHost() = default;
-    virtual bool SingleWindowMode() const = 0;
     virtual bool IsMonitorSlotInUse(std::int16_t n) const = 0;
     virtual bool IsReceiverInUse(std::int16_t receiver) const = 0;
     virtual bool IsReceiverOwnedByPlayer(std::int16_t receiver) const = 0;
