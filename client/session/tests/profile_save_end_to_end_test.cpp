@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDateTime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
+#include "server/recordings.h"
 
 namespace ostrel {
 namespace {
@@ -85,9 +87,24 @@ std::vector<ProfileRecord> wallProfiles() {
     return {p};
 }
 
+// The demo sources record nothing in their gaps (server/recordings.h): a
+// live player of the entrance then has no picture, and its track tile never
+// draws one. True when the next minutes, or the last, touch such a gap.
+bool EntranceGapNear() {
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = -60; s <= 180; s += 5) {
+        const QTime t = now.addSecs(s).time();
+        const std::int32_t code = t.hour() * 10000000 + t.minute() * 100000 + t.second() * 1000;
+        if (server::inRecordingGap(kEntrance, code)) return true;
+    }
+    return false;
+}
+
 class ProfileSaveEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (EntranceGapNear())
+            GTEST_SKIP() << "the demo entrance is in its recording gap now (02:00-02:30, hh:07)";
         if (!server.start()) GTEST_SKIP() << "the recording-server program is not built";
         folder = fs::path(test::envOrEmpty("OSTREL2_HOME")) / "profile_save";
         fs::remove_all(folder);
