@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "client/foundation/core/field_codec.h"
@@ -38,7 +40,9 @@ struct Running {
 std::string program() { return binDir() + "/recording-server"; }
 std::string defaultConfig() { return sourceDir() + "/server/default-config.ini"; }
 
-Running launch(std::vector<std::string> args) {
+// The server is started with this process's environment, plus `extraEnv`
+// ("NAME=value", which overrides a variable of the same name).
+Running launch(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {}) {
     int out[2];
     int err[2];
     Running running;
@@ -53,7 +57,19 @@ Running launch(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&running.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    std::vector<std::string> envText(extraEnv);
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        const std::string_view name = entry.substr(0, entry.find('=') + 1);
+        const bool overridden = std::any_of(extraEnv.begin(), extraEnv.end(), [&](const auto& x) {
+            return std::string_view(x).substr(0, x.find('=') + 1) == name;
+        });
+        if (!overridden) envText.emplace_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&running.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         running.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
@@ -139,8 +155,16 @@ std::size_t countOf(const std::string& text, const std::string& part) {
 // With no descriptor left the server neither spins nor floods its log: it
 // waits, says so once, and serves the next waiting client when one closes.
 TEST(RecordingServerProgram, OutOfDescriptorsItWaitsSaysSoOnceAndGoesOnWhenOneCloses) {
-    Running server =
-        launch({"--config", defaultConfig(), "--listen", "127.0.0.1:0", "--log-level", "warning"});
+    // In a sanitizer build, the dynamic type check probes memory through a
+    // pipe; with no descriptor left that probe fails and the check reports a
+    // sound object as a bad one. It is turned off for this server alone.
+    const ostrel::test::TempFolder folder;
+    const std::string suppressions = folder.file("ubsan.supp").string();
+    std::ofstream(suppressions) << "vptr:*\n";
+    const char* ubsan = std::getenv("UBSAN_OPTIONS");
+    Running server = launch(
+        {"--config", defaultConfig(), "--listen", "127.0.0.1:0", "--log-level", "warning"},
+        {"UBSAN_OPTIONS=" + std::string(ubsan ? ubsan : "") + ":suppressions=" + suppressions});
     ASSERT_GT(server.pid, 0);
     const int port = portOf(readLine(server.stdoutFd));
     ASSERT_GT(port, 0);
@@ -159,7 +183,8 @@ TEST(RecordingServerProgram, OutOfDescriptorsItWaitsSaysSoOnceAndGoesOnWhenOneCl
     std::vector<std::unique_ptr<TestClient>> waiting;
     for (int i = 0; i < 5; ++i) {
         auto c = std::make_unique<TestClient>(static_cast<std::uint16_t>(port));
-        ASSERT_TRUE(c->connected());  // the kernel's backlog takes it
+        // The kernel's backlog takes it while the server lives.
+        ASSERT_TRUE(c->connected()) << readAll(server.stderrFd);
         ASSERT_TRUE(c->send(qmp::SessionRequest{}));
         // The first surely has a descriptor: a slow machine gets its time.
         const auto wait =
