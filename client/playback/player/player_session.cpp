@@ -244,8 +244,6 @@ void Player::sessionBrokenStream(QmpBrokenStream why) {
     Disconnect();
 }
 
-void Player::sessionWrongState(const ByteString& line) { Log(10, line); }
-
 // --- socket events and the time-out -------------------------------------------------------
 
 void Player::sessionConnected() {
