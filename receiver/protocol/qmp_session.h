@@ -267,6 +267,8 @@ public:
 private:
     void takeSessionAnswer(const qmp::SessionResponse& answer);
     void takeLoginAnswer(const qmp::LoginResponse& answer);
+    // Logs the failure's line, then tells the owner.
+    void failLogin(QmpLoginFailure why);
     void onDataArrival();
     // False when the pass stopped at a broken stream or the owner went away.
     bool processBuffer();
