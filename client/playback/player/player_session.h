@@ -289,7 +289,6 @@ private:
     void ReloadDay();
     void UpdateTimelineMarker();
     void UpdateWindowCaption();
-    void MuteForJump();
     void Jump(double by);
     void SendClockFrameRequest(double speed);
     void SetProgressShown(bool shown);
@@ -325,7 +324,6 @@ private:
 
     // graph
     void ProcessGraphResponse(const qmp::GraphResponse& answer);
-    void EndGraphRequest();
 
     // the session road's calls
     int ownerStateNumber() const override { return playerStateNumber(state_); }
