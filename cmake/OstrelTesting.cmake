@@ -144,8 +144,7 @@ endfunction()
 # groups its features in subfolders (one level), without their tests and
 # tools.
 function(ostrel_glob_feature_sources var folder)
-  file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
-       ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*/*.cpp)
+  ostrel_glob_sources(found ${folder} ${folder}/*)
   list(FILTER found EXCLUDE REGEX "/(tests|tools)/[^/]*$")
   set(${var} ${found} PARENT_SCOPE)
 endfunction()

@@ -38,11 +38,10 @@ std::string addressOf(const std::string& peer) {
 // has no random bits to give.
 std::optional<std::string> randomSessionId() {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const std::optional<std::uint64_t> random = SystemRandom64();
-    if (!random) return std::nullopt;
-    const std::uint64_t bits = *random;
+    const std::optional<std::uint64_t> bits = SystemRandom64();
+    if (!bits) return std::nullopt;
     std::string id;
-    for (int i = 0; i < 16; ++i) id.push_back(kHex[(bits >> (4 * i)) & 15]);
+    for (int i = 0; i < 16; ++i) id.push_back(kHex[(*bits >> (4 * i)) & 15]);
     return id;
 }
 

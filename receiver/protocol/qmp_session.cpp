@@ -133,8 +133,7 @@ void QmpSession::takeSessionAnswer(const qmp::SessionResponse& answer) {
     if (!*alive) return;
     if (!TakeSessionResponse(answer)) {
         // The request's time-out, still running, ends the attempt.
-        owner_.sessionLog(10, loginFailureText(QmpLoginFailure::InvalidSessionId));
-        if (*alive) owner_.sessionLoginFailed(QmpLoginFailure::InvalidSessionId);
+        failLogin(QmpLoginFailure::InvalidSessionId);
         return;
     }
     const std::optional<QmpCredentials> login = owner_.sessionLoggingIn();
@@ -150,17 +149,21 @@ void QmpSession::takeLoginAnswer(const qmp::LoginResponse& answer) {
     if (!*alive) return;
     owner_.sessionLog(3, "LoginResponse received.");
     if (!*alive) return;
-    QmpLoginFailure why = QmpLoginFailure::Rejected;
     switch (loginAnswer(answer)) {
         case QmpLoginAnswer::Accepted:
             owner_.sessionLoggedIn(answer);
             return;
         case QmpLoginAnswer::Invalid:
-            why = QmpLoginFailure::InvalidAnswer;
-            break;
+            failLogin(QmpLoginFailure::InvalidAnswer);
+            return;
         case QmpLoginAnswer::Rejected:
-            break;
+            failLogin(QmpLoginFailure::Rejected);
+            return;
     }
+}
+
+void QmpSession::failLogin(QmpLoginFailure why) {
+    const auto alive = alive_;
     owner_.sessionLog(10, loginFailureText(why));
     if (*alive) owner_.sessionLoginFailed(why);
 }

@@ -157,15 +157,16 @@ public:
     // While true, a pass hands on no further frame: the bytes stay in the
     // buffer (an owner that is closing keeps what arrives but acts on none).
     virtual bool sessionPassHeld() const { return false; }
+    // The road's own log lines, for the owner's log with its own prefix: the
+    // handshake's ("SessionResponse received.", "LoginResponse received." at
+    // level 3, the loginFailureText lines at level 10) and, unless
+    // sessionWrongState does otherwise, the wrong-state lines at level 10.
+    virtual void sessionLog(std::uint8_t level, ByteView text) = 0;
     // "<handler> at wrong State=<n>": a message that came in a state that
     // does not take it (see QmpSession::wrongState).
-    virtual void sessionWrongState(const ByteString& line) = 0;
+    virtual void sessionWrongState(const ByteString& line) { sessionLog(10, line); }
 
     // --- the handshake (QmpSession::TakeHandshakeAnswer) ---
-    // The handshake's own log lines ("SessionResponse received.", "LoginResponse
-    // received." at level 3, the loginFailureText lines at level 10), for the
-    // owner's log with its own prefix.
-    virtual void sessionLog(std::uint8_t level, ByteView text) = 0;
     // A valid session id came: the owner enters its login state (logging what
     // it logs there) and gives what the LoginRequest carries; nothing, and no
     // request goes out.
@@ -266,6 +267,8 @@ public:
 private:
     void takeSessionAnswer(const qmp::SessionResponse& answer);
     void takeLoginAnswer(const qmp::LoginResponse& answer);
+    // Logs the failure's line, then tells the owner.
+    void failLogin(QmpLoginFailure why);
     void onDataArrival();
     // False when the pass stopped at a broken stream or the owner went away.
     bool processBuffer();

@@ -22,9 +22,7 @@ Player::Player(SessionPlatform platform, PlayerHost& host, PlayerView& view,
     : host_(host),
       view_(view),
       timeouts_(timeouts),
-      road_(std::move(platform), *this,
-            QmpSessionPolicy{QmpReadMode::Whole, 1024,
-                             static_cast<std::int32_t>(kDefaultMaxFrameSize)}),
+      road_(std::move(platform), *this, QmpSessionPolicy{}),
       export_(*this, std::move(exportTables), {}, timeouts.frameData) {
     // A new window plays at normal speed forward when Play is pressed, and
     // its speed frame reads the paused speed from the start.
@@ -243,8 +241,6 @@ void Player::sessionBrokenStream(QmpBrokenStream why) {
                 ") at State=" + decimal(playerStateNumber(state_)));
     Disconnect();
 }
-
-void Player::sessionWrongState(const ByteString& line) { Log(10, line); }
 
 // --- socket events and the time-out -------------------------------------------------------
 

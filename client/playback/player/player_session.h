@@ -289,7 +289,6 @@ private:
     void ReloadDay();
     void UpdateTimelineMarker();
     void UpdateWindowCaption();
-    void MuteForJump();
     void Jump(double by);
     void SendClockFrameRequest(double speed);
     void SetProgressShown(bool shown);
@@ -325,7 +324,6 @@ private:
 
     // graph
     void ProcessGraphResponse(const qmp::GraphResponse& answer);
-    void EndGraphRequest();
 
     // the session road's calls
     int ownerStateNumber() const override { return playerStateNumber(state_); }
@@ -337,7 +335,6 @@ private:
     void sessionMessage(const QmPFieldMap& fields, std::optional<qmp::MessageCode> code) override;
     void sessionParseResult(QmPParseResult result) override;
     void sessionBrokenStream(QmpBrokenStream why) override;
-    void sessionWrongState(const ByteString& line) override;
     bool sessionPassHeld() const override { return closing_; }
     void sessionLog(std::uint8_t level, ByteView text) override;
     std::optional<QmpCredentials> sessionLoggingIn() override;

@@ -149,8 +149,6 @@ void TextCountSession::sessionParseResult(QmPParseResult result) {
     Log(5, "ProcessInput=" + decimal(static_cast<int>(result)));
 }
 
-void TextCountSession::sessionWrongState(const ByteString& line) { Log(10, line); }
-
 // --- messages --------------------------------------------------------------------------
 
 void TextCountSession::sessionMessage(const QmPFieldMap& fields,

@@ -129,7 +129,6 @@ private:
     void sessionMessage(const QmPFieldMap& fields, std::optional<qmp::MessageCode> code) override;
     void sessionParseResult(QmPParseResult result) override;
     void sessionBrokenStream(QmpBrokenStream why) override;
-    void sessionWrongState(const ByteString& line) override;
     void sessionLog(std::uint8_t level, ByteView text) override;
     std::optional<QmpCredentials> sessionLoggingIn() override;
     void sessionLoggedIn(const qmp::LoginResponse& answer) override;

@@ -179,8 +179,6 @@ void MainSession::sessionBrokenStream(QmpBrokenStream why) {
     DoLogoff(ConnectionErrorText());
 }
 
-void MainSession::sessionWrongState(const ByteString& line) { Log(10, line); }
-
 void MainSession::sessionLog(std::uint8_t level, ByteView text) { Log(level, text); }
 
 // --- socket events -------------------------------------------------------------------
