@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
