@@ -6,17 +6,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/named_control.h"
 #include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
 
@@ -64,19 +63,13 @@ TextSearchDialog::~TextSearchDialog() = default;
 
 void TextSearchDialog::build() {
     auto* layout = new QVBoxLayout(this);
-    filterFrame_ = new QGroupBox(this);
-    filterFrame_->setObjectName("filterFrame");
+    filterFrame_ = NamedControl<QGroupBox>("filterFrame", this);
     auto* grid = new QGridLayout(filterFrame_);
-    filterLabel_ = new QLabel(filterFrame_);
-    filterLabel_->setObjectName("filterLabel");
-    filterCombo_ = new QComboBox(filterFrame_);
-    filterCombo_->setObjectName("filterCombo");
-    definitionEdit_ = new QLineEdit(filterFrame_);
-    definitionEdit_->setObjectName("definitionEdit");
-    caseSensitiveCheck_ = new QCheckBox(filterFrame_);
-    caseSensitiveCheck_->setObjectName("caseSensitiveCheck");
-    filtersButton_ = new QPushButton(filterFrame_);
-    filtersButton_->setObjectName("filtersButton");
+    filterLabel_ = NamedControl<QLabel>("filterLabel", filterFrame_);
+    filterCombo_ = NamedControl<QComboBox>("filterCombo", filterFrame_);
+    definitionEdit_ = NamedControl<QLineEdit>("definitionEdit", filterFrame_);
+    caseSensitiveCheck_ = NamedControl<QCheckBox>("caseSensitiveCheck", filterFrame_);
+    filtersButton_ = NamedControl<QPushButton>("filtersButton", filterFrame_);
     grid->addWidget(filterLabel_, 0, 0);
     grid->addWidget(filterCombo_, 0, 1);
     grid->addWidget(definitionEdit_, 1, 0, 1, 2);
@@ -84,10 +77,8 @@ void TextSearchDialog::build() {
     grid->addWidget(filtersButton_, 2, 1);
     layout->addWidget(filterFrame_);
     auto* buttons = new QHBoxLayout;
-    findButton_ = new QPushButton(this);
-    findButton_->setObjectName("findButton");
-    closeButton_ = new QPushButton(this);
-    closeButton_->setObjectName("closeButton");
+    findButton_ = NamedControl<QPushButton>("findButton", this);
+    closeButton_ = NamedControl<QPushButton>("closeButton", this);
     buttons->addStretch(1);
     buttons->addWidget(findButton_);
     buttons->addWidget(closeButton_);
