@@ -13,21 +13,12 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "client/foundation/core/code_page.h"
-#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/named_control.h"
 #include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
 
 namespace ostrel {
-
-namespace {
-
-QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
-QString shown(const ByteString& s) { return QString::fromStdU16String(bytesToText(s)); }
-ByteString typed(const QString& s) { return textToBytes(s.toStdU16String()); }
-
-}  // namespace
 
 std::vector<ByteString> FilterNames(const TextSearchServices& services) {
     std::vector<ByteString> names;
@@ -90,7 +81,7 @@ void TextSearchDialog::build() {
         show(state_);
     });
     connect(definitionEdit_, &QLineEdit::textEdited, this,
-            [this](const QString& s) { state_ = EditDefinition(state_, typed(s)); });
+            [this](const QString& s) { state_ = EditDefinition(state_, fromDisplayText(s)); });
     connect(caseSensitiveCheck_, &QCheckBox::toggled, this, [this](bool on) {
         if (!showing_) state_ = SetCaseSensitive(state_, on);
     });
@@ -107,10 +98,10 @@ void TextSearchDialog::show(const TextSearchState& s) {
     {
         const QSignalBlocker block(filterCombo_);
         filterCombo_->clear();
-        for (const ByteString& name : s.filters) filterCombo_->addItem(shown(name));
+        for (const ByteString& name : s.filters) filterCombo_->addItem(toDisplayText(name));
         filterCombo_->setCurrentIndex(s.filter);
     }
-    definitionEdit_->setText(shown(s.definition));
+    definitionEdit_->setText(toDisplayText(s.definition));
     definitionEdit_->setEnabled(s.definitionEnabled);
     caseSensitiveCheck_->setChecked(s.caseSensitive);
     showing_ = false;
@@ -121,10 +112,10 @@ void TextSearchDialog::updateCaptions() {
     const TextSearchState& s = state_;
     // The title and the button keep the mode the dialog was opened in, also
     // after a language change.
-    QString title = caption(119);
-    if (initialised_) title += QStringLiteral(":   ") + shown(s.title);
+    QString title = uiText(119);
+    if (initialised_) title += QStringLiteral(":   ") + toDisplayText(s.title);
     setWindowTitle(title);
-    findButton_->setText(caption(s.chooseMode() ? 1 : 120));
+    findButton_->setText(uiText(s.chooseMode() ? 1 : 120));
 }
 
 void TextSearchDialog::InitSearch(std::int16_t callerMonitor, std::int16_t targetPlayer,
@@ -143,11 +134,11 @@ void TextSearchDialog::UpdateFilters() {
 }
 
 void TextSearchDialog::LoadLanguage() {
-    filterFrame_->setTitle(caption(76));
-    filterLabel_->setText(caption(76));
-    closeButton_->setText(caption(2));
-    filtersButton_->setText(caption(115));
-    caseSensitiveCheck_->setText(caption(77));
+    filterFrame_->setTitle(uiText(76));
+    filterLabel_->setText(uiText(76));
+    closeButton_->setText(uiText(2));
+    filtersButton_->setText(uiText(115));
+    caseSensitiveCheck_->setText(uiText(77));
     updateCaptions();
 }
 

@@ -14,21 +14,12 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "client/foundation/core/code_page.h"
-#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/named_control.h"
 #include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
 
 namespace ostrel {
-
-namespace {
-
-QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
-QString shown(const ByteString& s) { return QString::fromStdU16String(bytesToText(s)); }
-ByteString typed(const QString& s) { return textToBytes(s.toStdU16String()); }
-
-}  // namespace
 
 PlayerToolDialog::PlayerToolDialog(std::unique_ptr<PlayerToolServices> services,
                                    QWidget* mainWindow)
@@ -115,10 +106,10 @@ void PlayerToolDialog::wire() {
     connect(sourceCombo_, &QComboBox::currentIndexChanged, this,
             [this](int i) { run([i](PlayerToolLogic& l) { l.ChooseSource(i); }); });
     connect(nameEdit_, &QLineEdit::textChanged, this, [this](const QString& s) {
-        run([n = typed(s)](PlayerToolLogic& l) { l.NameEdited(n); });
+        run([n = fromDisplayText(s)](PlayerToolLogic& l) { l.NameEdited(n); });
     });
     connect(filePathEdit_, &QLineEdit::textEdited, this, [this](const QString& s) {
-        run([p = typed(s)](PlayerToolLogic& l) { l.FilePathEdited(p); });
+        run([p = fromDisplayText(s)](PlayerToolLogic& l) { l.FilePathEdited(p); });
     });
     connect(sourceOption_, &QRadioButton::clicked, this,
             [this] { run([](PlayerToolLogic& l) { l.ChooseSourceOption(); }); });
@@ -148,7 +139,7 @@ void PlayerToolDialog::show(const PlayerToolState& s) {
     const auto fill = [](QComboBox* box, const std::vector<ByteString>& items, int chosen) {
         const QSignalBlocker block(box);
         box->clear();
-        for (const ByteString& item : items) box->addItem(shown(item));
+        for (const ByteString& item : items) box->addItem(toDisplayText(item));
         box->setCurrentIndex(chosen);
     };
     fill(playerCombo_, s.players, s.player);
@@ -156,9 +147,10 @@ void PlayerToolDialog::show(const PlayerToolState& s) {
     fill(sourceCombo_, s.sources, s.source);
     {
         const QSignalBlocker block(nameEdit_);
-        if (typed(nameEdit_->text()) != s.name) nameEdit_->setText(shown(s.name));
+        if (fromDisplayText(nameEdit_->text()) != s.name) nameEdit_->setText(toDisplayText(s.name));
     }
-    if (typed(filePathEdit_->text()) != s.filePath) filePathEdit_->setText(shown(s.filePath));
+    if (fromDisplayText(filePathEdit_->text()) != s.filePath)
+        filePathEdit_->setText(toDisplayText(s.filePath));
     sourceOption_->setChecked(!s.fileOption);
     fileOption_->setChecked(s.fileOption);
     deletePlayerButton_->setEnabled(s.deletePlayerEnabled);
@@ -182,20 +174,20 @@ void PlayerToolDialog::Switch(std::int16_t& position) {
 }
 
 void PlayerToolDialog::LoadLanguage() {
-    setWindowTitle(caption(87));
-    newPlayerButton_->setText(caption(53));
-    deletePlayerButton_->setText(caption(54));
-    playerFrame_->setTitle(caption(49));
-    nameLabel_->setText(caption(88));
-    trackLabel_->setText(caption(75));
-    addTrackButton_->setText(caption(71));
-    deleteTrackButton_->setText(caption(54));
-    trackFrame_->setTitle(caption(89));
-    sourceOption_->setText(caption(90));
-    fileOption_->setText(caption(91));
-    okButton_->setText(caption(1));
-    cancelButton_->setText(caption(70));
-    applyButton_->setText(caption(57));
+    setWindowTitle(uiText(87));
+    newPlayerButton_->setText(uiText(53));
+    deletePlayerButton_->setText(uiText(54));
+    playerFrame_->setTitle(uiText(49));
+    nameLabel_->setText(uiText(88));
+    trackLabel_->setText(uiText(75));
+    addTrackButton_->setText(uiText(71));
+    deleteTrackButton_->setText(uiText(54));
+    trackFrame_->setTitle(uiText(89));
+    sourceOption_->setText(uiText(90));
+    fileOption_->setText(uiText(91));
+    okButton_->setText(uiText(1));
+    cancelButton_->setText(uiText(70));
+    applyButton_->setText(uiText(57));
 }
 
 void PlayerToolDialog::SetFile(ByteView path, std::int32_t dateCode) {
