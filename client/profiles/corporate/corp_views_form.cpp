@@ -1,7 +1,6 @@
 #include "client/profiles/corporate/corp_views_form.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -22,8 +21,7 @@ constexpr std::uint8_t kLogLevelLayoutFile = 6;
 constexpr std::uint8_t kLogLevelError = 10;
 
 std::optional<CorpScreenSize> screenOf(const QWidget& window, const QWidget* mainWindow) {
-    const QScreen* screen = mainWindow != nullptr ? mainWindow->screen() : window.screen();
-    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenOf(mainWindow != nullptr ? *mainWindow : window);
     if (screen == nullptr) return std::nullopt;
     const QSize size = screen->geometry().size();
     return CorpScreenSize{size.width() * kCorpTwipsPerPixel, size.height() * kCorpTwipsPerPixel};
