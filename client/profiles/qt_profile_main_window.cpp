@@ -1,7 +1,6 @@
 #include "client/profiles/qt_profile_main_window.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -12,11 +11,6 @@
 namespace ostrel {
 
 namespace {
-
-QScreen* screenOf(const QWidget& widget) {
-    QScreen* screen = widget.screen();
-    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
-}
 
 QString colourStyle(std::uint32_t rgb) {
     return QStringLiteral("background-color: #%1;").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0'));
@@ -91,12 +85,12 @@ void QtProfileMainWindow::SetHeight(std::int32_t twips) {
 }
 
 std::int32_t QtProfileMainWindow::ScreenWidthTwips() const {
-    const QScreen* screen = screenOf(window_);
+    const QScreen* screen = ScreenOf(window_);
     return screen != nullptr ? toTwips(screen->geometry().width()) : 0;
 }
 
 std::int32_t QtProfileMainWindow::ScreenHeightTwips() const {
-    const QScreen* screen = screenOf(window_);
+    const QScreen* screen = ScreenOf(window_);
     return screen != nullptr ? toTwips(screen->geometry().height()) : 0;
 }
 

@@ -18,15 +18,15 @@ namespace ostrel {
 
 namespace {
 
+// The letters of a temporary name, which the leftover sweep also goes by.
+constexpr std::string_view kTemporaryNameAlphabet =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
 // A name no other writer uses: random letters, as mkstemp() makes them, with
 // a process-wide counter mixed in so two writes in a row never draw the same
 // name. The name is short and independent of the target's, so a target whose
 // name is as long as the file system allows can still be replaced; it starts
 // with a dot so it stays out of folder listings while it exists.
-// The letters of a temporary name, which the leftover sweep also goes by.
-constexpr std::string_view kTemporaryNameAlphabet =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
 std::string temporaryName() {
     static std::atomic<std::uint64_t> counter{0};
     thread_local std::mt19937_64 random{SystemRandom64().value_or(0) ^

@@ -5,32 +5,19 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <string>
+#include <algorithm>
 
-#include "client/foundation/core/code_page.h"
-#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
 
 namespace ostrel {
-
-namespace {
-
-QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
-
-QString toQt(ByteView text) { return QString::fromStdU16String(bytesToText(text)); }
-ByteString fromQt(const QString& text) { return textToBytes(text.toStdU16String()); }
-
-}  // namespace
 
 MonitorToolDialog::MonitorToolDialog(std::unique_ptr<MonitorToolServices> services,
                                      QWidget* mainWindow)
@@ -104,24 +91,24 @@ MonitorToolDialog::MonitorToolDialog(std::unique_ptr<MonitorToolServices> servic
 MonitorToolDialog::~MonitorToolDialog() = default;
 
 void MonitorToolDialog::LoadLanguage() {
-    setWindowTitle(caption(58));
-    propertiesFrame_->setTitle(caption(49));
-    nameLabel_->setText(caption(59));
-    sourceLabel_->setText(caption(60));
-    sizeModeFrame_->setTitle(caption(61));
-    options_[0]->setText(caption(62));
-    options_[1]->setText(caption(63));
-    options_[2]->setText(caption(64));
-    textModeFrame_->setTitle(caption(65));
-    options_[3]->setText(caption(66));
-    options_[4]->setText(caption(67));
-    options_[5]->setText(caption(68));
-    volumeFrame_->setTitle(caption(69));
-    okButton_->setText(caption(1));
-    cancelButton_->setText(caption(70));
-    applyButton_->setText(caption(57));
-    newButton_->setText(caption(53));
-    deleteButton_->setText(caption(54));
+    setWindowTitle(uiText(58));
+    propertiesFrame_->setTitle(uiText(49));
+    nameLabel_->setText(uiText(59));
+    sourceLabel_->setText(uiText(60));
+    sizeModeFrame_->setTitle(uiText(61));
+    options_[0]->setText(uiText(62));
+    options_[1]->setText(uiText(63));
+    options_[2]->setText(uiText(64));
+    textModeFrame_->setTitle(uiText(65));
+    options_[3]->setText(uiText(66));
+    options_[4]->setText(uiText(67));
+    options_[5]->setText(uiText(68));
+    volumeFrame_->setTitle(uiText(69));
+    okButton_->setText(uiText(1));
+    cancelButton_->setText(uiText(70));
+    applyButton_->setText(uiText(57));
+    newButton_->setText(uiText(53));
+    deleteButton_->setText(uiText(54));
 }
 
 void MonitorToolDialog::Switch(int position) {
@@ -134,12 +121,12 @@ void MonitorToolDialog::showState(const MonitorToolState& s) {
     showing_ = true;
     state_ = s;
     monitorCombo_->clear();
-    for (const ByteString& name : s.monitorNames) monitorCombo_->addItem(toQt(name));
+    for (const ByteString& name : s.monitorNames) monitorCombo_->addItem(toDisplayText(name));
     monitorCombo_->setCurrentIndex(s.monitor);
     sourceCombo_->clear();
-    for (const ByteString& name : s.sourceNames) sourceCombo_->addItem(toQt(name));
+    for (const ByteString& name : s.sourceNames) sourceCombo_->addItem(toDisplayText(name));
     sourceCombo_->setCurrentIndex(s.source);
-    nameEdit_->setText(toQt(s.name));
+    nameEdit_->setText(toDisplayText(s.name));
     volumeSlider_->setValue(s.slider);
     options_[static_cast<std::size_t>(s.sizeMode)]->setChecked(true);
     options_[3 + static_cast<std::size_t>(s.textMode)]->setChecked(true);
@@ -170,7 +157,7 @@ void MonitorToolDialog::changed() {
 
 void MonitorToolDialog::ApplyClick() {
     // The controls as the user left them.
-    state_.name = fromQt(nameEdit_->text());
+    state_.name = fromDisplayText(nameEdit_->text());
     state_.source = std::max(sourceCombo_->currentIndex(), 0);
     state_.slider = volumeSlider_->value();
     for (std::uint8_t k = 0; k < 3; ++k) {
@@ -183,7 +170,7 @@ void MonitorToolDialog::ApplyClick() {
     applyButton_->setEnabled(false);
     if (!values) return;
     services_->ApplyMonitorProperties(*values);
-    if (state_.monitor >= 0) monitorCombo_->setItemText(state_.monitor, toQt(state_.name));
+    if (state_.monitor >= 0) monitorCombo_->setItemText(state_.monitor, toDisplayText(state_.name));
 }
 
 void MonitorToolDialog::OkClick() {

@@ -9,7 +9,6 @@
 
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>

@@ -13,20 +13,16 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "client/foundation/core/code_page.h"
-#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/tool_window_frame.h"
 
 namespace ostrel {
 
 namespace {
 
-QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
-QString shown(ByteView bytes) { return QString::fromStdU16String(bytesToText(bytes)); }
-
 void fill(QComboBox& box, const std::vector<ByteString>& items, int chosen) {
     QStringList texts;
-    for (const ByteString& item : items) texts << shown(item);
+    for (const ByteString& item : items) texts << toDisplayText(item);
     QStringList current;
     for (int i = 0; i < box.count(); ++i) current << box.itemText(i);
     if (current != texts) {
@@ -133,11 +129,11 @@ void Browser::ShowFiles() {
 void Browser::FileFunctionCompleted() { apply(browser::FileFunctionCompleted(state_, *services_)); }
 
 void Browser::LoadLanguage() {
-    setWindowTitle(caption(50));
-    sourceFrame_->setTitle(caption(51));
-    sourcesOption_->setText(caption(52));
-    archiveOption_->setText(caption(20));
-    closeButton_->setText(caption(70));
+    setWindowTitle(uiText(50));
+    sourceFrame_->setTitle(uiText(51));
+    sourcesOption_->setText(uiText(52));
+    archiveOption_->setText(uiText(20));
+    closeButton_->setText(uiText(70));
     render();
 }
 
@@ -148,8 +144,8 @@ void Browser::apply(BrowserStep step) {
 
 void Browser::render() {
     const BrowserControls controls = browser::ControlsOf(state_);
-    actionButton_->setText(caption(browser::ActionCaption(state_.Mode)));
-    closeButton_->setText(caption(browser::CloseCaption(state_.Mode)));
+    actionButton_->setText(uiText(browser::ActionCaption(state_.Mode)));
+    closeButton_->setText(uiText(browser::CloseCaption(state_.Mode)));
     {
         const QSignalBlocker b1(sourcesOption_), b2(archiveOption_), b3(sourceList_),
             b4(folderList_), b5(fileList_);
@@ -158,7 +154,7 @@ void Browser::render() {
         fill(*sourceList_, state_.Sources, state_.ChosenSource);
         fill(*folderList_, state_.Folders, state_.ChosenFolder);
         QStringList lines;
-        for (const ByteString& line : state_.Lines) lines << shown(line);
+        for (const ByteString& line : state_.Lines) lines << toDisplayText(line);
         QStringList current;
         for (int i = 0; i < fileList_->count(); ++i) current << fileList_->item(i)->text();
         if (current != lines) {

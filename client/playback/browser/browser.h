@@ -65,8 +65,7 @@ private:
     std::unique_ptr<BrowserServices> services_;
     QWidget* mainWindow_;
     BrowserState state_;
-    WindowKeys keys_{[this](int key, int modifiers) { services_->HandleKey(key, modifiers); },
-                     WindowKeys::HandedOnKeys::StayHere};
+    WindowKeys keys_{*services_, WindowKeys::HandedOnKeys::StayHere};
 
     QGroupBox* sourceFrame_;
     QRadioButton* sourcesOption_;

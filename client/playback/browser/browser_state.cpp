@@ -29,16 +29,11 @@ void clearList(BrowserState& state) {
     state.FileDates.assign(1, 0);
 }
 
-// The receiver of the k-th listed source (from 0): the k-th receiver from 1
-// that is in use and owned by no player. -1 when the pool has fewer.
+// The receiver of the k-th listed source (from 0); -1 when the pool has
+// fewer live sources.
 std::int16_t receiverOfListedSource(const BrowserSources& sources, int k) {
-    int seen = 0;
-    for (std::int16_t i = 1; i <= sources.LastReceiver(); ++i) {
-        if (!sources.IsReceiverInUse(i) || sources.IsReceiverOwnedByPlayer(i)) continue;
-        if (seen == k) return i;
-        ++seen;
-    }
-    return -1;
+    const std::vector<std::int16_t> live = LiveSourceReceivers(sources);
+    return k >= 0 && k < static_cast<int>(live.size()) ? live[static_cast<std::size_t>(k)] : -1;
 }
 
 BrowserStep stepOf(BrowserState state) { return {std::move(state), std::nullopt, std::nullopt}; }
@@ -56,6 +51,14 @@ BrowserStep askForChosenList(BrowserState state, const BrowserSources& sources) 
 }
 
 }  // namespace
+
+std::vector<std::int16_t> LiveSourceReceivers(const BrowserSources& sources) {
+    std::vector<std::int16_t> live;
+    for (std::int16_t i = 1; i <= sources.LastReceiver(); ++i) {
+        if (sources.IsReceiverInUse(i) && !sources.IsReceiverOwnedByPlayer(i)) live.push_back(i);
+    }
+    return live;
+}
 
 namespace browser {
 
@@ -140,10 +143,8 @@ BrowserStep ClickSources(const BrowserState& state, const BrowserSources& source
     next.Option = BrowserOption::Sources;
     next.Sources.clear();
     next.ChosenSource = -1;
-    for (std::int16_t i = 1; i <= sources.LastReceiver(); ++i) {
-        if (sources.IsReceiverInUse(i) && !sources.IsReceiverOwnedByPlayer(i))
-            next.Sources.push_back(sources.GetSrcName(i));
-    }
+    for (const std::int16_t i : LiveSourceReceivers(sources))
+        next.Sources.push_back(sources.GetSrcName(i));
     clearList(next);
     if (next.Sources.empty()) return stepOf(std::move(next));
     return ChooseSource(next, 0, sources);

@@ -34,6 +34,9 @@ public:
     virtual std::int16_t GetSrcID(std::int16_t receiver) const = 0;
 };
 
+// The live sources: the receivers in use that no player owns, in pool order.
+std::vector<std::int16_t> LiveSourceReceivers(const BrowserSources& sources);
+
 enum class BrowserMode : std::uint8_t { Archive = 0, Select = 1, Delete = 2 };
 
 enum class BrowserOption : std::uint8_t { Sources, Archive };

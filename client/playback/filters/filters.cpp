@@ -12,20 +12,11 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "client/foundation/core/code_page.h"
-#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
 
 namespace ostrel {
-
-namespace {
-
-QString shown(ByteView bytes) { return QString::fromStdU16String(bytesToText(bytes)); }
-ByteString typed(const QString& text) { return textToBytes(text.toStdU16String()); }
-QString text(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
-
-}  // namespace
 
 Filters::Filters(std::unique_ptr<FiltersServices> services, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window),
@@ -59,11 +50,11 @@ Filters::Filters(std::unique_ptr<FiltersServices> services, QWidget* mainWindow)
         render();
     });
     connect(nameBox_, &QLineEdit::textEdited, this, [this](const QString& value) {
-        state_ = filters::EditName(state_, typed(value));
+        state_ = filters::EditName(state_, fromDisplayText(value));
         render();
     });
     connect(definitionBox_, &QLineEdit::textEdited, this, [this](const QString& value) {
-        state_ = filters::EditDefinition(state_, typed(value));
+        state_ = filters::EditDefinition(state_, fromDisplayText(value));
         render();
     });
     connect(applyButton_, &QPushButton::clicked, this,
@@ -94,14 +85,14 @@ void Filters::Switch() {
 }
 
 void Filters::LoadLanguage() {
-    setWindowTitle(text(19));
-    newButton_->setText(text(53));
-    deleteButton_->setText(text(54));
-    setupFrame_->setTitle(text(55));
-    nameLabel_->setText(text(5));
-    definitionLabel_->setText(text(56));
-    applyButton_->setText(text(57));
-    closeButton_->setText(text(2));
+    setWindowTitle(uiText(19));
+    newButton_->setText(uiText(53));
+    deleteButton_->setText(uiText(54));
+    setupFrame_->setTitle(uiText(55));
+    nameLabel_->setText(uiText(5));
+    definitionLabel_->setText(uiText(56));
+    applyButton_->setText(uiText(57));
+    closeButton_->setText(uiText(2));
 }
 
 void Filters::change(const std::optional<FilterChange>& asked) {
@@ -113,7 +104,7 @@ void Filters::change(const std::optional<FilterChange>& asked) {
 
 void Filters::render() {
     QStringList names;
-    for (const ByteString& name : state_.Combo) names << shown(name);
+    for (const ByteString& name : state_.Combo) names << toDisplayText(name);
     {
         const QSignalBlocker block(filterCombo_);
         filterCombo_->clear();
@@ -124,7 +115,7 @@ void Filters::render() {
     // A box that already shows its text keeps it, and so its cursor.
     for (const auto& [box, value] : {std::pair{nameBox_, &state_.NameText},
                                      std::pair{definitionBox_, &state_.DefinitionText}}) {
-        const QString wanted = shown(*value);
+        const QString wanted = toDisplayText(*value);
         if (box->text() != wanted) box->setText(wanted);
     }
     for (QWidget* part : std::initializer_list<QWidget*>{

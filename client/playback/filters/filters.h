@@ -56,8 +56,7 @@ private:
     std::unique_ptr<FiltersServices> services_;
     QWidget* mainWindow_;
     FiltersState state_;
-    WindowKeys keys_{[this](int key, int modifiers) { services_->HandleKey(key, modifiers); },
-                     WindowKeys::HandedOnKeys::StayHere};
+    WindowKeys keys_{*services_, WindowKeys::HandedOnKeys::StayHere};
     QComboBox* filterCombo_;
     QGroupBox* setupFrame_;
     QLabel* nameLabel_;

@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/named_control.h"
 #include "client/foundation/ui/select_all_on_focus.h"
 #include "client/playback/player/playback_clock.h"
 #include "client/playback/player/player_session.h"
@@ -55,107 +56,79 @@ void PlayerControls::build() {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
 
-    timelineFrame_ = new QGroupBox(this);
-    timelineFrame_->setObjectName("Frame3");
+    timelineFrame_ = NamedControl<QGroupBox>("Frame3", this);
     auto* timelineGrid = new QGridLayout(timelineFrame_);
     timelineGrid->setContentsMargins(2, 2, 2, 2);
     timelineGrid->setSpacing(2);
-    timeline_ = new TimelineWidget(timelineFrame_);
-    timeline_->setObjectName("BitmapSlider1");
+    timeline_ = NamedControl<TimelineWidget>("BitmapSlider1", timelineFrame_);
     timelineGrid->addWidget(timeline_, 0, 0, 1, 3);
-    graphLabel_ = new QLabel(timelineFrame_);
-    graphLabel_->setObjectName("Label1");
+    graphLabel_ = NamedControl<QLabel>("Label1", timelineFrame_);
     timelineGrid->addWidget(graphLabel_, 1, 0);
-    graphTrack_ = new QComboBox(timelineFrame_);
-    graphTrack_->setObjectName("graphTrack");
+    graphTrack_ = NamedControl<QComboBox>("graphTrack", timelineFrame_);
     timelineGrid->addWidget(graphTrack_, 1, 1);
-    position_ = new QLabel(timelineFrame_);
-    position_->setObjectName("positionLabel");
+    position_ = NamedControl<QLabel>("positionLabel", timelineFrame_);
     timelineGrid->addWidget(position_, 1, 2);
     layout->addWidget(timelineFrame_);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
-    jumpBack_ = new QPushButton("<<", this);
-    jumpBack_->setObjectName("Command1");
-    play_ = new QPushButton(this);
-    play_->setObjectName("playButton");
-    jumpForward_ = new QPushButton(">>", this);
-    jumpForward_->setObjectName("Command3");
-    previousDay_ = new QPushButton("-", this);
-    previousDay_->setObjectName("Command4");
-    day_ = new QDateEdit(this);
-    day_->setObjectName("DTPicker1");
+    jumpBack_ = NamedControl<QPushButton>("Command1", "<<", this);
+    play_ = NamedControl<QPushButton>("playButton", this);
+    jumpForward_ = NamedControl<QPushButton>("Command3", ">>", this);
+    previousDay_ = NamedControl<QPushButton>("Command4", "-", this);
+    day_ = NamedControl<QDateEdit>("DTPicker1", this);
     day_->setCalendarPopup(true);
     day_->setDisplayFormat("dd.MM.yyyy");
-    nextDay_ = new QPushButton("+", this);
-    nextDay_->setObjectName("Command5");
-    live_ = new QPushButton(this);
-    live_->setObjectName("liveButton");
+    nextDay_ = NamedControl<QPushButton>("Command5", "+", this);
+    live_ = NamedControl<QPushButton>("liveButton", this);
     for (QPushButton* b : {jumpBack_, jumpForward_, previousDay_, nextDay_}) b->setMaximumWidth(32);
     for (QWidget* w : std::initializer_list<QWidget*>{jumpBack_, play_, jumpForward_, previousDay_,
                                                       day_, nextDay_, live_})
         row->addWidget(w);
     layout->addLayout(row);
 
-    progressFrame_ = new QGroupBox(QStringLiteral(" Progress "), this);
-    progressFrame_->setObjectName("Frame2");
+    progressFrame_ = NamedControl<QGroupBox>("Frame2", QStringLiteral(" Progress "), this);
     auto* progressRow = new QHBoxLayout(progressFrame_);
     progressRow->setContentsMargins(2, 2, 2, 2);
-    progress_ = new QProgressBar(progressFrame_);
-    progress_->setObjectName("ProgressBar1");
+    progress_ = NamedControl<QProgressBar>("ProgressBar1", progressFrame_);
     progress_->setRange(0, 100);
     progressRow->addWidget(progress_);
     progressFrame_->hide();
     layout->addWidget(progressFrame_);
 
-    speedFrame_ = new QGroupBox(this);
-    speedFrame_->setObjectName("Frame1");
+    speedFrame_ = NamedControl<QGroupBox>("Frame1", this);
     auto* speedRow = new QHBoxLayout(speedFrame_);
     speedRow->setContentsMargins(2, 2, 2, 2);
-    speed_ = new QSlider(Qt::Horizontal, speedFrame_);
-    speed_->setObjectName("speedSlider");
+    speed_ = NamedControl<QSlider>("speedSlider", Qt::Horizontal, speedFrame_);
     speed_->setRange(playback::kSpeedSliderMin, playback::kSpeedSliderMax);
     speed_->setSingleStep(1);
     speed_->setPageStep(1);
     speedRow->addWidget(speed_);
     layout->addWidget(speedFrame_);
 
-    extraFrame_ = new QGroupBox(this);
-    extraFrame_->setObjectName("Frame4");
+    extraFrame_ = NamedControl<QGroupBox>("Frame4", this);
     auto* grid = new QGridLayout(extraFrame_);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(2);
-    trackLabel_ = new QLabel(extraFrame_);
-    trackLabel_->setObjectName("Label3");
+    trackLabel_ = NamedControl<QLabel>("Label3", extraFrame_);
     grid->addWidget(trackLabel_, 0, 0);
-    searchTrack_ = new QComboBox(extraFrame_);
-    searchTrack_->setObjectName("trackSelector");
+    searchTrack_ = NamedControl<QComboBox>("trackSelector", extraFrame_);
     grid->addWidget(searchTrack_, 0, 1, 1, 2);
-    lock_ = new QLabel(extraFrame_);
-    lock_->setObjectName("Label5");
+    lock_ = NamedControl<QLabel>("Label5", extraFrame_);
     grid->addWidget(lock_, 0, 3, 1, 2);
-    filterLabel_ = new QLabel(extraFrame_);
-    filterLabel_->setObjectName("Label4");
+    filterLabel_ = NamedControl<QLabel>("Label4", extraFrame_);
     grid->addWidget(filterLabel_, 1, 0);
-    filter_ = new QLineEdit(extraFrame_);
-    filter_->setObjectName("Text1");
+    filter_ = NamedControl<QLineEdit>("Text1", extraFrame_);
     grid->addWidget(filter_, 1, 1, 1, 2);
-    chooseFilter_ = new QPushButton("...", extraFrame_);
-    chooseFilter_->setObjectName("Command9");
+    chooseFilter_ = NamedControl<QPushButton>("Command9", "...", extraFrame_);
     chooseFilter_->setMaximumWidth(32);
     grid->addWidget(chooseFilter_, 1, 3);
-    caseSensitive_ = new QCheckBox(extraFrame_);
-    caseSensitive_->setObjectName("Check1");
+    caseSensitive_ = NamedControl<QCheckBox>("Check1", extraFrame_);
     grid->addWidget(caseSensitive_, 1, 4);
-    searchBack_ = new QPushButton("<", extraFrame_);
-    searchBack_->setObjectName("Command7");
-    searchForward_ = new QPushButton(">", extraFrame_);
-    searchForward_->setObjectName("Command8");
-    previousFrame_ = new QPushButton("|<", extraFrame_);
-    previousFrame_->setObjectName("Command10");
-    nextFrame_ = new QPushButton(">|", extraFrame_);
-    nextFrame_->setObjectName("Command11");
+    searchBack_ = NamedControl<QPushButton>("Command7", "<", extraFrame_);
+    searchForward_ = NamedControl<QPushButton>("Command8", ">", extraFrame_);
+    previousFrame_ = NamedControl<QPushButton>("Command10", "|<", extraFrame_);
+    nextFrame_ = NamedControl<QPushButton>("Command11", ">|", extraFrame_);
     grid->addWidget(searchBack_, 2, 1);
     grid->addWidget(searchForward_, 2, 2);
     grid->addWidget(previousFrame_, 2, 3);

@@ -9,15 +9,13 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
-#include "client/foundation/core/code_page.h"
-#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/twips.h"
 #include "client/foundation/ui/window_keys.h"
@@ -28,8 +26,6 @@
 namespace ostrel {
 
 namespace {
-
-QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
 
 // Unplaced players open this many pixels apart from the top-left, by slot.
 constexpr int kCascadeStep = 20;
@@ -146,13 +142,13 @@ QAction* PlayerForm::action(const char* name) const {
 
 void PlayerForm::LoadLanguage() {
     controls_->loadLanguage();
-    playerMenu_->setTitle(caption(9));
+    playerMenu_->setTitle(uiText(9));
     const std::pair<const char*, int> items[] = {
         {"MRefresh", 78},   {"PBSetup", 22},      {"Props", 49},  {"mLocks", 79},
         {"mTSLockSet", 80}, {"mTSLockClear", 81}, {"mExtra", 82}, {"MClose", 2},
     };
     for (const auto& [name, id] : items) {
-        if (QAction* a = action(name)) a->setText(caption(id));
+        if (QAction* a = action(name)) a->setText(uiText(id));
     }
 }
 
@@ -341,9 +337,7 @@ PlayerForm::TwipsPoint PlayerForm::reportedPlace() const {
     return {now.x() * tpp, now.y() * tpp};
 }
 
-void PlayerForm::SetCaption(ByteView text) {
-    setWindowTitle(QString::fromStdU16String(bytesToText(text)));
-}
+void PlayerForm::SetCaption(ByteView text) { setWindowTitle(toDisplayText(text)); }
 
 void PlayerForm::ShowPlayerWindow() {
     const bool wasVisible = isVisible();

@@ -6,29 +6,19 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "client/foundation/core/code_page.h"
-#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
+#include "client/foundation/ui/named_control.h"
 #include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
 
 namespace ostrel {
-
-namespace {
-
-QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
-QString shown(const ByteString& s) { return QString::fromStdU16String(bytesToText(s)); }
-ByteString typed(const QString& s) { return textToBytes(s.toStdU16String()); }
-
-}  // namespace
 
 std::vector<ByteString> FilterNames(const TextSearchServices& services) {
     std::vector<ByteString> names;
@@ -64,19 +54,13 @@ TextSearchDialog::~TextSearchDialog() = default;
 
 void TextSearchDialog::build() {
     auto* layout = new QVBoxLayout(this);
-    filterFrame_ = new QGroupBox(this);
-    filterFrame_->setObjectName("filterFrame");
+    filterFrame_ = NamedControl<QGroupBox>("filterFrame", this);
     auto* grid = new QGridLayout(filterFrame_);
-    filterLabel_ = new QLabel(filterFrame_);
-    filterLabel_->setObjectName("filterLabel");
-    filterCombo_ = new QComboBox(filterFrame_);
-    filterCombo_->setObjectName("filterCombo");
-    definitionEdit_ = new QLineEdit(filterFrame_);
-    definitionEdit_->setObjectName("definitionEdit");
-    caseSensitiveCheck_ = new QCheckBox(filterFrame_);
-    caseSensitiveCheck_->setObjectName("caseSensitiveCheck");
-    filtersButton_ = new QPushButton(filterFrame_);
-    filtersButton_->setObjectName("filtersButton");
+    filterLabel_ = NamedControl<QLabel>("filterLabel", filterFrame_);
+    filterCombo_ = NamedControl<QComboBox>("filterCombo", filterFrame_);
+    definitionEdit_ = NamedControl<QLineEdit>("definitionEdit", filterFrame_);
+    caseSensitiveCheck_ = NamedControl<QCheckBox>("caseSensitiveCheck", filterFrame_);
+    filtersButton_ = NamedControl<QPushButton>("filtersButton", filterFrame_);
     grid->addWidget(filterLabel_, 0, 0);
     grid->addWidget(filterCombo_, 0, 1);
     grid->addWidget(definitionEdit_, 1, 0, 1, 2);
@@ -84,10 +68,8 @@ void TextSearchDialog::build() {
     grid->addWidget(filtersButton_, 2, 1);
     layout->addWidget(filterFrame_);
     auto* buttons = new QHBoxLayout;
-    findButton_ = new QPushButton(this);
-    findButton_->setObjectName("findButton");
-    closeButton_ = new QPushButton(this);
-    closeButton_->setObjectName("closeButton");
+    findButton_ = NamedControl<QPushButton>("findButton", this);
+    closeButton_ = NamedControl<QPushButton>("closeButton", this);
     buttons->addStretch(1);
     buttons->addWidget(findButton_);
     buttons->addWidget(closeButton_);
@@ -99,7 +81,7 @@ void TextSearchDialog::build() {
         show(state_);
     });
     connect(definitionEdit_, &QLineEdit::textEdited, this,
-            [this](const QString& s) { state_ = EditDefinition(state_, typed(s)); });
+            [this](const QString& s) { state_ = EditDefinition(state_, fromDisplayText(s)); });
     connect(caseSensitiveCheck_, &QCheckBox::toggled, this, [this](bool on) {
         if (!showing_) state_ = SetCaseSensitive(state_, on);
     });
@@ -116,10 +98,10 @@ void TextSearchDialog::show(const TextSearchState& s) {
     {
         const QSignalBlocker block(filterCombo_);
         filterCombo_->clear();
-        for (const ByteString& name : s.filters) filterCombo_->addItem(shown(name));
+        for (const ByteString& name : s.filters) filterCombo_->addItem(toDisplayText(name));
         filterCombo_->setCurrentIndex(s.filter);
     }
-    definitionEdit_->setText(shown(s.definition));
+    definitionEdit_->setText(toDisplayText(s.definition));
     definitionEdit_->setEnabled(s.definitionEnabled);
     caseSensitiveCheck_->setChecked(s.caseSensitive);
     showing_ = false;
@@ -130,10 +112,10 @@ void TextSearchDialog::updateCaptions() {
     const TextSearchState& s = state_;
     // The title and the button keep the mode the dialog was opened in, also
     // after a language change.
-    QString title = caption(119);
-    if (initialised_) title += QStringLiteral(":   ") + shown(s.title);
+    QString title = uiText(119);
+    if (initialised_) title += QStringLiteral(":   ") + toDisplayText(s.title);
     setWindowTitle(title);
-    findButton_->setText(caption(s.chooseMode() ? 1 : 120));
+    findButton_->setText(uiText(s.chooseMode() ? 1 : 120));
 }
 
 void TextSearchDialog::InitSearch(std::int16_t callerMonitor, std::int16_t targetPlayer,
@@ -152,11 +134,11 @@ void TextSearchDialog::UpdateFilters() {
 }
 
 void TextSearchDialog::LoadLanguage() {
-    filterFrame_->setTitle(caption(76));
-    filterLabel_->setText(caption(76));
-    closeButton_->setText(caption(2));
-    filtersButton_->setText(caption(115));
-    caseSensitiveCheck_->setText(caption(77));
+    filterFrame_->setTitle(uiText(76));
+    filterLabel_->setText(uiText(76));
+    closeButton_->setText(uiText(2));
+    filtersButton_->setText(uiText(115));
+    caseSensitiveCheck_->setText(uiText(77));
     updateCaptions();
 }
 

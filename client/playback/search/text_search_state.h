@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/byte_string.h"
-#include "client/playback/search/text_search_services.h"
 
 namespace ostrel {
 

@@ -1,36 +1,25 @@
 #include "client/playback/setup/player_tool_dialog.h"
 
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "client/foundation/core/code_page.h"
-#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
+#include "client/foundation/ui/named_control.h"
 #include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
 
 namespace ostrel {
-
-namespace {
-
-QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
-QString shown(const ByteString& s) { return QString::fromStdU16String(bytesToText(s)); }
-ByteString typed(const QString& s) { return textToBytes(s.toStdU16String()); }
-
-}  // namespace
 
 PlayerToolDialog::PlayerToolDialog(std::unique_ptr<PlayerToolServices> services,
                                    QWidget* mainWindow)
@@ -49,52 +38,36 @@ PlayerToolDialog::~PlayerToolDialog() = default;
 void PlayerToolDialog::build() {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    playerCombo_ = new QComboBox(this);
-    playerCombo_->setObjectName("playerCombo");
-    newPlayerButton_ = new QPushButton(this);
-    newPlayerButton_->setObjectName("newPlayerButton");
-    deletePlayerButton_ = new QPushButton(this);
-    deletePlayerButton_->setObjectName("deletePlayerButton");
+    playerCombo_ = NamedControl<QComboBox>("playerCombo", this);
+    newPlayerButton_ = NamedControl<QPushButton>("newPlayerButton", this);
+    deletePlayerButton_ = NamedControl<QPushButton>("deletePlayerButton", this);
     top->addWidget(playerCombo_, 1);
     top->addWidget(newPlayerButton_);
     top->addWidget(deletePlayerButton_);
     layout->addLayout(top);
 
-    playerFrame_ = new QGroupBox(this);
-    playerFrame_->setObjectName("playerFrame");
+    playerFrame_ = NamedControl<QGroupBox>("playerFrame", this);
     auto* grid = new QGridLayout(playerFrame_);
-    nameLabel_ = new QLabel(playerFrame_);
-    nameLabel_->setObjectName("nameLabel");
-    nameEdit_ = new QLineEdit(playerFrame_);
-    nameEdit_->setObjectName("nameEdit");
+    nameLabel_ = NamedControl<QLabel>("nameLabel", playerFrame_);
+    nameEdit_ = NamedControl<QLineEdit>("nameEdit", playerFrame_);
     grid->addWidget(nameLabel_, 0, 0);
     grid->addWidget(nameEdit_, 0, 1, 1, 3);
-    trackLabel_ = new QLabel(playerFrame_);
-    trackLabel_->setObjectName("trackLabel");
-    trackCombo_ = new QComboBox(playerFrame_);
-    trackCombo_->setObjectName("trackCombo");
-    addTrackButton_ = new QPushButton(playerFrame_);
-    addTrackButton_->setObjectName("addTrackButton");
-    deleteTrackButton_ = new QPushButton(playerFrame_);
-    deleteTrackButton_->setObjectName("deleteTrackButton");
+    trackLabel_ = NamedControl<QLabel>("trackLabel", playerFrame_);
+    trackCombo_ = NamedControl<QComboBox>("trackCombo", playerFrame_);
+    addTrackButton_ = NamedControl<QPushButton>("addTrackButton", playerFrame_);
+    deleteTrackButton_ = NamedControl<QPushButton>("deleteTrackButton", playerFrame_);
     grid->addWidget(trackLabel_, 1, 0);
     grid->addWidget(trackCombo_, 1, 1);
     grid->addWidget(addTrackButton_, 1, 2);
     grid->addWidget(deleteTrackButton_, 1, 3);
 
-    trackFrame_ = new QGroupBox(playerFrame_);
-    trackFrame_->setObjectName("trackFrame");
+    trackFrame_ = NamedControl<QGroupBox>("trackFrame", playerFrame_);
     auto* trackGrid = new QGridLayout(trackFrame_);
-    sourceOption_ = new QRadioButton(trackFrame_);
-    sourceOption_->setObjectName("sourceOption");
-    sourceCombo_ = new QComboBox(trackFrame_);
-    sourceCombo_->setObjectName("sourceCombo");
-    fileOption_ = new QRadioButton(trackFrame_);
-    fileOption_->setObjectName("fileOption");
-    filePathEdit_ = new QLineEdit(trackFrame_);
-    filePathEdit_->setObjectName("filePathEdit");
-    chooseFileButton_ = new QPushButton("...", trackFrame_);
-    chooseFileButton_->setObjectName("chooseFileButton");
+    sourceOption_ = NamedControl<QRadioButton>("sourceOption", trackFrame_);
+    sourceCombo_ = NamedControl<QComboBox>("sourceCombo", trackFrame_);
+    fileOption_ = NamedControl<QRadioButton>("fileOption", trackFrame_);
+    filePathEdit_ = NamedControl<QLineEdit>("filePathEdit", trackFrame_);
+    chooseFileButton_ = NamedControl<QPushButton>("chooseFileButton", "...", trackFrame_);
     trackGrid->addWidget(sourceOption_, 0, 0);
     trackGrid->addWidget(sourceCombo_, 0, 1, 1, 2);
     trackGrid->addWidget(fileOption_, 1, 0);
@@ -104,12 +77,9 @@ void PlayerToolDialog::build() {
     layout->addWidget(playerFrame_);
 
     auto* buttons = new QHBoxLayout;
-    okButton_ = new QPushButton(this);
-    okButton_->setObjectName("okButton");
-    cancelButton_ = new QPushButton(this);
-    cancelButton_->setObjectName("cancelButton");
-    applyButton_ = new QPushButton(this);
-    applyButton_->setObjectName("applyButton");
+    okButton_ = NamedControl<QPushButton>("okButton", this);
+    cancelButton_ = NamedControl<QPushButton>("cancelButton", this);
+    applyButton_ = NamedControl<QPushButton>("applyButton", this);
     buttons->addStretch(1);
     buttons->addWidget(okButton_);
     buttons->addWidget(cancelButton_);
@@ -136,10 +106,10 @@ void PlayerToolDialog::wire() {
     connect(sourceCombo_, &QComboBox::currentIndexChanged, this,
             [this](int i) { run([i](PlayerToolLogic& l) { l.ChooseSource(i); }); });
     connect(nameEdit_, &QLineEdit::textChanged, this, [this](const QString& s) {
-        run([n = typed(s)](PlayerToolLogic& l) { l.NameEdited(n); });
+        run([n = fromDisplayText(s)](PlayerToolLogic& l) { l.NameEdited(n); });
     });
     connect(filePathEdit_, &QLineEdit::textEdited, this, [this](const QString& s) {
-        run([p = typed(s)](PlayerToolLogic& l) { l.FilePathEdited(p); });
+        run([p = fromDisplayText(s)](PlayerToolLogic& l) { l.FilePathEdited(p); });
     });
     connect(sourceOption_, &QRadioButton::clicked, this,
             [this] { run([](PlayerToolLogic& l) { l.ChooseSourceOption(); }); });
@@ -169,7 +139,7 @@ void PlayerToolDialog::show(const PlayerToolState& s) {
     const auto fill = [](QComboBox* box, const std::vector<ByteString>& items, int chosen) {
         const QSignalBlocker block(box);
         box->clear();
-        for (const ByteString& item : items) box->addItem(shown(item));
+        for (const ByteString& item : items) box->addItem(toDisplayText(item));
         box->setCurrentIndex(chosen);
     };
     fill(playerCombo_, s.players, s.player);
@@ -177,9 +147,10 @@ void PlayerToolDialog::show(const PlayerToolState& s) {
     fill(sourceCombo_, s.sources, s.source);
     {
         const QSignalBlocker block(nameEdit_);
-        if (typed(nameEdit_->text()) != s.name) nameEdit_->setText(shown(s.name));
+        if (fromDisplayText(nameEdit_->text()) != s.name) nameEdit_->setText(toDisplayText(s.name));
     }
-    if (typed(filePathEdit_->text()) != s.filePath) filePathEdit_->setText(shown(s.filePath));
+    if (fromDisplayText(filePathEdit_->text()) != s.filePath)
+        filePathEdit_->setText(toDisplayText(s.filePath));
     sourceOption_->setChecked(!s.fileOption);
     fileOption_->setChecked(s.fileOption);
     deletePlayerButton_->setEnabled(s.deletePlayerEnabled);
@@ -203,20 +174,20 @@ void PlayerToolDialog::Switch(std::int16_t& position) {
 }
 
 void PlayerToolDialog::LoadLanguage() {
-    setWindowTitle(caption(87));
-    newPlayerButton_->setText(caption(53));
-    deletePlayerButton_->setText(caption(54));
-    playerFrame_->setTitle(caption(49));
-    nameLabel_->setText(caption(88));
-    trackLabel_->setText(caption(75));
-    addTrackButton_->setText(caption(71));
-    deleteTrackButton_->setText(caption(54));
-    trackFrame_->setTitle(caption(89));
-    sourceOption_->setText(caption(90));
-    fileOption_->setText(caption(91));
-    okButton_->setText(caption(1));
-    cancelButton_->setText(caption(70));
-    applyButton_->setText(caption(57));
+    setWindowTitle(uiText(87));
+    newPlayerButton_->setText(uiText(53));
+    deletePlayerButton_->setText(uiText(54));
+    playerFrame_->setTitle(uiText(49));
+    nameLabel_->setText(uiText(88));
+    trackLabel_->setText(uiText(75));
+    addTrackButton_->setText(uiText(71));
+    deleteTrackButton_->setText(uiText(54));
+    trackFrame_->setTitle(uiText(89));
+    sourceOption_->setText(uiText(90));
+    fileOption_->setText(uiText(91));
+    okButton_->setText(uiText(1));
+    cancelButton_->setText(uiText(70));
+    applyButton_->setText(uiText(57));
 }
 
 void PlayerToolDialog::SetFile(ByteView path, std::int32_t dateCode) {

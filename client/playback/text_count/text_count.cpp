@@ -14,17 +14,13 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "client/foundation/core/code_page.h"
-#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/playback/text_count/text_count_report.h"
 
 namespace ostrel {
 
 namespace {
-
-QString shown(ByteView bytes) { return QString::fromStdU16String(bytesToText(bytes)); }
-QString text(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
 
 // Day 0 of the date values.
 QDate dayZero() { return QDate(1899, 12, 30); }
@@ -36,7 +32,7 @@ QTime timeOf(std::int32_t seconds) { return QTime(0, 0).addSecs(seconds); }
 void fillList(QListWidget& list, const std::vector<ByteString>& names) {
     const QSignalBlocker block(&list);
     list.clear();
-    for (const ByteString& name : names) list.addItem(shown(name));
+    for (const ByteString& name : names) list.addItem(toDisplayText(name));
 }
 
 void showChoice(QListWidget& list, const std::vector<bool>& chosen) {
@@ -154,15 +150,15 @@ void TextCount::InitSearch(std::int16_t callerMonitor, std::int16_t targetPlayer
 }
 
 void TextCount::LoadLanguage() {
-    setWindowTitle(text(113));
-    sourceFrame_->setTitle(text(52));
-    periodFrame_->setTitle(text(116));
-    filterFrame_->setTitle(text(114));
-    searchButton_->setText(text(34));
-    closeButton_->setText(text(2));
-    filterButton_->setText(text(115));
-    startLabel_->setText(text(117));
-    endLabel_->setText(text(118));
+    setWindowTitle(uiText(113));
+    sourceFrame_->setTitle(uiText(52));
+    periodFrame_->setTitle(uiText(116));
+    filterFrame_->setTitle(uiText(114));
+    searchButton_->setText(uiText(34));
+    closeButton_->setText(uiText(2));
+    filterButton_->setText(uiText(115));
+    startLabel_->setText(uiText(117));
+    endLabel_->setText(uiText(118));
 }
 
 void TextCount::StopCount() { session_->StopCount(); }

@@ -109,8 +109,7 @@ private:
     QWidget* mainWindow_;
     TextCountFormState state_;
     WindowKeys keys_{
-        [this](int key, int modifiers) { services_->HandleKey(key, modifiers); },
-        WindowKeys::HandedOnKeys::StayHere,
+        *services_, WindowKeys::HandedOnKeys::StayHere,
         [this](const QKeyEvent& key, QObject* watched) { return ownKey(key, watched); }};
     QGroupBox* filterFrame_;
     QListWidget* filterList_;

@@ -32,10 +32,8 @@ TextCountFormState FillFilterList(const TextCountFormState& state,
 TextCountFormState FillSourceList(const TextCountFormState& state, const BrowserSources& sources) {
     TextCountFormState next = state;
     next.Sources.clear();
-    for (std::int16_t i = 1; i <= sources.LastReceiver(); ++i) {
-        if (!sources.IsReceiverInUse(i) || sources.IsReceiverOwnedByPlayer(i)) continue;
+    for (const std::int16_t i : LiveSourceReceivers(sources))
         next.Sources.push_back({i, sources.GetSrcID(i), sources.GetSrcName(i)});
-    }
     next.SourceChosen.assign(next.Sources.size(), false);
     return next;
 }

@@ -1,15 +1,14 @@
 #include "client/profiles/corporate/corp_views_form.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "client/foundation/core/code_page.h"
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/twips.h"
 #include "client/profiles/profile_file.h"
@@ -21,11 +20,8 @@ namespace {
 constexpr std::uint8_t kLogLevelLayoutFile = 6;
 constexpr std::uint8_t kLogLevelError = 10;
 
-QString toQt(ByteView text) { return QString::fromStdU16String(bytesToText(text)); }
-
 std::optional<CorpScreenSize> screenOf(const QWidget& window, const QWidget* mainWindow) {
-    const QScreen* screen = mainWindow != nullptr ? mainWindow->screen() : window.screen();
-    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenOf(mainWindow != nullptr ? *mainWindow : window);
     if (screen == nullptr) return std::nullopt;
     const QSize size = screen->geometry().size();
     return CorpScreenSize{size.width() * kCorpTwipsPerPixel, size.height() * kCorpTwipsPerPixel};
@@ -87,9 +83,7 @@ void CorpViews::loadLayouts() {
         services_->ShowMessage(Translation::GetText(kProfileVersionTooHighTextId));
 }
 
-void CorpViews::LoadLanguage() {
-    setWindowTitle(QString::fromStdU16String(Translation::GetText(kCorpViewsCaptionTextId)));
-}
+void CorpViews::LoadLanguage() { setWindowTitle(uiText(kCorpViewsCaptionTextId)); }
 
 void CorpViews::ClearSelectedView() {
     selectedView_ = 0;
@@ -107,7 +101,7 @@ void CorpViews::ShowData() {
     // its parent in the table.
     std::vector<std::unique_ptr<QTreeWidgetItem>> made(shape.size());
     for (std::size_t i = 1; i < shape.size(); ++i) {
-        made[i] = std::make_unique<QTreeWidgetItem>(QStringList{toQt(views[i].Name)});
+        made[i] = std::make_unique<QTreeWidgetItem>(QStringList{toDisplayText(views[i].Name)});
         made[i]->setData(0, kCorpViewRole, static_cast<int>(i));
         nodes_[i] = made[i].get();
     }
