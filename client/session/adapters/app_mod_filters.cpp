@@ -1,6 +1,5 @@
 #include "client/session/adapters/app_mod_filters.h"
 
-#include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/playback/filters/filters.h"
 #include "client/session/adapters/app_mod_window_services.h"
@@ -41,22 +40,17 @@ void FiltersChangedInEditor(AppMod& app) {
 
 namespace {
 
-class AppModFiltersServices final : public FiltersServices {
+class AppModFiltersServices final : public AppModWindowServicesOf<FiltersServices> {
 public:
     AppModFiltersServices(AppMod& app, QWidget* mainWindow)
-        : app_(app), list_(app), window_(app, mainWindow, ToolWindowKind::Filters) {}
+        : AppModWindowServicesOf(app, ToolWindowKind::Filters, mainWindow), list_(app) {}
 
     FilterListAccess& FilterList() override { return list_; }
     void FiltersChanged() override { FiltersChangedInEditor(app_); }
-    void MainWindowToFront() override { window_.MainWindowToFront(); }
-    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
     void Unload() override { app_.tools().UnloadTool(ToolWindowKind::Filters); }
-    bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
 
 private:
-    AppMod& app_;
     AppModFilterList list_;
-    AppModWindowServices window_;
 };
 
 class FiltersToolWindow final : public ToolWindowHolder<FiltersWindow, Filters> {
