@@ -32,12 +32,6 @@ std::int16_t AppModFilterList::Append(ByteView name) {
 
 void AppModFilterList::Delete(std::int16_t n) { app_.files().FilterList().DeleteFilter(n); }
 
-void FiltersChangedInEditor(AppMod& app) {
-    app.files().SaveFilters();
-    if (app.tools().IsToolVisible(ToolWindowKind::TextSearch))
-        app.tools().TextSearch().UpdateFilters();
-}
-
 namespace {
 
 class AppModFiltersServices final : public AppModWindowServicesOf<FiltersServices> {
@@ -46,7 +40,13 @@ public:
         : AppModWindowServicesOf(app, ToolWindowKind::Filters, mainWindow), list_(app) {}
 
     FilterListAccess& FilterList() override { return list_; }
-    void FiltersChanged() override { FiltersChangedInEditor(app_); }
+    // Filters.kf is saved at once (a crash loses no applied filter) and the
+    // text search dialog is refreshed while it is visible.
+    void FiltersChanged() override {
+        app_.files().SaveFilters();
+        if (app_.tools().IsToolVisible(ToolWindowKind::TextSearch))
+            app_.tools().TextSearch().UpdateFilters();
+    }
     void Unload() override { app_.tools().UnloadTool(ToolWindowKind::Filters); }
 
 private:
