@@ -47,15 +47,10 @@ public:
     CorpConfigTables tables;
 };
 
-class RecordingMainWindow : public MainWindowServices {
+class RecordingMainWindow : public test::NoMainWindow {
 public:
     void TakeFocus() override { calls.push_back("focus"); }
-    void LoadLanguage() override {}
-    void SetItemEnabled(RightBoundItem, bool) override {}
-    void UpdateToolBar() override {}
-    void DoLogoff(ByteView) override {}
     void LoadProfileX(std::int16_t n) override { calls.push_back("profile " + std::to_string(n)); }
-    void SwitchSingleWindow() override {}
 
     std::vector<std::string> calls;
 };
