@@ -407,19 +407,14 @@ TEST_F(CorpViewsTest, AViewKeepsTheCurrentProfileAndANumberedProfileClearsTheSel
 TEST(CorpViewsInMainForm, StreamListRebuildsTheShownTreeAndProfilesClearTheSelection) {
     test::TempFolder folder;
     FakeSessionPlatform fp;
-    ClientProgramOptions options;
+    ClientProgramOptions options = test::testClientProgramOptions({}, folder.file("Ostrel2.conf"));
     options.sessionPlatform = [&fp] { return fp.make(); };
-    options.settingsFile = folder.file("Ostrel2.conf");
-    options.loadSkin = [] { return true; };
-    options.showModalMessage = [](const std::u16string&) {};
-    options.endProgram = [] {};
     options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
     options.corpScreenSize = [] {
         return CorpScreenSize{kScreen.width * kCorpTwipsPerPixel,
                               kScreen.height * kCorpTwipsPerPixel};
     };
-    auto form = test::ClientUnderTest(std::move(options));
-    form.program().Start();
+    test::ClientUnderTest form = test::loadMainForm(std::move(options));
     form->wallWidget().StopTimer();
     form->resize(1000, 800);
     form->show();  // as after a login
