@@ -1,6 +1,5 @@
 #include "client/session/adapters/app_mod_browser.h"
 
-#include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/playback/browser/browser.h"
 #include "client/session/adapters/app_mod_window_services.h"
@@ -11,12 +10,12 @@ namespace ostrel {
 
 namespace {
 
-class AppModBrowserServices final : public AppModSourcesOf<BrowserServices> {
+class AppModBrowserServices final
+    : public AppModWindowServicesOf<AppModSourcesOf<BrowserServices>> {
 public:
     AppModBrowserServices(AppMod& app, BrowserSessionServices& session, QWidget* mainWindow)
-        : AppModSourcesOf<BrowserServices>(app),
-          session_(session),
-          window_(app, mainWindow, ToolWindowKind::Browser) {}
+        : AppModWindowServicesOf(app, ToolWindowKind::Browser, mainWindow, app),
+          session_(session) {}
 
     bool BrowserSrcFileRequest(std::int16_t source, bool flag) override {
         return session_.BrowserSrcFileRequest(source, flag);
@@ -37,14 +36,10 @@ public:
         tool.SetFile(path, endDate);
         if (tool.IsVisible()) tool.TakeFocus();
     }
-    void MainWindowToFront() override { window_.MainWindowToFront(); }
-    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
     void Unload() override { app_.tools().UnloadTool(ToolWindowKind::Browser); }
-    bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
 
 private:
     BrowserSessionServices& session_;
-    AppModWindowServices window_;
 };
 
 class BrowserToolWindow final : public ToolWindowHolder<BrowserWindow, Browser> {

@@ -22,10 +22,6 @@ public:
         : AppModWindowServicesOf(app, ToolWindowKind::CorpViews, mainWindow) {}
 
     const CorporateConfig& Corporate() const override;
-    std::optional<CorpScreenSize> LayoutScreenSize(
-        std::optional<CorpScreenSize> shown) const override {
-        return shown;
-    }
 };
 
 // `app` and `mainWindow` (may be null) must outlive the window.

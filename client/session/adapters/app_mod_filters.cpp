@@ -1,6 +1,5 @@
 #include "client/session/adapters/app_mod_filters.h"
 
-#include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/playback/filters/filters.h"
 #include "client/session/adapters/app_mod_window_services.h"
@@ -33,30 +32,25 @@ std::int16_t AppModFilterList::Append(ByteView name) {
 
 void AppModFilterList::Delete(std::int16_t n) { app_.files().FilterList().DeleteFilter(n); }
 
-void FiltersChangedInEditor(AppMod& app) {
-    app.files().SaveFilters();
-    if (app.tools().IsToolVisible(ToolWindowKind::TextSearch))
-        app.tools().TextSearch().UpdateFilters();
-}
-
 namespace {
 
-class AppModFiltersServices final : public FiltersServices {
+class AppModFiltersServices final : public AppModWindowServicesOf<FiltersServices> {
 public:
     AppModFiltersServices(AppMod& app, QWidget* mainWindow)
-        : app_(app), list_(app), window_(app, mainWindow, ToolWindowKind::Filters) {}
+        : AppModWindowServicesOf(app, ToolWindowKind::Filters, mainWindow), list_(app) {}
 
     FilterListAccess& FilterList() override { return list_; }
-    void FiltersChanged() override { FiltersChangedInEditor(app_); }
-    void MainWindowToFront() override { window_.MainWindowToFront(); }
-    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
+    // Filters.kf is saved at once (a crash loses no applied filter) and the
+    // text search dialog is refreshed while it is visible.
+    void FiltersChanged() override {
+        app_.files().SaveFilters();
+        if (app_.tools().IsToolVisible(ToolWindowKind::TextSearch))
+            app_.tools().TextSearch().UpdateFilters();
+    }
     void Unload() override { app_.tools().UnloadTool(ToolWindowKind::Filters); }
-    bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
 
 private:
-    AppMod& app_;
     AppModFilterList list_;
-    AppModWindowServices window_;
 };
 
 class FiltersToolWindow final : public ToolWindowHolder<FiltersWindow, Filters> {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The filter editor (client/playback/filters/filters.h) as the client state holds
-// it: behind FiltersWindow, over AppMod::FilterList.
+// it: behind FiltersWindow, over the client state's filter list.
 
 #include <QWidget>
 #include <memory>
@@ -13,7 +13,8 @@ namespace ostrel {
 
 class AppMod;
 
-// AppMod::FilterList as the playback windows see it.
+// The client state's filter list (ServerFiles::FilterList) as the playback
+// windows see it.
 class AppModFilterList final : public FilterListAccess {
 public:
     explicit AppModFilterList(AppMod& app) : app_(app) {}
@@ -27,11 +28,6 @@ public:
 private:
     AppMod& app_;
 };
-
-// What every change in the editor does beyond the list: Filters.kf is
-// saved at once (a crash loses no applied filter) and the text search
-// dialog is refreshed while it is visible.
-void FiltersChangedInEditor(AppMod& app);
 
 // `app` and `mainWindow` (may be null) must outlive the window.
 std::unique_ptr<FiltersWindow> MakeFiltersWindow(AppMod& app, QWidget* mainWindow);

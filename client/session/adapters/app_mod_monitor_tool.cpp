@@ -14,8 +14,7 @@ namespace {
 
 ByteString DefaultName(std::int16_t n) { return "Monitor " + std::to_string(n); }
 
-}  // namespace
-
+// The open monitors in slot order.
 std::vector<MonitorToolMonitor> ListMonitors(const AppMod& app) {
     std::vector<MonitorToolMonitor> list;
     if (app.monitors().SingleWindowMode()) {
@@ -37,6 +36,7 @@ std::vector<MonitorToolMonitor> ListMonitors(const AppMod& app) {
     return list;
 }
 
+// The receivers in use in pool order.
 std::vector<MonitorToolSource> ListSources(const AppMod& app) {
     std::vector<MonitorToolSource> list;
     for (std::int16_t i = 1; i <= app.receivers().LastIndex(); ++i) {
@@ -46,6 +46,8 @@ std::vector<MonitorToolSource> ListSources(const AppMod& app) {
     return list;
 }
 
+// Writes the values to the monitor in that slot; nothing when it is no
+// longer open. A receiver freed since it was listed binds none.
 void ApplyMonitorProperties(AppMod& app, const MonitorToolApply& values) {
     // The list was filled earlier: a receiver freed since then shows nothing.
     const std::int16_t receiver =
@@ -74,6 +76,7 @@ void ApplyMonitorProperties(AppMod& app, const MonitorToolApply& values) {
     if (receiver != -1) app.receivers().Receiver(receiver)->SetTextAppendMode(values.textMode);
 }
 
+// A new monitor with the dialog's defaults; its slot, -1 when none is free.
 std::int16_t OpenNewMonitor(AppMod& app) {
     const std::int16_t n = app.monitors().CreateMonitor();
     if (n == -1) return -1;
@@ -94,8 +97,6 @@ std::int16_t OpenNewMonitor(AppMod& app) {
     return n;
 }
 
-namespace {
-
 class AppModMonitorToolServices final : public AppModWindowServicesOf<MonitorToolServices> {
 public:
     AppModMonitorToolServices(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks,
@@ -107,6 +108,7 @@ public:
     std::vector<MonitorToolMonitor> ListMonitors() const override {
         return ostrel::ListMonitors(app_);
     }
+    // The receivers in use in pool order.
     std::vector<MonitorToolSource> ListSources() const override {
         return ostrel::ListSources(app_);
     }

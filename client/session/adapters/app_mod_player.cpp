@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "client/foundation/core/code_page.h"
 #include "client/foundation/ui/widget_window.h"
 #include "client/playback/player/player_form.h"
 #include "client/playback/player/player_session.h"

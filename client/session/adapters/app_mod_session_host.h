@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "client/playback/browser/browser_services.h"
-#include "client/playback/browser/browser_state.h"
 #include "client/session/server_session/main_session_host.h"
 
 namespace ostrel {

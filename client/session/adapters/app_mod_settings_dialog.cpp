@@ -9,12 +9,11 @@ namespace ostrel {
 
 namespace {
 
-class AppModSettingsServices final : public SettingsDialogServices {
+class AppModSettingsServices final : public AppModWindowServicesOf<SettingsDialogServices> {
 public:
     AppModSettingsServices(AppMod& app, QWidget* mainWindow,
                            std::function<void(const std::u16string&)> showMessage)
-        : app_(app),
-          window_(app, mainWindow, ToolWindowKind::SettingsTool),
+        : AppModWindowServicesOf(app, ToolWindowKind::SettingsTool, mainWindow),
           showMessage_(std::move(showMessage)) {}
 
     const ClientSettings& Settings() const override { return app_.settings().Values(); }
@@ -31,13 +30,8 @@ public:
         if (showMessage_) showMessage_(text);
     }
     void Unload() override { app_.tools().UnloadTool(ToolWindowKind::SettingsTool); }
-    bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
-    void MainWindowToFront() override { window_.MainWindowToFront(); }
-    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
 
 private:
-    AppMod& app_;
-    AppModWindowServices window_;
     std::function<void(const std::u16string&)> showMessage_;
 };
 

@@ -2,7 +2,6 @@
 
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/ui/open_document.h"
-#include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/playback/text_count/text_count.h"
 #include "client/session/adapters/app_mod_filters.h"
@@ -15,13 +14,13 @@ namespace ostrel {
 
 namespace {
 
-class AppModTextCountServices final : public AppModSourcesOf<TextCountServices> {
+class AppModTextCountServices final
+    : public AppModWindowServicesOf<AppModSourcesOf<TextCountServices>> {
 public:
     AppModTextCountServices(AppMod& app, TextCountPlatform platform, QWidget* mainWindow)
-        : AppModSourcesOf<TextCountServices>(app),
+        : AppModWindowServicesOf(app, ToolWindowKind::TextCount, mainWindow, app),
           platform_(std::move(platform)),
-          filters_(app),
-          window_(app, mainWindow, ToolWindowKind::TextCount) {}
+          filters_(app) {}
 
     FilterListAccess& FilterList() override { return filters_; }
     void OpenFilterEditor() override { app_.tools().Filters().Switch(); }
@@ -52,14 +51,10 @@ public:
         return platform_.now ? platform_.now() : QDateTime::currentDateTime();
     }
     QLocale Locale() const override { return platform_.locale.value_or(QLocale::system()); }
-    void MainWindowToFront() override { window_.MainWindowToFront(); }
-    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
-    bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
 
 private:
     TextCountPlatform platform_;
     AppModFilterList filters_;
-    AppModWindowServices window_;
 };
 
 class TextCountToolWindow final : public ToolWindowHolder<TextCountWindow, TextCount> {

@@ -2,6 +2,7 @@
 
 #include "client/foundation/ui/tool_window_holder.h"
 #include "client/playback/search/text_search_dialog.h"
+#include "client/session/adapters/app_mod_filters.h"
 #include "client/session/adapters/app_mod_window_services.h"
 #include "client/session/state/app_mod.h"
 
@@ -12,17 +13,13 @@ namespace {
 class AppModTextSearchServices final : public AppModWindowServicesOf<TextSearchServices> {
 public:
     AppModTextSearchServices(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks)
-        : AppModWindowServicesOf(app, ToolWindowKind::TextSearch, mainWindow), hooks_(hooks) {}
+        : AppModWindowServicesOf(app, ToolWindowKind::TextSearch, mainWindow),
+          filters_(app),
+          hooks_(hooks) {}
 
-    std::int16_t FilterCount() const override { return app_.files().FilterList().Count(); }
-    ByteString FilterName(std::int16_t n) const override {
-        const FilterRecord* f = app_.files().FilterList().at(n);
-        return f != nullptr ? f->Name : ByteString();
-    }
-    ByteString FilterDefinition(std::int16_t n) const override {
-        const FilterRecord* f = app_.files().FilterList().at(n);
-        return f != nullptr ? f->Definition : ByteString();
-    }
+    std::int16_t FilterCount() const override { return filters_.Count(); }
+    ByteString FilterName(std::int16_t n) const override { return filters_.Name(n); }
+    ByteString FilterDefinition(std::int16_t n) const override { return filters_.Definition(n); }
     bool IsPlayerSlotInUse(std::int16_t slot) const override {
         return app_.players().IsPlayerSlotInUse(slot);
     }
@@ -45,6 +42,7 @@ public:
     }
 
 private:
+    AppModFilterList filters_;
     MainWindowServices* hooks_;
 };
 

@@ -3,11 +3,12 @@
 // The window services every tool window's adapter gives over the client
 // state: the display mode, the main window to the front, and the keys the
 // window hands on (Ctrl+Tab moves the focus on to the window after it, the
-// others go to the hot keys). An adapter holds one of these and forwards
-// to it, or derives its services from AppModWindowServicesOf, which does.
+// others go to the hot keys). An adapter derives its services from
+// AppModWindowServicesOf, which forwards those three to one of these.
 
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 
 #include "client/foundation/ui/window_services.h"
 #include "client/session/commands/hot_keys.h"
@@ -34,11 +35,14 @@ private:
 
 // A window's services interface (derived from WindowServices) with those
 // three given over the client state; the window's own calls are the rest.
+// `base` goes to the constructor of `Services` (a mix-in such as
+// AppModSourcesOf takes the client state).
 template <typename Services>
 class AppModWindowServicesOf : public Services {
 public:
-    AppModWindowServicesOf(AppMod& app, ToolWindowKind kind, QWidget* mainWindow)
-        : app_(app), window_(app, mainWindow, kind) {}
+    template <typename... Base>
+    AppModWindowServicesOf(AppMod& app, ToolWindowKind kind, QWidget* mainWindow, Base&&... base)
+        : Services(std::forward<Base>(base)...), app_(app), window_(app, mainWindow, kind) {}
 
     bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
     void MainWindowToFront() override { window_.MainWindowToFront(); }

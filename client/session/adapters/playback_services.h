@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/byte_string.h"
-#include "client/playback/sound/audio_output.h"
 #include "client/session/state/client_windows.h"
 
 namespace ostrel {

@@ -29,7 +29,6 @@
 #include "client/playback/setup/player_tool_dialog.h"
 #include "client/session/adapters/app_mod_player_tool.h"
 #include "client/session/main_window/main_form.h"
-#include "client/session/tests/support/stand_in_windows.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDateTime>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -25,6 +25,7 @@
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
 #include "server/recordings.h"
+#include "server/source_feed.h"
 
 namespace ostrel {
 namespace {
@@ -91,11 +92,12 @@ std::vector<ProfileRecord> wallProfiles() {
 // live player of the entrance then has no picture, and its track tile never
 // draws one. True when the next minutes, or the last, touch such a gap.
 bool EntranceGapNear() {
-    const QDateTime now = QDateTime::currentDateTime();
+    const server::WallClock::time_point now = server::WallClock::now();
     for (int s = -60; s <= 180; s += 5) {
-        const QTime t = now.addSecs(s).time();
-        const std::int32_t code = t.hour() * 10000000 + t.minute() * 100000 + t.second() * 1000;
-        if (server::inRecordingGap(kEntrance, code)) return true;
+        std::int32_t dateCode = 0;
+        std::int32_t timeCode = 0;
+        server::localCodes(now + std::chrono::seconds(s), dateCode, timeCode);
+        if (server::inRecordingGap(kEntrance, timeCode)) return true;
     }
     return false;
 }

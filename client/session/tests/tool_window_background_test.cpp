@@ -25,8 +25,6 @@
 #include "client/playback/setup/player_tool_dialog.h"
 #include "client/playback/text_count/text_count.h"
 #include "client/profiles/corporate/corp_views_form.h"
-#include "client/session/adapters/app_mod_player_tool.h"
-#include "client/session/adapters/app_mod_text_search.h"
 #include "client/session/dialogs/settings_dialog.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/tests/support/fake_receiver.h"

@@ -47,15 +47,10 @@ public:
     CorpConfigTables tables;
 };
 
-class RecordingMainWindow : public MainWindowServices {
+class RecordingMainWindow : public test::NoMainWindow {
 public:
     void TakeFocus() override { calls.push_back("focus"); }
-    void LoadLanguage() override {}
-    void SetItemEnabled(RightBoundItem, bool) override {}
-    void UpdateToolBar() override {}
-    void DoLogoff(ByteView) override {}
     void LoadProfileX(std::int16_t n) override { calls.push_back("profile " + std::to_string(n)); }
-    void SwitchSingleWindow() override {}
 
     std::vector<std::string> calls;
 };
@@ -412,19 +407,14 @@ TEST_F(CorpViewsTest, AViewKeepsTheCurrentProfileAndANumberedProfileClearsTheSel
 TEST(CorpViewsInMainForm, StreamListRebuildsTheShownTreeAndProfilesClearTheSelection) {
     test::TempFolder folder;
     FakeSessionPlatform fp;
-    ClientProgramOptions options;
+    ClientProgramOptions options = test::testClientProgramOptions({}, folder.file("Ostrel2.conf"));
     options.sessionPlatform = [&fp] { return fp.make(); };
-    options.settingsFile = folder.file("Ostrel2.conf");
-    options.loadSkin = [] { return true; };
-    options.showModalMessage = [](const std::u16string&) {};
-    options.endProgram = [] {};
     options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
     options.corpScreenSize = [] {
         return CorpScreenSize{kScreen.width * kCorpTwipsPerPixel,
                               kScreen.height * kCorpTwipsPerPixel};
     };
-    auto form = test::ClientUnderTest(std::move(options));
-    form.program().Start();
+    test::ClientUnderTest form = test::loadMainForm(std::move(options));
     form->wallWidget().StopTimer();
     form->resize(1000, 800);
     form->show();  // as after a login

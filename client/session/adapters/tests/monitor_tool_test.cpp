@@ -24,16 +24,11 @@ namespace ostrel {
 namespace {
 
 // The main window's side: its tool bar and its coming to the front.
-class RecordingMainWindow final : public MainWindowServices {
+class RecordingMainWindow final : public test::NoMainWindow {
 public:
     explicit RecordingMainWindow(std::vector<std::string>& calls) : calls_(calls) {}
     void TakeFocus() override { calls_.push_back("raise"); }
-    void LoadLanguage() override {}
-    void SetItemEnabled(RightBoundItem, bool) override {}
     void UpdateToolBar() override { calls_.push_back("tool bar"); }
-    void DoLogoff(ByteView) override {}
-    void LoadProfileX(std::int16_t) override {}
-    void SwitchSingleWindow() override {}
 
 private:
     std::vector<std::string>& calls_;

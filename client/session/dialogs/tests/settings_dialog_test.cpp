@@ -26,15 +26,12 @@
 namespace ostrel {
 namespace {
 
-class RecordingMainWindow : public MainWindowServices {
+class RecordingMainWindow : public test::NoMainWindow {
 public:
     void TakeFocus() override { calls.push_back("focus"); }
     void LoadLanguage() override { calls.push_back("language"); }
-    void SetItemEnabled(RightBoundItem, bool) override {}
-    void UpdateToolBar() override {}
     void DoLogoff(ByteView) override { calls.push_back("logoff"); }
     void LoadProfileX(std::int16_t n) override { calls.push_back("profile:" + std::to_string(n)); }
-    void SwitchSingleWindow() override {}
     std::vector<std::string> calls;
 };
 

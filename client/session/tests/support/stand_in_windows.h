@@ -14,7 +14,6 @@
 #include "base/date_time_lib.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/playback_services.h"
-#include "client/session/adapters/profile_services.h"
 #include "client/session/commands/client_commands.h"
 #include "client/session/commands/command_router.h"
 #include "client/session/state/app_mod.h"
@@ -41,14 +40,20 @@ private:
     int languageLoads_ = 0;
 };
 
-// The browser of a client state that has no main window to send its
-// requests (the client state on its own, in tests): it never shows.
-class ClosedBrowser : public BrowserWindow {
+// Never shown: no focus, no captions.
+template <typename Base>
+class ClosedWindow : public Base {
 public:
     bool IsVisible() const override { return false; }
     void SetVisible(bool) override {}
     void TakeFocus() override {}
     void LoadLanguage() override {}
+};
+
+// The browser of a client state that has no main window to send its
+// requests (the client state on its own, in tests): it never shows.
+class ClosedBrowser : public ClosedWindow<BrowserWindow> {
+public:
     void RunBrowser(std::uint8_t) override {}
     void ShowFiles() override {}
     void SetArchieveDirs(const std::vector<ByteString>&) override {}
@@ -57,21 +62,13 @@ public:
 
 // The filter editor and the report wizard of a client state that has no
 // main window (the client state on its own, in tests): they never show.
-class ClosedFilters : public FiltersWindow {
+class ClosedFilters : public ClosedWindow<FiltersWindow> {
 public:
-    bool IsVisible() const override { return false; }
-    void SetVisible(bool) override {}
-    void TakeFocus() override {}
-    void LoadLanguage() override {}
     void Switch() override {}
 };
 
-class ClosedTextCount : public TextCountWindow {
+class ClosedTextCount : public ClosedWindow<TextCountWindow> {
 public:
-    bool IsVisible() const override { return false; }
-    void SetVisible(bool) override {}
-    void TakeFocus() override {}
-    void LoadLanguage() override {}
     void InitSearch(std::int16_t, std::int16_t, std::int16_t) override {}
 };
 
@@ -96,8 +93,7 @@ public:
 class WindowlessPlayer : public HiddenWindow<PlayerWindow> {
 public:
     bool IsMyReceiver(std::int16_t) const override { return false; }
-    void InitPlayer(std::int16_t index, ByteView, ByteView, std::int32_t, bool) override {
-        index_ = index;
+    void InitPlayer(std::int16_t, ByteView, ByteView, std::int32_t, bool) override {
         SetVisible(true);
     }
     void LoadTracks(const std::vector<std::int16_t>&, const std::vector<ByteString>&) override {}
@@ -113,10 +109,6 @@ public:
     }
     void SetPlayerDateTime(double, double) override {}
     void ReleaseMyReceivers() override {}
-    std::int16_t index() const { return index_; }
-
-private:
-    std::int16_t index_ = -1;
 };
 
 // The settings tool of a client state without a main window: shown and
