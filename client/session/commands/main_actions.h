@@ -6,8 +6,9 @@
 // shortcut, the right it needs and what decides whether it is enabled. The
 // main window builds its menus, tool bar, captions, item states and key
 // handling from this table, and the shared hot keys of the other windows are
-// its GlobalKey rows; every command is then run by one switch over
-// MainCommand, so a command added here without a handler does not compile.
+// its GlobalKey rows; every command is then run by the command router
+// (command_router.h), and a command added here without a handler stops the
+// program at start-up.
 
 #include <array>
 #include <cstdint>
