@@ -86,8 +86,10 @@ enum class MainCommand : std::uint8_t {
     SetNextReceiver,
     PreviousFrameSearch,
     NextFrameSearch,
-    SwitchSingleWindow,
+    SwitchSingleWindow,  // the last one: kMainCommandCount follows it
 };
+inline constexpr std::size_t kMainCommandCount =
+    static_cast<std::size_t>(MainCommand::SwitchSingleWindow) + 1;
 
 enum class ActionPlace : std::uint8_t {
     MenuBar,      // under the menu bar's Menu
