@@ -5,7 +5,6 @@
 #include <QRect>
 #include <algorithm>
 
-#include "client/foundation/core/code_page.h"
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/message_form.h"
@@ -26,7 +25,6 @@
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/adapters/session_windows.h"
 #include "client/session/commands/client_commands.h"
-#include "client/session/dialogs/settings_dialog.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"
 
 namespace ostrel {

@@ -1,6 +1,8 @@
 #include "client/session/commands/command_router.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace ostrel {
@@ -51,9 +53,8 @@ std::vector<MainCommand> CommandRouter::Unhandled() const {
     std::vector<MainCommand> missing;
     for (const MainAction& action : kMainActions) {
         if (isSubmenu(action.command) || handlers_[slotOf(action.command)]) continue;
-        bool listed = false;
-        for (MainCommand seen : missing) listed = listed || seen == action.command;
-        if (!listed) missing.push_back(action.command);
+        if (std::ranges::find(missing, action.command) == missing.end())
+            missing.push_back(action.command);
     }
     return missing;
 }

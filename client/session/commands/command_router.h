@@ -10,7 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <string>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "client/session/commands/key_codes.h"
@@ -51,7 +52,7 @@ public:
 
 private:
     std::function<UserRights()> rights_;
-    std::array<Handler, static_cast<std::size_t>(MainCommand::SwitchSingleWindow) + 1> handlers_;
+    std::array<Handler, kMainCommandCount> handlers_;
 };
 
 // The name of a command's first row ("Arch", "Ctrl+Tab").

@@ -6,8 +6,9 @@
 // shortcut, the right it needs and what decides whether it is enabled. The
 // main window builds its menus, tool bar, captions, item states and key
 // handling from this table, and the shared hot keys of the other windows are
-// its GlobalKey rows; every command is then run by one switch over
-// MainCommand, so a command added here without a handler does not compile.
+// its GlobalKey rows; every command is then run by the command router
+// (command_router.h), and a command added here without a handler stops the
+// program at start-up.
 
 #include <array>
 #include <cstdint>
@@ -85,8 +86,10 @@ enum class MainCommand : std::uint8_t {
     SetNextReceiver,
     PreviousFrameSearch,
     NextFrameSearch,
-    SwitchSingleWindow,
+    SwitchSingleWindow,  // the last one: kMainCommandCount follows it
 };
+inline constexpr std::size_t kMainCommandCount =
+    static_cast<std::size_t>(MainCommand::SwitchSingleWindow) + 1;
 
 enum class ActionPlace : std::uint8_t {
     MenuBar,      // under the menu bar's Menu

@@ -1,50 +1,28 @@
 #include "client/session/main_window/main_form.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
-#include <QSize>
 #include <cmath>
 
 #include "client/foundation/core/code_page.h"
-#include "client/foundation/core/data_folder.h"
 #include "client/foundation/core/translation.h"
-#include "client/foundation/ui/message_form.h"
 #include "client/foundation/ui/mouse_wheel.h"
 #include "client/foundation/ui/qt_print_surface.h"
-#include "client/monitors/properties/monitor_tool.h"
 #include "client/monitors/wall_widget.h"
-#include "client/playback/search/text_search_dialog.h"
-#include "client/playback/setup/player_tool_dialog.h"
-#include "client/playback/sound/audio_track_pool.h"
-#include "client/profiles/corporate/corp_views_form.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
-#include "client/session/adapters/app_mod_browser.h"
-#include "client/session/adapters/app_mod_filters.h"
-#include "client/session/adapters/app_mod_monitor_window.h"
-#include "client/session/adapters/app_mod_player.h"
 #include "client/session/adapters/app_mod_profile_capture.h"
 #include "client/session/adapters/app_mod_profile_target.h"
-#include "client/session/adapters/app_mod_text_count.h"
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/adapters/session_windows.h"
-#include "client/session/commands/client_commands.h"
-#include "client/session/dialogs/settings_dialog.h"
 #include "client/session/main_window/main_form_arrangements.h"
 #include "client/session/main_window/main_form_templates.h"
 #include "client/session/main_window/main_form_wall.h"
 #include "client/session/main_window/profile_menu_commands.h"
 #include "client/session/printout/monitor_printout_wall.h"
 #include "client/session/server_session/main_session.h"
-#include "client/session/server_session/ostrel_rec_receiver.h"
 #include "client/session/state/app_mod.h"
-#include "receiver/protocol/messages.h"
 
 namespace ostrel {
 

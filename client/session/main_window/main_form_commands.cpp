@@ -73,7 +73,7 @@ void MainForm::BuildCommands() {
     menuItems_.assign(kMainActions.size(), nullptr);
     toolButtons_.assign(kMainActions.size(), nullptr);
     contextMenu_ = new QMenu(this);  // owned by the window (Qt parent)
-    std::vector<QMenu*> menus(commandSlot(MainCommand::SwitchSingleWindow) + 1, nullptr);
+    std::vector<QMenu*> menus(kMainCommandCount, nullptr);
 
     for (std::size_t row = 0; row < kMainActions.size(); ++row) {
         const MainAction& action = kMainActions[row];

@@ -5,20 +5,18 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 
-#include "client/foundation/core/code_page.h"
-#include "client/foundation/core/translation.h"
 #include "client/foundation/ui/qt_print_surface.h"
 #include "client/monitors/wall_widget.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
-#include "client/session/adapters/session_windows.h"
 #include "client/session/commands/command_router.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/main_window/tile_commands.h"
 #include "client/session/main_window/tile_search_commands.h"
 #include "client/session/main_window/wall_pointer.h"
 #include "client/session/printout/monitor_printout_wall.h"
-#include "client/session/server_session/main_session.h"
 #include "client/session/state/app_mod.h"
 
 namespace ostrel {

@@ -5,7 +5,6 @@
 #include "client/monitors/wall_widget.h"
 #include "client/session/commands/command_router.h"
 #include "client/session/main_window/main_form.h"
-#include "client/session/server_session/main_session.h"
 #include "client/session/state/app_mod.h"
 
 namespace ostrel {

@@ -8,7 +8,6 @@
 #include "client/foundation/core/translation.h"
 #include "client/profiles/ostrel_corp.h"
 #include "client/profiles/profile_store.h"
-#include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/commands/command_router.h"
 #include "client/session/state/idle_services.h"
 
@@ -60,7 +59,7 @@ AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
       players_(factories_.player, tools_),
       monitors_(factories_.monitor, players_, tools_),
       pool_(std::move(receiverFactory), login_,
-            [this](std::uint8_t level, ByteView text) { logDebug(level, text); }),
+            [this](std::uint8_t level, ByteView text) { LogDebug(level, text); }),
       focus_(monitors_, players_, tools_) {}
 
 AppMod::~AppMod() {
@@ -82,9 +81,7 @@ void AppMod::setCorporateConfig(std::unique_ptr<CorporateConfig> corporate) {
     corporate_ = corporate ? std::move(corporate) : std::make_unique<OstrelCorp>();
 }
 
-void AppMod::LogDebug(std::uint8_t level, ByteView text) const { logDebug(level, text); }
-
-void AppMod::logDebug(std::uint8_t level, ByteView text) const {
+void AppMod::LogDebug(std::uint8_t level, ByteView text) const {
     if (debugLog_) debugLog_(level, text);
 }
 

@@ -123,8 +123,6 @@ public:
                               float y1, float x2, float y2);
 
 private:
-    void logDebug(std::uint8_t level, ByteView text) const;
-
     ClientWindowFactories factories_;
     MainWindowServices* mainWindow_ = nullptr;
     CommandRouter* commands_ = nullptr;

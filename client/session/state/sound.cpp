@@ -1,6 +1,6 @@
 #include "client/session/state/sound.h"
 
-#include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/state/idle_services.h"
 
 namespace ostrel {
 

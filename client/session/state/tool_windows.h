@@ -13,9 +13,8 @@
 
 namespace ostrel {
 
-// How the client state makes the windows it opens. Every member left empty
-// falls back to a stand-in (stand_in_windows.h); the browser, the filter
-// editor and the report wizard to ones that never show.
+// How the client state makes the windows it opens. None may be left empty:
+// the client state refuses to start without one (MissingWindowFactories).
 struct ClientWindowFactories {
     std::function<std::unique_ptr<BrowserWindow>()> browser;
     std::function<std::unique_ptr<FiltersWindow>()> filters;
