@@ -8,6 +8,7 @@
 #include "client/playback/setup/player_tool_dialog.h"
 #include "client/session/adapters/app_mod_window_services.h"
 #include "client/session/state/app_mod.h"
+#include "client/session/state/app_mod_sources.h"
 
 namespace ostrel {
 
@@ -35,13 +36,10 @@ public:
     std::int32_t ServerPort() const override { return app_.login().ServerPort(); }
     ByteString PlayerWord() const override { return textToBytes(Translation::GetText(17)); }
     std::vector<Source> LiveSources() const override {
+        const AppModSourcesOf<BrowserSources> pool(app_);
         std::vector<Source> out;
-        for (std::int16_t r = 1; r <= app_.receivers().LastIndex(); ++r) {
-            if (!app_.receivers().IsReceiverInUse(r) || app_.players().IsReceiverOwnedByPlayer(r))
-                continue;
-            if (const PooledReceiver* rec = app_.receivers().Receiver(r))
-                out.push_back(Source{ByteString(rec->GetSrcName()), rec->GetSrcID()});
-        }
+        for (const std::int16_t r : LiveSourceReceivers(pool))
+            out.push_back(Source{pool.GetSrcName(r), pool.GetSrcID(r)});
         return out;
     }
 
