@@ -7,6 +7,7 @@
 
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/message_form.h"
 #include "client/monitors/wall_widget.h"
 #include "client/playback/sound/audio_track_pool.h"
@@ -25,15 +26,10 @@
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/adapters/session_windows.h"
 #include "client/session/commands/client_commands.h"
+#include "client/session/dialogs/login_dialog.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"
 
 namespace ostrel {
-
-namespace {
-
-QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
-
-}  // namespace
 
 ClientProgram::ClientProgram(ClientProgramOptions options)
     : options_(std::move(options)), commands_([this] { return app_->login().Rights(); }) {
@@ -260,7 +256,7 @@ void ClientProgram::ShowMessage(const std::u16string& message) {
 
 void ClientProgram::ShowModalMessage(const std::u16string& message) {
     if (options_.showModalMessage) return options_.showModalMessage(message);
-    QMessageBox::critical(nullptr, caption(8), QString::fromStdU16String(message));
+    QMessageBox::critical(nullptr, uiText(8), QString::fromStdU16String(message));
 }
 
 // --- login ------------------------------------------------------------------------------

@@ -11,21 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/foundation/core/code_page.h"
-#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/select_all_on_focus.h"
 #include "platform/event_pump.h"
 
 namespace ostrel {
-
-namespace {
-
-QString toQString(ByteView bytes) { return QString::fromStdU16String(bytesToText(bytes)); }
-QString toQString(const std::u16string& text) { return QString::fromStdU16String(text); }
-ByteString toBytes(const QString& text) { return textToBytes(text.toStdU16String()); }
-QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
-
-}  // namespace
 
 LoginDialog::LoginDialog(std::unique_ptr<LoginDialogServices> services, EventPump* pump,
                          QWidget* parent)
@@ -75,11 +65,11 @@ LoginDialog::LoginDialog(std::unique_ptr<LoginDialogServices> services, EventPum
     connect(okButton_, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(closeButton_, &QPushButton::clicked, this, [this] { reject(); });
     connect(serverBox_, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        if (!showing_) state_ = login::ServerTextEdited(std::move(state_), toBytes(text));
+        if (!showing_) state_ = login::ServerTextEdited(std::move(state_), fromDisplayText(text));
     });
     connect(userBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (showing_) return;
-        state_ = login::UserNameEdited(std::move(state_), toBytes(text));
+        state_ = login::UserNameEdited(std::move(state_), fromDisplayText(text));
         messageLabel_->setVisible(state_.messageShown);
     });
     connect(passwordBox_, &QLineEdit::textChanged, this, [this] {
@@ -95,22 +85,23 @@ LoginDialog::LoginDialog(std::unique_ptr<LoginDialogServices> services, EventPum
 LoginDialog::~LoginDialog() = default;
 
 void LoginDialog::LoadLanguage() {
-    setWindowTitle(caption(3));
-    okButton_->setText(caption(1));
-    closeButton_->setText(caption(2));
-    serverLabel_->setText(caption(7));
-    accountFrame_->setTitle(caption(4));
-    userLabel_->setText(caption(5));
-    passwordLabel_->setText(caption(6));
+    setWindowTitle(uiText(3));
+    okButton_->setText(uiText(1));
+    closeButton_->setText(uiText(2));
+    serverLabel_->setText(uiText(7));
+    accountFrame_->setTitle(uiText(4));
+    userLabel_->setText(uiText(5));
+    passwordLabel_->setText(uiText(6));
 }
 
 void LoginDialog::show(const LoginDialogState& state) {
     showing_ = true;
     serverBox_->clear();
-    for (const ByteString& entry : state.serverList) serverBox_->addItem(toQString(entry));
-    serverBox_->setEditText(toQString(state.serverText));
-    if (toBytes(userBox_->text()) != state.userName) userBox_->setText(toQString(state.userName));
-    messageLabel_->setText(toQString(state.message));
+    for (const ByteString& entry : state.serverList) serverBox_->addItem(toDisplayText(entry));
+    serverBox_->setEditText(toDisplayText(state.serverText));
+    if (fromDisplayText(userBox_->text()) != state.userName)
+        userBox_->setText(toDisplayText(state.userName));
+    messageLabel_->setText(QString::fromStdU16String(state.message));
     messageLabel_->setVisible(state.messageShown);
     setVisible(state.shown);
     showing_ = false;
@@ -127,7 +118,7 @@ void LoginDialog::StartLogin(const std::vector<ByteString>& recentServers, ByteV
     if (pump_ != nullptr) pump_->processPending();
     if (std::optional<login::Confirmed> confirmed = login::ConfirmAutoLogin(state_, autoLogin)) {
         showing_ = true;
-        userBox_->setText(toQString(confirmed->values.userName));
+        userBox_->setText(toDisplayText(confirmed->values.userName));
         showing_ = false;
         confirmWith(std::move(*confirmed));
     }
@@ -146,11 +137,11 @@ void LoginDialog::InvalidLogin(const std::vector<ByteString>& recentServers, Byt
 
 void LoginDialog::Confirm() {
     // The clear password lives only in the box; it leaves as its digest.
-    PWHash digest = PWHash::fromPassword(toBytes(passwordBox_->text()));
+    PWHash digest = PWHash::fromPassword(fromDisplayText(passwordBox_->text()));
     showing_ = true;
     passwordBox_->clear();
     showing_ = false;
-    state_.serverText = toBytes(serverBox_->currentText());
+    state_.serverText = fromDisplayText(serverBox_->currentText());
     confirmWith(login::Confirm(std::move(state_), std::move(digest)));
 }
 

@@ -13,15 +13,13 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
 
 namespace ostrel {
 
 namespace {
-
-QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
 
 // Control numbers as the captions table names them.
 enum Label {
@@ -173,41 +171,41 @@ void SettingsDialog::ShowData() {
 }
 
 void SettingsDialog::LoadLanguage() {
-    setWindowTitle(caption(22));
-    tilesFrame_->setTitle(caption(93));
-    doubleClickCheck_->setText(caption(156));
-    showCaptionCheck_->setText(caption(94));
-    labels_[kFontColour]->setText(caption(95));
-    labels_[kBackground]->setText(caption(96));
-    languageFrame_->setTitle(caption(92));
-    labels_[kLanguage]->setText(caption(122));
-    playbackFrame_->setTitle(caption(101));
-    buildGraphCheck_->setText(caption(110));
-    labels_[kJump]->setText(caption(102));
-    labels_[kResolution]->setText(caption(103));
-    labels_[kRate]->setText(caption(104));
-    motionFrame_->setTitle(caption(105));
-    labels_[kType]->setText(caption(106));
-    labels_[kCompression]->setText(caption(107));
-    labels_[kNoise]->setText(caption(108));
-    labels_[kTrigger]->setText(caption(109));
-    printoutFrame_->setTitle(caption(97));
-    labels_[kFontSize]->setText(caption(98));
-    labels_[kColumns]->setText(caption(100));
-    labels_[kSeparator]->setText(caption(99));
+    setWindowTitle(uiText(22));
+    tilesFrame_->setTitle(uiText(93));
+    doubleClickCheck_->setText(uiText(156));
+    showCaptionCheck_->setText(uiText(94));
+    labels_[kFontColour]->setText(uiText(95));
+    labels_[kBackground]->setText(uiText(96));
+    languageFrame_->setTitle(uiText(92));
+    labels_[kLanguage]->setText(uiText(122));
+    playbackFrame_->setTitle(uiText(101));
+    buildGraphCheck_->setText(uiText(110));
+    labels_[kJump]->setText(uiText(102));
+    labels_[kResolution]->setText(uiText(103));
+    labels_[kRate]->setText(uiText(104));
+    motionFrame_->setTitle(uiText(105));
+    labels_[kType]->setText(uiText(106));
+    labels_[kCompression]->setText(uiText(107));
+    labels_[kNoise]->setText(uiText(108));
+    labels_[kTrigger]->setText(uiText(109));
+    printoutFrame_->setTitle(uiText(97));
+    labels_[kFontSize]->setText(uiText(98));
+    labels_[kColumns]->setText(uiText(100));
+    labels_[kSeparator]->setText(uiText(99));
     // Replaced in place: the selections stay.
-    detectorTypeList_->setItemText(0, caption(123));
-    detectorTypeList_->setItemText(1, caption(124));
-    eventSeparatorList_->setItemText(0, caption(125));
-    eventSeparatorList_->setItemText(1, caption(66));
-    eventSeparatorList_->setItemText(2, caption(126));
-    tabs_->setTabText(0, caption(92));
-    tabs_->setTabText(1, caption(32));
-    tabs_->setTabText(2, caption(121));
-    okButton_->setText(caption(1));
-    cancelButton_->setText(caption(70));
-    saveDefaultsButton_->setText(caption(111));
-    loadDefaultsButton_->setText(caption(112));
+    detectorTypeList_->setItemText(0, uiText(123));
+    detectorTypeList_->setItemText(1, uiText(124));
+    eventSeparatorList_->setItemText(0, uiText(125));
+    eventSeparatorList_->setItemText(1, uiText(66));
+    eventSeparatorList_->setItemText(2, uiText(126));
+    tabs_->setTabText(0, uiText(92));
+    tabs_->setTabText(1, uiText(32));
+    tabs_->setTabText(2, uiText(121));
+    okButton_->setText(uiText(1));
+    cancelButton_->setText(uiText(70));
+    saveDefaultsButton_->setText(uiText(111));
+    loadDefaultsButton_->setText(uiText(112));
 }
 
 void SettingsDialog::show(const SettingsDialogState& s) {

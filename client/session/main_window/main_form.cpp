@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "client/foundation/core/code_page.h"
-#include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/mouse_wheel.h"
 #include "client/foundation/ui/qt_print_surface.h"
 #include "client/monitors/wall_widget.h"
@@ -27,8 +27,6 @@
 namespace ostrel {
 
 namespace {
-
-QString caption(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
 
 constexpr int kMainWindowWidth = 47;  // the narrow strip at the left of the screen
 constexpr int kWallWheelTarget = 1;
@@ -196,12 +194,12 @@ void MainForm::PlaceMainWindow() {
 }
 
 void MainForm::LoadLanguage() {
-    setWindowTitle(caption(8));
+    setWindowTitle(uiText(8));
     for (std::size_t row = 0; row < kMainActions.size(); ++row) {
         const MainAction& action = kMainActions[row];
         const QString text =
             action.captionId != 0
-                ? caption(action.captionId)
+                ? uiText(action.captionId)
                 : QString::fromUtf8(action.fixedText.data(),
                                     static_cast<qsizetype>(action.fixedText.size()));
         if (QAction* item = menuItems_[row]) {

@@ -34,6 +34,7 @@
 
 #include "client/foundation/core/settings_store.h"
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/monitors/monitor_widget.h"
 #include "client/monitors/sw_monitor.h"
@@ -314,13 +315,11 @@ QAction* entry(QMenu& menu, const QStringList& captions) {
     return nullptr;
 }
 
-QString text(int id) { return QString::fromStdU16String(Translation::GetText(id)); }
-
 // The context menus' entries: the wall's caption ids, the monitor
 // window's fixed texts.
-QStringList textMenuCaptions() { return {text(33)}; }
-QStringList textSearchCaptions() { return {text(34), QStringLiteral("Search")}; }
-QStringList reportCaptions() { return {text(18), QStringLiteral("Report")}; }
+QStringList textMenuCaptions() { return {uiText(33)}; }
+QStringList textSearchCaptions() { return {uiText(34), QStringLiteral("Search")}; }
+QStringList reportCaptions() { return {uiText(18), QStringLiteral("Report")}; }
 
 // The context menu of a picture, and of a text with its Text submenu open;
 // on a player's tracks (`player` as sourceView) also the text search and the
