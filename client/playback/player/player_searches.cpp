@@ -250,9 +250,7 @@ void Player::RepeatMDSearch() { RepeatThroughMonitor(true, 0); }
 // --- answers -------------------------------------------------------------------------------------
 
 void Player::ProcessProgressIndicator(const QmPFieldMap& fields) {
-    if (state_ != PlayerState::PlayerTextSearching &&
-        state_ != PlayerState::PlayerMotionSearching &&
-        state_ != PlayerState::PlayerGraphRequested) {
+    if (!Searching() && state_ != PlayerState::PlayerGraphRequested) {
         Log(10, "ProcessProgressIndicator at invalid State=" + decimal(playerStateNumber(state_)));
         return;
     }
@@ -266,8 +264,7 @@ void Player::ProcessProgressIndicator(const QmPFieldMap& fields) {
 }
 
 void Player::ProcessSearchResponse(const QmPFieldMap& fields) {
-    if (state_ != PlayerState::PlayerTextSearching &&
-        state_ != PlayerState::PlayerMotionSearching) {
+    if (!Searching()) {
         Log(10, "ProcessSearchResponse at invalid State=" + decimal(playerStateNumber(state_)));
         return;
     }
