@@ -21,7 +21,6 @@
 #include "client/session/adapters/app_mod_session_host.h"
 #include "client/session/command_line.h"
 #include "client/session/commands/command_router.h"
-#include "client/session/dialogs/login_dialog.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/server_session/main_session.h"
 #include "client/session/state/app_mod.h"

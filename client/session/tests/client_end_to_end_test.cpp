@@ -26,6 +26,7 @@
 #include "client/foundation/core/data_folder.h"
 #include "client/monitors/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
+#include "client/session/dialogs/login_dialog.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/state/recent_servers.h"
 #include "client/session/tests/support/test_main_form.h"

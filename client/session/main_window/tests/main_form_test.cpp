@@ -16,6 +16,7 @@
 #include "client/monitors/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
+#include "client/session/dialogs/login_dialog.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"

@@ -12,6 +12,7 @@
 #include "client/foundation/core/data_folder.h"
 #include "client/session/commands/client_commands.h"
 #include "client/session/commands/command_router.h"
+#include "client/session/state/idle_services.h"
 #include "client/session/state/whole_file.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_browser.h"

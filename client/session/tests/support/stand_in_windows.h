@@ -18,7 +18,6 @@
 #include "client/session/commands/command_router.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/client_windows.h"
-#include "client/session/state/idle_services.h"
 
 namespace ostrel {
 
