@@ -78,7 +78,7 @@ protected:
     }
     void click(CorpViews& w, std::int16_t n) {
         w.tree()->setCurrentItem(w.node(n));
-        emit w.tree()->itemClicked(w.node(n), 0);
+        Q_EMIT w.tree()->itemClicked(w.node(n), 0);
     }
     // The head's own configuration with one more view at the top.
     server::CorporateSettings configWithView(const char* name) {

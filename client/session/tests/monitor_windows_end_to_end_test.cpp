@@ -348,7 +348,7 @@ TEST_F(LiveMonitors, ThePropertiesDialogBindsAWindowToAnotherSource) {
     ASSERT_GT(entry, 0);
     // As the user picks it.
     dialog.sources()->setCurrentIndex(entry);
-    emit dialog.sources()->activated(entry);
+    Q_EMIT dialog.sources()->activated(entry);
     dialog.OkClick();
     EXPECT_FALSE(dialog.isVisible());
 

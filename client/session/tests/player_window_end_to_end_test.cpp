@@ -158,7 +158,7 @@ TEST_F(PlayerWindowEndToEndTest, FindInTheTextSearchDialogPausesThePlayerAtTheFo
     ASSERT_NE(dialog, nullptr);
     auto* definition = dialog->findChild<QLineEdit*>("definitionEdit");
     definition->setText("TOTAL");
-    emit definition->textEdited("TOTAL");
+    Q_EMIT definition->textEdited("TOTAL");
     dialog->findChild<QCheckBox*>("caseSensitiveCheck")->setChecked(true);
     dialog->findChild<QPushButton*>("findButton")->click();  // Find
     EXPECT_EQ(player->State(), PlayerState::PlayerTextSearching);

@@ -450,7 +450,7 @@ void singleWindowMode(MainForm& form, Screenshots& shots) {
         CorpViews* views = CorpViewsWidget(app.tools().ExistingTool(ToolWindowKind::CorpViews));
         if (views == nullptr || views->node(1) == nullptr) return;
         views->tree()->setCurrentItem(views->node(1));
-        emit views->tree()->itemClicked(views->node(1), 0);
+        Q_EMIT views->tree()->itemClicked(views->node(1), 0);
         runEventsFor(2000);
     });
     player(form, shots, 1);

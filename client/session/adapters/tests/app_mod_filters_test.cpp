@@ -32,7 +32,7 @@ protected:
     }
     static void Type(QLineEdit& box, const QString& text) {
         box.setText(text);
-        emit box.textEdited(text);
+        Q_EMIT box.textEdited(text);
     }
     Filters& Editor() {
         Filters* editor = nullptr;
@@ -62,7 +62,7 @@ TEST_F(AppModFiltersTest, EveryChangeIsSavedAtOnce) {
     EXPECT_TRUE(editor.applyButton().isEnabled());
     // Typing in the middle of a box leaves the cursor where it was.
     editor.definitionBox().setCursorPosition(1);
-    emit editor.definitionBox().textEdited("Cash");
+    Q_EMIT editor.definitionBox().textEdited("Cash");
     EXPECT_EQ(editor.definitionBox().cursorPosition(), 1);
     editor.applyButton().click();
     EXPECT_EQ(app.files().FilterList().at(1)->Name, "CASH");

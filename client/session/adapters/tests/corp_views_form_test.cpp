@@ -167,7 +167,7 @@ protected:
     CorpViews& make() { return make(hooks()); }
     void click(CorpViews& w, std::int16_t n) {
         w.tree()->setCurrentItem(w.node(n));
-        emit w.tree()->itemClicked(w.node(n), 0);
+        Q_EMIT w.tree()->itemClicked(w.node(n), 0);
     }
     void key(QWidget* target, int code, Qt::KeyboardModifiers modifiers) {
         QKeyEvent press(QEvent::KeyPress, code, modifiers);
@@ -312,7 +312,7 @@ TEST_F(CorpViewsTest, AClickAppliesTheViewAsTheTemporaryProfile) {
     EXPECT_EQ(w.SelectedView(), 0);
     EXPECT_TRUE(w.tree()->selectedItems().isEmpty());
     // A click without a selected node does nothing.
-    emit w.tree()->itemClicked(w.node(1), 0);
+    Q_EMIT w.tree()->itemClicked(w.node(1), 0);
     EXPECT_EQ(w.SelectedView(), 0);
     // The same view again applies it again.
     click(w, 2);
@@ -437,7 +437,7 @@ TEST(CorpViewsInMainForm, StreamListRebuildsTheShownTreeAndProfilesClearTheSelec
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->LayoutFileName(), "Corp_800x800.dat");
     w->tree()->setCurrentItem(w->node(1));
-    emit w->tree()->itemClicked(w->node(1), 0);
+    Q_EMIT w->tree()->itemClicked(w->node(1), 0);
     EXPECT_EQ(w->SelectedView(), 1);
     EXPECT_EQ(form->app().monitors().wall().LastTileIndex(), 4);  // the 2x2 layout
     EXPECT_EQ(form->profileStore().applier()->CurrentProfile, 2);

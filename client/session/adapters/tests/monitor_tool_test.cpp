@@ -117,7 +117,7 @@ TEST_F(MonitorToolTest, ApplyWritesTheTileOnceAndRenamesItsEntry) {
     dialog->Switch(1);
     // Entry 3 of the sources is receiver 3, which tile b shows too.
     dialog->nameEdit()->setText("Gate");
-    emit dialog->nameEdit()->textEdited("Gate");
+    Q_EMIT dialog->nameEdit()->textEdited("Gate");
     dialog->sources()->setCurrentIndex(3);
     dialog->volume()->setValue(19);
     dialog->option(2)->click();  // stretch
@@ -150,7 +150,7 @@ TEST_F(MonitorToolTest, CancelKeepsTheOldNameAndRaisesTheMainWindow) {
     const std::int16_t a = tile("Door", 1, 0);
     dialog->Switch(1);
     dialog->nameEdit()->setText("Gate");
-    emit dialog->nameEdit()->textEdited("Gate");
+    Q_EMIT dialog->nameEdit()->textEdited("Gate");
     dialog->CancelClick();
     EXPECT_EQ(Tile(a).name, "Door");
     EXPECT_FALSE(dialog->isVisible());
@@ -169,7 +169,7 @@ TEST_F(MonitorToolTest, NoSourceLeavesTheMonitorWithoutAReceiver) {
     const std::int16_t other = tile("Other", 1, -500);
     dialog->Switch(1);
     dialog->sources()->setCurrentIndex(0);
-    emit dialog->sources()->activated(0);
+    Q_EMIT dialog->sources()->activated(0);
     dialog->volume()->setValue(10);
     dialog->ApplyClick();
     EXPECT_EQ(Tile(a).ReceiverIndex, -1);
@@ -180,7 +180,7 @@ TEST_F(MonitorToolTest, ASourceFreedSinceListingBindsNone) {
     const std::int16_t a = tile("Door", 1, 0);
     dialog->Switch(1);
     dialog->sources()->setCurrentIndex(2);  // Cam 2, receiver 2
-    emit dialog->sources()->activated(2);
+    Q_EMIT dialog->sources()->activated(2);
     app.receivers().FreeReceiverControl(2);
     dialog->ApplyClick();
     EXPECT_EQ(Tile(a).ReceiverIndex, -1);
@@ -215,7 +215,7 @@ TEST_F(MonitorToolTest, WindowModeAppliesThroughTheMonitorWindow) {
     dialog->Switch(1);
     EXPECT_EQ(dialog->volume()->value(), 5);
     dialog->nameEdit()->setText("Gate");
-    emit dialog->nameEdit()->textEdited("Gate");
+    Q_EMIT dialog->nameEdit()->textEdited("Gate");
     dialog->sources()->setCurrentIndex(1);
     dialog->option(1)->click();  // fixed size
     dialog->option(4)->click();  // replace

@@ -323,7 +323,7 @@ TEST_F(PlayerFormTest, TheFilterButtonOpensTheTextSearchToChooseAndALanguageChan
     app.ReloadAllLanguages(1);
     app.tools().TextSearch().InitSearch(-1, slot, -1, "", 1);
     search->findChild<QLineEdit*>("definitionEdit")->setText("VOID");
-    emit search->findChild<QLineEdit*>("definitionEdit")->textEdited("VOID");
+    Q_EMIT search->findChild<QLineEdit*>("definitionEdit")->textEdited("VOID");
     find->click();
     EXPECT_FALSE(search->isVisible());
     EXPECT_EQ(Form(slot).player()->Panel().filterText, u"VOID");
