@@ -11,22 +11,36 @@ add_library(OstrelTestMain OBJECT ${CMAKE_SOURCE_DIR}/platform/tests/support/tes
 target_link_libraries(OstrelTestMain PUBLIC GTest::gtest)
 target_compile_options(OstrelTestMain PRIVATE ${OSTREL_TEST_CODE_FLAGS})
 
-# Every test source includes GoogleTest and most include the standard library
-# and Qt Widgets: parsing those headers was most of a test object's compile
-# time. One precompiled header, built once with the test main, serves every
-# test target (ostrel_add_tests). Reusing it needs the same code-generation
-# flags and no conflicting definitions, so the main carries the flags every
-# test target has (Qt Widgets' definitions and -fPIC, which the test targets
-# get from Qt last, after their own -fPIE). -DOSTREL_TEST_PCH=OFF builds the
-# tests without it, e.g. to check that each source includes what it uses.
-option(OSTREL_TEST_PCH "Share one precompiled header between the test targets" ON)
-if(OSTREL_TEST_PCH)
+# Precompiled headers. Parsing the standard library and Qt Widgets took most
+# of a client object's compile time (a window's source is a few thousand lines
+# of its own on top of some hundred thousand of theirs), so the Qt client
+# libraries (ostrel_use_widgets_pch) and the tests each parse them once.
+# -DOSTREL_PCH=OFF builds without them, e.g. to check that each source
+# includes what it uses.
+option(OSTREL_PCH "Precompile the standard library and Qt headers the client code and tests share" ON)
+set(OSTREL_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <cstdlib> <filesystem> <fstream> <functional> <map>
+  <memory> <optional> <set> <sstream> <string> <string_view> <utility> <vector>
+  <QApplication> <QComboBox> <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QPainter>
+  <QPushButton> <QString> <QTimer> <QWidget>)
+
+# ostrel_use_widgets_pch(<target>): compile a Qt Widgets library with the
+# shared headers precompiled.
+function(ostrel_use_widgets_pch target)
+  if(OSTREL_PCH)
+    target_precompile_headers(${target} PRIVATE ${OSTREL_PCH_HEADERS})
+  endif()
+endfunction()
+
+# One precompiled header, built once with the test main, serves every test
+# target (ostrel_add_tests), with GoogleTest on top of the shared headers.
+# Reusing it needs the same code-generation flags and no conflicting
+# definitions, so the main carries the flags every test target has (Qt
+# Widgets' definitions and -fPIC, which the test targets get from Qt last,
+# after their own -fPIE).
+if(OSTREL_PCH)
   target_link_libraries(OstrelTestMain PUBLIC Qt6::Widgets)
-  target_precompile_headers(OstrelTestMain PRIVATE
-    <algorithm> <cstdint> <cstdlib> <filesystem> <fstream> <functional> <map>
-    <memory> <set> <sstream> <string> <vector>
-    <gtest/gtest.h>
-    <QApplication> <QImage> <QString> <QWidget>)
+  target_precompile_headers(OstrelTestMain PRIVATE <gtest/gtest.h> ${OSTREL_PCH_HEADERS})
 endif()
 
 # ostrel_add_tests(<folder> [NO_PCH] LIBS <libs...>)   (<folder> relative to the source root)
@@ -39,7 +53,7 @@ endif()
 # brings Qt's keyword macros, such as slots and emit, into every source).
 function(ostrel_add_tests folder)
   cmake_parse_arguments(ARG "NO_PCH" "" "LIBS" ${ARGN})
-  set(use_pch ${OSTREL_TEST_PCH})
+  set(use_pch ${OSTREL_PCH})
   if(ARG_NO_PCH)
     set(use_pch OFF)
   endif()
