@@ -43,20 +43,14 @@ if(OSTREL_PCH)
   target_precompile_headers(OstrelTestMain PRIVATE <gtest/gtest.h> ${OSTREL_PCH_HEADERS})
 endif()
 
-# ostrel_add_tests(<folder> [NO_PCH] LIBS <libs...>)   (<folder> relative to the source root)
+# ostrel_add_tests(<folder> LIBS <libs...>)   (<folder> relative to the source root)
 # One test executable per <folder>/tests/*_test.cpp, so a test file builds and
 # fails on its own. ctest runs one process per executable rather than one per
 # test case (process start-up and Qt set-up dominated otherwise); a file with
 # many cases, or an end-to-end one, is split into GoogleTest shards so that
 # ctest -j keeps every core busy. Tests run without a display or a sound card.
-# NO_PCH: the folder's tests build without the shared precompiled header (it
-# brings Qt's keyword macros, such as slots and emit, into every source).
 function(ostrel_add_tests folder)
-  cmake_parse_arguments(ARG "NO_PCH" "" "LIBS" ${ARGN})
-  set(use_pch ${OSTREL_PCH})
-  if(ARG_NO_PCH)
-    set(use_pch OFF)
-  endif()
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/${folder})
   # The folder's tests and those of its feature subfolders; a test keeps
   # the folder's prefix wherever in it the test sits.
@@ -75,7 +69,7 @@ function(ostrel_add_tests folder)
     add_library(${support} OBJECT ${support_sources})
     target_compile_options(${support} PRIVATE ${OSTREL_TEST_CODE_FLAGS})
     target_link_libraries(${support} PUBLIC ${ARG_LIBS} OstrelTestSupport GTest::gmock Threads::Threads)
-    _ostrel_use_test_pch(${support} ${use_pch})
+    _ostrel_use_test_pch(${support})
   endif()
   foreach(src ${test_sources})
     get_filename_component(name ${src} NAME_WE)
@@ -83,15 +77,15 @@ function(ostrel_add_tests folder)
     add_executable(${target} ${src})
     target_compile_options(${target} PRIVATE ${OSTREL_TEST_CODE_FLAGS})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${support} OstrelTestMain OstrelTestSupport GTest::gmock Threads::Threads)
-    _ostrel_use_test_pch(${target} ${use_pch})
+    _ostrel_use_test_pch(${target})
     _ostrel_register_test(${target} ${src})
   endforeach()
 endfunction()
 
-# _ostrel_use_test_pch(<target> <wanted>): compile <target> with the test
-# main's precompiled header when <wanted>.
-function(_ostrel_use_test_pch target wanted)
-  if(wanted)
+# _ostrel_use_test_pch(<target>): compile <target> with the test main's
+# precompiled header.
+function(_ostrel_use_test_pch target)
+  if(OSTREL_PCH)
     target_precompile_headers(${target} REUSE_FROM OstrelTestMain)
   endif()
 endfunction()
