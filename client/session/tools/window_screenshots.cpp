@@ -49,6 +49,7 @@
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_player.h"
 #include "client/session/client_program.h"
+#include "client/session/dialogs/login_dialog.h"
 #include "client/session/dialogs/settings_dialog.h"
 #include "client/session/state/client_settings.h"
 #include "platform/tests/support/bundled_server.h"
