@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/byte_string.h"
 #include "client/foundation/ui/window_services.h"
+#include "client/playback/setup/player_tool_state.h"
 
 namespace ostrel {
 
@@ -27,10 +29,7 @@ public:
     virtual ByteString PlayerWord() const = 0;
     // The live streams: names and source ids of the receivers in use that
     // belong to no player, in pool order.
-    struct Source {
-        ByteString name;
-        std::int16_t id = -1;
-    };
+    using Source = PlayerToolSource;
     virtual std::vector<Source> LiveSources() const = 0;
 
     // --- one player ---
@@ -59,5 +58,16 @@ public:
     // The main window's tool bar follows the dialog's visibility.
     virtual void UpdateToolBar() = 0;
 };
+
+// What the dialog's steps read: every open player by slot with its name and
+// tracks, and the live sources.
+PlayerToolSnapshot ReadPlayerToolSnapshot(const PlayerToolServices& services);
+// Writes what Apply made of the state to its player, in PlayerToolApply's order.
+void WritePlayerToolApply(PlayerToolServices& services, const PlayerToolApply& apply);
+// New: opens a player window, initialises it as player_tool::NewPlayer says,
+// lets the events run and reloads it (with monitors) when it is still open.
+// The position at which the dialog shows it; none when no player could be
+// opened.
+std::optional<std::int16_t> OpenNewPlayer(PlayerToolServices& services);
 
 }  // namespace ostrel
