@@ -16,8 +16,8 @@ public:
     // --- the player registry ---
     virtual std::int16_t LastPlayerSlot() const = 0;
     virtual bool HasPlayer(std::int16_t slot) const = 0;
-    // Slot of the k-th open player (from 1); -1 none. And the inverse.
-    virtual std::int16_t PlayerIndexAtOrdinal(std::int16_t k) const = 0;
+    // The position of slot's player among the open players (from 1); below 1
+    // when it is not open.
     virtual std::int16_t PlayerOrdinal(std::int16_t slot) const = 0;
     // Opens a new player window; its slot, or -1.
     virtual std::int16_t CreatePlayer() = 0;

@@ -36,11 +36,6 @@ public:
         return players.empty() ? std::int16_t{0} : players.rbegin()->first;
     }
     bool HasPlayer(std::int16_t slot) const override { return players.count(slot) != 0; }
-    std::int16_t PlayerIndexAtOrdinal(std::int16_t k) const override {
-        for (const auto& [slot, p] : players)
-            if (--k == 0) return slot;
-        return -1;
-    }
     std::int16_t PlayerOrdinal(std::int16_t slot) const override {
         std::int16_t k = 0;
         for (const auto& [s, p] : players) {
