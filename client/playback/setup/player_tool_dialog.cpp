@@ -23,14 +23,11 @@ namespace ostrel {
 
 PlayerToolDialog::PlayerToolDialog(std::unique_ptr<PlayerToolServices> services,
                                    QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window),
-      services_(std::move(services)),
-      mainWindow_(mainWindow),
-      logic_(*services_) {
+    : QWidget(mainWindow, Qt::Window), services_(std::move(services)), mainWindow_(mainWindow) {
     build();
     wire();
     LoadLanguage();
-    show(logic_.state());
+    show(state_);
 }
 
 PlayerToolDialog::~PlayerToolDialog() = default;
@@ -94,44 +91,83 @@ template <typename Step>
 void PlayerToolDialog::run(Step step) {
     if (showing_) return;  // the dialog's own display of the state
     QPointer<PlayerToolDialog> alive(this);
-    step(logic_);
-    if (alive) show(logic_.state());
+    step();
+    if (alive) show(state_);
 }
 
+PlayerToolSnapshot PlayerToolDialog::snapshot() const { return ReadPlayerToolSnapshot(*services_); }
+
 void PlayerToolDialog::wire() {
-    connect(playerCombo_, &QComboBox::currentIndexChanged, this,
-            [this](int i) { run([i](PlayerToolLogic& l) { l.ChoosePlayer(i); }); });
-    connect(trackCombo_, &QComboBox::currentIndexChanged, this,
-            [this](int i) { run([i](PlayerToolLogic& l) { l.ChooseTrack(i); }); });
+    connect(playerCombo_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        run([this, i] { state_ = player_tool::ChoosePlayer(state_, snapshot(), i); });
+    });
+    connect(trackCombo_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        run([this, i] { state_ = player_tool::ChooseTrack(state_, snapshot(), i); });
+    });
     connect(sourceCombo_, &QComboBox::currentIndexChanged, this,
-            [this](int i) { run([i](PlayerToolLogic& l) { l.ChooseSource(i); }); });
+            [this](int i) { run([this, i] { state_ = player_tool::ChooseSource(state_, i); }); });
     connect(nameEdit_, &QLineEdit::textChanged, this, [this](const QString& s) {
-        run([n = fromDisplayText(s)](PlayerToolLogic& l) { l.NameEdited(n); });
+        run([this, n = fromDisplayText(s)] { state_ = player_tool::NameEdited(state_, n); });
     });
     connect(filePathEdit_, &QLineEdit::textEdited, this, [this](const QString& s) {
-        run([p = fromDisplayText(s)](PlayerToolLogic& l) { l.FilePathEdited(p); });
+        run([this, p = fromDisplayText(s)] { state_ = player_tool::FilePathEdited(state_, p); });
     });
     connect(sourceOption_, &QRadioButton::clicked, this,
-            [this] { run([](PlayerToolLogic& l) { l.ChooseSourceOption(); }); });
+            [this] { run([this] { state_ = player_tool::ChooseSourceOption(state_); }); });
     connect(fileOption_, &QRadioButton::clicked, this,
-            [this] { run([](PlayerToolLogic& l) { l.ChooseFileOption(); }); });
+            [this] { run([this] { state_ = player_tool::ChooseFileOption(state_); }); });
     connect(chooseFileButton_, &QPushButton::clicked, this,
-            [this] { run([](PlayerToolLogic& l) { l.ChooseFile(); }); });
-    connect(addTrackButton_, &QPushButton::clicked, this,
-            [this] { run([](PlayerToolLogic& l) { l.AddTrackClick(); }); });
+            [this] { run([this] { services_->RunBrowser(); }); });
+    connect(addTrackButton_, &QPushButton::clicked, this, [this] { run([this] { addTrack(); }); });
     connect(deleteTrackButton_, &QPushButton::clicked, this,
-            [this] { run([](PlayerToolLogic& l) { l.DeleteTrackClick(); }); });
+            [this] { run([this] { deleteTrack(); }); });
     connect(newPlayerButton_, &QPushButton::clicked, this, [this] {
-        run([](PlayerToolLogic& l) { l.NewClick(); });
+        run([this] { newPlayer(); });
         QCoreApplication::processEvents();
         raise();
         activateWindow();
     });
     connect(deletePlayerButton_, &QPushButton::clicked, this,
-            [this] { run([](PlayerToolLogic& l) { l.DeletePlayerClick(); }); });
+            [this] { run([this] { deletePlayer(); }); });
     connect(okButton_, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(cancelButton_, &QPushButton::clicked, this, [this] { CancelClick(); });
     connect(applyButton_, &QPushButton::clicked, this, [this] { ApplyClick(); });
+}
+
+void PlayerToolDialog::addTrack() {
+    const std::int16_t slot = player_tool::ChosenSlot(state_, snapshot());
+    if (slot < 1) return;
+    const std::int16_t added = services_->AddTrack(slot);
+    state_ = player_tool::TracksEdited(state_, snapshot(), added - 1);
+}
+
+void PlayerToolDialog::deleteTrack() {
+    const std::optional<PlayerToolTrackDelete> chosen =
+        player_tool::DeleteTrack(state_, snapshot());
+    if (!chosen) return;
+    if (chosen->track >= 1) services_->DeleteTrack(chosen->slot, chosen->track);
+    state_ = player_tool::TracksEdited(state_, snapshot(), 0);
+}
+
+void PlayerToolDialog::apply() {
+    const std::optional<player_tool::Applied> applied = player_tool::TakeApply(state_, snapshot());
+    if (!applied) return;
+    state_ = applied->state;
+    if (applied->write) WritePlayerToolApply(*services_, *applied->write);
+    // The same position again, as the players now are.
+    state_ = player_tool::Switch(state_, snapshot(), static_cast<std::int16_t>(state_.player));
+}
+
+void PlayerToolDialog::newPlayer() {
+    const std::optional<std::int16_t> position = OpenNewPlayer(*services_);
+    if (position) state_ = player_tool::Switch(state_, snapshot(), *position);
+}
+
+void PlayerToolDialog::deletePlayer() {
+    const std::int16_t slot = player_tool::ChosenSlot(state_, snapshot());
+    if (slot < 1) return;
+    services_->ClosePlayer(slot);
+    state_ = player_tool::Switch(state_, snapshot(), 0);
 }
 
 void PlayerToolDialog::show(const PlayerToolState& s) {
@@ -168,8 +204,10 @@ void PlayerToolDialog::show(const PlayerToolState& s) {
 }
 
 void PlayerToolDialog::Switch(std::int16_t& position) {
-    logic_.Switch(position);
-    show(logic_.state());
+    const PlayerToolSnapshot open = snapshot();
+    position = player_tool::PlayerPosition(open, position);
+    state_ = player_tool::Switch(state_, open, position);
+    show(state_);
     if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
 }
 
@@ -191,11 +229,13 @@ void PlayerToolDialog::LoadLanguage() {
 }
 
 void PlayerToolDialog::SetFile(ByteView path, std::int32_t dateCode) {
-    run([p = ByteString(path), dateCode](PlayerToolLogic& l) { l.SetFile(p, dateCode); });
+    run([this, p = ByteString(path), dateCode] {
+        state_ = player_tool::SetFile(state_, p, dateCode);
+    });
 }
 
 void PlayerToolDialog::ApplyClick() {
-    run([](PlayerToolLogic& l) { l.Apply(); });
+    run([this] { apply(); });
 }
 
 void PlayerToolDialog::hideToMain() {

@@ -2,8 +2,10 @@
 
 // The player setup dialog: open and close player windows, name them and
 // edit their tracks (a live source or a recorded file each), applied to the
-// player, which reloads. It shows a PlayerToolState and hands what the user
-// does to PlayerToolLogic (player_tool_state.h).
+// player, which reloads. It keeps and shows a PlayerToolState, hands what
+// the user does to the steps of player_tool (player_tool_state.h) with a
+// snapshot of the open players read through its services, and carries out
+// what a step asks of the players.
 
 #include <QWidget>
 #include <memory>
@@ -37,8 +39,7 @@ public:
     void CancelClick();
     void ApplyClick();
 
-    const PlayerToolState& state() const { return logic_.state(); }
-    PlayerToolLogic& logic() { return logic_; }
+    const PlayerToolState& state() const { return state_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,14 +48,21 @@ private:
     void build();
     void wire();
     void show(const PlayerToolState& state);
-    // Runs one step of the logic and shows its outcome.
+    // Runs one step and shows its outcome.
     template <typename Step>
     void run(Step step);
+    PlayerToolSnapshot snapshot() const;
+    // The steps that change the players.
+    void addTrack();
+    void deleteTrack();
+    void apply();
+    void newPlayer();
+    void deletePlayer();
     void hideToMain();
 
     std::unique_ptr<PlayerToolServices> services_;
     QWidget* mainWindow_;
-    PlayerToolLogic logic_;
+    PlayerToolState state_;
     bool showing_ = false;
     WindowKeys keys_{*services_, WindowKeys::HandedOnKeys::ReachTheControl};
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/byte_string.h"
 #include "client/foundation/ui/window_services.h"
+#include "client/playback/setup/player_tool_state.h"
 
 namespace ostrel {
 
@@ -14,8 +16,8 @@ public:
     // --- the player registry ---
     virtual std::int16_t LastPlayerSlot() const = 0;
     virtual bool HasPlayer(std::int16_t slot) const = 0;
-    // Slot of the k-th open player (from 1); -1 none. And the inverse.
-    virtual std::int16_t PlayerIndexAtOrdinal(std::int16_t k) const = 0;
+    // The position of slot's player among the open players (from 1); below 1
+    // when it is not open.
     virtual std::int16_t PlayerOrdinal(std::int16_t slot) const = 0;
     // Opens a new player window; its slot, or -1.
     virtual std::int16_t CreatePlayer() = 0;
@@ -27,10 +29,7 @@ public:
     virtual ByteString PlayerWord() const = 0;
     // The live streams: names and source ids of the receivers in use that
     // belong to no player, in pool order.
-    struct Source {
-        ByteString name;
-        std::int16_t id = -1;
-    };
+    using Source = PlayerToolSource;
     virtual std::vector<Source> LiveSources() const = 0;
 
     // --- one player ---
@@ -59,5 +58,16 @@ public:
     // The main window's tool bar follows the dialog's visibility.
     virtual void UpdateToolBar() = 0;
 };
+
+// What the dialog's steps read: every open player by slot with its name and
+// tracks, and the live sources.
+PlayerToolSnapshot ReadPlayerToolSnapshot(const PlayerToolServices& services);
+// Writes what Apply made of the state to its player, in PlayerToolApply's order.
+void WritePlayerToolApply(PlayerToolServices& services, const PlayerToolApply& apply);
+// New: opens a player window, initialises it as player_tool::NewPlayer says,
+// lets the events run and reloads it (with monitors) when it is still open.
+// The position at which the dialog shows it; none when no player could be
+// opened.
+std::optional<std::int16_t> OpenNewPlayer(PlayerToolServices& services);
 
 }  // namespace ostrel

@@ -24,9 +24,6 @@ public:
     bool HasPlayer(std::int16_t slot) const override {
         return app_.players().Player(slot) != nullptr;
     }
-    std::int16_t PlayerIndexAtOrdinal(std::int16_t k) const override {
-        return app_.players().PlayerIndexAtOrdinal(k);
-    }
     std::int16_t PlayerOrdinal(std::int16_t slot) const override {
         return app_.players().PlayerOrdinal(slot);
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDate>
 #include <QPushButton>
 #include <cstdio>
@@ -156,7 +157,7 @@ TEST_F(PlayerEndToEndTest, TheSetupDialogOpensAPlayerOfALiveSourceAndItsCloseBox
     EXPECT_EQ(dialog->state().name, "Player " + ByteString(std::to_string(slot)));
     dialog->findChild<QPushButton*>("addTrackButton")->click();  // Add
     ASSERT_EQ(dialog->state().sources, (std::vector<ByteString>{"Entrance"}));
-    dialog->logic().ChooseSource(0);
+    dialog->findChild<QComboBox*>("sourceCombo")->setCurrentIndex(0);  // Entrance
     dialog->ApplyClick();
     EXPECT_FALSE(dialog->state().applyEnabled);
 

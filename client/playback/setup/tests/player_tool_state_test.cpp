@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/foundation/core/protocol_values.h"
+#include "client/playback/setup/player_tool_services.h"
 
 namespace ostrel {
 namespace {
@@ -35,11 +36,6 @@ public:
         return players.empty() ? std::int16_t{0} : players.rbegin()->first;
     }
     bool HasPlayer(std::int16_t slot) const override { return players.count(slot) != 0; }
-    std::int16_t PlayerIndexAtOrdinal(std::int16_t k) const override {
-        for (const auto& [slot, p] : players)
-            if (--k == 0) return slot;
-        return -1;
-    }
     std::int16_t PlayerOrdinal(std::int16_t slot) const override {
         std::int16_t k = 0;
         for (const auto& [s, p] : players) {
@@ -148,9 +144,56 @@ protected:
         b.name = "Back";
         services.players[4] = b;
     }
-    void SwitchTo(std::int16_t position) { logic.Switch(position); }
+    // What the dialog's window does with each action: a snapshot of the
+    // players read through the services, the step, its effects carried out
+    // through the services, and the players shown again where a step changed them.
+    PlayerToolSnapshot open() const { return ReadPlayerToolSnapshot(services); }
+    void Switch(std::int16_t& position) {
+        const PlayerToolSnapshot players = open();
+        position = player_tool::PlayerPosition(players, position);
+        state = player_tool::Switch(state, players, position);
+    }
+    void SwitchTo(std::int16_t position) { Switch(position); }
+    void ChoosePlayer(int position) { state = player_tool::ChoosePlayer(state, open(), position); }
+    void ChooseTrack(int position) { state = player_tool::ChooseTrack(state, open(), position); }
+    void NameEdited(ByteView name) { state = player_tool::NameEdited(state, name); }
+    void FilePathEdited(ByteView path) { state = player_tool::FilePathEdited(state, path); }
+    void ChooseFileOption() { state = player_tool::ChooseFileOption(state); }
+    void SetFile(ByteView path, std::int32_t dateCode) {
+        state = player_tool::SetFile(state, path, dateCode);
+    }
+    void AddTrackClick() {
+        const std::int16_t slot = player_tool::ChosenSlot(state, open());
+        if (slot < 1) return;
+        const std::int16_t added = services.AddTrack(slot);
+        state = player_tool::TracksEdited(state, open(), added - 1);
+    }
+    void DeleteTrackClick() {
+        const std::optional<PlayerToolTrackDelete> chosen = player_tool::DeleteTrack(state, open());
+        if (!chosen) return;
+        if (chosen->track >= 1) services.DeleteTrack(chosen->slot, chosen->track);
+        state = player_tool::TracksEdited(state, open(), 0);
+    }
+    void Apply() {
+        const std::optional<player_tool::Applied> applied = player_tool::TakeApply(state, open());
+        if (!applied) return;
+        state = applied->state;
+        if (applied->write) WritePlayerToolApply(services, *applied->write);
+        state = player_tool::Switch(state, open(), static_cast<std::int16_t>(state.player));
+    }
+    void NewClick() {
+        if (const std::optional<std::int16_t> position = OpenNewPlayer(services))
+            state = player_tool::Switch(state, open(), *position);
+    }
+    void DeletePlayerClick() {
+        const std::int16_t slot = player_tool::ChosenSlot(state, open());
+        if (slot < 1) return;
+        services.ClosePlayer(slot);
+        state = player_tool::Switch(state, open(), 0);
+    }
+
     FakeServices services;
-    PlayerToolLogic logic{services};
+    PlayerToolState state;
 };
 
 TEST_F(PlayerToolTest, SwitchCorrectsThePositionAndShowsThatPlayer) {
@@ -162,40 +205,40 @@ TEST_F(PlayerToolTest, SwitchCorrectsThePositionAndShowsThatPlayer) {
     for (const Case& c :
          {Case{-1, 0, "Front"}, Case{1, 1, "Back"}, Case{2, 0, "Front"}, Case{7, 0, "Front"}}) {
         std::int16_t position = c.asked;
-        logic.Switch(position);
+        Switch(position);
         EXPECT_EQ(position, c.corrected) << c.asked;
-        EXPECT_EQ(logic.state().player, c.corrected);
-        EXPECT_EQ(logic.state().name, c.name);
-        EXPECT_EQ(logic.state().players, (std::vector<ByteString>{"Front", "Back"}));
-        EXPECT_FALSE(logic.state().applyEnabled) << "Apply ends disabled";
+        EXPECT_EQ(state.player, c.corrected);
+        EXPECT_EQ(state.name, c.name);
+        EXPECT_EQ(state.players, (std::vector<ByteString>{"Front", "Back"}));
+        EXPECT_FALSE(state.applyEnabled) << "Apply ends disabled";
     }
 }
 
 TEST_F(PlayerToolTest, WithNoPlayerEverythingButNewOkAndCancelIsOff) {
     services.players.clear();
     SwitchTo(0);
-    const PlayerToolState& s = logic.state();
+    const PlayerToolState& s = state;
     EXPECT_EQ(s.player, -1);
     EXPECT_FALSE(s.deletePlayerEnabled);
     EXPECT_FALSE(s.playerControlsEnabled);
     EXPECT_FALSE(s.trackControlsEnabled);
     EXPECT_TRUE(s.tracks.empty());
     EXPECT_TRUE(s.name.empty());
-    logic.Apply();
+    Apply();
     EXPECT_TRUE(services.calls.empty());
 }
 
 TEST_F(PlayerToolTest, ShowingASourceTrackChoosesItsSourceAndANameEditThenReloads) {
     SwitchTo(0);
-    const PlayerToolState& s = logic.state();
+    const PlayerToolState& s = state;
     EXPECT_EQ(s.tracks, (std::vector<ByteString>{"Track 1", "Track 2"}));
     EXPECT_EQ(s.source, 1) << "Till 1, source 5";
     EXPECT_EQ(s.SourceIDs, (std::vector<std::int16_t>{0, 3, 5}));
     EXPECT_TRUE(s.ReloadNeeded) << "the dialog's own choice ran the handler";
     EXPECT_FALSE(s.applyEnabled);
-    logic.NameEdited("Front door");
+    NameEdited("Front door");
     EXPECT_TRUE(s.applyEnabled);
-    logic.Apply();
+    Apply();
     EXPECT_EQ(services.calls, (std::vector<std::string>{"name Front door", "src 1 5",
                                                         "playback mode", "reload 2"}));
     EXPECT_EQ(s.players[0], "Front door");
@@ -203,14 +246,14 @@ TEST_F(PlayerToolTest, ShowingASourceTrackChoosesItsSourceAndANameEditThenReload
 
 TEST_F(PlayerToolTest, AFileTrackShowsItsPathAndAnEmptyPathIsAppliedAsIs) {
     SwitchTo(0);
-    logic.ChooseTrack(1);
-    EXPECT_TRUE(logic.state().fileOption);
-    EXPECT_EQ(logic.state().filePath, "SRC\\Till 1\\a.qav");
-    EXPECT_TRUE(logic.state().fileEnabled);
-    EXPECT_FALSE(logic.state().sourceListEnabled);
-    logic.FilePathEdited("");
-    logic.ChooseFileOption();
-    logic.Apply();
+    ChooseTrack(1);
+    EXPECT_TRUE(state.fileOption);
+    EXPECT_EQ(state.filePath, "SRC\\Till 1\\a.qav");
+    EXPECT_TRUE(state.fileEnabled);
+    EXPECT_FALSE(state.sourceListEnabled);
+    FilePathEdited("");
+    ChooseFileOption();
+    Apply();
     EXPECT_TRUE(services.called("file 2 ''"));
     EXPECT_EQ(services.track(2, 2).path, "");
 }
@@ -233,12 +276,12 @@ TEST_F(PlayerToolTest, AFileForTheFirstTrackSetsTheDayOnlyWhenChosenSinceShowing
         SCOPED_TRACE(c.what);
         services.calls.clear();
         SwitchTo(0);
-        logic.ChooseTrack(c.track);
-        logic.ChooseFileOption();
-        if (c.chooseFile) logic.SetFile("SRC\\Entrance\\b.qav", 20240315);
-        if (c.reshow) logic.ChoosePlayer(0);
-        if (c.reshow) logic.ChooseFileOption();
-        logic.Apply();
+        ChooseTrack(c.track);
+        ChooseFileOption();
+        if (c.chooseFile) SetFile("SRC\\Entrance\\b.qav", 20240315);
+        if (c.reshow) ChoosePlayer(0);
+        if (c.reshow) ChooseFileOption();
+        Apply();
         EXPECT_EQ(services.called(dateCall), c.expectDate);
         for (const std::string& call : services.calls) EXPECT_NE(call, "date 0");
     }
@@ -247,41 +290,41 @@ TEST_F(PlayerToolTest, AFileForTheFirstTrackSetsTheDayOnlyWhenChosenSinceShowing
 TEST_F(PlayerToolTest, ASourceNoLongerLiveShowsNoneAndApplyLeavesItsSource) {
     services.sources = {{"Entrance", 3}};
     SwitchTo(0);
-    EXPECT_EQ(logic.state().source, -1);
-    logic.NameEdited("Front");
-    logic.Apply();
+    EXPECT_EQ(state.source, -1);
+    NameEdited("Front");
+    Apply();
     EXPECT_EQ(services.track(2, 1).src, 5);
     for (const std::string& call : services.calls) EXPECT_NE(call.rfind("src", 0), 0u);
 }
 
 TEST_F(PlayerToolTest, AddingShowsTheNewSourceTrackAndDeletingNamesTracksByTheirIds) {
     SwitchTo(1);  // Back, no tracks
-    EXPECT_FALSE(logic.state().trackControlsEnabled);
-    logic.AddTrackClick();
-    EXPECT_EQ(logic.state().track, 0);
-    EXPECT_FALSE(logic.state().fileOption);
-    EXPECT_EQ(logic.state().source, -1);
-    EXPECT_TRUE(logic.state().CreateMonitorsOnReload);
-    logic.AddTrackClick();
-    EXPECT_EQ(logic.state().track, 1);
-    logic.ChooseTrack(0);
-    logic.DeleteTrackClick();
-    EXPECT_EQ(logic.state().tracks, (std::vector<ByteString>{"Track 2"}));
-    logic.Apply();
+    EXPECT_FALSE(state.trackControlsEnabled);
+    AddTrackClick();
+    EXPECT_EQ(state.track, 0);
+    EXPECT_FALSE(state.fileOption);
+    EXPECT_EQ(state.source, -1);
+    EXPECT_TRUE(state.CreateMonitorsOnReload);
+    AddTrackClick();
+    EXPECT_EQ(state.track, 1);
+    ChooseTrack(0);
+    DeleteTrackClick();
+    EXPECT_EQ(state.tracks, (std::vector<ByteString>{"Track 2"}));
+    Apply();
     EXPECT_TRUE(services.called("reload 4 monitors"));
 }
 
 TEST_F(PlayerToolTest, NewNamesThePlayerBySlotAndShowsIt) {
     services.players.erase(2);
     SwitchTo(0);
-    logic.NewClick();
+    NewClick();
     EXPECT_TRUE(services.called("init 1 'Mängija 1' 10.0.0.1:8765"));
     EXPECT_TRUE(services.called("reload 1 monitors"));
-    EXPECT_EQ(logic.state().player, 0) << "slot 1 is the first listed";
-    EXPECT_EQ(logic.state().name, "Mängija 1");
-    logic.DeletePlayerClick();
+    EXPECT_EQ(state.player, 0) << "slot 1 is the first listed";
+    EXPECT_EQ(state.name, "Mängija 1");
+    DeletePlayerClick();
     EXPECT_TRUE(services.called("close 1"));
-    EXPECT_EQ(logic.state().name, "Back");
+    EXPECT_EQ(state.name, "Back");
 }
 
 }  // namespace
