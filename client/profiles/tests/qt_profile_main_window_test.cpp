@@ -35,9 +35,9 @@ TEST(ProfileButtonBar, ClicksSelectProfilesAndTheCurrentOneIsMarked) {
 TEST(QtProfileMainWindow, RectangleInTwipsRoundTrips) {
     QWidget window;
     bool busy = true;
-    QtProfileMainWindowServices hooks;
-    hooks.wallBusy = [&] { return busy; };
-    QtProfileMainWindow main(window, hooks);
+    QtProfileMainWindowServices services;
+    services.wallBusy = [&] { return busy; };
+    QtProfileMainWindow main(window, services);
     EXPECT_TRUE(main.WallBusy());
     const double perPixel = TwipsPerPixel(window);
     ASSERT_GT(perPixel, 0);
@@ -59,9 +59,9 @@ TEST(QtProfileMainWindow, RectangleInTwipsRoundTrips) {
 // the one that was set, and the window stays in place save after save.
 TEST(QtProfileMainWindow, OuterSizeRoundTripsOverASimulatedFrame) {
     QWidget window;
-    QtProfileMainWindowServices hooks;
-    hooks.frameExtent = [] { return QSize(16, 39); };
-    QtProfileMainWindow main(window, hooks);
+    QtProfileMainWindowServices services;
+    services.frameExtent = [] { return QSize(16, 39); };
+    QtProfileMainWindow main(window, services);
     const double perPixel = TwipsPerPixel(window);
     ASSERT_GT(perPixel, 0);
     struct Case {
@@ -121,21 +121,21 @@ TEST(QtProfileMainWindow, ScreenSizeUsesTheScreensResolution) {
 TEST(QtProfileMainWindow, EveryRequestReachesItsHook) {
     QWidget window;
     std::vector<std::string> calls;
-    QtProfileMainWindowServices hooks;
-    hooks.wallBusy = [&] {
+    QtProfileMainWindowServices services;
+    services.wallBusy = [&] {
         calls.push_back("busy");
         return false;
     };
-    hooks.updateToolBar = [&] { calls.push_back("toolbar"); };
-    hooks.clearSWMonitors = [&] { calls.push_back("clear"); };
-    hooks.showSelection = [&](std::int16_t previous, std::int16_t current, bool paste) {
+    services.updateToolBar = [&] { calls.push_back("toolbar"); };
+    services.clearSWMonitors = [&] { calls.push_back("clear"); };
+    services.showSelection = [&](std::int16_t previous, std::int16_t current, bool paste) {
         calls.push_back("select " + std::to_string(previous) + " " + std::to_string(current) +
                         (paste ? " paste" : ""));
     };
-    hooks.clearCorpViewSelection = [&] { calls.push_back("corp"); };
-    hooks.pumpEvents = [&] { calls.push_back("pump"); };
-    hooks.takeFocus = [&] { calls.push_back("focus"); };
-    QtProfileMainWindow main(window, hooks);
+    services.clearCorpViewSelection = [&] { calls.push_back("corp"); };
+    services.pumpEvents = [&] { calls.push_back("pump"); };
+    services.takeFocus = [&] { calls.push_back("focus"); };
+    QtProfileMainWindow main(window, services);
     EXPECT_FALSE(main.WallBusy());
     main.UpdateToolBar();
     main.ClearSWMonitors();
@@ -146,7 +146,7 @@ TEST(QtProfileMainWindow, EveryRequestReachesItsHook) {
     EXPECT_EQ(calls, (std::vector<std::string>{"busy", "toolbar", "clear", "select 2 5 paste",
                                                "corp", "pump", "focus"}));
 
-    // Without hooks nothing is busy and nothing breaks.
+    // Without services nothing is busy and nothing breaks.
     QtProfileMainWindow bare(window, {});
     EXPECT_FALSE(bare.WallBusy());
     bare.UpdateToolBar();

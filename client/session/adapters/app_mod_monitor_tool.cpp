@@ -99,10 +99,10 @@ std::int16_t OpenNewMonitor(AppMod& app) {
 
 class AppModMonitorToolServices final : public AppModWindowServicesOf<MonitorToolServices> {
 public:
-    AppModMonitorToolServices(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks,
+    AppModMonitorToolServices(AppMod& app, QWidget* mainWindow, MainWindowServices* mainServices,
                               std::function<void()> pumpEvents)
         : AppModWindowServicesOf(app, ToolWindowKind::MonitorTool, mainWindow),
-          hooks_(hooks),
+          mainServices_(mainServices),
           pumpEvents_(std::move(pumpEvents)) {}
 
     std::vector<MonitorToolMonitor> ListMonitors() const override {
@@ -124,29 +124,30 @@ public:
     }
     void CloseMonitor(std::int16_t slot) override { app_.monitors().CloseMonitor(slot); }
     void UpdateToolBar() override {
-        if (hooks_ != nullptr) hooks_->UpdateToolBar();
+        if (mainServices_ != nullptr) mainServices_->UpdateToolBar();
     }
     void PumpEvents() override {
         if (pumpEvents_) pumpEvents_();
     }
     // Cancel gives the focus back to the main window.
     void MainWindowToFront() override {
-        if (hooks_ != nullptr) hooks_->TakeFocus();
+        if (mainServices_ != nullptr) mainServices_->TakeFocus();
     }
 
 private:
-    MainWindowServices* hooks_;
+    MainWindowServices* mainServices_;
     std::function<void()> pumpEvents_;
 };
 
 class MonitorToolHolder final : public ToolWindowHolder<MonitorToolWindow, MonitorToolDialog> {
 public:
-    MonitorToolHolder(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks,
+    MonitorToolHolder(AppMod& app, QWidget* mainWindow, MainWindowServices* mainServices,
                       std::function<void()> pumpEvents)
-        : ToolWindowHolder(app.monitors(), mainWindow,
-                           new MonitorToolDialog(MakeMonitorToolServices(app, mainWindow, hooks,
-                                                                         std::move(pumpEvents)),
-                                                 mainWindow)) {}
+        : ToolWindowHolder(
+              app.monitors(), mainWindow,
+              new MonitorToolDialog(
+                  MakeMonitorToolServices(app, mainWindow, mainServices, std::move(pumpEvents)),
+                  mainWindow)) {}
     void Switch(std::int16_t position) override {
         if (MonitorToolDialog* dialog = widget()) dialog->Switch(position);
     }
@@ -155,16 +156,17 @@ public:
 }  // namespace
 
 std::unique_ptr<MonitorToolServices> MakeMonitorToolServices(AppMod& app, QWidget* mainWindow,
-                                                             MainWindowServices* hooks,
+                                                             MainWindowServices* mainServices,
                                                              std::function<void()> pumpEvents) {
-    return std::make_unique<AppModMonitorToolServices>(app, mainWindow, hooks,
+    return std::make_unique<AppModMonitorToolServices>(app, mainWindow, mainServices,
                                                        std::move(pumpEvents));
 }
 
 std::unique_ptr<MonitorToolWindow> MakeMonitorToolWindow(AppMod& app, QWidget* mainWindow,
-                                                         MainWindowServices* hooks,
+                                                         MainWindowServices* mainServices,
                                                          std::function<void()> pumpEvents) {
-    return std::make_unique<MonitorToolHolder>(app, mainWindow, hooks, std::move(pumpEvents));
+    return std::make_unique<MonitorToolHolder>(app, mainWindow, mainServices,
+                                               std::move(pumpEvents));
 }
 
 }  // namespace ostrel

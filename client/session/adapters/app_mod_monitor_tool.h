@@ -16,14 +16,14 @@ namespace ostrel {
 
 class AppMod;
 
-// The dialog's services over the client state. `mainWindow` and `hooks` may
+// The dialog's services over the client state. `mainWindow` and `mainServices` may
 // be null (the dialog alone in tests); `pumpEvents` lets pending window
 // messages run after a monitor was closed.
 std::unique_ptr<MonitorToolServices> MakeMonitorToolServices(AppMod& app, QWidget* mainWindow,
-                                                             MainWindowServices* hooks,
+                                                             MainWindowServices* mainServices,
                                                              std::function<void()> pumpEvents);
 std::unique_ptr<MonitorToolWindow> MakeMonitorToolWindow(AppMod& app, QWidget* mainWindow,
-                                                         MainWindowServices* hooks,
+                                                         MainWindowServices* mainServices,
                                                          std::function<void()> pumpEvents);
 
 }  // namespace ostrel

@@ -17,8 +17,9 @@ namespace {
 // The client state and its players, as the dialog sees them.
 class AppModPlayerToolServices final : public AppModWindowServicesOf<PlayerToolServices> {
 public:
-    AppModPlayerToolServices(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks)
-        : AppModWindowServicesOf(app, ToolWindowKind::PlayerTool, mainWindow), hooks_(hooks) {}
+    AppModPlayerToolServices(AppMod& app, QWidget* mainWindow, MainWindowServices* mainServices)
+        : AppModWindowServicesOf(app, ToolWindowKind::PlayerTool, mainWindow),
+          mainServices_(mainServices) {}
 
     std::int16_t LastPlayerSlot() const override { return app_.players().LastPlayerSlot(); }
     bool HasPlayer(std::int16_t slot) const override {
@@ -99,25 +100,24 @@ public:
     void RunBrowser() override { app_.tools().Browser().RunBrowser(1); }
 
     void UpdateToolBar() override {
-        if (hooks_ != nullptr) hooks_->UpdateToolBar();
+        if (mainServices_ != nullptr) mainServices_->UpdateToolBar();
     }
     // OK and Cancel give the focus back to the main window.
     void MainWindowToFront() override {
-        if (hooks_ != nullptr) hooks_->TakeFocus();
+        if (mainServices_ != nullptr) mainServices_->TakeFocus();
     }
 
 private:
-    MainWindowServices* hooks_;
+    MainWindowServices* mainServices_;
 };
 
 class PlayerToolHolder final : public ToolWindowHolder<PlayerToolWindow, PlayerToolDialog> {
 public:
-    PlayerToolHolder(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks)
-        : ToolWindowHolder(
-              app.monitors(), mainWindow,
-              new PlayerToolDialog(
-                  std::make_unique<AppModPlayerToolServices>(app, mainWindow, hooks), mainWindow)) {
-    }
+    PlayerToolHolder(AppMod& app, QWidget* mainWindow, MainWindowServices* mainServices)
+        : ToolWindowHolder(app.monitors(), mainWindow,
+                           new PlayerToolDialog(std::make_unique<AppModPlayerToolServices>(
+                                                    app, mainWindow, mainServices),
+                                                mainWindow)) {}
 
     void Switch(std::int16_t position) override {
         if (PlayerToolDialog* dialog = widget()) dialog->Switch(position);
@@ -131,8 +131,8 @@ public:
 }  // namespace
 
 std::unique_ptr<PlayerToolWindow> MakePlayerToolWindow(AppMod& app, QWidget* mainWindow,
-                                                       MainWindowServices* hooks) {
-    return std::make_unique<PlayerToolHolder>(app, mainWindow, hooks);
+                                                       MainWindowServices* mainServices) {
+    return std::make_unique<PlayerToolHolder>(app, mainWindow, mainServices);
 }
 
 PlayerToolDialog* PlayerToolDialogOf(PlayerToolWindow& window) {

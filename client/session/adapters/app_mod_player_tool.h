@@ -15,9 +15,9 @@ namespace ostrel {
 class AppMod;
 class PlayerToolDialog;
 
-// `mainWindow` and `hooks` may be null (the dialog alone in tests).
+// `mainWindow` and `mainServices` may be null (the dialog alone in tests).
 std::unique_ptr<PlayerToolWindow> MakePlayerToolWindow(AppMod& app, QWidget* mainWindow,
-                                                       MainWindowServices* hooks);
+                                                       MainWindowServices* mainServices);
 // The dialog of a window MakePlayerToolWindow made; null for any other.
 PlayerToolDialog* PlayerToolDialogOf(PlayerToolWindow& window);
 

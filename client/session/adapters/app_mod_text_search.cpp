@@ -12,10 +12,10 @@ namespace {
 
 class AppModTextSearchServices final : public AppModWindowServicesOf<TextSearchServices> {
 public:
-    AppModTextSearchServices(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks)
+    AppModTextSearchServices(AppMod& app, QWidget* mainWindow, MainWindowServices* mainServices)
         : AppModWindowServicesOf(app, ToolWindowKind::TextSearch, mainWindow),
           filters_(app),
-          hooks_(hooks) {}
+          mainServices_(mainServices) {}
 
     std::int16_t FilterCount() const override { return filters_.Count(); }
     ByteString FilterName(std::int16_t n) const override { return filters_.Name(n); }
@@ -38,22 +38,21 @@ public:
     void Unload() override { app_.tools().UnloadTool(ToolWindowKind::TextSearch); }
     // "Close" gives the focus back to the main window.
     void MainWindowToFront() override {
-        if (hooks_ != nullptr) hooks_->TakeFocus();
+        if (mainServices_ != nullptr) mainServices_->TakeFocus();
     }
 
 private:
     AppModFilterList filters_;
-    MainWindowServices* hooks_;
+    MainWindowServices* mainServices_;
 };
 
 class TextSearchHolder final : public ToolWindowHolder<TextSearchWindow, TextSearchDialog> {
 public:
-    TextSearchHolder(AppMod& app, QWidget* mainWindow, MainWindowServices* hooks)
-        : ToolWindowHolder(
-              app.monitors(), mainWindow,
-              new TextSearchDialog(
-                  std::make_unique<AppModTextSearchServices>(app, mainWindow, hooks), mainWindow)) {
-    }
+    TextSearchHolder(AppMod& app, QWidget* mainWindow, MainWindowServices* mainServices)
+        : ToolWindowHolder(app.monitors(), mainWindow,
+                           new TextSearchDialog(std::make_unique<AppModTextSearchServices>(
+                                                    app, mainWindow, mainServices),
+                                                mainWindow)) {}
     std::int16_t GetTargetPlayer() const override {
         const TextSearchDialog* d = widget();
         return d != nullptr ? d->state().TargetPlayer : std::int16_t{-1};
@@ -72,8 +71,8 @@ public:
 }  // namespace
 
 std::unique_ptr<TextSearchWindow> MakeTextSearchWindow(AppMod& app, QWidget* mainWindow,
-                                                       MainWindowServices* hooks) {
-    return std::make_unique<TextSearchHolder>(app, mainWindow, hooks);
+                                                       MainWindowServices* mainServices) {
+    return std::make_unique<TextSearchHolder>(app, mainWindow, mainServices);
 }
 
 TextSearchDialog* TextSearchDialogOf(TextSearchWindow& window) {

@@ -15,9 +15,9 @@ namespace ostrel {
 class AppMod;
 class TextSearchDialog;
 
-// `mainWindow` and `hooks` may be null (the dialog alone in tests).
+// `mainWindow` and `mainServices` may be null (the dialog alone in tests).
 std::unique_ptr<TextSearchWindow> MakeTextSearchWindow(AppMod& app, QWidget* mainWindow,
-                                                       MainWindowServices* hooks);
+                                                       MainWindowServices* mainServices);
 // The dialog of a window MakeTextSearchWindow made; null for any other.
 TextSearchDialog* TextSearchDialogOf(TextSearchWindow& window);
 

@@ -5,8 +5,8 @@
 
 namespace ostrel {
 
-AppModWallHost::AppModWallHost(AppMod& app, WallMainWindowServices hooks)
-    : app_(app), hooks_(std::move(hooks)) {}
+AppModWallHost::AppModWallHost(AppMod& app, WallMainWindowServices mainServices)
+    : app_(app), mainServices_(std::move(mainServices)) {}
 
 OstrelRec* AppModWallHost::control(std::int16_t n) const {
     PooledReceiver* receiver = app_.receivers().Receiver(n);
@@ -75,7 +75,7 @@ std::int16_t AppModWallHost::FindMonitorOfReceiver(std::int16_t receiver) const 
 }
 
 std::int32_t AppModWallHost::MonitorWindowVolume(std::int16_t n) const {
-    if (hooks_.monitorWindowVolume) return hooks_.monitorWindowVolume(n);
+    if (mainServices_.monitorWindowVolume) return mainServices_.monitorWindowVolume(n);
     const MonitorWindow* window = app_.monitors().Monitor(n);
     return window != nullptr ? window->GetVolume() : 0;
 }
@@ -118,28 +118,32 @@ void AppModWallHost::PlayTrackPcm(std::int32_t receiver, const std::vector<std::
     app_.sound().PlayTrackPcm(receiver, samples, volume);
 }
 
-bool AppModWallHost::IsMinimised() const { return hooks_.isMinimised && hooks_.isMinimised(); }
-bool AppModWallHost::WallBusy() const { return hooks_.wallBusy ? hooks_.wallBusy() : busy_; }
+bool AppModWallHost::IsMinimised() const {
+    return mainServices_.isMinimised && mainServices_.isMinimised();
+}
+bool AppModWallHost::WallBusy() const {
+    return mainServices_.wallBusy ? mainServices_.wallBusy() : busy_;
+}
 
 void AppModWallHost::SetWallBusy(bool busy) {
     busy_ = busy;
-    if (hooks_.setWallBusy) hooks_.setWallBusy(busy);
+    if (mainServices_.setWallBusy) mainServices_.setWallBusy(busy);
 }
 
 std::int16_t AppModWallHost::PendingProfile() const {
-    return hooks_.pendingProfile ? hooks_.pendingProfile() : -2;
+    return mainServices_.pendingProfile ? mainServices_.pendingProfile() : -2;
 }
 
 void AppModWallHost::LoadProfileX(std::int16_t n) {
-    if (hooks_.loadProfileX) hooks_.loadProfileX(n);
+    if (mainServices_.loadProfileX) mainServices_.loadProfileX(n);
 }
 
 bool AppModWallHost::HasPendingAction() const {
-    return hooks_.hasPendingAction && hooks_.hasPendingAction();
+    return mainServices_.hasPendingAction && mainServices_.hasPendingAction();
 }
 
 void AppModWallHost::RunPendingAction() {
-    if (hooks_.runPendingAction) hooks_.runPendingAction();
+    if (mainServices_.runPendingAction) mainServices_.runPendingAction();
 }
 
 }  // namespace ostrel

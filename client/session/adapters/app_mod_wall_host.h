@@ -31,7 +31,7 @@ struct WallMainWindowServices {
 
 class AppModWallHost final : public WallRefreshHost {
 public:
-    AppModWallHost(AppMod& app, WallMainWindowServices hooks);
+    AppModWallHost(AppMod& app, WallMainWindowServices mainServices);
 
     std::int16_t LastReceiverIndex() const override;
     bool IsReceiverInUse(std::int16_t n) const override;
@@ -69,7 +69,7 @@ private:
     OstrelRec* control(std::int16_t n) const;
 
     AppMod& app_;
-    WallMainWindowServices hooks_;
+    WallMainWindowServices mainServices_;
     bool busy_ = false;
 };
 

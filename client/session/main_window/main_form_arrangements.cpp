@@ -8,11 +8,11 @@
 
 namespace ostrel {
 
-MainFormArrangements::MainFormArrangements(AppMod& app, MainFormArrangementServices hooks)
-    : app_(app), hooks_(std::move(hooks)) {}
+MainFormArrangements::MainFormArrangements(AppMod& app, MainFormArrangementServices services)
+    : app_(app), services_(std::move(services)) {}
 
 ArrangeContext MainFormArrangements::context() const {
-    return hooks_.context ? hooks_.context() : ArrangeContext{};
+    return services_.context ? services_.context() : ArrangeContext{};
 }
 
 namespace {
@@ -231,25 +231,25 @@ void MainFormArrangements::Clone() {
 
 void MainFormArrangements::ClearSWMonitors() {
     SWMonitorLib& wall = app_.monitors().wall();
-    if (app_.monitors().SingleWindowMode() && hooks_.initBackBuffer) hooks_.initBackBuffer();
+    if (app_.monitors().SingleWindowMode() && services_.initBackBuffer) services_.initBackBuffer();
     wall.ResetTiles();
     // Indexes into the old list would name the next tiles opened.
     wall.ActiveMonitorIndex = -1;
     wall.GeneralMonitorIndex = -1;
     wall.GeneralMonitorByDoubleClick = false;
     wall.ClearPointerMode();
-    if (hooks_.startWallTimer) hooks_.startWallTimer();
+    if (services_.startWallTimer) services_.startWallTimer();
 }
 
 void MainFormArrangements::SwitchSingleWindow() {
     for (ToolWindowKind kind : {ToolWindowKind::MonitorTool, ToolWindowKind::PlayerTool}) {
         if (ClientWindow* tool = app_.tools().ExistingTool(kind)) tool->SetVisible(false);
     }
-    if (hooks_.updateToolBar) hooks_.updateToolBar();
+    if (services_.updateToolBar) services_.updateToolBar();
     app_.monitors().CloseAllMonitors();
     app_.players().CloseAllPlayers();
     app_.monitors().SetSingleWindowMode(!app_.monitors().SingleWindowMode());
-    if (hooks_.placeMainWindow) hooks_.placeMainWindow(app_.monitors().SingleWindowMode());
+    if (services_.placeMainWindow) services_.placeMainWindow(app_.monitors().SingleWindowMode());
     ClearSWMonitors();
 }
 

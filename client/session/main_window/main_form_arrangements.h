@@ -7,7 +7,7 @@
 // every monitor to its picture, the wall reset, the display-mode toggle and
 // what a minimise and a restore do. The geometry itself is in
 // client/monitors/arrangements.h; the main window gives its sizes and its
-// own steps through the hooks.
+// own steps through the services.
 
 #include <cstdint>
 #include <functional>
@@ -40,7 +40,7 @@ struct MainFormArrangementServices {
 
 class MainFormArrangements : public WallArrangements {
 public:
-    MainFormArrangements(AppMod& app, MainFormArrangementServices hooks);
+    MainFormArrangements(AppMod& app, MainFormArrangementServices services);
 
     // Every monitor in "Auto size".
     void ImageFit() override;
@@ -62,13 +62,13 @@ public:
     // The main window was minimised or restored (or resized).
     void FormResize(bool minimised);
 
-    // The main window's and the screen's sizes as the hooks give them now
+    // The main window's and the screen's sizes as the services give them now
     // (the ready-made layouts take theirs from here too).
     ArrangeContext context() const;
 
 private:
     AppMod& app_;
-    MainFormArrangementServices hooks_;
+    MainFormArrangementServices services_;
     // A restore brings back only what the last minimise hid.
     bool minimised_ = false;
 };

@@ -9,8 +9,8 @@
 
 namespace ostrel {
 
-MainFormWallHost::MainFormWallHost(AppMod& app, WallWidget& widget, MainFormWallServices hooks)
-    : app_(app), widget_(widget), hooks_(std::move(hooks)) {}
+MainFormWallHost::MainFormWallHost(AppMod& app, WallWidget& widget, MainFormWallServices services)
+    : app_(app), widget_(widget), services_(std::move(services)) {}
 
 bool MainFormWallHost::SingleWindowMode() const { return app_.monitors().SingleWindowMode(); }
 bool MainFormWallHost::IsMonitorSlotInUse(std::int16_t n) const {
@@ -57,7 +57,7 @@ void MainFormWallHost::MonitorToolSwitch(std::int16_t tile) {
 }
 
 void MainFormWallHost::PumpEvents() {
-    if (hooks_.pumpEvents) hooks_.pumpEvents();
+    if (services_.pumpEvents) services_.pumpEvents();
 }
 
 std::int32_t MainFormWallHost::DragOffset() const { return app_.monitors().DragOffset(); }
@@ -68,17 +68,17 @@ void MainFormWallHost::RenderTile(std::int16_t tile) {
 }
 
 void MainFormWallHost::ApplyContextMenu(const ContextMenuState& items) {
-    if (hooks_.applyContextMenu) hooks_.applyContextMenu(items);
+    if (services_.applyContextMenu) services_.applyContextMenu(items);
 }
 
 void MainFormWallHost::PopupContextMenu(float x, float y) {
-    if (hooks_.popupContextMenu) hooks_.popupContextMenu(x, y);
+    if (services_.popupContextMenu) services_.popupContextMenu(x, y);
 }
 
 void MainFormWallHost::DragFrameChanged() { widget_.RefreshDragFrame(); }
 
 void MainFormWallHost::DoubleClick(float x, float y) {
-    if (hooks_.doubleClick) hooks_.doubleClick(x, y);
+    if (services_.doubleClick) services_.doubleClick(x, y);
 }
 
 namespace wall_commands {

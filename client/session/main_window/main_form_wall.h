@@ -29,7 +29,7 @@ struct MainFormWallServices {
 
 class MainFormWallHost final : public WallPointerHost {
 public:
-    MainFormWallHost(AppMod& app, WallWidget& widget, MainFormWallServices hooks);
+    MainFormWallHost(AppMod& app, WallWidget& widget, MainFormWallServices services);
 
     bool SingleWindowMode() const override;
     bool IsMonitorSlotInUse(std::int16_t n) const override;
@@ -56,7 +56,7 @@ public:
 private:
     AppMod& app_;
     WallWidget& widget_;
-    MainFormWallServices hooks_;
+    MainFormWallServices services_;
 };
 
 // The context menu's tile commands. Each does nothing unless single-window

@@ -91,31 +91,31 @@ struct CorpViewsTestServices {
 // recorded.
 class HookedCorpViewsServices final : public AppModCorpViewsServices {
 public:
-    HookedCorpViewsServices(AppMod& app, QWidget* mainWindow, CorpViewsTestServices hooks)
-        : AppModCorpViewsServices(app, mainWindow), hooks_(std::move(hooks)) {}
+    HookedCorpViewsServices(AppMod& app, QWidget* mainWindow, CorpViewsTestServices testServices)
+        : AppModCorpViewsServices(app, mainWindow), testServices_(std::move(testServices)) {}
 
     std::optional<CorpScreenSize> LayoutScreenSize(
         std::optional<CorpScreenSize> shown) const override {
-        return hooks_.screenSize ? hooks_.screenSize() : shown;
+        return testServices_.screenSize ? testServices_.screenSize() : shown;
     }
     ProfileRecord* TempProfile() override {
-        return hooks_.tempProfile ? hooks_.tempProfile() : nullptr;
+        return testServices_.tempProfile ? testServices_.tempProfile() : nullptr;
     }
     void LoadProfileX(std::int16_t n) override {
-        if (hooks_.loadProfileX) hooks_.loadProfileX(n);
+        if (testServices_.loadProfileX) testServices_.loadProfileX(n);
     }
     void UpdateToolBar() override {
-        if (hooks_.updateToolBar) hooks_.updateToolBar();
+        if (testServices_.updateToolBar) testServices_.updateToolBar();
     }
     void LogDebug(std::uint8_t level, ByteView text) override {
-        if (hooks_.log) hooks_.log(level, text);
+        if (testServices_.log) testServices_.log(level, text);
     }
     void ShowMessage(const std::u16string& text) override {
-        if (hooks_.showMessage) hooks_.showMessage(text);
+        if (testServices_.showMessage) testServices_.showMessage(text);
     }
 
 private:
-    CorpViewsTestServices hooks_;
+    CorpViewsTestServices testServices_;
 };
 
 class CorpViewsTest : public ::testing::Test {
@@ -144,7 +144,7 @@ protected:
     }
     ~CorpViewsTest() override { views.reset(); }
 
-    CorpViewsTestServices hooks() {
+    CorpViewsTestServices testServices() {
         CorpViewsTestServices h;
         h.updateToolBar = [this] { calls.push_back("tool bar"); };
         h.loadProfileX = [this](std::int16_t n) {
@@ -164,7 +164,7 @@ protected:
             std::make_unique<HookedCorpViewsServices>(app, &mainWidget, std::move(h)), &mainWidget);
         return *views;
     }
-    CorpViews& make() { return make(hooks()); }
+    CorpViews& make() { return make(testServices()); }
     void click(CorpViews& w, std::int16_t n) {
         w.tree()->setCurrentItem(w.node(n));
         Q_EMIT w.tree()->itemClicked(w.node(n), 0);
@@ -209,7 +209,7 @@ TEST_F(CorpViewsTest, LayoutFileOfTheScreenComesFromTheDataFolderThenTheAssets) 
     EXPECT_EQ(make().CorpLayouts()[0].Name, "Mine");
 
     // No file for the screen: the 17 empty profiles.
-    CorpViewsTestServices none = hooks();
+    CorpViewsTestServices none = testServices();
     none.screenSize = [] { return CorpScreenSize{640 * 15.0, 480 * 15.0}; };
     CorpViews& missing = make(std::move(none));
     EXPECT_EQ(missing.LayoutFileName(), "Corp_640x480.dat");
@@ -218,7 +218,7 @@ TEST_F(CorpViewsTest, LayoutFileOfTheScreenComesFromTheDataFolderThenTheAssets) 
     EXPECT_NE(logged.back().find("Corp_640x480.dat not found"), std::string::npos);
 
     // No screen: the fallback name, here the shipped 1024 x 768 file.
-    CorpViewsTestServices noScreen = hooks();
+    CorpViewsTestServices noScreen = testServices();
     noScreen.screenSize = [] { return std::nullopt; };
     EXPECT_EQ(make(std::move(noScreen)).CorpLayouts(), CorpDemoLayouts({1024, 768}));
 
@@ -229,7 +229,7 @@ TEST_F(CorpViewsTest, LayoutFileOfTheScreenComesFromTheDataFolderThenTheAssets) 
     EXPECT_EQ(shown[0], Translation::GetText(kProfileVersionTooHighTextId));
 
     // Without a hook the screen the window opens on: the offscreen one.
-    CorpViewsTestServices own_screen = hooks();
+    CorpViewsTestServices own_screen = testServices();
     own_screen.screenSize = nullptr;
     EXPECT_EQ(make(std::move(own_screen)).LayoutFileName(), "Corp_800x800.dat");
 }
@@ -374,7 +374,7 @@ TEST_F(CorpViewsTest, AViewKeepsTheCurrentProfileAndANumberedProfileClearsTheSel
     store.AttachApplier(target);
     store.profiles().Profiles[3].Monitors.resize(2);
 
-    CorpViewsTestServices h = hooks();
+    CorpViewsTestServices h = testServices();
     h.tempProfile = [&] { return &store.profiles().TempProfile; };
     h.loadProfileX = [&](std::int16_t n) { store.ApplyProfile(n, false); };
     std::unique_ptr<CorpViewsWindow> holder = MakeCorpViewsWindow(

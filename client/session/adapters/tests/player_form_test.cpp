@@ -397,9 +397,9 @@ TEST_F(PlayerFormTest, AProfilesTwipsLandOnTheClientAreaOrTheScreen) {
 // gives the same rectangle and player places in both modes, with the main
 // window at (0, 0) and at (100, 50) twips.
 TEST_F(PlayerFormTest, AProfilesPlayersAndMainWindowReadBackAsApplied) {
-    QtProfileMainWindowServices hooks;
-    hooks.frameExtent = [] { return QSize(16, 39); };
-    QtProfileMainWindow part(main, hooks);
+    QtProfileMainWindowServices services;
+    services.frameExtent = [] { return QSize(16, 39); };
+    QtProfileMainWindow part(main, services);
     AppModProfileTarget target(app, part);
     AppModProfileCapture screen(app, part);
     OstrelProfiles profiles;

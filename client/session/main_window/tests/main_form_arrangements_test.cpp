@@ -40,15 +40,15 @@ protected:
         context.ScreenHeight = 14400;
         context.MainWidth = 705;
         context.MainHeight = 14400;
-        MainFormArrangementServices hooks;
-        hooks.context = [this] { return context; };
-        hooks.initBackBuffer = [this] { calls.push_back("back buffer"); };
-        hooks.startWallTimer = [this] { calls.push_back("timer"); };
-        hooks.updateToolBar = [this] { calls.push_back("tool bar"); };
-        hooks.placeMainWindow = [this](bool wall) {
+        MainFormArrangementServices services;
+        services.context = [this] { return context; };
+        services.initBackBuffer = [this] { calls.push_back("back buffer"); };
+        services.startWallTimer = [this] { calls.push_back("timer"); };
+        services.updateToolBar = [this] { calls.push_back("tool bar"); };
+        services.placeMainWindow = [this](bool wall) {
             calls.push_back(wall ? "place wall" : "place strip");
         };
-        layout = std::make_unique<MainFormArrangements>(app, std::move(hooks));
+        layout = std::make_unique<MainFormArrangements>(app, std::move(services));
     }
 
     // A tile in use at a place and size.

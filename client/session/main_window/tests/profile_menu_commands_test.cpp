@@ -32,14 +32,14 @@ protected:
     void SetUp() override {
         store.LoadProfiles(file);  // none yet: the defaults
         store.AttachApplier(screen);
-        ProfileMenuServices hooks;
-        hooks.maySave = [this] { return maySave; };
-        hooks.logDebug = [this](std::uint8_t level, ByteView text) {
+        ProfileMenuServices services;
+        services.maySave = [this] { return maySave; };
+        services.logDebug = [this](std::uint8_t level, ByteView text) {
             log.emplace_back(level, ByteString(text));
         };
-        hooks.showMessage = [this](const std::u16string& text) { messages.push_back(text); };
-        hooks.setPasteEnabled = [this](bool on) { pasteItem.push_back(on); };
-        commands = std::make_unique<ProfileCommands>(store, screen, std::move(hooks));
+        services.showMessage = [this](const std::u16string& text) { messages.push_back(text); };
+        services.setPasteEnabled = [this](bool on) { pasteItem.push_back(on); };
+        commands = std::make_unique<ProfileCommands>(store, screen, std::move(services));
     }
 
     ProfileApplier& applier() { return *store.applier(); }

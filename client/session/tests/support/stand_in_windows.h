@@ -176,7 +176,7 @@ inline ClientWindowFactories WithStandIns(ClientWindowFactories windows, AppMod&
     return windows;
 }
 
-// The main window's hooks of a client state without a main window: they do nothing.
+// The main window's services of a client state without a main window: they do nothing.
 class NoMainWindow : public MainWindowServices {
 public:
     void TakeFocus() override {}
@@ -190,7 +190,7 @@ public:
 
 // The shared hot keys of a client state without a main window, as the
 // program wires them: the client commands over `app` and the main window's
-// hooks `mainWindow` (none: hooks that do nothing). Keep it alive as long as
+// services `mainWindow` (none: services that do nothing). Keep it alive as long as
 // `app` takes keys.
 class StandInCommands {
 public:
