@@ -112,9 +112,9 @@ void BM_PlayerProfileChange(benchmark::State& state) {
         app.login().SetRights(UserRights(static_cast<std::int32_t>(UserRight::RightPlayback)));
 
         QWidget window;
-        QtProfileMainWindowServices hooks;
-        hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
-        QtProfileMainWindow main(window, hooks);
+        QtProfileMainWindowServices services;
+        services.pumpEvents = [] { QCoreApplication::processEvents(); };
+        QtProfileMainWindow main(window, services);
         AppModProfileTarget target(app, main);
         OstrelProfiles profiles = twoPlayers();
         ProfileApplier applier(profiles, target);
