@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <memory>
 
 #include "platform/tests/support/qt_application.h"
@@ -33,12 +34,18 @@ TEST(SelectAllOnFocus, ABoxGoneBeforeTheNextTurnIsLeftAlone) {
     QApplication& app = test::qtApplication();
     (void)app;
     auto box = std::make_unique<QLineEdit>("abc");
+    const QObjectList before = box->children();
     SelectAllOnFocus(*box);
+    // The helper's filter: the one child the call added.
+    QPointer<QObject> filter;
+    for (QObject* child : box->children())
+        if (!before.contains(child)) filter = child;
+    ASSERT_FALSE(filter.isNull());
     QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(box.get(), &focusIn);
     box.reset();
+    EXPECT_TRUE(filter.isNull()) << "the filter goes with its box";
     QCoreApplication::processEvents();  // nothing runs on the deleted box
-    SUCCEED();
 }
 
 }  // namespace
