@@ -137,6 +137,8 @@ TEST_F(CorpViewsEndToEndTest, AViewsTilesShowTheBranchsPictures) {
     OstrelRec* gate =
         app().receivers().Receiver(app().monitors().wall().Tile(2)->ReceiverIndex)->control();
     ASSERT_NE(gate, nullptr);
+    // The frame came in before the decoder pool handed its picture back.
+    runEventsUntil([&] { return gate->GetImage().bits != nullptr; });
     const PictureView picture = gate->GetImage();
     ASSERT_NE(picture.bits, nullptr);
     EXPECT_EQ(picture.fullWidth, 160);
