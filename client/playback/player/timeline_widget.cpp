@@ -123,7 +123,9 @@ void TimelineWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TimelineWidget::keyPressEvent(QKeyEvent* event) {
-    if (onKey) onKey(event->key());
+    // The scale has no keys of its own and keeps those it gets: they do not
+    // go on to the window around it.
+    event->accept();
 }
 
 }  // namespace ostrel

@@ -35,7 +35,6 @@ public:
     std::function<void(std::int32_t)> onPointerMoved;
     std::function<void(bool, std::int32_t, std::int32_t)> onSelectionChanged;
     std::function<void()> onRightButton;
-    std::function<void(int)> onKey;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
