@@ -14,7 +14,7 @@ void OstrelProfileStore::LoadProfiles(const std::filesystem::path& file) {
     }
 }
 
-void OstrelProfileStore::ApplyProfile(std::int16_t n, bool) {
+void OstrelProfileStore::ApplyProfile(std::int16_t n) {
     if (applier_) applier_->LoadProfileX(n);
 }
 

@@ -41,7 +41,7 @@ public:
     std::int16_t HighestProfileNumber() const override { return profiles_.HighestProfileNumber(); }
     // Selects profile n through the applier (which reads the playback right
     // from the client); nothing before one is attached.
-    void ApplyProfile(std::int16_t n, bool mayPlayBack) override;
+    void ApplyProfile(std::int16_t n) override;
 
     // Writes the list back to the file it was loaded from (Profile.dat in
     // the data folder before any load). A failure is logged, shown in the

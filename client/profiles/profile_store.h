@@ -15,9 +15,10 @@ public:
     // The highest profile number a command may ask for.
     virtual std::int16_t HighestProfileNumber() const = 0;
     // Builds the wall or the monitor windows of profile n anew (-1 the
-    // temporary profile of the corporate views); opens its player windows
-    // only when `mayPlayBack` (the user's playback right).
-    virtual void ApplyProfile(std::int16_t n, bool mayPlayBack) = 0;
+    // temporary profile of the corporate views); its player windows open
+    // only when the user has the playback right, which the applier reads
+    // from the client itself.
+    virtual void ApplyProfile(std::int16_t n) = 0;
 };
 
 }  // namespace ostrel

@@ -220,7 +220,7 @@ LoginDialog* MainForm::ExistingLoginDialog() const { return ostrel::ExistingLogi
 
 void MainForm::LoadProfileX(std::int16_t n) {
     // The applier checks the number and parks it while the wall is drawn.
-    app_->profiles().ApplyProfile(n, app_->login().Rights().Has(UserRight::RightPlayback));
+    app_->profiles().ApplyProfile(n);
 }
 
 void MainForm::PumpEvents() {

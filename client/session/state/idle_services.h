@@ -27,7 +27,7 @@ public:
     static constexpr std::int16_t kHighestProfile = 12;
     void LoadProfiles(const std::filesystem::path&) override {}
     std::int16_t HighestProfileNumber() const override { return kHighestProfile; }
-    void ApplyProfile(std::int16_t, bool) override {}
+    void ApplyProfile(std::int16_t) override {}
 };
 
 }  // namespace ostrel

@@ -593,7 +593,7 @@ TEST(OstrelProfileStore, FailedSaveIsShownToTheUserAndLeavesTheFile) {
 TEST(OstrelProfileStore, ApplyGoesThroughTheAttachedApplier) {
     TempHome home;
     OstrelProfileStore store;
-    store.ApplyProfile(1, true);  // nothing attached: nothing happens
+    store.ApplyProfile(1);  // nothing attached: nothing happens
     EXPECT_EQ(store.applier(), nullptr);
 
     FakeMainWindow main;
@@ -603,7 +603,7 @@ TEST(OstrelProfileStore, ApplyGoesThroughTheAttachedApplier) {
     AppModProfileTarget target{app, main};
     store.AttachApplier(target);
     store.profiles().Profiles = DemoWallProfiles();
-    store.ApplyProfile(0, false);
+    store.ApplyProfile(0);
     EXPECT_EQ(app.monitors().wall().LastTileIndex(), 9);
     EXPECT_EQ(store.applier()->CurrentProfile, 0);
 }

@@ -376,13 +376,13 @@ TEST_F(CorpViewsTest, AViewKeepsTheCurrentProfileAndANumberedProfileClearsTheSel
 
     CorpViewsTestServices h = testServices();
     h.tempProfile = [&] { return &store.profiles().TempProfile; };
-    h.loadProfileX = [&](std::int16_t n) { store.ApplyProfile(n, false); };
+    h.loadProfileX = [&](std::int16_t n) { store.ApplyProfile(n); };
     std::unique_ptr<CorpViewsWindow> holder = MakeCorpViewsWindow(
         app, &mainWidget,
         std::make_unique<HookedCorpViewsServices>(app, &mainWidget, std::move(h)));
     window = holder.get();
 
-    store.ApplyProfile(3, false);
+    store.ApplyProfile(3);
     ASSERT_EQ(store.applier()->CurrentProfile, 3);
     holder->ShowData();
     CorpViews* w = CorpViewsWidget(holder.get());
@@ -396,7 +396,7 @@ TEST_F(CorpViewsTest, AViewKeepsTheCurrentProfileAndANumberedProfileClearsTheSel
     EXPECT_EQ(app.monitors().wall().Tile(3)->name, "Cell 3");
     EXPECT_EQ(w->SelectedView(), 1);
 
-    store.ApplyProfile(2, false);
+    store.ApplyProfile(2);
     EXPECT_EQ(w->SelectedView(), 0);
     EXPECT_TRUE(w->tree()->selectedItems().isEmpty());
     EXPECT_EQ(store.applier()->CurrentProfile, 2);

@@ -96,7 +96,7 @@ TEST_F(MainFormTest, ProfileRectangleIsConvertedThroughTheScreensResolution) {
     profile.WindowTop = twips(40);
     profile.WindowWidth = twips(500);
     profile.WindowHeight = twips(320);
-    store->ApplyProfile(3, false);
+    store->ApplyProfile(3);
     settle();
     EXPECT_EQ(form->frameGeometry(), QRect(120, 40, 500, 320));
 }
