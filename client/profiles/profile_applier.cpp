@@ -22,7 +22,7 @@ private:
 
 void ProfileApplier::LoadProfileX(std::int16_t n) {
     if (n < kTempProfileNumber || n > profiles_.HighestProfileNumber()) return;
-    if (target_.WallBusy() || ProfileApplying) {
+    if (target_.MainWindow().WallBusy() || ProfileApplying) {
         PendingProfile = n;
         return;
     }
@@ -38,10 +38,10 @@ void ProfileApplier::LoadProfileX(std::int16_t n) {
 
     if (n >= 0) {
         ApplyProfile(profiles_.Profiles[static_cast<std::size_t>(n)]);
-        target_.ClearCorpViewSelection();
+        target_.MainWindow().ClearCorpViewSelection();
         const std::int16_t previous = CurrentProfile;
         CurrentProfile = n;
-        target_.ShowProfileSelection(previous, n, PasteEnabled());
+        target_.MainWindow().ShowProfileSelection(previous, n, PasteEnabled());
     } else {
         // The corporate views' layout leaves the numbered selection alone.
         ApplyProfile(profiles_.TempProfile);
@@ -62,6 +62,7 @@ bool ProfileApplier::ApplyProfile(const ProfileRecord& record) {
     target_.SetGeneralMonitorByDoubleClick(false);
     PendingProfile = kNoPendingProfile;
     ApplyingFlag applying(ProfileApplying);
+    ProfileMainWindow& main = target_.MainWindow();
 
     target_.HideMonitorAndPlayerTools();
     target_.CloseAllPlayers();
@@ -70,23 +71,23 @@ bool ProfileApplier::ApplyProfile(const ProfileRecord& record) {
     target_.SetGeneralMonitorIndex(profile.GeneralMonitor);
 
     if (profile.WindowWidth != 0 && profile.WindowHeight != 0) {
-        target_.SetMainWindowLeft(profile.WindowLeft);
-        target_.SetMainWindowTop(profile.WindowTop);
-        target_.SetMainWindowWidth(profile.WindowWidth);
-        target_.SetMainWindowHeight(profile.WindowHeight);
+        main.SetLeft(profile.WindowLeft);
+        main.SetTop(profile.WindowTop);
+        main.SetWidth(profile.WindowWidth);
+        main.SetHeight(profile.WindowHeight);
     } else if (profile.SingleWindow) {
-        target_.SetMainWindowWidth(target_.ScreenWidthTwips());
-        target_.SetMainWindowHeight(target_.ScreenHeightTwips());
-        target_.SetMainWindowTop(0);
-        target_.SetMainWindowLeft(0);
+        main.SetWidth(main.ScreenWidthTwips());
+        main.SetHeight(main.ScreenHeightTwips());
+        main.SetTop(0);
+        main.SetLeft(0);
     } else {
-        target_.SetMainWindowHeight(target_.ScreenHeightTwips());
-        target_.SetMainWindowTop(0);
-        target_.SetMainWindowLeft(0);
-        target_.SetMainWindowWidth(kMainWindowStripWidth);
+        main.SetHeight(main.ScreenHeightTwips());
+        main.SetTop(0);
+        main.SetLeft(0);
+        main.SetWidth(kMainWindowStripWidth);
     }
 
-    target_.PumpEvents();
+    main.PumpEvents();
     target_.ClearSWMonitors();
 
     // Player k of the record: its registry slot (0 when it was not opened).
@@ -109,11 +110,12 @@ bool ProfileApplier::ApplyProfile(const ProfileRecord& record) {
         }
     }
 
-    target_.FocusMainWindow();
+    main.TakeFocus();
     return true;
 }
 
 void ProfileApplier::applyPlayers(const ProfileRecord& profile, std::vector<std::int16_t>& slots) {
+    ProfileMainWindow& main = target_.MainWindow();
     for (std::size_t p = 1; p < profile.Players.size(); ++p) {
         const ProfilePlayerRecord& player = profile.Players[p];
         const std::int16_t slot = target_.CreatePlayer();
@@ -127,9 +129,9 @@ void ProfileApplier::applyPlayers(const ProfileRecord& profile, std::vector<std:
             // window (see kPlayerPlaceOffsetLeft); the window wants its place
             // in the main window's client area.
             left = static_cast<double>(player.Left) - kPlayerPlaceOffsetLeft -
-                   kPlayerPlaceMainLeftFactor * target_.MainWindowLeft();
+                   kPlayerPlaceMainLeftFactor * main.Left();
             top = static_cast<double>(player.Top) - kPlayerPlaceOffsetTop -
-                  kPlayerPlaceMainTopFactor * target_.MainWindowTop();
+                  kPlayerPlaceMainTopFactor * main.Top();
         }
         target_.SetPlayerRect(slot, left, top, kProfilePlayerWidth, kProfilePlayerHeight);
 
@@ -140,7 +142,7 @@ void ProfileApplier::applyPlayers(const ProfileRecord& profile, std::vector<std:
             port = player.ServerPort;
         }
         target_.InitPlayer(slot, player.Name, host, port, player.LiveMode);
-        target_.PumpEvents();
+        main.PumpEvents();
 
         for (std::size_t t = 1; t <= player.TrackCount && t < player.Tracks.size(); ++t) {
             const ProfileTrackRecord& track = player.Tracks[t];

@@ -1,10 +1,11 @@
 #pragma once
 
 // Everything that applying a profile asks of the rest of the client: the
-// main window (its rectangle, the screen, the event pump, the profile
-// buttons), the client state's registries of players and monitors, the
-// wall's tiles, the monitor windows, the player windows and the receiver
-// pool. Players, monitors and tiles are named by their registry slots.
+// main window's part (its rectangle, the screen, the event pump, the profile
+// buttons: ProfileMainWindow), the client state's registries of players and
+// monitors, the wall's tiles, the monitor windows, the player windows and
+// the receiver pool. Players, monitors and tiles are named by their
+// registry slots.
 //
 // Operations on a slot that is no longer open (the user may close a window
 // while events are pumped) must do nothing, and queries on one answer as
@@ -14,6 +15,7 @@
 
 #include "base/byte_string.h"
 #include "client/foundation/ui/window_services.h"
+#include "client/profiles/profile_window_controls.h"
 
 namespace ostrel {
 
@@ -48,32 +50,14 @@ public:
     virtual ~ProfileApplyTarget() = default;
 
     // --- main window ---
-    // True while a wall refresh tick runs.
-    virtual bool WallBusy() const = 0;
+    // Its position and size in twips (each set by itself), the screen, the
+    // event pump, the focus and the profile buttons and menu items.
+    virtual ProfileMainWindow& MainWindow() = 0;
     // Hides the monitor and player setup tool windows and updates the tool bar.
     virtual void HideMonitorAndPlayerTools() = 0;
-    // The main window's position and size in twips; each set by itself.
-    virtual std::int32_t MainWindowLeft() const = 0;
-    virtual std::int32_t MainWindowTop() const = 0;
-    virtual void SetMainWindowLeft(std::int32_t twips) = 0;
-    virtual void SetMainWindowTop(std::int32_t twips) = 0;
-    virtual void SetMainWindowWidth(std::int32_t twips) = 0;
-    virtual void SetMainWindowHeight(std::int32_t twips) = 0;
-    virtual std::int32_t ScreenWidthTwips() const = 0;
-    virtual std::int32_t ScreenHeightTwips() const = 0;
-    // Lets pending window messages run once.
-    virtual void PumpEvents() = 0;
-    // Empties the tiles and their stacking order, sizes the back buffer to
-    // the window and starts the wall refresh timer.
+    // The main window's ClearSWMonitors, the general monitor index the
+    // profile has just set kept: it names one of the tiles to come.
     virtual void ClearSWMonitors() = 0;
-    virtual void FocusMainWindow() = 0;
-    // The corporate views window drops its selected view (when it exists).
-    virtual void ClearCorpViewSelection() = 0;
-    // Profile buttons and menu items after profile `current` was applied:
-    // button `previous` gets the button face, button `current` the current
-    // colour, Profile1..4 checked for 1..4, the paste item enabled or not.
-    virtual void ShowProfileSelection(std::int16_t previous, std::int16_t current,
-                                      bool pasteEnabled) = 0;
 
     // --- client state ---
     virtual void SetSingleWindowMode(bool on) = 0;

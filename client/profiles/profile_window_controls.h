@@ -76,13 +76,14 @@ public:
     virtual double WindowHeight() const = 0;
 };
 
-// The main window's part of applying a profile.
+// The main window's part of applying and saving a profile.
 class ProfileMainWindow {
 public:
     virtual ~ProfileMainWindow() = default;
+    // True while a wall refresh tick runs.
     virtual bool WallBusy() const = 0;
     virtual void UpdateToolBar() = 0;
-    // Twips.
+    // The position in twips.
     virtual std::int32_t Left() const = 0;
     virtual std::int32_t Top() const = 0;
     // The outer size, read by the rule the setters below use. A window that
@@ -95,9 +96,15 @@ public:
     virtual void SetHeight(std::int32_t twips) = 0;
     virtual std::int32_t ScreenWidthTwips() const = 0;
     virtual std::int32_t ScreenHeightTwips() const = 0;
+    // Lets pending window messages run once.
     virtual void PumpEvents() = 0;
+    // Empties the tiles and their stacking order, sizes the back buffer to
+    // the window and starts the wall refresh timer.
     virtual void ClearSWMonitors() = 0;
     virtual void TakeFocus() = 0;
+    // Profile buttons and menu items after profile `current` was applied:
+    // button `previous` gets the button face, button `current` the current
+    // colour, Profile1..4 checked for 1..4, the paste item enabled or not.
     virtual void ShowProfileSelection(std::int16_t previous, std::int16_t current,
                                       bool pasteEnabled) = 0;
     // The corporate views window's selected view dropped; nothing when the

@@ -9,8 +9,6 @@ namespace ostrel {
 
 // --- main window ---
 
-bool AppModProfileTarget::WallBusy() const { return main_.WallBusy(); }
-
 void AppModProfileTarget::HideMonitorAndPlayerTools() {
     for (ToolWindowKind kind : {ToolWindowKind::MonitorTool, ToolWindowKind::PlayerTool}) {
         if (ClientWindow* window = app_.tools().ExistingTool(kind)) window->SetVisible(false);
@@ -18,28 +16,12 @@ void AppModProfileTarget::HideMonitorAndPlayerTools() {
     main_.UpdateToolBar();
 }
 
-std::int32_t AppModProfileTarget::MainWindowLeft() const { return main_.Left(); }
-std::int32_t AppModProfileTarget::MainWindowTop() const { return main_.Top(); }
-void AppModProfileTarget::SetMainWindowLeft(std::int32_t twips) { main_.SetLeft(twips); }
-void AppModProfileTarget::SetMainWindowTop(std::int32_t twips) { main_.SetTop(twips); }
-void AppModProfileTarget::SetMainWindowWidth(std::int32_t twips) { main_.SetWidth(twips); }
-void AppModProfileTarget::SetMainWindowHeight(std::int32_t twips) { main_.SetHeight(twips); }
-std::int32_t AppModProfileTarget::ScreenWidthTwips() const { return main_.ScreenWidthTwips(); }
-std::int32_t AppModProfileTarget::ScreenHeightTwips() const { return main_.ScreenHeightTwips(); }
-void AppModProfileTarget::PumpEvents() { main_.PumpEvents(); }
 void AppModProfileTarget::ClearSWMonitors() {
     // Clearing the tiles forgets the indexes into the old ones; the general
     // monitor the profile has just set names one of the tiles to come.
     const std::int16_t general = app_.monitors().wall().GeneralMonitorIndex;
     main_.ClearSWMonitors();
     app_.monitors().wall().GeneralMonitorIndex = general;
-}
-void AppModProfileTarget::FocusMainWindow() { main_.TakeFocus(); }
-void AppModProfileTarget::ClearCorpViewSelection() { main_.ClearCorpViewSelection(); }
-
-void AppModProfileTarget::ShowProfileSelection(std::int16_t previous, std::int16_t current,
-                                               bool pasteEnabled) {
-    main_.ShowProfileSelection(previous, current, pasteEnabled);
 }
 
 // --- client state ---

@@ -1,8 +1,8 @@
 #pragma once
 
 // Applying a profile to the real client: the client state's registries, the
-// wall's tiles, the receiver pool, the player and monitor windows, and the
-// main window's part behind a small interface of its own.
+// wall's tiles, the receiver pool, the player and monitor windows; the main
+// window's part is handed on as it is.
 //
 // Player and monitor windows take part through the interfaces of
 // profile_window_controls.h. A window that does not offer them (the
@@ -28,22 +28,9 @@ public:
     AppModProfileTarget(AppMod& app, ProfileMainWindow& mainWindow)
         : app_(app), main_(mainWindow) {}
 
-    bool WallBusy() const override;
+    ProfileMainWindow& MainWindow() override { return main_; }
     void HideMonitorAndPlayerTools() override;
-    std::int32_t MainWindowLeft() const override;
-    std::int32_t MainWindowTop() const override;
-    void SetMainWindowLeft(std::int32_t twips) override;
-    void SetMainWindowTop(std::int32_t twips) override;
-    void SetMainWindowWidth(std::int32_t twips) override;
-    void SetMainWindowHeight(std::int32_t twips) override;
-    std::int32_t ScreenWidthTwips() const override;
-    std::int32_t ScreenHeightTwips() const override;
-    void PumpEvents() override;
     void ClearSWMonitors() override;
-    void FocusMainWindow() override;
-    void ClearCorpViewSelection() override;
-    void ShowProfileSelection(std::int16_t previous, std::int16_t current,
-                              bool pasteEnabled) override;
 
     bool SingleWindowMode() const override;
     void SetSingleWindowMode(bool on) override;

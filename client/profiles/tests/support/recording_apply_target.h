@@ -16,7 +16,7 @@
 
 namespace ostrel::testing {
 
-class RecordingApplyTarget : public ProfileApplyTarget {
+class RecordingApplyTarget : public ProfileApplyTarget, public ProfileMainWindow {
 public:
     mutable std::vector<std::string> calls;
     bool wallBusy = false;
@@ -54,20 +54,22 @@ public:
     }
 
     // --- main window ---
+    ProfileMainWindow& MainWindow() override { return *this; }
     bool WallBusy() const override { return wallBusy; }
+    void UpdateToolBar() override {}
     void HideMonitorAndPlayerTools() override { log("hideTools"); }
-    std::int32_t MainWindowLeft() const override { return mainLeft; }
-    std::int32_t MainWindowTop() const override { return mainTop; }
-    void SetMainWindowLeft(std::int32_t v) override {
+    std::int32_t Left() const override { return mainLeft; }
+    std::int32_t Top() const override { return mainTop; }
+    void SetLeft(std::int32_t v) override {
         mainLeft = v;
         log("main.Left=" + n(v));
     }
-    void SetMainWindowTop(std::int32_t v) override {
+    void SetTop(std::int32_t v) override {
         mainTop = v;
         log("main.Top=" + n(v));
     }
-    void SetMainWindowWidth(std::int32_t v) override { log("main.Width=" + n(v)); }
-    void SetMainWindowHeight(std::int32_t v) override { log("main.Height=" + n(v)); }
+    void SetWidth(std::int32_t v) override { log("main.Width=" + n(v)); }
+    void SetHeight(std::int32_t v) override { log("main.Height=" + n(v)); }
     std::int32_t ScreenWidthTwips() const override { return screenWidth; }
     std::int32_t ScreenHeightTwips() const override { return screenHeight; }
     void PumpEvents() override {
@@ -84,7 +86,7 @@ public:
         nextMonitor = 1;
         log("clearTiles");
     }
-    void FocusMainWindow() override { log("focusMain"); }
+    void TakeFocus() override { log("focusMain"); }
     void ClearCorpViewSelection() override { log("clearCorpView"); }
     void ShowProfileSelection(std::int16_t previous, std::int16_t current, bool paste) override {
         log("selection " + n(previous) + "->" + n(current) + (paste ? " paste" : " nopaste"));

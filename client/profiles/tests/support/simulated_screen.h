@@ -1,7 +1,7 @@
 #pragma once
 
 // A whole client screen kept as plain data: what applying a profile writes
-// (ProfileApplyTarget) is what capturing one reads back
+// (ProfileApplyTarget, with its ProfileMainWindow) is what capturing one reads back
 // (ProfileCaptureSource), so tests can build a screen by hand or by an
 // apply, capture it, and compare. Windows report their places as they were
 // set: a player in single-window mode in the main window's client area.
@@ -18,7 +18,9 @@
 
 namespace ostrel::testing {
 
-class SimulatedScreen : public ProfileApplyTarget, public ProfileCaptureSource {
+class SimulatedScreen : public ProfileApplyTarget,
+                        public ProfileMainWindow,
+                        public ProfileCaptureSource {
 public:
     struct Track {
         std::uint8_t type = kProfileSourceTrack;
@@ -73,20 +75,22 @@ public:
     // Receivers given to player tracks at a reload start here.
     std::int16_t nextTrackReceiver = 50;
 
-    // --- ProfileApplyTarget: main window ---
+    // --- ProfileApplyTarget: main window (ProfileMainWindow) ---
+    ProfileMainWindow& MainWindow() override { return *this; }
     bool WallBusy() const override { return false; }
+    void UpdateToolBar() override {}
     void HideMonitorAndPlayerTools() override {}
-    std::int32_t MainWindowLeft() const override { return RoundWhole(mainLeft); }
-    std::int32_t MainWindowTop() const override { return RoundWhole(mainTop); }
-    void SetMainWindowLeft(std::int32_t v) override { mainLeft = v; }
-    void SetMainWindowTop(std::int32_t v) override { mainTop = v; }
-    void SetMainWindowWidth(std::int32_t v) override { mainWidth = v; }
-    void SetMainWindowHeight(std::int32_t v) override { mainHeight = v; }
+    std::int32_t Left() const override { return RoundWhole(mainLeft); }
+    std::int32_t Top() const override { return RoundWhole(mainTop); }
+    void SetLeft(std::int32_t v) override { mainLeft = v; }
+    void SetTop(std::int32_t v) override { mainTop = v; }
+    void SetWidth(std::int32_t v) override { mainWidth = v; }
+    void SetHeight(std::int32_t v) override { mainHeight = v; }
     std::int32_t ScreenWidthTwips() const override { return 28800; }
     std::int32_t ScreenHeightTwips() const override { return 16200; }
     void PumpEvents() override {}
     void ClearSWMonitors() override { tiles.clear(); }
-    void FocusMainWindow() override {}
+    void TakeFocus() override {}
     void ClearCorpViewSelection() override {}
     void ShowProfileSelection(std::int16_t, std::int16_t current, bool paste) override {
         shownProfile = current;
