@@ -34,16 +34,9 @@ void AddClientCommands(CommandRouter& commands, AppMod& app, MainWindowServices&
     });
     commands.Handle({Statistics}, [&app] { app.tools().TextCount().InitSearch(-1, -1, -1); });
     commands.Handle({FilterTool}, [&app] { app.tools().Filters().Switch(); });
-    commands.Handle({Arch}, [&app] {
-        if (app.login().Rights().Has(UserRight::RightArchive)) app.tools().Browser().RunBrowser(0);
-    });
-    commands.Handle({Cleanup}, [&app] {
-        if (app.login().Rights().Has(UserRight::RightCleanup)) app.tools().Browser().RunBrowser(2);
-    });
-    commands.Handle({Settings}, [&app] {
-        if (app.login().Rights().Has(UserRight::RightSettings))
-            app.tools().SettingsTool().Switch(1);
-    });
+    commands.Handle({Arch}, [&app] { app.tools().Browser().RunBrowser(0); });
+    commands.Handle({Cleanup}, [&app] { app.tools().Browser().RunBrowser(2); });
+    commands.Handle({Settings}, [&app] { app.tools().SettingsTool().Switch(1); });
 
     commands.Handle({ToolbarMonitor}, [&app, &mainWindow] {
         toggle(app, ToolWindowKind::MonitorTool, &ToolWindows::MonitorTool,

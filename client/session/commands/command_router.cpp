@@ -32,13 +32,14 @@ void CommandRouter::Handle(std::initializer_list<MainCommand> commands,
 }
 
 void CommandRouter::RunCommand(MainCommand command, std::int16_t argument) {
+    if (!MayRun(command, rights_())) return;
     // A copy: a handler may replace the handlers while it runs.
     const Handler handler = handlers_[slotOf(command)];
     if (handler) handler(argument);
 }
 
 void CommandRouter::RunAction(const MainAction& action) {
-    if (!MayRun(action, rights_())) return;
+    // The row's right is its command's (main_actions.h checks that).
     RunCommand(action.command, action.argument);
 }
 

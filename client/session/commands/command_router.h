@@ -5,7 +5,8 @@
 // hot key of another window. Each feature adds the handlers of its own
 // commands (the tool windows', the wall's, the profiles' ...); the program
 // checks at start-up that every command of the table has one. Adding a
-// command is one row of the table and one handler beside its feature.
+// command is one row of the table and one handler beside its feature; the
+// right a row names is checked here, never by a handler.
 
 #include <array>
 #include <cstdint>
@@ -34,7 +35,8 @@ public:
     void Handle(std::initializer_list<MainCommand> commands, const std::function<void()>& handler);
 
     // The one entry: runs the command's handler (nothing for a submenu, which
-    // only opens, or for a command nobody handles).
+    // only opens, or for a command nobody handles). Nothing when the right
+    // the command's rows name is missing.
     void RunCommand(MainCommand command, std::int16_t argument = 0);
     // A row of the table: its command with its argument; nothing when the
     // row's right is missing.

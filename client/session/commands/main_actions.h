@@ -8,7 +8,9 @@
 // handling from this table, and the shared hot keys of the other windows are
 // its GlobalKey rows; every command is then run by the command router
 // (command_router.h), and a command added here without a handler stops the
-// program at start-up.
+// program at start-up. The right of a row is the only record of it: the
+// router refuses the command without it, and a login's rights enable the
+// rows that carry it (RightBoundRows).
 
 #include <array>
 #include <cstdint>
@@ -102,7 +104,7 @@ enum class ActionPlace : std::uint8_t {
 // What sets an entry's Enabled state.
 enum class Enabling : std::uint8_t {
     Always,          // never disabled
-    Rights,          // the user's rights after each login (rightBound names the item)
+    Rights,          // the user's rights after each login (in the order of rightsOrder)
     ContextRule,     // set for the active tile just before the context menu opens
     PasteAvailable,  // a profile was copied and another one is current
     CorpConf,        // shown only while the corporate configuration is switched on
@@ -121,7 +123,7 @@ struct MainAction {
     bool anyModifiers = false;         // the key matches whatever modifiers are held
     std::optional<UserRight> right{};  // needed to run the command
     Enabling enabling = Enabling::Always;
-    std::optional<RightBoundItem> rightBound{};  // for Enabling::Rights
+    std::uint8_t rightsOrder = 0;  // Enabling::Rights: 1, 2, ... the order a login sets them in
     std::int16_t argument = 0;
 };
 
@@ -159,12 +161,13 @@ constexpr MainAction Menu(std::string_view name, MainCommand command, MainComman
     return Item(name, ActionPlace::MenuBar, command, parent, caption, key);
 }
 
+// A menu item that a login's rights enable; `order`: its place in that update.
 constexpr MainAction RightMenu(std::string_view name, MainCommand command, MainCommand parent,
                                std::int16_t caption, KeyPress key, UserRight right,
-                               RightBoundItem item) {
+                               std::uint8_t order) {
     MainAction a =
         Item(name, ActionPlace::MenuBar, command, parent, caption, key, right, Enabling::Rights);
-    a.rightBound = item;
+    a.rightsOrder = order;
     return a;
 }
 
@@ -227,24 +230,20 @@ inline constexpr auto kMainActions = std::to_array<MainAction>({
     Sub("MainMenu", kMenu, MainMenu, None, 9),
     Sub("Toolbox", kMenu, Toolbox, MainMenu, 10),
     Menu("MonitorM", MonitorM, Toolbox, 16, Ctrl('M')),
-    RightMenu("PlayerM", PlayerM, Toolbox, 17, Ctrl('P'), RightPlayback, RightBoundItem::PlayerM),
+    RightMenu("PlayerM", PlayerM, Toolbox, 17, Ctrl('P'), RightPlayback, 4),
     Menu("mViews", mViews, Toolbox, 157),
     Sub("AdminTools", kMenu, AdminTools, MainMenu, 11),
-    RightMenu("Statistics", Statistics, AdminTools, 18, Ctrl('R'), RightReports,
-              RightBoundItem::Statistics),
-    RightMenu("FilterTool", FilterTool, AdminTools, 19, Ctrl('F'), RightFilters,
-              RightBoundItem::FilterTool),
-    RightMenu("Arch", Arch, AdminTools, 20, Ctrl('A'), RightArchive, RightBoundItem::Arch),
-    RightMenu("Cleanup", Cleanup, AdminTools, 21, Ctrl('D'), RightCleanup, RightBoundItem::Cleanup),
-    RightMenu("Settings", Settings, AdminTools, 22, Ctrl('S'), RightSettings,
-              RightBoundItem::Settings),
+    RightMenu("Statistics", Statistics, AdminTools, 18, Ctrl('R'), RightReports, 6),
+    RightMenu("FilterTool", FilterTool, AdminTools, 19, Ctrl('F'), RightFilters, 8),
+    RightMenu("Arch", Arch, AdminTools, 20, Ctrl('A'), RightArchive, 1),
+    RightMenu("Cleanup", Cleanup, AdminTools, 21, Ctrl('D'), RightCleanup, 2),
+    RightMenu("Settings", Settings, AdminTools, 22, Ctrl('S'), RightSettings, 7),
     Sub("ProfileM", kMenu, ProfileM, MainMenu, 12, true),
     WithArgument(Fixed(Menu("Profile1", LoadProfile, ProfileM, 0, F(1)), "Profile 1"), 1),
     WithArgument(Fixed(Menu("Profile2", LoadProfile, ProfileM, 0, F(2)), "Profile 2"), 2),
     WithArgument(Fixed(Menu("Profile3", LoadProfile, ProfileM, 0, F(3)), "Profile 3"), 3),
     WithArgument(Fixed(Menu("Profile4", LoadProfile, ProfileM, 0, F(4)), "Profile 4"), 4),
-    RightMenu("SaveProfile", SaveProfile, ProfileM, 23, {}, RightSaveProfile,
-              RightBoundItem::SaveProfile),
+    RightMenu("SaveProfile", SaveProfile, ProfileM, 23, {}, RightSaveProfile, 5),
     Menu("ProfileCopy", ProfileCopy, ProfileM, 24),
     Item("ProfilePaste", kMenu, ProfilePaste, ProfileM, 25, {}, std::nullopt,
          Enabling::PasteAvailable),
@@ -294,7 +293,7 @@ inline constexpr auto kMainActions = std::to_array<MainAction>({
     [] {
         MainAction a = Item("Toolbar1 button 2", ActionPlace::ToolBar, ToolbarPlayer, None, 17, {},
                             RightPlayback, Enabling::Rights);
-        a.rightBound = RightBoundItem::ToolbarPlayerButton;
+        a.rightsOrder = 3;
         return a;
     }(),
     Item("Toolbar1 button 3", ActionPlace::ToolBar, ToolbarCorpViews, None, 157, {}, std::nullopt,
@@ -368,13 +367,57 @@ constexpr const MainAction* FindActionByName(ActionPlace place, std::string_view
     return nullptr;
 }
 
-// The entry that carries a right-bound item; null for none.
-constexpr const MainAction* FindRightBoundAction(RightBoundItem item) {
+// The number of rows whose Enabled state follows the rights.
+inline constexpr std::size_t kRightBoundRowCount = [] {
+    std::size_t count = 0;
+    for (const MainAction& action : kMainActions) count += action.enabling == Enabling::Rights;
+    return count;
+}();
+
+// The rows whose Enabled state follows the rights, in the order a login's
+// rights set them (their rightsOrder); each is enabled when MayRun.
+constexpr std::array<const MainAction*, kRightBoundRowCount> RightBoundRows() {
+    std::array<const MainAction*, kRightBoundRowCount> rows{};
     for (const MainAction& action : kMainActions) {
-        if (action.rightBound == item) return &action;
+        if (action.enabling == Enabling::Rights && action.rightsOrder >= 1 &&
+            action.rightsOrder <= rows.size())
+            rows[action.rightsOrder - 1u] = &action;
     }
-    return nullptr;
+    return rows;
 }
+
+// Each right-bound row has a place of its own among 1..kRightBoundRowCount,
+// and no other row has one.
+constexpr bool EveryRightBoundRowHasItsPlace() {
+    for (const MainAction* row : RightBoundRows()) {
+        if (row == nullptr) return false;
+    }
+    for (const MainAction& action : kMainActions) {
+        if ((action.rightsOrder != 0) != (action.enabling == Enabling::Rights)) return false;
+    }
+    return true;
+}
+static_assert(EveryRightBoundRowHasItsPlace());
+
+// The right a command needs, the one of every row that runs it; none when
+// it needs none.
+constexpr std::optional<UserRight> CommandRight(MainCommand command) {
+    for (const MainAction& action : kMainActions) {
+        if (action.command == command) return action.right;
+    }
+    return std::nullopt;
+}
+
+// Every row of a command asks the same right: the router refuses the
+// command, whichever row or key it comes from, by that one right.
+constexpr bool EveryRowAsksItsCommandsRight() {
+    for (const MainAction& action : kMainActions) {
+        if (action.right != CommandRight(action.command)) return false;
+        if (action.enabling == Enabling::Rights && !action.right) return false;
+    }
+    return true;
+}
+static_assert(EveryRowAsksItsCommandsRight());
 
 // The position of an entry in kMainActions.
 constexpr std::size_t ActionIndex(const MainAction& action) {
@@ -384,6 +427,12 @@ constexpr std::size_t ActionIndex(const MainAction& action) {
 // The right the entry needs is there (or it needs none).
 constexpr bool MayRun(const MainAction& action, UserRights rights) {
     return !action.right || rights.Has(*action.right);
+}
+
+// The right the command needs is there (or it needs none).
+constexpr bool MayRun(MainCommand command, UserRights rights) {
+    const std::optional<UserRight> right = CommandRight(command);
+    return !right || rights.Has(*right);
 }
 
 // The shared hot key of every window but the main window: the GlobalKey

@@ -140,9 +140,6 @@ MainForm::MainForm(AppMod& app, MainSession& session, CommandRouter& commands, E
     layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutHooks));
     profileCapture_ = std::make_unique<AppModProfileCapture>(*app_, *profilePart_);
     ProfileMenuServices profileMenu;
-    profileMenu.maySave = [this] {
-        return app_->login().Rights().Has(UserRight::RightSaveProfile);
-    };
     profileMenu.logDebug = [this](std::uint8_t level, ByteView text) {
         app_->LogDebug(level, text);
     };
@@ -273,9 +270,8 @@ void MainForm::TakeFocus() {
     activateWindow();
 }
 
-void MainForm::SetItemEnabled(RightBoundItem item, bool enabled) {
-    if (const MainAction* action = FindRightBoundAction(item))
-        SetRowEnabled(ActionIndex(*action), enabled);
+void MainForm::SetItemEnabled(const MainAction& row, bool enabled) {
+    SetRowEnabled(ActionIndex(row), enabled);
 }
 
 void MainForm::DoLogoff(ByteView message) { session_->DoLogoff(bytesToText(message)); }

@@ -100,7 +100,7 @@ public:
     // --- MainWindowServices ---
     void TakeFocus() override;
     void LoadLanguage() override;
-    void SetItemEnabled(RightBoundItem item, bool enabled) override;
+    void SetItemEnabled(const MainAction& row, bool enabled) override;
     void UpdateToolBar() override;
     void DoLogoff(ByteView message) override;
     void LoadProfileX(std::int16_t n) override;

@@ -16,7 +16,6 @@ bool names(const OstrelProfiles& profiles, std::int16_t n) {
 }  // namespace
 
 void ProfileCommands::SaveProfile() {
-    if (services_.maySave && !services_.maySave()) return;
     ProfileApplier* applier = store_.applier();
     if (applier == nullptr) return;
     // A save reached through the event pump of an apply would store a

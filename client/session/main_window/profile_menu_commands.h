@@ -17,8 +17,6 @@ class OstrelProfileStore;
 class ProfileCaptureSource;
 
 struct ProfileMenuServices {
-    // The user's right to save profiles (the command checks it itself).
-    std::function<bool()> maySave;
     // The debug log (level, text).
     std::function<void(std::uint8_t, ByteView)> logDebug;
     // The non-modal message window.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include "client/session/commands/main_actions.h"
+
 namespace ostrel {
 
 namespace {
@@ -55,9 +57,9 @@ ContextMenuState UpdateContextMenu(const ContextMenuInput& in, ContextMenuState 
     }
     items.ShowCoordinates = items.SelectionMenu;
     items.TextMenu = in.receiverOwnedByPlayer;
-    items.Playback = in.rights.Has(UserRight::RightPlayback) && !items.TextMenu;
+    items.Playback = MayRun(MainCommand::Playback, in.rights) && !items.TextMenu;
     items.MotionSearch = items.TextMenu && items.SelectionMenu;
-    items.TextReport = in.rights.Has(UserRight::RightReports) && items.TextMenu;
+    items.TextReport = MayRun(MainCommand::TextReport, in.rights) && items.TextMenu;
     items.TextSearchMenu = items.TextMenu;
     return items;
 }

@@ -9,6 +9,7 @@
 #include "client/profiles/ostrel_corp.h"
 #include "client/profiles/profile_store.h"
 #include "client/session/commands/command_router.h"
+#include "client/session/commands/main_actions.h"
 #include "client/session/state/idle_services.h"
 
 namespace ostrel {
@@ -101,10 +102,8 @@ StartupSettings AppMod::LoadStartupValues() {
 
 void AppMod::UpdateMenuState(UserRights rights) {
     if (!mainWindow_) return;
-    const auto enabled = MenuStateFor(rights);
-    for (std::size_t i = 0; i < kRightBoundItems.size(); ++i) {
-        mainWindow_->SetItemEnabled(kRightBoundItems[i].item, enabled[i]);
-    }
+    for (const MainAction* row : RightBoundRows())
+        mainWindow_->SetItemEnabled(*row, MayRun(*row, rights));
 }
 
 void AppMod::ReloadAllLanguages(std::int16_t code) {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/byte_string.h"
-#include "client/session/state/user_rights.h"
 
 namespace ostrel {
 
@@ -90,13 +89,17 @@ public:
     virtual void LoadCorpView(std::int16_t view) = 0;
 };
 
+struct MainAction;
+
 // What the client state asks of the main window.
 class MainWindowServices {
 public:
     virtual ~MainWindowServices() = default;
     virtual void TakeFocus() = 0;
     virtual void LoadLanguage() = 0;
-    virtual void SetItemEnabled(RightBoundItem item, bool enabled) = 0;
+    // A row of the action table (main_actions.h) whose state follows the
+    // rights: its menu item or tool-bar button enabled or disabled.
+    virtual void SetItemEnabled(const MainAction& row, bool enabled) = 0;
     // Shows the tool-bar buttons pressed while their windows are visible.
     virtual void UpdateToolBar() = 0;
     // Log-off; an empty message opens the login dialog without one.

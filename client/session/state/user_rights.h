@@ -1,8 +1,6 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string_view>
 
 namespace ostrel {
 
@@ -39,44 +37,5 @@ public:
 private:
     std::int32_t word_ = 0;
 };
-
-// The main window's items whose Enabled state follows the rights.
-enum class RightBoundItem : std::uint8_t {
-    Arch,
-    Cleanup,
-    ToolbarPlayerButton,  // button 2 of the main tool bar
-    PlayerM,
-    SaveProfile,
-    Statistics,
-    Settings,
-    FilterTool,
-};
-
-struct RightBoundItemEntry {
-    RightBoundItem item;
-    std::string_view name;
-    UserRight right;
-};
-
-// In the order the items are updated after an accepted login.
-inline constexpr std::array<RightBoundItemEntry, 8> kRightBoundItems = {{
-    {RightBoundItem::Arch, "Arch", UserRight::RightArchive},
-    {RightBoundItem::Cleanup, "Cleanup", UserRight::RightCleanup},
-    {RightBoundItem::ToolbarPlayerButton, "Toolbar1 button 2", UserRight::RightPlayback},
-    {RightBoundItem::PlayerM, "PlayerM", UserRight::RightPlayback},
-    {RightBoundItem::SaveProfile, "SaveProfile", UserRight::RightSaveProfile},
-    {RightBoundItem::Statistics, "Statistics", UserRight::RightReports},
-    {RightBoundItem::Settings, "Settings", UserRight::RightSettings},
-    {RightBoundItem::FilterTool, "FilterTool", UserRight::RightFilters},
-}};
-
-// The Enabled state of each right-bound item, in the order of kRightBoundItems.
-constexpr std::array<bool, kRightBoundItems.size()> MenuStateFor(UserRights rights) {
-    std::array<bool, kRightBoundItems.size()> enabled{};
-    for (std::size_t i = 0; i < kRightBoundItems.size(); ++i) {
-        enabled[i] = rights.Has(kRightBoundItems[i].right);
-    }
-    return enabled;
-}
 
 }  // namespace ostrel

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,6 +45,42 @@ TEST_F(CommandRouterTest, HotKeysRunTheirRowsAndSayWhetherTheKeyWasOne) {
     EXPECT_FALSE(router.RunHotkey({'A', kCtrlMask}));  // the archive right is missing
     EXPECT_FALSE(router.RunHotkey({'Q', kCtrlMask}));  // no shared hot key
     EXPECT_EQ(ran, std::vector<std::string>{"Profile1 4"});
+}
+
+// Every command that needs a right, by every row and key that reaches it:
+// it runs with its right alone and is refused with every right but it.
+TEST_F(CommandRouterTest, ACommandRunsOnlyWithItsRightWhereverItComesFrom) {
+    HandleAll();
+    std::set<MainCommand> bound;
+    for (const MainAction& action : kMainActions) {
+        if (action.right) bound.insert(action.command);
+    }
+    ASSERT_EQ(bound.count(MainCommand::Arch), 1u);
+    ASSERT_EQ(bound.count(MainCommand::Playback), 1u);
+    for (const MainCommand command : bound) {
+        const auto bit = static_cast<std::int32_t>(*CommandRight(command));
+        for (const bool granted : {false, true}) {
+            SCOPED_TRACE(std::string(CommandName(command)) + (granted ? " with" : " without"));
+            rights = UserRights(granted ? bit : ~bit);
+            const std::vector<std::string> runs =
+                granted ? std::vector<std::string>{std::string(CommandName(command)) + " 0"}
+                        : std::vector<std::string>{};
+            ran.clear();
+            router.RunCommand(command);
+            EXPECT_EQ(ran, runs);
+            for (const MainAction& action : kMainActions) {
+                if (action.command != command) continue;
+                SCOPED_TRACE(action.name);
+                ran.clear();
+                router.RunAction(action);
+                EXPECT_EQ(ran, runs);
+                if (action.place != ActionPlace::GlobalKey) continue;
+                ran.clear();
+                EXPECT_EQ(router.RunHotkey(action.key), granted);
+                EXPECT_EQ(ran, runs);
+            }
+        }
+    }
 }
 
 TEST_F(CommandRouterTest, EveryCommandButTheSubmenusNeedsAHandler) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
+#include <array>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,22 +34,80 @@ TEST(MainActionTable, NoTwoEntriesOfOnePlaceShareKeyAndModifiers) {
     }
 }
 
-TEST(MainActionTable, RightBoundEntriesAreExactlyTheRightBoundItems) {
-    std::map<RightBoundItem, const MainAction*> bound;
+// The rows a login's rights enable, with their rights, in the order the
+// main window's items are updated.
+TEST(MainActionTable, RightBoundRowsInTheirUpdateOrder) {
+    struct Row {
+        std::string_view name;
+        ActionPlace place;
+        UserRight right;
+    };
+    const Row expected[] = {
+        {"Arch", ActionPlace::MenuBar, UserRight::RightArchive},
+        {"Cleanup", ActionPlace::MenuBar, UserRight::RightCleanup},
+        {"Toolbar1 button 2", ActionPlace::ToolBar, UserRight::RightPlayback},
+        {"PlayerM", ActionPlace::MenuBar, UserRight::RightPlayback},
+        {"SaveProfile", ActionPlace::MenuBar, UserRight::RightSaveProfile},
+        {"Statistics", ActionPlace::MenuBar, UserRight::RightReports},
+        {"Settings", ActionPlace::MenuBar, UserRight::RightSettings},
+        {"FilterTool", ActionPlace::MenuBar, UserRight::RightFilters},
+    };
+    ASSERT_EQ(RightBoundRows().size(), std::size(expected));
+    std::size_t bound = 0;
+    for (const MainAction& action : kMainActions) bound += action.enabling == Enabling::Rights;
+    EXPECT_EQ(bound, std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const MainAction* row = RightBoundRows()[i];
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row, FindActionByName(expected[i].place, expected[i].name)) << i;
+        EXPECT_EQ(row->enabling, Enabling::Rights) << row->name;
+        ASSERT_TRUE(row->right.has_value()) << row->name;
+        EXPECT_EQ(*row->right, expected[i].right) << row->name;
+    }
+}
+
+TEST(MainActionTable, EachBitEnablesItsRightBoundRows) {
+    struct Case {
+        std::int32_t word;
+        std::array<bool, 8> enabled;  // Arch, Cleanup, tool-bar 2, PlayerM, SaveProfile,
+                                      // Statistics, Settings, FilterTool
+    };
+    const Case cases[] = {
+        {0, {false, false, false, false, false, false, false, false}},
+        {1, {true, false, false, false, false, false, false, false}},
+        {2, {false, true, false, false, false, false, false, false}},
+        {4, {false, false, false, false, false, true, false, false}},
+        {8, {false, false, false, false, false, false, false, true}},
+        {16, {false, false, false, false, false, false, false, false}},
+        {32, {false, false, true, true, false, false, false, false}},
+        {64, {false, false, false, false, true, false, false, false}},
+        {128, {false, false, false, false, false, false, false, false}},
+        {256, {false, false, false, false, false, false, true, false}},
+        {511, {true, true, true, true, true, true, true, true}},
+        {-1, {true, true, true, true, true, true, true, true}},
+    };
+    ASSERT_EQ(RightBoundRows().size(), 8u);
+    for (const Case& c : cases) {
+        std::array<bool, 8> enabled{};
+        for (std::size_t i = 0; i < enabled.size(); ++i)
+            enabled[i] = MayRun(*RightBoundRows()[i], UserRights(c.word));
+        EXPECT_EQ(enabled, c.enabled) << "rights " << c.word;
+    }
+}
+
+// Every row of a command names the same right, so that the command is
+// refused without it whichever row, menu or key it comes from.
+TEST(MainActionTable, TheRowsOfACommandNameOneRight) {
     for (const MainAction& action : kMainActions) {
-        EXPECT_EQ(action.rightBound.has_value(), action.enabling == Enabling::Rights)
-            << action.name;
-        if (!action.rightBound) continue;
-        EXPECT_TRUE(bound.emplace(*action.rightBound, &action).second) << action.name;
+        EXPECT_EQ(action.right, CommandRight(action.command)) << action.name;
+        for (const std::int32_t word : {0, 511}) {
+            EXPECT_EQ(MayRun(action, UserRights(word)), MayRun(action.command, UserRights(word)))
+                << action.name;
+        }
     }
-    ASSERT_EQ(bound.size(), kRightBoundItems.size());
-    for (const RightBoundItemEntry& entry : kRightBoundItems) {
-        const MainAction* action = bound.at(entry.item);
-        EXPECT_EQ(action->name, entry.name);
-        ASSERT_TRUE(action->right.has_value()) << entry.name;
-        EXPECT_EQ(*action->right, entry.right) << entry.name;
-        EXPECT_EQ(FindRightBoundAction(entry.item), action);
-    }
+    EXPECT_EQ(CommandRight(MainCommand::Arch), UserRight::RightArchive);
+    EXPECT_EQ(CommandRight(MainCommand::Playback), UserRight::RightPlayback);
+    EXPECT_EQ(CommandRight(MainCommand::MonitorM), std::nullopt);
 }
 
 TEST(MainActionTable, MenusCarryFortyFiveTranslatedCaptions) {

@@ -15,7 +15,9 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QWindow>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,98 @@ TEST_F(MainFormCommandsTest, ADisabledItemSwallowsItsShortcut) {
     EXPECT_TRUE(owner.calls.empty());
     key(Qt::Key_P);
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"frame " + std::to_string(tile) + " 7 2"}));
+}
+
+// Each row bound to a right, with and without it, by every route the
+// window and the other windows offer: its menu item or button, its
+// shortcut, a shared hot key, the router itself. With every right but its
+// own it is disabled and never runs; with its right alone it is enabled and
+// runs once per route.
+TEST_F(MainFormCommandsTest, ARightBoundCommandRunsAndIsEnabledOnlyWithItsRight) {
+    std::vector<std::string> ran;
+    for (const MainAction& row : kMainActions) {
+        if (!row.right) continue;
+        form->commands().Handle(row.command, [&ran, &row](std::int16_t) {
+            ran.push_back(std::string(CommandName(row.command)));
+        });
+    }
+    std::set<ActionPlace> places;
+    for (const MainAction& row : kMainActions) {
+        if (!row.right) continue;
+        places.insert(row.place);
+        const auto bit = static_cast<std::int32_t>(*row.right);
+        for (const bool granted : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (granted ? " with its right" : " without it"));
+            grant(UserRights(granted ? bit : (511 & ~bit)));
+            ran.clear();
+            int routes = 0;
+            switch (row.place) {
+                case ActionPlace::MenuBar:
+                case ActionPlace::ContextMenu: {
+                    QAction* item = form->Item(row.name);
+                    ASSERT_NE(item, nullptr);
+                    if (row.enabling == Enabling::Rights) {
+                        EXPECT_EQ(item->isEnabled(), granted);
+                    }
+                    item->trigger();
+                    ++routes;
+                    if (row.key.keyCode != 0) {
+                        EXPECT_TRUE(form->HandleKeyDown(row.key));
+                        ++routes;
+                    }
+                    break;
+                }
+                case ActionPlace::ToolBar: {
+                    ASSERT_EQ(row.name, "Toolbar1 button 2");
+                    QAbstractButton* button = form->ToolButton(2);
+                    ASSERT_NE(button, nullptr);
+                    EXPECT_EQ(button->isEnabled(), granted);
+                    button->click();
+                    ++routes;
+                    break;
+                }
+                case ActionPlace::GlobalKey:
+                    app().HandleWindowKey(row.key, StageAfter(ToolWindowKind::Browser));
+                    ++routes;
+                    break;
+                case ActionPlace::MainKey:
+                    ADD_FAILURE() << "a key of the main window with a right";
+                    break;
+            }
+            form->commands().RunAction(row);
+            form->commands().RunCommand(row.command);
+            routes += 2;
+            const std::vector<std::string> expected =
+                granted ? std::vector<std::string>(static_cast<std::size_t>(routes),
+                                                   std::string(CommandName(row.command)))
+                        : std::vector<std::string>{};
+            EXPECT_EQ(ran, expected);
+        }
+    }
+    EXPECT_EQ(places, (std::set<ActionPlace>{ActionPlace::MenuBar, ActionPlace::ContextMenu,
+                                             ActionPlace::ToolBar, ActionPlace::GlobalKey}));
+}
+
+// The save is refused without its right, however it is asked for: neither
+// the profile nor the file changes. With the right the same steps save.
+TEST_F(MainFormCommandsTest, WithoutTheSaveRightNothingIsCapturedOrWritten) {
+    form->profileStore().applier()->LoadProfileX(3);
+    tileOn(receiverFor(5));  // the screen now differs from the profile
+    const std::filesystem::path file = form->profileStore().filePath();
+    std::filesystem::remove(file);
+    const ProfileRecord before = form->profileStore().profiles().Profiles[3];
+
+    grant(UserRights(511 & ~static_cast<std::int32_t>(UserRight::RightSaveProfile)));
+    form->Item("SaveProfile")->trigger();
+    form->commands().RunAction(*FindActionByName(ActionPlace::MenuBar, "SaveProfile"));
+    form->commands().RunCommand(MainCommand::SaveProfile);
+    EXPECT_EQ(form->profileStore().profiles().Profiles[3], before);
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    grant(UserRights(static_cast<std::int32_t>(UserRight::RightSaveProfile)));
+    form->Item("SaveProfile")->trigger();
+    EXPECT_NE(form->profileStore().profiles().Profiles[3], before);
+    EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 // --- the key handler ---

@@ -33,7 +33,6 @@ protected:
         store.LoadProfiles(file);  // none yet: the defaults
         store.AttachApplier(screen);
         ProfileMenuServices services;
-        services.maySave = [this] { return maySave; };
         services.logDebug = [this](std::uint8_t level, ByteView text) {
             log.emplace_back(level, ByteString(text));
         };
@@ -77,7 +76,6 @@ protected:
     std::filesystem::path file = folder.path() / "Profile.dat";
     OstrelProfileStore store;
     SimulatedScreen screen;
-    bool maySave = true;
     std::vector<std::pair<std::uint8_t, ByteString>> log;
     std::vector<std::u16string> messages;
     std::vector<bool> pasteItem;
@@ -123,16 +121,6 @@ TEST_F(ProfileMenuCommandsTest, SaveLogsCapturesTheCurrentProfileAndWritesTheFil
             expected.Monitors[i].ServerPort = -1;
         EXPECT_EQ(read[n], expected) << n;
     }
-}
-
-TEST_F(ProfileMenuCommandsTest, WithoutTheRightNothingIsCapturedOrWritten) {
-    maySave = false;
-    buildScreen();
-    const ProfileRecord before = profile(0);
-    commands->SaveProfile();
-    EXPECT_TRUE(log.empty());
-    EXPECT_EQ(profile(0), before);
-    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(ProfileMenuCommandsTest, ASaveDuringAnApplyStoresNothing) {

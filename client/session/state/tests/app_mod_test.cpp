@@ -35,8 +35,8 @@ class FakeMainWindow : public MainWindowServices {
 public:
     void TakeFocus() override { calls.push_back("focus"); }
     void LoadLanguage() override { calls.push_back("language"); }
-    void SetItemEnabled(RightBoundItem item, bool enabled) override {
-        enabledItems.push_back({item, enabled});
+    void SetItemEnabled(const MainAction& row, bool enabled) override {
+        enabledItems.push_back({&row, enabled});
     }
     void UpdateToolBar() override { calls.push_back("toolbar"); }
     void DoLogoff(ByteView message) override { calls.push_back("logoff:" + ByteString(message)); }
@@ -44,7 +44,7 @@ public:
     void SwitchSingleWindow() override { calls.push_back("switch"); }
 
     std::vector<std::string> calls;
-    std::vector<std::pair<RightBoundItem, bool>> enabledItems;
+    std::vector<std::pair<const MainAction*, bool>> enabledItems;
 };
 
 // A player window that owns the receivers it is told to.
@@ -516,10 +516,14 @@ TEST_F(AppModTest, CtrlTabReachesMonitorWindowsOnlyInWindowMode) {
 TEST_F(AppModTest, MenuStateFollowsTheRights) {
     app.UpdateMenuState(UserRights(32 | 8));
     ASSERT_EQ(main.enabledItems.size(), 8u);
-    EXPECT_EQ(main.enabledItems[0], std::make_pair(RightBoundItem::Arch, false));
-    EXPECT_EQ(main.enabledItems[2], std::make_pair(RightBoundItem::ToolbarPlayerButton, true));
-    EXPECT_EQ(main.enabledItems[3], std::make_pair(RightBoundItem::PlayerM, true));
-    EXPECT_EQ(main.enabledItems[7], std::make_pair(RightBoundItem::FilterTool, true));
+    const auto menu = [](std::string_view name) {
+        return FindActionByName(ActionPlace::MenuBar, name);
+    };
+    EXPECT_EQ(main.enabledItems[0], std::make_pair(menu("Arch"), false));
+    EXPECT_EQ(main.enabledItems[2],
+              std::make_pair(FindActionByName(ActionPlace::ToolBar, "Toolbar1 button 2"), true));
+    EXPECT_EQ(main.enabledItems[3], std::make_pair(menu("PlayerM"), true));
+    EXPECT_EQ(main.enabledItems[7], std::make_pair(menu("FilterTool"), true));
 }
 
 TEST_F(AppModTest, LanguageSwitchReloadsEveryWindowOnce) {

@@ -181,7 +181,7 @@ class NoMainWindow : public MainWindowServices {
 public:
     void TakeFocus() override {}
     void LoadLanguage() override {}
-    void SetItemEnabled(RightBoundItem, bool) override {}
+    void SetItemEnabled(const MainAction&, bool) override {}
     void UpdateToolBar() override {}
     void DoLogoff(ByteView) override {}
     void LoadProfileX(std::int16_t) override {}
