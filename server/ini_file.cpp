@@ -49,20 +49,21 @@ IniParseResult parseIni(const std::string& text, std::initializer_list<const cha
         const std::string line = trimmed(raw);
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
         if (line[0] == '[') {
-            if (line.back() != ']') return fail("section header without ']'");
+            if (line.back() != ']') return fail("section header without ']': want [NAME]");
             const std::string name = trimmed(line.substr(1, line.size() - 2));
-            if (name.empty()) return fail("empty section name");
+            if (name.empty()) return fail("empty section name: want [NAME]");
             document.sections.push_back(IniSection{name, lineNumber, {}});
             continue;
         }
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos) return fail("expected 'key = value'");
         const std::string key = trimmed(line.substr(0, eq));
-        if (key.empty()) return fail("empty key");
+        if (key.empty()) return fail("empty key: want 'key = value'");
         IniSection& section = document.sections.back();
         const bool repeats = std::any_of(repeatable.begin(), repeatable.end(),
                                          [&](const char* k) { return key == k; });
-        if (!repeats && section.find(key) != nullptr) return fail("key '" + key + "' given twice");
+        if (!repeats && section.find(key) != nullptr)
+            return fail("key '" + key + "' given twice: one line each in a section");
         section.entries.push_back(
             IniEntry{key, trimmed(stripTrailingComment(line.substr(eq + 1))), lineNumber});
     }

@@ -5,8 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <thread>
 
@@ -14,21 +14,9 @@
 
 namespace ostrel::server {
 
-std::optional<ListenAddress> parseListenAddress(const std::string& text) {
-    const std::size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0) return std::nullopt;
-    std::string host = text.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    const std::string portText = text.substr(colon + 1);
-    unsigned port = 0;
-    const char* end = portText.data() + portText.size();
-    const auto result = std::from_chars(portText.data(), end, port);
-    if (portText.empty() || result.ec != std::errc() || result.ptr != end || port > 65535 ||
-        host.empty()) {
-        return std::nullopt;
-    }
-    return ListenAddress{host, static_cast<std::uint16_t>(port)};
+int listenBacklog(int maxConnections) {
+    constexpr int kFloor = 16;
+    return std::min(SOMAXCONN, std::max(maxConnections, kFloor));
 }
 
 RecordingServer::RecordingServer(ServerOptions options)
@@ -45,10 +33,14 @@ bool RecordingServer::start(std::string* error) {
         return false;
     };
     if (running()) return true;
-    const std::string listenText =
-        options_.listen.empty() ? options_.config.listen : options_.listen;
+    const bool fromConfig = options_.listen.empty();
+    const std::string listenText = fromConfig ? options_.config.listen : options_.listen;
+    // A listen address that cannot be used names the line that set it.
+    const std::string source = fromConfig && !options_.config.listenSource.empty()
+                                   ? " (" + options_.config.listenSource + ")"
+                                   : std::string();
     const auto address = parseListenAddress(listenText);
-    if (!address) return fail("bad listen address '" + listenText + "' (want ADDRESS:PORT)");
+    if (!address) return fail(badListenAddress(listenText) + source);
 
     const int threads = options_.encoderThreads > 0
                             ? options_.encoderThreads
@@ -62,7 +54,7 @@ bool RecordingServer::start(std::string* error) {
     addrinfo* found = nullptr;
     const std::string portText = std::to_string(address->port);
     if (getaddrinfo(address->host.c_str(), portText.c_str(), &hints, &found) != 0 || !found) {
-        return fail("cannot resolve listen address '" + address->host + "'");
+        return fail("cannot resolve listen address '" + address->host + "'" + source);
     }
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, freeaddrinfo);
     UniqueFd listener(socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
@@ -71,9 +63,9 @@ bool RecordingServer::start(std::string* error) {
     const int one = 1;
     setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (bind(listener.get(), found->ai_addr, found->ai_addrlen) != 0) {
-        return fail("cannot bind " + listenText + ": " + std::strerror(errno));
+        return fail("cannot bind " + listenText + source + ": " + std::strerror(errno));
     }
-    if (listen(listener.get(), 128) != 0)
+    if (listen(listener.get(), listenBacklog(core_->config.maxConnections)) != 0)
         return fail(std::string("cannot listen: ") + std::strerror(errno));
     sockaddr_storage bound{};
     socklen_t length = sizeof bound;

@@ -38,13 +38,13 @@ struct ServerOptions {
     int encoderThreads = 0;  // for the picture loops; 0: one per core
 };
 
-struct ListenAddress {
-    std::string host;
-    std::uint16_t port = 0;
-};
-
-// "127.0.0.1:8765", "0.0.0.0:0", "[::1]:8765", "localhost:8765".
-std::optional<ListenAddress> parseListenAddress(const std::string& text);
+// The backlog of the listening socket: room for a burst of as many
+// connections as the server takes (max_connections), so none of them waits
+// for a dropped SYN to be sent again, but no more than the system's
+// maximum (SOMAXCONN), and never below a small floor, so connections beyond
+// a low limit are still accepted and closed at once rather than left to
+// time out in the kernel.
+int listenBacklog(int maxConnections);
 
 class RecordingServer {
 public:

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 #include "client/foundation/core/sha1.h"
 #include "receiver/protocol/protocol_timeouts.h"
@@ -31,8 +32,9 @@ constexpr KindName kKindNames[] = {
 };
 
 // Rows of a corporate table, cells of a view, items of a list: what a 16-bit
-// count holds.
+// count holds; and the bytes of one of its names or texts.
 constexpr long long kMaxCorporateRows = 32767;
+constexpr std::size_t kMaxCorporateText = 32767;
 
 std::optional<long long> toInteger(const std::string& text) {
     long long value = 0;
@@ -86,14 +88,19 @@ public:
 
     std::string error;
 
+    // A key held in an integer takes whole numbers only: "2.5 threads" is
+    // refused, not cut to 2.
     template <typename T>
     bool number(const char* key, T& out, double low, double high) {
         const IniEntry* entry = section_.find(key);
         if (!entry) return true;
+        constexpr bool whole = std::is_integral_v<T>;
         const auto value = toNumber(entry->value);
-        if (!value || *value < low || *value > high) {
-            return fail(*entry, std::string(key) + " must be a number from " + format(low) +
-                                    " to " + format(high));
+        if (!value || *value < low || *value > high || (whole && std::trunc(*value) != *value)) {
+            return fail(*entry,
+                        std::string(key) +
+                            (whole ? " must be a whole number from " : " must be a number from ") +
+                            format(low) + " to " + format(high));
         }
         out = static_cast<T>(*value);
         return true;
@@ -104,7 +111,9 @@ public:
         if (!entry) return true;
         const auto value = toInteger(entry->value);
         if (!value || *value < INT32_MIN || *value > 0xFFFFFFFFLL) {
-            return fail(*entry, std::string(key) + " must be a 32-bit number (decimal or 0x hex)");
+            return fail(*entry, std::string(key) +
+                                    " must be a 32-bit number: decimal from -2147483648 to "
+                                    "4294967295, or 0x hex up to 0xFFFFFFFF");
         }
         out = static_cast<std::int32_t>(static_cast<std::uint32_t>(*value));
         return true;
@@ -118,19 +127,26 @@ public:
     bool unknownKeys(std::initializer_list<const char*> known) {
         for (const IniEntry& entry : section_.entries) {
             bool found = false;
-            for (const char* key : known) found = found || entry.key == key;
-            if (!found)
-                return fail(entry, "unknown key '" + entry.key + "' in [" + section_.name + "]");
+            std::string list;
+            for (const char* key : known) {
+                found = found || entry.key == key;
+                list += (list.empty() ? "" : ", ") + std::string(key);
+            }
+            if (!found) {
+                return fail(entry, "unknown key '" + entry.key + "' in [" + section_.name +
+                                       "] (its keys: " + list + ")");
+            }
         }
         return true;
     }
 
-private:
     static std::string format(double v) {
         std::ostringstream out;
         out << v;
         return out.str();
     }
+
+private:
     const IniSection& section_;
 };
 
@@ -146,11 +162,20 @@ bool readServer(const IniSection& section, ServerConfig& config, std::string& er
         error = reader.error;
         return false;
     }
-    if (const IniEntry* listen = section.find("listen")) config.listen = listen->value;
+    if (const IniEntry* listen = section.find("listen")) {
+        if (!parseListenAddress(listen->value)) {
+            reader.fail(*listen, badListenAddress(listen->value));
+            error = reader.error;
+            return false;
+        }
+        config.listen = listen->value;
+        config.listenSource = "line " + std::to_string(listen->line);
+    }
     if (const IniEntry* checked = section.find("checked_frames")) {
         const auto value = toBool(checked->value);
         if (!value) {
-            reader.fail(*checked, "checked_frames must be true or false");
+            reader.fail(*checked,
+                        "checked_frames must be true or false (or 1 or 0, yes or no, on or off)");
             error = reader.error;
             return false;
         }
@@ -170,7 +195,12 @@ bool readServer(const IniSection& section, ServerConfig& config, std::string& er
         return false;
     }
     if (config.loginDelay > config.loginDelayMax) {
-        error = sectionError(section, "login_delay must not exceed login_delay_max");
+        // The line of the one given (of login_delay when both are).
+        const IniEntry* delay = section.find("login_delay");
+        reader.fail(delay ? *delay : *section.find("login_delay_max"),
+                    "login_delay must not exceed login_delay_max (" +
+                        Reader::format(config.loginDelayMax) + ")");
+        error = reader.error;
         return false;
     }
     return true;
@@ -186,9 +216,17 @@ bool readUser(const IniSection& section, const std::string& name, ServerConfig& 
     UserAccount user;
     user.name = name;
     const IniEntry* digest = section.find("password_sha1");
-    if (!digest || !isDigest(digest->value)) {
-        error = sectionError(section,
-                             "user '" + name + "' needs password_sha1: 40 upper-case hex digits");
+    if (!digest) {
+        error = sectionError(section, "user '" + name +
+                                          "' needs password_sha1: the SHA-1 of the password, 40 "
+                                          "upper-case hex digits");
+        return false;
+    }
+    if (!isDigest(digest->value)) {
+        reader.fail(*digest,
+                    "password_sha1 must be the SHA-1 of the password: 40 upper-case hex digits "
+                    "(0-9, A-F)");
+        error = reader.error;
         return false;
     }
     user.passwordDigest = digest->value;
@@ -199,7 +237,10 @@ bool readUser(const IniSection& section, const std::string& name, ServerConfig& 
     if (const IniEntry* faults = section.find("faults")) {
         FaultScriptParse parsed = parseFaultScript(faults->value);
         if (!parsed.script) {
-            error = "line " + std::to_string(faults->line) + ": " + parsed.error;
+            reader.fail(*faults, "faults: " + parsed.error +
+                                     " (items separated by ';', as the fault scripts of "
+                                     "server/README.md)");
+            error = reader.error;
             return false;
         }
         user.faults = *parsed.script;
@@ -242,7 +283,7 @@ bool readSource(const IniSection& section, const std::string& idText, ServerConf
     }
     const auto id = toInteger(idText);
     if (!id || *id < 0 || *id > 32767) {
-        error = sectionError(section, "source id must be a number from 0 to 32767");
+        error = sectionError(section, "source id must be a number from 0 to 32767 ([source N])");
         return false;
     }
     SourceConfig source;
@@ -251,7 +292,8 @@ bool readSource(const IniSection& section, const std::string& idText, ServerConf
     // Longer than the stream list carries (255 bytes, cut there), so that
     // a test can hand the client a long name through the track list.
     if (source.name.size() > 1000) {
-        error = sectionError(section, "source name longer than 1000 bytes");
+        reader.fail(*section.find("name"), "name must be at most 1000 bytes long");
+        error = reader.error;
         return false;
     }
     if (const IniEntry* type = section.find("type")) {
@@ -357,9 +399,22 @@ public:
         return reader_.unknownKeys(keys) || failed();
     }
     // A text key; `fallback` when absent.
-    ByteString text(const char* key, const std::string& fallback = "") const {
+    bool text(const char* key, ByteString& out, const std::string& fallback = "") {
         const IniEntry* entry = section_.find(key);
-        return entry ? entry->value : fallback;
+        if (!entry) {
+            out = fallback;
+            return true;
+        }
+        return text(*entry, key, entry->value, out);
+    }
+    bool text(const IniEntry& entry, const std::string& what, const std::string& value,
+              ByteString& out) {
+        if (value.size() > kMaxCorporateText) {
+            return fail(entry, what + " must be at most " + std::to_string(kMaxCorporateText) +
+                                   " bytes long");
+        }
+        out = value;
+        return true;
     }
     template <typename T>
     bool whole(const char* key, T& out) {
@@ -423,7 +478,7 @@ bool readCorporateServer(const IniSection& section, long long row, CorporateDraf
     CorporateReader reader(section, error);
     if (!reader.known({"name", "address", "port"})) return false;
     CorpServerRecord server;
-    server.Name = reader.text("name", "Server " + std::to_string(row));
+    if (!reader.text("name", server.Name, "Server " + std::to_string(row))) return false;
     const IniEntry* address = section.find("address");
     const IniEntry* port = section.find("port");
     if (!address) {
@@ -440,7 +495,7 @@ bool readCorporateServer(const IniSection& section, long long row, CorporateDraf
         }
         draft.selfServers.insert(row);
     } else {
-        server.Address = address->value;
+        if (!reader.text(*address, "address", address->value, server.Address)) return false;
         if (!port) {
             error = sectionError(section,
                                  "[corporate server " + std::to_string(row) + "] needs a port");
@@ -459,7 +514,7 @@ bool readCorporateStream(const IniSection& section, long long row, CorporateDraf
     CorporateReader reader(section, error);
     if (!reader.known({"name", "server", "number"})) return false;
     CorpStreamRecord stream;
-    stream.Name = reader.text("name", "Stream " + std::to_string(row));
+    if (!reader.text("name", stream.Name, "Stream " + std::to_string(row))) return false;
     // Any 16-bit value: one naming no server is a case clients must survive.
     if (!reader.whole("server", stream.ServerIndex) ||
         !reader.whole("number", stream.StreamNumber)) {
@@ -476,7 +531,7 @@ bool readCell(CorporateReader& reader, const IniEntry& entry, CorpViewCellRecord
         return reader.fail(entry,
                            "cell must be: name, stream, player, flag, left, top, width, height");
     }
-    cell.Name = parts[0];
+    if (!reader.text(entry, "a cell's name", parts[0], cell.Name)) return false;
     std::int16_t flag = 0;
     if (!reader.whole(entry, "a cell's stream", parts[1], cell.StreamIndex) ||
         !reader.whole(entry, "a cell's player", parts[2], cell.Player) ||
@@ -497,7 +552,7 @@ bool readCorporateView(const IniSection& section, long long row, CorporateDraft&
     CorporateReader reader(section, error);
     if (!reader.known({"name", "layout", "parent", "cell"})) return false;
     CorpViewRecord view;
-    view.Name = reader.text("name", "View " + std::to_string(row));
+    if (!reader.text("name", view.Name, "View " + std::to_string(row))) return false;
     if (!reader.whole("layout", view.Layout) || !reader.whole("parent", view.ParentIndex)) {
         return false;
     }
@@ -516,8 +571,7 @@ bool readCorporateList(const IniSection& section, long long row, CorporateDraft&
     CorporateReader reader(section, error);
     if (!reader.known({"text1", "text2", "number", "items"})) return false;
     CorpListRecord list;
-    list.Text1 = reader.text("text1");
-    list.Text2 = reader.text("text2");
+    if (!reader.text("text1", list.Text1) || !reader.text("text2", list.Text2)) return false;
     if (!reader.whole("number", list.Number)) return false;
     if (const IniEntry* items = section.find("items"); items && !trimmed(items->value).empty()) {
         for (const std::string& part : commaParts(items->value)) {
@@ -620,22 +674,71 @@ bool finishCorporate(const CorporateDraft& draft, ServerConfig& config, std::str
     if (settings.version < 2) {
         for (const auto& [row, view] : draft.views) {
             if (view.second.ParentIndex != 0) {
-                error = sectionError(*view.first, "a parent needs version 2");
+                const IniEntry& parent = *view.first->find("parent");
+                error = "line " + std::to_string(parent.line) +
+                        ": a parent needs version 2: parent must be 0 in version " +
+                        std::to_string(settings.version);
                 return false;
             }
         }
     }
-    // Strings too long for the layout; the address and port are placeholders
-    // until the server is bound.
+    // Every name, text, count and parent was checked where it was read; the
+    // address and port are placeholders until the server is bound.
     if (!encodeCorporate(settings, "127.0.0.1", 0)) {
-        error = "[corporate]: a name or text is longer than 32767 bytes";
+        error = (draft.head ? sectionError(*draft.head, "") : std::string()) +
+                "the [corporate] sections cannot be written as a corporate configuration";
         return false;
     }
     config.corporate = std::move(settings);
     return true;
 }
 
+// The sections a file may hold, for the message of one that is none of them.
+constexpr const char* kSectionForms =
+    "the sections are [server], [user NAME], [source N], [corporate] and [corporate server N], "
+    "[corporate stream N], [corporate view N], [corporate list N]";
+
+// The line to blame when the engines of all connections exceed the ids: the
+// later of max_connections and max_engines, else (both at their defaults,
+// so the sources took the ids) the last source's header.
+int engineLimitLine(const IniDocument& document) {
+    int line = 0;
+    for (const IniSection& section : document.sections) {
+        if (section.name == "server") {
+            for (const char* key : {"max_connections", "max_engines"}) {
+                if (const IniEntry* entry = section.find(key)) line = std::max(line, entry->line);
+            }
+        }
+    }
+    if (line > 0) return line;
+    for (const IniSection& section : document.sections) {
+        if (section.name.rfind("source ", 0) == 0) line = section.line;
+    }
+    return line;
+}
+
 }  // namespace
+
+std::optional<ListenAddress> parseListenAddress(const std::string& text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return std::nullopt;
+    std::string host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    const std::string portText = text.substr(colon + 1);
+    unsigned port = 0;
+    const char* end = portText.data() + portText.size();
+    const auto result = std::from_chars(portText.data(), end, port);
+    if (portText.empty() || result.ec != std::errc() || result.ptr != end || port > 65535 ||
+        host.empty()) {
+        return std::nullopt;
+    }
+    return ListenAddress{host, static_cast<std::uint16_t>(port)};
+}
+
+std::string badListenAddress(const std::string& text) {
+    return "bad listen address '" + text + "': want " + kListenAddressForm;
+}
 
 std::optional<ByteString> encodeCorporate(const CorporateSettings& settings,
                                           const std::string& host, std::int32_t port) {
@@ -683,7 +786,7 @@ ConfigResult parseServerConfig(const std::string& text) {
         if (section.name.empty()) {
             if (!section.entries.empty()) {
                 return {std::nullopt, "line " + std::to_string(section.entries.front().line) +
-                                          ": setting outside any [section]"};
+                                          ": setting outside any [section]: " + kSectionForms};
             }
             continue;
         }
@@ -703,7 +806,8 @@ ConfigResult parseServerConfig(const std::string& text) {
         } else if (head == "corporate") {
             ok = readCorporateRow(section, tail, corporate, error);
         } else {
-            return {std::nullopt, sectionError(section, "unknown section [" + section.name + "]")};
+            return {std::nullopt, sectionError(section, "unknown section [" + section.name +
+                                                            "]: " + kSectionForms)};
         }
         if (!ok) return {std::nullopt, error};
     }
@@ -711,9 +815,11 @@ ConfigResult parseServerConfig(const std::string& text) {
     const long long engines =
         static_cast<long long>(config.maxConnections) * config.maxEnginesPerSession;
     if (engines > engineIdsFree(config)) {
-        return {std::nullopt, "max_connections x max_engines (" + std::to_string(engines) +
+        return {std::nullopt, "line " + std::to_string(engineLimitLine(*ini.document)) +
+                                  ": max_connections x max_engines (" + std::to_string(engines) +
                                   ") exceeds the " + std::to_string(engineIdsFree(config)) +
-                                  " playback engine ids there are"};
+                                  " playback engine ids there are (32767 less the sources' "
+                                  "positive ids): lower max_connections or max_engines"};
     }
     return {std::move(config), {}};
 }
@@ -743,6 +849,8 @@ ConfigResult loadServerConfig(const std::string& path) {
     text << in.rdbuf();
     ConfigResult result = parseServerConfig(text.str());
     if (!result.config) result.error = path + ": " + result.error;
+    if (result.config && !result.config->listenSource.empty())
+        result.config->listenSource = path + ": " + result.config->listenSource;
     return result;
 }
 

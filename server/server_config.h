@@ -63,8 +63,29 @@ struct UserAccount {
     FaultScript faults;
 };
 
+// Where a server listens: "127.0.0.1:8765", "0.0.0.0:0", "[::1]:8765",
+// "localhost:8765".
+struct ListenAddress {
+    std::string host;
+    std::uint16_t port = 0;
+};
+
+// The form a listen address must have, for messages.
+inline constexpr const char* kListenAddressForm =
+    "ADDRESS:PORT, a host name or address (an IPv6 address in brackets) and a port from 0 to "
+    "65535 (0: any free port)";
+
+std::optional<ListenAddress> parseListenAddress(const std::string& text);
+
+// "bad listen address 'TEXT': want ..." for a value parseListenAddress refuses.
+std::string badListenAddress(const std::string& text);
+
 struct ServerConfig {
     std::string listen = "127.0.0.1:8765";
+    // Where `listen` was set ("FILE: line N"; "line N" when parsed from
+    // text), for the messages of a listen address that cannot be resolved or
+    // bound; empty when not read from a configuration.
+    std::string listenSource;
     // Multiplies the intervals the client's time-outs are measured against
     // (frame repeats, receipt lines, events, split pauses); 0.01 runs them
     // a hundred times faster.
@@ -103,6 +124,9 @@ struct ServerConfig {
     const SourceConfig* findSource(int id) const;
 };
 
+// An error names where it is: "line N: what is wrong, and the allowed form
+// or range" from parseServerConfig, with "FILE: " before it from
+// loadServerConfig.
 struct ConfigResult {
     std::optional<ServerConfig> config;
     std::string error;

@@ -28,9 +28,12 @@ int main(int argc, char** argv) {
     // Every client on this data folder holds its lock file while it runs; one
     // that starts alone removes the temporary files that writes cut short by
     // a crash left there and in the exports (another client's may be in
-    // progress).
+    // progress). The settings file's folder, which clients of other data
+    // folders may share, is swept the same way under a lock of its own.
     const ostrel::LeftoverSweep leftovers(ostrel::dataFilePath("Ostrel2.lock"),
                                           {ostrel::dataFolder(), ostrel::ExportsFolder()});
+    const ostrel::LeftoverSweep settingsLeftovers =
+        ostrel::SweepSettingsFolder(ostrel::defaultSettingsFile());
     ostrel::ApplyCodePageSetting();
 
     std::vector<ostrel::ByteString> arguments;

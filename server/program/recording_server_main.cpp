@@ -81,6 +81,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!listen.empty() && !parseListenAddress(listen)) {
+        std::fprintf(stderr, "recording-server: --listen: %s\n", badListenAddress(listen).c_str());
+        return 1;
+    }
     if (configPath.empty()) configPath = besideProgram(argv[0], "default-config.ini");
     ConfigResult loaded = loadServerConfig(configPath);
     if (!loaded.config) {

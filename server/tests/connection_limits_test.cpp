@@ -4,11 +4,13 @@
 // are merely quiet are never cut off.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <thread>
 
 #include "client/foundation/core/protocol_values.h"
+#include "server/recording_server.h"
 #include "server/tests/support/server_fixture.h"
 
 namespace ostrel::server::testing {
@@ -33,6 +35,30 @@ protected:
         return answer && answer->field(4) == ByteString(1, '\0');
     }
 };
+
+// A burst of as many connections as the server takes waits in the backlog
+// whole, up to what the system allows; a low cap still leaves room for the
+// connections beyond it to be accepted and closed.
+TEST(ListenBacklog, HoldsMaxConnectionsWithinAFloorAndTheSystemsMaximum) {
+    static_assert(SOMAXCONN > 500);
+    struct Case {
+        int maxConnections;
+        int backlog;
+    };
+    const Case cases[] = {
+        {1, 16},
+        {15, 16},
+        {16, 16},
+        {128, 128},
+        {129, 129},
+        {500, 500},
+        {SOMAXCONN, SOMAXCONN},
+        {SOMAXCONN + 1, SOMAXCONN},
+        {100000, SOMAXCONN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(listenBacklog(c.maxConnections), c.backlog) << c.maxConnections;
+}
 
 TEST_F(ConnectionLimits, ConnectionsWithoutALoginInTimeAreClosedAndLoggedInOnesStay) {
     ServerConfig config = smallConfig();

@@ -250,6 +250,11 @@ TEST(RecordingServerProgram, RefusesBadArgumentsAndConfigurations) {
     const ostrel::test::TempFolder folder;
     const std::string badConfig = folder.file("bad.ini").string();
     std::ofstream(badConfig) << "[source 1]\ntype = hologram\n";
+    const std::string badListen = folder.file("listen.ini").string();
+    std::ofstream(badListen) << "[server]\nlisten = 127.0.0.1:70000\n";
+    const std::string badListenMessage = badListen +
+                                         ": line 2: bad listen address '127.0.0.1:70000': want "
+                                         "ADDRESS:PORT";
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -263,6 +268,10 @@ TEST(RecordingServerProgram, RefusesBadArgumentsAndConfigurations) {
         {{"--config", folder.file("missing.ini").string()}, 1, "cannot read"},
         {{"--config", badConfig}, 1, "type must be"},
         {{"--config", defaultConfig(), "--listen", "nowhere"}, 1, "bad listen address"},
+        {{"--config", badListen}, 1, badListenMessage.c_str()},
+        {{"--config", defaultConfig(), "--listen", "127.0.0.1:70000"},
+         1,
+         "--listen: bad listen address '127.0.0.1:70000': want ADDRESS:PORT"},
     };
     for (const Case& test : cases) {
         Running run = launch(test.args);

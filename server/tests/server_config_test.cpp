@@ -6,7 +6,9 @@
 #include <string>
 
 #include "client/foundation/core/sha1.h"
+#include "platform/tests/support/temp_folder.h"
 #include "receiver/protocol/corp_config.h"
+#include "server/recording_server.h"
 #include "server/tests/support/test_client.h"
 
 namespace ostrel::server {
@@ -268,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "flag must be 0 or 1"},
         BadConfig{"CorporateParentInVersion1",
                   "[corporate]\nversion = 1\n[corporate view 1]\nparent = 1\n",
-                  "line 3: a parent needs version 2"},
+                  "line 4: a parent needs version 2"},
         BadConfig{"CorporateItemNotNumber", "[corporate list 1]\nitems = 1, x\n",
                   "line 2: an item must be"},
         BadConfig{"CorporateListNumberTooLarge", "[corporate list 1]\nnumber = 2147483648\n",
@@ -288,6 +290,176 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"MoreEnginesThanIds", "[server]\nmax_connections = 1000\nmax_engines = 64\n",
                   "max_connections x max_engines (64000) exceeds the 32767"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each error of a configuration file names the file, the line of the value
+// at fault (a section's header for what the section lacks or its own name)
+// and what the value may be.
+struct BadConfigFile {
+    const char* name;
+    std::string text;
+    int line;
+    const char* allowed;
+};
+
+void PrintTo(const BadConfigFile& c, std::ostream* out) { *out << c.name; }
+
+class ServerConfigFileErrors : public ::testing::TestWithParam<BadConfigFile> {};
+
+TEST_P(ServerConfigFileErrors, NameTheFileTheLineAndWhatIsAllowed) {
+    const ostrel::test::TempFolder folder;
+    const std::string path = folder.file("server.ini").string();
+    ostrel::test::writeFileBytes(path, GetParam().text);
+    const ConfigResult result = loadServerConfig(path);
+    ASSERT_FALSE(result.config);
+    const std::string place = path + ": line " + std::to_string(GetParam().line) + ": ";
+    EXPECT_EQ(result.error.rfind(place, 0), 0u) << result.error;
+    EXPECT_NE(result.error.find(GetParam().allowed), std::string::npos) << result.error;
+}
+
+const std::string kLongName(1001, 'n');
+const std::string kLongText(32768, 't');
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKey, ServerConfigFileErrors,
+    ::testing::Values(
+        // The file's shape.
+        BadConfigFile{"HeaderUnclosed", "# x\n[server\n", 2, "want [NAME]"},
+        BadConfigFile{"NoEqualsSign", "[server]\nlisten\n", 2, "'key = value'"},
+        BadConfigFile{"EmptyKey", "[server]\n = 1\n", 2, "'key = value'"},
+        BadConfigFile{"KeyTwice", "[server]\nio_threads = 1\n\nio_threads = 2\n", 4,
+                      "one line each"},
+        BadConfigFile{"OutsideASection", "\nlisten = 127.0.0.1:1\n", 2, "[user NAME]"},
+        BadConfigFile{"UnknownSection", "[server]\n[camera 1]\n", 2, "[source N]"},
+        BadConfigFile{"UnknownKey", "[server]\nport = 1\n", 2, "its keys: listen, time_scale"},
+        // [server]
+        BadConfigFile{"ListenPortTooLarge", "[server]\nlisten = 127.0.0.1:70000\n", 2,
+                      "ADDRESS:PORT, a host name or address"},
+        BadConfigFile{"ListenPortRange", "[server]\nlisten = 127.0.0.1:70000\n", 2,
+                      "a port from 0 to 65535"},
+        BadConfigFile{"ListenWithoutPort", "[server]\n\nlisten = 127.0.0.1\n", 3, "ADDRESS:PORT"},
+        BadConfigFile{"ListenWithoutHost", "[server]\nlisten = :8765\n", 2, "ADDRESS:PORT"},
+        BadConfigFile{"TimeScale", "[server]\ntime_scale = 0\n", 2, "from 0.0001 to 100"},
+        BadConfigFile{"CheckedFrames", "[server]\nchecked_frames = maybe\n", 2, "true or false"},
+        BadConfigFile{"IoThreadsFraction", "[server]\nio_threads = 2.5\n", 2,
+                      "io_threads must be a whole number from 1 to 16"},
+        BadConfigFile{"IoThreadsTooMany", "[server]\nio_threads = 17\n", 2, "from 1 to 16"},
+        BadConfigFile{"MaxConnections", "[server]\nmax_connections = 100001\n", 2,
+                      "from 1 to 100000"},
+        BadConfigFile{"LoginTimeout", "[server]\nlogin_timeout = never\n", 2, "from 0.01 to 86400"},
+        BadConfigFile{"RequestTimeout", "[server]\nrequest_timeout = -1\n", 2,
+                      "from 0.01 to 86400"},
+        BadConfigFile{"MaxEngines", "[server]\nmax_engines = 0\n", 2, "from 1 to 100"},
+        BadConfigFile{"LoginDelay", "[server]\nlogin_delay = 5\n", 2, "from 0 to 4"},
+        BadConfigFile{"LoginDelayMax", "[server]\nlogin_delay_max = x\n", 2, "from 0 to 4"},
+        BadConfigFile{"LoginDelayAboveItsCap", "[server]\nlogin_delay_max = 1\nlogin_delay = 2\n",
+                      3, "must not exceed login_delay_max (1)"},
+        BadConfigFile{"LoginDelayCapBelowTheDefaultDelay", "[server]\nlogin_delay_max = 0.1\n", 2,
+                      "must not exceed login_delay_max (0.1)"},
+        BadConfigFile{"EnginesBeyondTheIds", "[server]\nmax_engines = 64\nmax_connections = 1000\n",
+                      3, "lower max_connections or max_engines"},
+        // [user NAME]
+        BadConfigFile{"DigestMissing", "[user a]\nrights = 1\n", 1, "40 upper-case hex digits"},
+        BadConfigFile{"DigestMalformed", "[user a]\nrights = 1\npassword_sha1 = 89E4\n", 3,
+                      "40 upper-case hex digits"},
+        BadConfigFile{"DigestLowerCase",
+                      "[user a]\npassword_sha1 = 89e495e7941cf9e40e6980d14a16bf023ccd4c91\n", 2,
+                      "40 upper-case hex digits"},
+        BadConfigFile{"Rights", "[user a]\npassword_sha1 = " + kDigest + "\nrights = 0x1FFFFFFFF\n",
+                      3, "0x hex up to 0xFFFFFFFF"},
+        BadConfigFile{"Faults", "[user a]\npassword_sha1 = " + kDigest + "\nfaults = explode\n", 3,
+                      "fault scripts of server/README.md"},
+        BadConfigFile{"UserTwice",
+                      "[user a]\npassword_sha1 = " + kDigest +
+                          "\n[user a]\npassword_sha1 = " + kDigest + "\n",
+                      3, "given twice"},
+        // [source N]
+        BadConfigFile{"SourceId", "[source -1]\n", 1, "from 0 to 32767"},
+        BadConfigFile{"SourceName", "[source 1]\ntype = image\nname = " + kLongName + "\n", 3,
+                      "at most 1000 bytes"},
+        BadConfigFile{"SourceType", "[source 1]\ntype = video\n", 2,
+                      "image, text, sound, events, no-signal or no-data"},
+        BadConfigFile{"Width", "[source 1]\nwidth = 4097\n", 2, "from 64 to 4096"},
+        BadConfigFile{"WidthFraction", "[source 1]\nwidth = 640.5\n", 2,
+                      "width must be a whole number"},
+        BadConfigFile{"Height", "[source 1]\nheight = 63\n", 2, "from 64 to 4096"},
+        BadConfigFile{"Fps", "[source 1]\nfps = 101\n", 2, "from 0.1 to 100"},
+        BadConfigFile{"Quality", "[source 1]\nquality = 0\n", 2, "from 1 to 100"},
+        BadConfigFile{"LoopSeconds", "[source 1]\nloop_seconds = 21\n", 2, "from 0.04 to 20"},
+        BadConfigFile{"Pattern", "[source 1]\npattern = bars\n", 2, "scene or test-card"},
+        BadConfigFile{"Sizes", "[source 1]\nsizes = 640x480, big\n", 2,
+                      "WIDTHxHEIGHT, each side 64 to 4096"},
+        BadConfigFile{"SizePeriod", "[source 1]\nsize_period = 0\n", 2, "from 0.04 to 86400"},
+        BadConfigFile{"Till", "[source 1]\ntype = text\ntill = -1\n", 3, "from 0 to 9999"},
+        BadConfigFile{"SourceTwice", "[source 1]\n[source 1]\n", 2, "given twice"},
+        // The corporate sections.
+        BadConfigFile{"CorporateVersion", "[corporate]\nversion = 3\n", 2, "0, 1 or 2"},
+        BadConfigFile{"CorporateDataHex", "[corporate]\ndata_hex = 0G\n", 2, "two digits a byte"},
+        BadConfigFile{"CorporateServerAddressMissing", "[corporate server 1]\nport = 1\n", 1,
+                      "needs an address (or self)"},
+        BadConfigFile{"CorporateServerPort",
+                      "[corporate server 1]\naddress = 10.0.0.1\nport = 65536\n", 3,
+                      "from 0 to 65535 or self"},
+        BadConfigFile{"CorporateServerName",
+                      "[corporate server 1]\nname = " + kLongText + "\naddress = self\n", 2,
+                      "at most 32767 bytes"},
+        BadConfigFile{"CorporateStreamServer", "[corporate stream 1]\nserver = 40000\n", 2,
+                      "from -32768 to 32767"},
+        BadConfigFile{"CorporateViewLayout", "[corporate view 1]\nlayout = x\n", 2,
+                      "from -32768 to 32767"},
+        BadConfigFile{"CorporateCellName",
+                      "[corporate view 1]\ncell = " + kLongText + ", 1, 0, 1, 0, 0, -1, -1\n", 2,
+                      "at most 32767 bytes"},
+        BadConfigFile{"CorporateParentInVersion0",
+                      "[corporate]\nversion = 0\n[corporate view 1]\nlayout = 1\nparent = 1\n", 5,
+                      "parent must be 0 in version 0"},
+        BadConfigFile{"CorporateListText", "[corporate list 1]\ntext2 = " + kLongText + "\n", 2,
+                      "at most 32767 bytes"},
+        BadConfigFile{"CorporateListItems", "[corporate list 1]\nitems = 1, 99999\n", 2,
+                      "from -32768 to 32767"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServerConfig, ListenAddressesTakeAHostAndAPortUpTo65535) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> host;
+        int port;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8765", "127.0.0.1", 8765}, {"0.0.0.0:0", "0.0.0.0", 0},
+        {"[::1]:65535", "::1", 65535},         {"localhost:80", "localhost", 80},
+        {"127.0.0.1:65536", std::nullopt, 0},  {"127.0.0.1:70000", std::nullopt, 0},
+        {"127.0.0.1", std::nullopt, 0},        {":8765", std::nullopt, 0},
+        {"[]:8765", std::nullopt, 0},          {"127.0.0.1:-1", std::nullopt, 0},
+        {"127.0.0.1:80x", std::nullopt, 0},    {"127.0.0.1:", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        const auto address = parseListenAddress(c.text);
+        ASSERT_EQ(address.has_value(), c.host.has_value()) << c.text;
+        if (!address) continue;
+        EXPECT_EQ(address->host, *c.host) << c.text;
+        EXPECT_EQ(address->port, c.port) << c.text;
+    }
+}
+
+// An address of the right form that the machine does not have is found
+// only when the server binds it: that message names the line too.
+TEST(ServerConfig, AListenAddressThatCannotBeBoundNamesItsFileAndLine) {
+    const ostrel::test::TempFolder folder;
+    const std::string path = folder.file("server.ini").string();
+    // 192.0.2.0/24 is kept for documentation: no machine has it.
+    ostrel::test::writeFileBytes(path, "[server]\nio_threads = 1\nlisten = 192.0.2.1:0\n");
+    ConfigResult loaded = loadServerConfig(path);
+    ASSERT_TRUE(loaded.config) << loaded.error;
+    EXPECT_EQ(loaded.config->listenSource, path + ": line 3");
+    ServerOptions options;
+    options.config = std::move(*loaded.config);
+    options.encoderThreads = 1;
+    RecordingServer server(std::move(options));
+    std::string error;
+    ASSERT_FALSE(server.start(&error));
+    EXPECT_NE(error.find("cannot bind 192.0.2.1:0 (" + path + ": line 3): "), std::string::npos)
+        << error;
+}
 
 TEST(ServerConfig, ShippedDefaultHasTheDemoUserAndAWallOfSources) {
     const ConfigResult result =

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -185,8 +187,10 @@ bool IsTemporaryFileName(std::string_view name) {
            std::string_view::npos;
 }
 
-std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
+std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder,
+                                      std::chrono::seconds minimumAge) {
     std::size_t removed = 0;
+    const std::time_t now = std::time(nullptr);
     std::error_code error;
     std::filesystem::directory_iterator entry(folder, error);
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
@@ -194,8 +198,10 @@ std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
         // Not through links: the file itself is looked at. Should it change
         // into something else before the unlink, unlink still removes only
         // the name (a link, never what it points to; a folder not at all).
-        std::error_code statusError;
-        if (entry->symlink_status(statusError).type() != std::filesystem::file_type::regular)
+        struct stat status {};
+        if (::lstat(entry->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        if (minimumAge.count() > 0 &&
+            (status.st_mtime > now || now - status.st_mtime < minimumAge.count()))
             continue;
         if (::unlink(entry->path().c_str()) == 0) ++removed;
     }
@@ -203,7 +209,8 @@ std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
 }
 
 LeftoverSweep::LeftoverSweep(const std::filesystem::path& lockFile,
-                             const std::vector<std::filesystem::path>& folders)
+                             const std::vector<std::filesystem::path>& folders,
+                             std::chrono::seconds minimumAge)
     : lock_(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
     if (!lock_.valid()) return;
     auto lock = [this](int operation) {
@@ -216,7 +223,7 @@ LeftoverSweep::LeftoverSweep(const std::filesystem::path& lockFile,
     if (lock(LOCK_EX | LOCK_NB)) {
         swept_ = true;
         for (const std::filesystem::path& folder : folders)
-            removed_ += RemoveLeftoverTemporaries(folder);
+            removed_ += RemoveLeftoverTemporaries(folder, minimumAge);
     }
     // From exclusive to shared, or shared beside the other holders (waiting
     // at most for another one's sweep).

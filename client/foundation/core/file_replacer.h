@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -116,9 +117,12 @@ bool IsTemporaryFileName(std::string_view name);
 
 // Removes the temporary files left in `folder` itself: regular files with a
 // temporary name only (links, folders, other names and subfolders' contents
-// stay). Returns how many were removed; a folder that cannot be read gives 0.
-// Only safe when no other process may be writing there: see LeftoverSweep.
-std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder);
+// stay), and of those only the ones last written at least `minimumAge` ago
+// (a time stamp in the future is no age at all). Returns how many were
+// removed; a folder that cannot be read gives 0. Only safe when no other
+// process may be writing there: see LeftoverSweep.
+std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder,
+                                      std::chrono::seconds minimumAge = {});
 
 // The lock of the processes that write into some folders, and the sweep of
 // what earlier ones left there. Each such process holds `lockFile` (a shared
@@ -127,11 +131,14 @@ std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder);
 // process blocks nothing. A process that finds no other holder takes the lock
 // exclusively, removes the leftover temporary files of `folders` and then
 // holds it shared like the others; a process that finds another holder sweeps
-// nothing, since that one's files may be in progress.
+// nothing, since that one's files may be in progress. Where writers that do
+// not hold the lock may also be at work, `minimumAge` spares the temporary
+// files written more recently than that.
 class LeftoverSweep {
 public:
     LeftoverSweep(const std::filesystem::path& lockFile,
-                  const std::vector<std::filesystem::path>& folders);
+                  const std::vector<std::filesystem::path>& folders,
+                  std::chrono::seconds minimumAge = {});
     LeftoverSweep(const LeftoverSweep&) = delete;
     LeftoverSweep& operator=(const LeftoverSweep&) = delete;
 

@@ -265,6 +265,14 @@ std::filesystem::path defaultSettingsFile() {
     return configHome / "Qelmo" / "Ostrel2.conf";
 }
 
+LeftoverSweep SweepSettingsFolder(const std::filesystem::path& settingsFile) {
+    std::filesystem::path folder = settingsFile.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return LeftoverSweep(folder / "Ostrel2.lock", {folder}, kSettingsLeftoverAge);
+}
+
 ByteString GetAppSetting(std::string_view name, ByteView defaultValue) {
     return SettingsStore(defaultSettingsFile()).value(name, defaultValue);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
 #include "base/byte_string.h"
+#include "client/foundation/core/file_replacer.h"
 
 namespace ostrel {
 
@@ -50,6 +52,22 @@ private:
 // $OSTREL2_CONFIG when set and not empty, else
 // $XDG_CONFIG_HOME/Qelmo/Ostrel2.conf, else ~/.config/Qelmo/Ostrel2.conf.
 std::filesystem::path defaultSettingsFile();
+
+// How old a temporary file beside the settings file must be before a sweep
+// removes it. Writing the settings takes a moment; the age spares a write in
+// progress by whoever does not hold the folder's lock (a client of an earlier
+// version, a profile file given by path into that folder).
+inline constexpr std::chrono::minutes kSettingsLeftoverAge{10};
+
+// The sweep of the settings file's folder at start-up, under the lock rule of
+// LeftoverSweep: every client holds the lock file `Ostrel2.lock` in that
+// folder while it runs (the folder is made when missing, so the lock is there
+// before the first write), and one that finds no other holder removes the
+// temporary files there at least kSettingsLeftoverAge old. Clients with
+// different data folders may share the settings folder, and a settings
+// folder may be a data folder too: the lock file has the same name in both,
+// so any client that writes into the folder holds the one lock.
+LeftoverSweep SweepSettingsFolder(const std::filesystem::path& settingsFile);
 
 // The stored value, or `defaultValue` when it is absent or cannot be read.
 ByteString GetAppSetting(std::string_view name, ByteView defaultValue);

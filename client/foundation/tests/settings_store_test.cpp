@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/error_log.h"
 #include "platform/tests/support/scoped_env.h"
@@ -111,6 +114,102 @@ TEST_F(SettingsStoreTest, UnreadableFileLogsAndGivesTheDefault) {
     const ByteString text = errorLogText();
     EXPECT_NE(text.find(">\tGetRegString , "), ByteString::npos);
     EXPECT_FALSE(store().setValue("SrvPort", "1"));
+}
+
+// Writes a file whose last write lies `age` back (ahead, when negative).
+void writeAged(const std::filesystem::path& file, std::chrono::seconds age) {
+    test::writeFileBytes(file, "left over");
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - age);
+}
+
+using std::chrono::minutes;
+using std::chrono::seconds;
+
+TEST_F(SettingsStoreTest, SettingsFolderSweepMakesTheFolderAndHoldsItsLock) {
+    const std::filesystem::path settings = folder / "conf" / "Qelmo" / "Ostrel2.conf";
+    const LeftoverSweep sweep = SweepSettingsFolder(settings);
+    EXPECT_TRUE(sweep.locked());
+    EXPECT_TRUE(sweep.swept());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "conf" / "Qelmo" / "Ostrel2.lock"));
+    // A client that starts meanwhile finds it held.
+    const LeftoverSweep later = SweepSettingsFolder(settings);
+    EXPECT_TRUE(later.locked());
+    EXPECT_FALSE(later.swept());
+}
+
+// What a settings write cut short leaves is removed once it is older than
+// any write takes; younger ones, and other files, stay.
+TEST_F(SettingsStoreTest, SettingsFolderSweepRemovesTemporariesOldEnough) {
+    const std::filesystem::path conf = folder / "conf";
+    ASSERT_TRUE(store().setValue("SrvPort", "8765"));
+    struct Leftover {
+        const char* name;
+        seconds age;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {".ostrel-CrashedLng", minutes(60 * 24), true},
+        {".ostrel-TenMinutes", kSettingsLeftoverAge + seconds(1), true},
+        {".ostrel-NineMinute", kSettingsLeftoverAge - minutes(1), false},
+        {".ostrel-JustNow000", seconds(0), false},
+        {".ostrel-InFuture00", -minutes(60), false},
+        {".ostrel-tooLong0000", minutes(60), false},
+        {"Other.conf", minutes(60), false},
+    };
+    for (const Leftover& leftover : leftovers) writeAged(conf / leftover.name, leftover.age);
+    std::filesystem::create_directory(conf / ".ostrel-AFolder000");
+
+    const LeftoverSweep sweep = SweepSettingsFolder(conf / "Ostrel2.conf");
+    EXPECT_TRUE(sweep.swept());
+    EXPECT_EQ(sweep.removed(), 2u);
+    for (const Leftover& leftover : leftovers)
+        EXPECT_NE(std::filesystem::exists(conf / leftover.name), leftover.removed) << leftover.name;
+    EXPECT_TRUE(std::filesystem::is_directory(conf / ".ostrel-AFolder000"));
+    EXPECT_EQ(store().value("SrvPort"), "8765");
+}
+
+TEST_F(SettingsStoreTest, SettingsFolderSweepWaitsForEveryOtherClientOfTheFolder) {
+    const std::filesystem::path conf = folder / "conf";
+    const std::filesystem::path crashed = conf / ".ostrel-CrashedLng";
+    {
+        // A client that keeps its settings here, whatever its data folder.
+        const LeftoverSweep other = SweepSettingsFolder(conf / "Ostrel2.conf");
+        ASSERT_TRUE(other.locked());
+        writeAged(crashed, minutes(60));
+        const LeftoverSweep second = SweepSettingsFolder(conf / "Other.conf");
+        EXPECT_TRUE(second.locked());
+        EXPECT_FALSE(second.swept());
+        EXPECT_TRUE(std::filesystem::exists(crashed));
+    }
+    {
+        // A client whose data folder this is holds the same lock file.
+        const LeftoverSweep data(conf / "Ostrel2.lock", {conf});
+        ASSERT_TRUE(data.swept());
+        writeAged(crashed, minutes(60));
+        const LeftoverSweep settings = SweepSettingsFolder(conf / "Ostrel2.conf");
+        EXPECT_TRUE(settings.locked());
+        EXPECT_FALSE(settings.swept());
+        EXPECT_TRUE(std::filesystem::exists(crashed));
+    }
+    // Once they are gone the next one sweeps.
+    const LeftoverSweep alone = SweepSettingsFolder(conf / "Ostrel2.conf");
+    EXPECT_TRUE(alone.swept());
+    EXPECT_FALSE(std::filesystem::exists(crashed));
+}
+
+// Settings kept in the data folder: the data folder's sweep, which spares
+// nothing by age, already went over it, and the settings folder's sweep finds
+// that lock its own.
+TEST_F(SettingsStoreTest, SettingsInTheDataFolderAreSweptOnceByTheDataFoldersRule) {
+    const std::filesystem::path data = folder / "data";
+    std::filesystem::create_directory(data);
+    writeAged(data / ".ostrel-JustNow000", seconds(0));
+    const LeftoverSweep dataSweep(data / "Ostrel2.lock", {data});
+    EXPECT_TRUE(dataSweep.swept());
+    EXPECT_EQ(dataSweep.removed(), 1u);
+    const LeftoverSweep settingsSweep = SweepSettingsFolder(data / "Ostrel2.conf");
+    EXPECT_TRUE(settingsSweep.locked());
+    EXPECT_FALSE(settingsSweep.swept());
 }
 
 TEST(SettingsLocationTest, ConfigVariableThenXdgThenHome) {

@@ -1,7 +1,8 @@
 // The client program itself (build/bin/Ostrel2, offscreen) logged in to the
 // bundled server and then sent TERM, INT or HUP: it ends as its Quit command
 // ends it, with the filters and the recent servers saved; and at start-up it
-// removed the temporary files a crash had left in its data folder.
+// removed the temporary files a crash had left in its data folder and beside
+// its settings file.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -78,7 +80,8 @@ protected:
     fs::path program;
     test::BundledServer server;
     test::TempFolder data;
-    fs::path settings = data / "Ostrel2.conf";
+    test::TempFolder config;
+    fs::path settings = config / "Ostrel2.conf";
     QProcess client;
 };
 
@@ -96,6 +99,13 @@ TEST_P(QuitSignalsEndToEndTest, SavesAndEndsAsTheQuitCommandDoes) {
     test::writeFileBytes(data / "exports" / ".ostrel-0123456789", "half an export");
     test::writeFileBytes(data / "exports" / "Camera 1.avi", "a finished export");
     fs::create_symlink(data / "exports" / "Camera 1.avi", data / ".ostrel-LinkToFile");
+    // Beside the settings file, a settings write a crash cut short an hour
+    // ago goes; one of this very moment may be another client's at work.
+    const fs::path oldSettings = config / ".ostrel-SettingsOl";
+    const fs::path newSettings = config / ".ostrel-SettingsNw";
+    test::writeFileBytes(oldSettings, "SrvPort=1");
+    fs::last_write_time(oldSettings, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    test::writeFileBytes(newSettings, "SrvPort=2");
 
     ASSERT_TRUE(startLoggedIn()) << client.readAll().toStdString();
     EXPECT_FALSE(fs::exists(data / ".ostrel-Ab3dEf7hIj"));
@@ -103,6 +113,9 @@ TEST_P(QuitSignalsEndToEndTest, SavesAndEndsAsTheQuitCommandDoes) {
     EXPECT_TRUE(fs::is_symlink(data / ".ostrel-LinkToFile"));
     EXPECT_EQ(test::readFileBytes(data / "exports" / "Camera 1.avi"), "a finished export");
     EXPECT_TRUE(fs::exists(data / "Ostrel2.lock"));
+    EXPECT_FALSE(fs::exists(oldSettings));
+    EXPECT_TRUE(fs::exists(newSettings));
+    EXPECT_TRUE(fs::exists(config / "Ostrel2.lock"));
     // The server reaches the recent servers' file only at the quit.
     const ByteString server = "127.0.0.1:" + std::to_string(this->server.port());
     EXPECT_EQ(LoadServers(data / "Servers.dat").FindRecentServer(server), -1);
