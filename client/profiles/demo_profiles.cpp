@@ -28,8 +28,8 @@ std::vector<ProfileRecord> DemoWallProfiles() {
     }
 
     // Profile 1 plays back what three live tiles on the right show: the
-    // player's track tiles in the middle column, each beside the live tile
-    // of its source, the player window on the left.
+    // player window on the left, its track tiles beside it, each beside the
+    // live tile of its source.
     ProfileRecord& playback = profiles[1];
     playback.Name = "Demo playback";
     playback.SingleWindow = true;
@@ -39,23 +39,23 @@ std::vector<ProfileRecord> DemoWallProfiles() {
     player.Top = kDemoPlayerTop;
     const auto tileAt = [](std::int32_t column, std::size_t row) {
         ProfileMonitorRecord tile;
-        tile.Left = kDemoWallLeft + column * (kDemoTileWidth + kDemoTileGap);
-        tile.Top = static_cast<std::int32_t>(row) * (kDemoTileHeight + kDemoTileGap);
-        tile.Width = kDemoTileWidth;
-        tile.Height = kDemoTileHeight;
+        tile.Left = kDemoPlaybackTilesLeft + column * (kDemoPlaybackTileWidth + kDemoTileGap);
+        tile.Top = static_cast<std::int32_t>(row) * (kDemoPlaybackTileHeight + kDemoTileGap);
+        tile.Width = kDemoPlaybackTileWidth;
+        tile.Height = kDemoPlaybackTileHeight;
         tile.MonitorType = 2;
         tile.SrcWidth = -1;
         tile.TextAppendMode = 0;
         return tile;
     };
     for (std::size_t i = 0; i < kDemoPlaybackSources.size(); ++i) {
-        ProfileMonitorRecord live = tileAt(2, i);
+        ProfileMonitorRecord live = tileAt(1, i);
         live.Source = kDemoPlaybackSources[i].id;
         live.Name = kDemoPlaybackSources[i].name;
         live.PlayerIndex = -1;
         playback.Monitors.push_back(live);
         // The track at position i + 1 of player 1, which opens in slot 1.
-        ProfileMonitorRecord track = tileAt(1, i);
+        ProfileMonitorRecord track = tileAt(0, i);
         track.Source = static_cast<std::int32_t>(i + 1);
         track.Player = 1;
         track.PlayerIndex = 1;

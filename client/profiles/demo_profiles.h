@@ -54,11 +54,21 @@ inline constexpr std::array<DemoWallSource, 3> kDemoPlaybackSources{{
     {3, "Till 1"},
     {6, "Counter Audio"},
 }};
-// The player window's place as a window of the main window reports it
-// (twips): (60, 10) pixels of the client area at 96 dpi, the main window
-// filling the screen.
-inline constexpr std::int32_t kDemoPlayerLeft = 60 * 15 + 180;
-inline constexpr std::int32_t kDemoPlayerTop = 10 * 15 + 1170;
+// The player window (caption strip included) keeps this room at the wall's
+// top, in pixels of the main window's client area, right of the left bar;
+// its track tiles and then their live tiles follow in two columns right of
+// it, smaller than the wall's so that the three columns fit a 1024 x 768
+// screen.
+inline constexpr std::int32_t kDemoPlayerRoomLeft = kMainLeftBarWidth + 15;
+inline constexpr std::int32_t kDemoPlayerRoomWidth = 420;
+inline constexpr std::int32_t kDemoPlayerRoomHeight = 350;
+inline constexpr std::int32_t kDemoPlaybackTilesLeft = kDemoPlayerRoomLeft + kDemoPlayerRoomWidth;
+inline constexpr std::int32_t kDemoPlaybackTileWidth = 264;
+inline constexpr std::int32_t kDemoPlaybackTileHeight = 198;
+// The player window's place as it reports it (twips, 15 to the pixel at 96
+// dpi): the top left of its room.
+inline constexpr std::int32_t kDemoPlayerLeft = kDemoPlayerRoomLeft * 15;
+inline constexpr std::int32_t kDemoPlayerTop = 0;
 
 // Profile 2 shows the same sources as monitor windows in a 3x3 grid right of
 // the main window's strip, outer frames in twips (a 1024 x 768 screen).

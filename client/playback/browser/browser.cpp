@@ -134,6 +134,7 @@ void Browser::LoadLanguage() {
     sourcesOption_->setText(uiText(52));
     archiveOption_->setText(uiText(20));
     closeButton_->setText(uiText(70));
+    state_.Total = browser::TotalLine(state_.TotalMegabytes, state_.TotalFiles);
     render();
 }
 

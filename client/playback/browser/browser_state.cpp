@@ -25,6 +25,8 @@ void clearList(BrowserState& state) {
     state.ChosenLine = -1;
     state.ActionEnabled = false;
     state.Total.clear();
+    state.TotalMegabytes = 0;
+    state.TotalFiles = 0;
     state.FilePaths.assign(1, ByteString());
     state.FileDates.assign(1, 0);
 }
@@ -76,12 +78,28 @@ ByteString FileLine(const ArchiveFileItem& file) {
            OstrelLibNew::CodesToText(file.EndDate, file.EndTime, false);
 }
 
-std::u16string TotalLine(const std::vector<ArchiveFileItem>& files) {
-    if (files.size() < 2) return {};
+namespace {
+
+std::int64_t totalMegabytes(const std::vector<ArchiveFileItem>& files) {
     std::int64_t total = 0;
     for (std::size_t i = 1; i < files.size(); ++i) total += FileMegabytes(files[i]);
-    return Translation::GetText(128) + decimalText(total) + Translation::GetText(129) +
-           decimalText(static_cast<std::int64_t>(files.size() - 1)) + Translation::GetText(130);
+    return total;
+}
+
+std::int64_t fileCount(const std::vector<ArchiveFileItem>& files) {
+    return files.size() < 2 ? 0 : static_cast<std::int64_t>(files.size() - 1);
+}
+
+}  // namespace
+
+std::u16string TotalLine(const std::vector<ArchiveFileItem>& files) {
+    return TotalLine(totalMegabytes(files), fileCount(files));
+}
+
+std::u16string TotalLine(std::int64_t megabytes, std::int64_t files) {
+    if (files < 1) return {};
+    return Translation::GetText(128) + decimalText(megabytes) + Translation::GetText(129) +
+           decimalText(files) + Translation::GetText(130);
 }
 
 int ActionCaption(BrowserMode mode) {
@@ -226,7 +244,9 @@ BrowserStep ShowFiles(const BrowserState& state, const std::vector<ArchiveFileIt
         next.FileDates.push_back(files[i].EndDate);
         next.Lines.push_back(FileLine(files[i]));
     }
-    next.Total = TotalLine(files);
+    next.TotalMegabytes = totalMegabytes(files);
+    next.TotalFiles = fileCount(files);
+    next.Total = TotalLine(next.TotalMegabytes, next.TotalFiles);
     if (!next.Lines.empty()) next = ChooseLine(next, 0);
     next.Enabled = true;
     return stepOf(std::move(next));

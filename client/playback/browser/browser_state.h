@@ -56,6 +56,9 @@ struct BrowserState {
     std::vector<ByteString> Lines;
     int ChosenLine = -1;
     std::u16string Total;
+    // What the total line counts, kept to write it again in another language.
+    std::int64_t TotalMegabytes = 0;
+    std::int64_t TotalFiles = 0;
     // Element i for line i counted from 1 (element 0 stays empty): the
     // file's path as the server names it, and its end DateCode.
     std::vector<ByteString> FilePaths = std::vector<ByteString>(1);
@@ -123,6 +126,9 @@ std::int64_t FileMegabytes(const ArchiveFileItem& file);
 // Texts 128, the total megabytes, 129, the number of files, 130; empty
 // without files. `files` from element 1.
 std::u16string TotalLine(const std::vector<ArchiveFileItem>& files);
+// The total line of so many megabytes in so many files, in the current
+// language; empty without files.
+std::u16string TotalLine(std::int64_t megabytes, std::int64_t files);
 
 // Caption text ids of the action and the close button in a mode.
 int ActionCaption(BrowserMode mode);

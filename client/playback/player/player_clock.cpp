@@ -65,18 +65,34 @@ void Player::SpeedSliderChanged(std::int32_t v) {
     SwitchToPlaybackMode();
     stopMark_ = -1;
     if (panel_.speed != 0) {
-        panel_.playCaption = Translation::GetText(kTextPause);
+        SetPlayCaption(kTextPause);
         savedSpeed_ = panel_.speed;
     } else {
-        panel_.playCaption = Translation::GetText(kTextPlay);
+        SetPlayCaption(kTextPlay);
     }
     UpdateSpeedCaption();
     ShowPanel();
 }
 
+std::u16string Player::SpeedCaption() const {
+    return u" " + Translation::GetText(kTextSpeed) + u" " +
+           asciiText(playback::SpeedText(panel_.speed)) + u" ";
+}
+
+void Player::SetPlayCaption(int textId) {
+    playCaptionText_ = textId;
+    panel_.playCaption = Translation::GetText(textId);
+}
+
+void Player::LoadLanguage() {
+    panel_.speedCaption = SpeedCaption();
+    if (playCaptionText_ != 0) panel_.playCaption = Translation::GetText(playCaptionText_);
+    if (lockLabelSet_) panel_.lockText = LockLabel();
+    ShowPanel();
+}
+
 void Player::UpdateSpeedCaption() {
-    panel_.speedCaption = u" " + Translation::GetText(kTextSpeed) + u" " +
-                          asciiText(playback::SpeedText(panel_.speed)) + u" ";
+    panel_.speedCaption = SpeedCaption();
     if (panel_.speed >= 1) SetReceiversPlaybackMode(kPlaybackForward);
     if (panel_.speed < 0) SetReceiversPlaybackMode(kPlaybackBackward);
 }

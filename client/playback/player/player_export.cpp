@@ -35,7 +35,7 @@ void Player::SelectionExport() {
         if (state_ == PlayerState::PlayerReady) SetControlsEnabled(true);
         return;
     }
-    panel_.playCaption = Translation::GetText(kTextCancel);
+    SetPlayCaption(kTextCancel);
     panel_.playEnabled = true;
     SetProgressShown(true);
 
@@ -86,7 +86,7 @@ void Player::ShowExportProgress(int percent) {
 }
 
 void Player::RestoreControlsAfterExport() {
-    panel_.playCaption = Translation::GetText(kTextPlay);
+    SetPlayCaption(kTextPlay);
     road_.timer().setEnabled(false);
     SetControlsEnabled(true);
     if (closing_) return;

@@ -5,10 +5,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,11 +29,46 @@ namespace ostrel {
 
 namespace {
 
-// Unplaced players open this many pixels apart from the top-left, by slot.
+// Unplaced players that find no free spot open this many pixels apart from
+// the top left of their room, by slot.
 constexpr int kCascadeStep = 20;
 constexpr int kCascadeCount = 8;
+// Room kept for a window manager's frame and title bar around a player that
+// opens as a window of its own.
+constexpr int kFrameRoomWidth = 8;
+constexpr int kFrameRoomHeight = 34;
 
 }  // namespace
+
+QPoint UnplacedWindowPlace(const PlayerPlacementRoom& room, QSize size, int cascade, int gap) {
+    const QRect& area = room.area;
+    std::vector<QPoint> candidates{area.topLeft()};
+    for (const QRect& o : room.occupied) {
+        const int right = o.right() + 1 + gap;
+        const int below = o.bottom() + 1 + gap;
+        candidates.insert(candidates.end(), {QPoint(right, o.top()), QPoint(right, area.top()),
+                                             QPoint(o.left(), below), QPoint(area.left(), below)});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](QPoint a, QPoint b) {
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    });
+    const int margin = std::max(0, gap - 1);
+    for (const QPoint p : candidates) {
+        const QRect r(p, size);
+        if (!area.contains(r)) continue;
+        // The gap stays free on every side, also towards what the spot
+        // was not taken from.
+        const QRect kept = r.adjusted(-margin, -margin, margin, margin);
+        if (std::none_of(room.occupied.begin(), room.occupied.end(),
+                         [&kept](const QRect& o) { return o.intersects(kept); }))
+            return p;
+    }
+    // No free spot: a cascade, inside the room where the window fits.
+    QPoint p = area.topLeft() + QPoint(kCascadeStep, kCascadeStep) * std::max(0, cascade);
+    p.setX(std::max(area.left(), std::min(p.x(), area.left() + area.width() - size.width())));
+    p.setY(std::max(area.top(), std::min(p.y(), area.top() + area.height() - size.height())));
+    return p;
+}
 
 PlayerKeyCommand PlayerKeyCommandOf(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (IsFocusCycleKey(qtKey, modifiers)) return PlayerKeyCommand::FocusNextWindow;
@@ -142,6 +179,9 @@ QAction* PlayerForm::action(const char* name) const {
 
 void PlayerForm::LoadLanguage() {
     controls_->loadLanguage();
+    // The captions that also show a value (the speed, the play button's
+    // state, the search lock) come from the player.
+    if (player_) player_->LoadLanguage();
     playerMenu_->setTitle(uiText(9));
     const std::pair<const char*, int> items[] = {
         {"MRefresh", 78},   {"PBSetup", 22},      {"Props", 49},  {"mLocks", 79},
@@ -299,25 +339,40 @@ void PlayerForm::placeWindow() {
                                : extendedView_ ? kPlayerExtendedHeightTwips
                                                : kPlayerHeightTwips;
     const double widthTwips = rect_ ? rect_->width : kPlayerWidthTwips;
-    QPoint place;
-    if (rect_) {
-        place = QPoint(px(rect_->left), px(rect_->top));
-    } else {
-        const int k = player_ ? std::max(0, player_->PlayerIndex() - 1) % kCascadeCount : 0;
-        place = QPoint(kCascadeStep * (k + 1), kCascadeStep * (k + 1));
-    }
+    resize(px(widthTwips), px(heightTwips) + captionHeight());
+    // The stored place, or else the first free spot for the size just set.
+    QPoint place = rect_ ? QPoint(px(rect_->left), px(rect_->top)) : unplacedPlace();
     const QPoint asked = place;
     if (embedded()) {
         // Kept where its caption can be reached.
         place = QPoint(std::max(0, place.x()), std::max(0, place.y())) + clientOrigin();
     }
-    resize(px(widthTwips), px(heightTwips) + captionHeight());
     move(place);
     const QPoint now = currentPlace();
     // The rectangle's own twips while the window sits where they put it.
     const TwipsPoint twips = rect_ && now == asked ? TwipsPoint{rect_->left, rect_->top}
                                                    : TwipsPoint{now.x() * tpp, now.y() * tpp};
     placed_ = Placed{now, twips};
+}
+
+QPoint PlayerForm::unplacedPlace() const {
+    // Inside the main window: its client area, the wall; otherwise the
+    // screen the main window is on.
+    QRect inside;
+    QSize size = this->size().expandedTo(minimumSizeHint());
+    if (embedded()) {
+        const auto* main = qobject_cast<const QMainWindow*>(mainWindow_);
+        const QWidget* wall = main != nullptr ? main->centralWidget() : nullptr;
+        inside = QRect(QPoint(0, 0), wall != nullptr ? wall->size() : mainWindow_->size());
+    } else {
+        const QScreen* s = mainWindow_ != nullptr ? mainWindow_->screen() : screen();
+        if (s == nullptr) s = QGuiApplication::primaryScreen();
+        inside = s != nullptr ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+        size += QSize(kFrameRoomWidth, kFrameRoomHeight);
+    }
+    const int k = player_ ? std::max(0, player_->PlayerIndex() - 1) % kCascadeCount : 0;
+    if (!player_) return UnplacedWindowPlace(PlayerPlacementRoom{inside, {}}, size, k);
+    return UnplacedWindowPlace(services_->PlacementRoom(player_->PlayerIndex(), inside), size, k);
 }
 
 QPoint PlayerForm::currentPlace() const {

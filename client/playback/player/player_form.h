@@ -5,11 +5,13 @@
 // of its own otherwise). It shows what its Player sets and hands it the
 // user's commands; the Player lives as long as the window.
 
+#include <QRect>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "client/foundation/ui/window_keys.h"
 #include "client/foundation/ui/window_services.h"
@@ -45,6 +47,22 @@ inline constexpr double kPlayerWidthTwips = 4890;
 inline constexpr double kPlayerHeightTwips = 3375;
 inline constexpr double kPlayerExtendedHeightTwips = 4860;
 
+// Where a player window without a stored place may go: the part of the
+// wall (inside the main window) or of the screen (a window of its own) that
+// the main window's left bar or strip leaves, and what already lies there
+// (tiles or monitor windows, other players), in the same pixels.
+struct PlayerPlacementRoom {
+    QRect area;
+    std::vector<QRect> occupied;
+};
+
+// The place of a window of `size` without a stored place: the first spot,
+// top-most then left-most, inside `area` that covers nothing `occupied` (the
+// corners right of and below what is there, `gap` apart); without one, the
+// `cascade`-th step of a cascade from the area's top left, kept inside it
+// where it fits.
+QPoint UnplacedWindowPlace(const PlayerPlacementRoom& room, QSize size, int cascade, int gap = 3);
+
 // What the player window asks of the program, for the player in registry
 // slot `player`. HandleKey runs a key of the shared hot-key table.
 class PlayerFormServices : public WindowServices {
@@ -62,6 +80,10 @@ public:
     virtual void FocusNextPlayer(std::int16_t player) = 0;
     // True when the shared hot-key table has the key (for the user's rights).
     virtual bool IsHotKey(int qtKey, int qtModifiers) const = 0;
+    // Where the window of `player` may open when no place was stored:
+    // `inside` is the main window's client area (single-window mode), or
+    // the screen's available area for a window of its own.
+    virtual PlayerPlacementRoom PlacementRoom(std::int16_t player, QRect inside) const = 0;
 };
 
 class PlayerForm final : public QWidget, public PlayerView {
@@ -134,6 +156,7 @@ private:
     // The caption strip's height while shown inside the main window, else 0.
     int captionHeight() const;
     QPoint clientOrigin() const;
+    QPoint unplacedPlace() const;
     struct TwipsPoint {
         double x = 0;
         double y = 0;

@@ -58,7 +58,7 @@ bool Player::StartSearch(std::int16_t callerMonitor, bool backward, DateTimeCode
     SetControlsEnabled(false);
     if (closing_) return false;
     SetProgressShown(true);
-    panel_.playCaption = Translation::GetText(kTextCancel);
+    SetPlayCaption(kTextCancel);
     panel_.playEnabled = true;
     ShowPanel();
     return true;
@@ -211,16 +211,20 @@ void Player::TSLockClear() {
 }
 
 void Player::UpdateTSLockLabel() {
+    lockLabelSet_ = true;
+    lockedSourceName_.reset();
     if (textSearchLock_ >= 1 && textSearchLock_ <= GetMyReceiverCount()) {
         const std::int16_t r = receivers_[static_cast<std::size_t>(textSearchLock_)];
-        if (host_.IsReceiverInUse(r)) {
-            panel_.lockText =
-                Translation::GetText(kTextLock) + u" " + bytesToText(host_.ReceiverSrcName(r));
-            return;
-        }
+        if (host_.IsReceiverInUse(r)) lockedSourceName_ = host_.ReceiverSrcName(r);
     }
-    textSearchLock_ = -1;
-    panel_.lockText = Translation::GetText(kTextLock) + Translation::GetText(kTextLockNone);
+    if (!lockedSourceName_) textSearchLock_ = -1;
+    panel_.lockText = LockLabel();
+}
+
+std::u16string Player::LockLabel() const {
+    if (lockedSourceName_)
+        return Translation::GetText(kTextLock) + u" " + bytesToText(*lockedSourceName_);
+    return Translation::GetText(kTextLock) + Translation::GetText(kTextLockNone);
 }
 
 // --- repeating the last search -------------------------------------------------------------------
@@ -275,7 +279,7 @@ void Player::ProcessSearchResponse(const QmPFieldMap& fields) {
     const std::int32_t date = longAt(found, 4);
     Log(3, "Search Response received.");
     state_ = PlayerState::PlayerReady;
-    panel_.playCaption = Translation::GetText(kTextPlay);
+    SetPlayCaption(kTextPlay);
     SetControlsEnabled(true);
     if (closing_) return;
     SetSpeed(0);
@@ -313,7 +317,7 @@ void Player::SearchEndedWithoutAnswer() {
     if (closing_) return;
     SetSpeed(0);
     savedSpeed_ = playback::kNormalSpeed;
-    panel_.playCaption = Translation::GetText(kTextPlay);
+    SetPlayCaption(kTextPlay);
     SetProgressShown(false);
     ShowPanel();
 }

@@ -60,6 +60,8 @@ bool Player::Pump() {
 void Player::InitPlayer(std::int16_t playerIndex, ByteView name, ByteView hostAddress,
                         std::int32_t hostPort, bool liveMode) {
     panel_.lockText.clear();
+    lockLabelSet_ = false;
+    lockedSourceName_.reset();
     textSearchLock_ = -1;
     closing_ = false;
     lastLiveRefresh_ = host_.CurrentDateValue();

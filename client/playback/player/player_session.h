@@ -236,6 +236,11 @@ public:
     void SelectionExport();
     const AviExport& Export() const { return export_; }
 
+    // The language changed: the captions that join a text with a value (the
+    // speed frame, the play button, the search lock label) are made again in
+    // the new language, with the same values, and shown.
+    void LoadLanguage();
+
     // --- for the window and tests ---
     PlayerState State() const { return state_; }
     bool Closing() const { return closing_; }
@@ -283,6 +288,10 @@ private:
     void SetClockRunning(bool running);
     void SetSpeed(std::int32_t v);  // as the program sets the slider: its change runs
     void UpdateSpeedCaption();
+    std::u16string SpeedCaption() const;
+    // The play button's caption by its text id, kept so that a language
+    // change can read it again.
+    void SetPlayCaption(int textId);
     void MoveToNextRange();
     void MoveToPreviousRange();
     void ChangeDay(double pickerDate, double position);
@@ -311,6 +320,7 @@ private:
     std::int16_t GetSearchReceiver(bool useLock) const;
     bool StartSearch(std::int16_t callerMonitor, bool backward, DateTimeCodes& farEnd);
     void UpdateTSLockLabel();
+    std::u16string LockLabel() const;
     void ProcessProgressIndicator(const QmPFieldMap& fields);
     void ProcessSearchResponse(const QmPFieldMap& fields);
     void SearchEndedWithoutAnswer();
@@ -364,6 +374,10 @@ private:
 
     // the clock
     PlayerPanel panel_;
+    int playCaptionText_ = 0;  // 0: the button keeps the caption of its window
+    // The search lock label, once set: the locked track's source, or none.
+    bool lockLabelSet_ = false;
+    std::optional<ByteString> lockedSourceName_;
     std::int32_t clockInterval_ = 100;
     bool liveMode_ = false;
     bool modeSwitching_ = false;

@@ -1,13 +1,18 @@
 #include "client/session/adapters/app_mod_player.h"
 
 #include <QDateTime>
+#include <QMainWindow>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 
 #include "client/foundation/ui/widget_window.h"
+#include "client/monitors/monitor_widget.h"
 #include "client/playback/player/player_form.h"
 #include "client/playback/player/player_session.h"
+#include "client/profiles/profile_apply_target.h"
 #include "client/profiles/profile_window_controls.h"
+#include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_window_services.h"
 #include "client/session/commands/main_actions.h"
 #include "client/session/state/app_mod.h"
@@ -119,7 +124,14 @@ public:
         tile->Top = rect.top;
         tile->Width = rect.width;
         tile->Height = rect.height;
-        tile->MonitorType = 0;
+        // The whole picture stretched over the size the player opens the
+        // tile at: a tile of the picture's own size would grow over the
+        // wall as soon as a picture larger than the tile came.
+        tile->MonitorType = static_cast<std::uint8_t>(TileSizeMode::Stretched);
+        tile->SrcLeft = 0;
+        tile->SrcTop = 0;
+        tile->SrcWidth = -1;
+        tile->SrcHeight = -1;
         tile->name = ByteString(name);
         app_.monitors().wall().SetSwMonitorReceiver(m, receiver, false, player);
     }
@@ -194,6 +206,7 @@ class AppModPlayerFormServices final : public AppModWindowServicesOf<PlayerFormS
 public:
     AppModPlayerFormServices(AppMod& app, QWidget* mainWindow, std::function<void()> updateToolBar)
         : AppModWindowServicesOf(app, ToolWindowKind::PlayerTool, mainWindow),
+          mainWindow_(mainWindow),
           updateToolBar_(std::move(updateToolBar)) {}
 
     void ChooseTextSearchFilter(std::int16_t player) override {
@@ -219,8 +232,10 @@ public:
     void HandleKey(int qtKey, int qtModifiers) override {
         app_.RunHotkey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)));
     }
+    PlayerPlacementRoom PlacementRoom(std::int16_t player, QRect inside) const override;
 
 private:
+    QPointer<QWidget> mainWindow_;
     std::function<void()> updateToolBar_;
 };
 
@@ -416,6 +431,46 @@ std::unique_ptr<PlayerWindow> MakePlayerWindow(AppMod& app, QWidget* mainWindow,
 PlayerForm* PlayerFormOf(PlayerWindow& window) {
     auto* made = dynamic_cast<AppModPlayerWindow*>(&window);
     return made != nullptr ? made->form() : nullptr;
+}
+
+PlayerPlacementRoom AppModPlayerFormServices::PlacementRoom(std::int16_t player,
+                                                            QRect inside) const {
+    PlayerPlacementRoom room{inside, {}};
+    const bool single = app_.monitors().SingleWindowMode();
+    // The wall's origin in the main window: other players inside it are
+    // measured from there, as the tiles are.
+    QPoint wallOrigin;
+    if (auto* main = qobject_cast<QMainWindow*>(mainWindow_.data()))
+        if (const QWidget* wall = main->centralWidget()) wallOrigin = wall->geometry().topLeft();
+    if (single) {
+        // Right of the left bar with its tool and profile buttons.
+        room.area.setLeft(std::min(inside.right(), inside.left() + kMainLeftBarWidth + 3));
+        const SWMonitorLib& wall = app_.monitors().wall();
+        for (std::int16_t i = 1; i <= wall.LastTileIndex(); ++i) {
+            const TSWMonitor* tile = wall.Tile(i);
+            if (tile != nullptr && !tile->IsFree && tile->Width > 0 && tile->Height > 0)
+                room.occupied.emplace_back(tile->Left, tile->Top, tile->Width, tile->Height);
+        }
+    } else {
+        // Right of the main window's strip, where it is on this screen.
+        if (mainWindow_ && mainWindow_->isVisible()) {
+            const QRect strip = mainWindow_->frameGeometry();
+            if (strip.intersects(inside) && strip.left() <= inside.left() + inside.width() / 2)
+                room.area.setLeft(std::min(inside.right(), strip.right() + 1 + 3));
+        }
+        for (std::int16_t m = 1; m <= app_.monitors().LastMonitorSlot(); ++m) {
+            QWidget* w = MonitorWidgetOf(app_.monitors().Monitor(m));
+            if (w != nullptr && w->isVisible()) room.occupied.push_back(w->frameGeometry());
+        }
+    }
+    for (std::int16_t n = 1; n <= app_.players().LastPlayerSlot(); ++n) {
+        PlayerWindow* other = n != player ? app_.players().Player(n) : nullptr;
+        const PlayerForm* form = other != nullptr ? PlayerFormOf(*other) : nullptr;
+        if (form == nullptr || !form->isVisible()) continue;
+        room.occupied.push_back(form->isWindow() ? form->frameGeometry()
+                                                 : form->geometry().translated(-wallOrigin));
+    }
+    return room;
 }
 
 }  // namespace ostrel

@@ -156,6 +156,13 @@ TEST_F(BrowserEndToEndTest, ArchiveModeListsTheSourcesAndArchivesAFile) {
               QString::fromStdString(fileName(today, 11).substr(0, 8)) + "_con   ");
     EXPECT_EQ(browser->totalLine().text(),
               QStringLiteral("Total %1MB in 8 files.").arg(static_cast<qlonglong>(total)));
+    // A language change writes the total line again with the same counts.
+    app.ReloadAllLanguages(2);
+    EXPECT_EQ(browser->totalLine().text(),
+              QStringLiteral("Kokku %1MB 8 failis.").arg(static_cast<qlonglong>(total)));
+    app.ReloadAllLanguages(1);
+    EXPECT_EQ(browser->totalLine().text(),
+              QStringLiteral("Total %1MB in 8 files.").arg(static_cast<qlonglong>(total)));
 
     // The second file archived: gone from the source's list...
     const ByteString archived = app.lists().ArchiveFileList()[2].FileName;

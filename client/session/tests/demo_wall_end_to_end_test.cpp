@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "client/monitors/sw_monitor.h"
+#include "client/playback/player/player_form.h"
 #include "client/profiles/demo_profiles.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/profile_window_controls.h"
+#include "client/session/adapters/app_mod_player.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/tests/support/bundled_server.h"
@@ -152,6 +154,19 @@ TEST_F(DemoWallEndToEndTest, ProfileOnePlaysThreeSourcesBackBesideTheirLiveTiles
     }
     EXPECT_EQ(liveTiles, 3);
     EXPECT_EQ(trackTiles, 3);
+    // The player window lies beside the tiles, right of the left bar.
+    const PlayerForm* player = PlayerFormOf(*app.players().Player(slot));
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->isVisible());
+    const QRect playerRect =
+        player->geometry().translated(-form->centralWidget()->geometry().topLeft());
+    EXPECT_GE(playerRect.left(), kMainLeftBarWidth);
+    for (std::int16_t n = 1; n <= app.monitors().wall().LastTileIndex(); ++n) {
+        const TSWMonitor& tile = *app.monitors().wall().Tile(n);
+        if (tile.IsFree) continue;
+        EXPECT_FALSE(playerRect.intersects(QRect(tile.Left, tile.Top, tile.Width, tile.Height)))
+            << "tile " << n;
+    }
     // Entrance's track tile shows the picture its engine plays back.
     const TSWMonitor* entrance = nullptr;
     for (std::int16_t n = 1; n <= app.monitors().wall().LastTileIndex(); ++n) {

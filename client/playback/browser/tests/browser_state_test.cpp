@@ -241,6 +241,10 @@ TEST_F(BrowserStateTest, ShownFilesCarryTheirPathsAndEndDates) {
                                                         "SRC\\Entrance\\00130109.AVI"}));
     EXPECT_EQ(state.FileDates, (std::vector<std::int32_t>{0, 20260302, 20260303}));
     EXPECT_EQ(state.Total, u"Total 17MB in 2 files.");
+    // The counts stay with the state, so another language writes the same line.
+    Translation::SelectLanguage(2);
+    EXPECT_EQ(browser::TotalLine(state.TotalMegabytes, state.TotalFiles), u"Kokku 17MB 2 failis.");
+    Translation::SelectLanguage(1);
     EXPECT_EQ(state.ChosenLine, 0);
     EXPECT_TRUE(browser::ControlsOf(state).action);
     EXPECT_TRUE(state.Enabled);
@@ -250,6 +254,7 @@ TEST_F(BrowserStateTest, ShownFilesCarryTheirPathsAndEndDates) {
     show({{}});
     EXPECT_TRUE(state.Lines.empty());
     EXPECT_TRUE(state.Total.empty());
+    EXPECT_TRUE(browser::TotalLine(state.TotalMegabytes, state.TotalFiles).empty());
     EXPECT_TRUE(state.Enabled);
     EXPECT_FALSE(browser::ControlsOf(state).action);
 }

@@ -405,6 +405,48 @@ TEST_F(PlayerSearchTest, TheLockLabelNamesTheLockedTrackOrNone) {
     EXPECT_EQ(player->GetTSLock(), 7);
 }
 
+TEST_F(PlayerSearchTest, ALanguageChangeRemakesTheValueCaptionsWithTheSameValues) {
+    toReady();
+    player->SelectSearchTrack(1);
+    player->TSLockSet();
+    player->SpeedSliderChanged(3);
+    // The captions with the speed, the play button's state and the lock.
+    struct Captions {
+        std::u16string speed, play, lock;
+    };
+    const auto expected = [] {
+        const std::string speed = playback::SpeedText(3);
+        return Captions{u" " + Translation::GetText(131) + u" " +
+                            std::u16string(speed.begin(), speed.end()) + u" ",
+                        Translation::GetText(132), Translation::GetText(133) + u" Cam 5"};
+    };
+    const auto expectCaptions = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Captions want = expected();
+        EXPECT_EQ(player->Panel().speedCaption, want.speed);
+        EXPECT_EQ(player->Panel().playCaption, want.play);
+        EXPECT_EQ(player->Panel().lockText, want.lock);
+    };
+    expectCaptions("English");
+    const int shown = view.panelShows;
+    Translation::SelectLanguage(2);
+    player->LoadLanguage();
+    expectCaptions("Estonian");
+    EXPECT_NE(player->Panel().speedCaption.find(u"Kiirus"), std::u16string::npos);
+    EXPECT_GT(view.panelShows, shown) << "shown at once";
+    // Only the words changed: the speed, the lock and the state stay.
+    EXPECT_EQ(player->Panel().speed, 3);
+    EXPECT_EQ(player->GetTSLock(), 2);
+    EXPECT_EQ(player->State(), PlayerState::PlayerReady);
+    // The search's Cancel follows the language too.
+    player->SearchButtonClick(2);
+    ASSERT_EQ(player->Panel().playCaption, Translation::GetText(70));
+    Translation::SelectLanguage(1);
+    player->LoadLanguage();
+    EXPECT_EQ(player->Panel().playCaption, u"Cancel");
+    EXPECT_EQ(player->Panel().lockText, u"TS Lock: Cam 5");
+}
+
 TEST_F(PlayerSearchTest, RepeatKeysGoThroughTheMonitorThatStartedTheSearch) {
     readyAt10();
     // Tile 2 shows this player's second receiver.

@@ -20,15 +20,18 @@
 #include <QPushButton>
 #include <QSlider>
 #include <deque>
+#include <functional>
 #include <map>
 
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/monitors/sw_monitor.h"
 #include "client/playback/player/player_controls.h"
 #include "client/playback/player/player_session.h"
 #include "client/playback/player/timeline_widget.h"
 #include "client/playback/search/text_search_dialog.h"
 #include "client/playback/setup/player_tool_dialog.h"
+#include "client/profiles/demo_profiles.h"
 #include "client/profiles/profile_applier.h"
 #include "client/profiles/profile_apply_target.h"
 #include "client/profiles/profile_capture.h"
@@ -164,6 +167,53 @@ TEST_F(PlayerFormTest, EveryControlIsLaidOutWithItsCaptionInBothLanguages) {
     app.ReloadAllLanguages(1);
     ExpectCaptions(form);
     EXPECT_EQ(form.controls().playButton().text(), "Play");
+}
+
+TEST_F(PlayerFormTest, ALanguageChangeRemakesTheCaptionsThatShowAValueWithTheSameValue) {
+    // Each caption joins a translated text with the player's value; after a
+    // language change it reads the new language's text with the same value,
+    // without waiting for the value to change.
+    const auto speed = [](int v) {
+        return QStringLiteral(" ") + text(131) + QStringLiteral(" ") +
+               QString::fromStdString(playback::SpeedText(v)) + QStringLiteral(" ");
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Player&)> setUp;
+        const char* control;
+        std::function<QString()> expected;
+    };
+    const Case cases[] = {
+        {"paused speed", [](Player&) {}, "Frame1", [&] { return speed(0); }},
+        {"speed 3", [](Player& p) { p.SpeedSliderChanged(3); }, "Frame1", [&] { return speed(3); }},
+        {"backward speed", [](Player& p) { p.SpeedSliderChanged(-4); }, "Frame1",
+         [&] { return speed(-4); }},
+        {"play button while playing", [](Player& p) { p.SpeedSliderChanged(2); }, "playButton",
+         [] { return text(132); }},
+        {"play button after a pause", [](Player& p) { p.SpeedSliderChanged(0); }, "playButton",
+         [] { return text(73); }},
+        {"search lock without a track", [](Player& p) { p.TSLockClear(); }, "Label5",
+         [] { return text(133) + text(134); }},
+    };
+    const auto shown = [](PlayerForm& form, const char* control) {
+        QWidget* w = form.findChild<QWidget*>(QLatin1String(control));
+        if (auto* frame = qobject_cast<QGroupBox*>(w)) return frame->title();
+        if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+        if (auto* button = qobject_cast<QPushButton*>(w)) return button->text();
+        return QStringLiteral("<no %1>").arg(QLatin1String(control));
+    };
+    const std::int16_t slot = Open();
+    PlayerForm& form = Form(slot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp(*form.player());
+        ASSERT_EQ(shown(form, c.control), c.expected());
+        app.ReloadAllLanguages(2);
+        EXPECT_NE(text(131), "Speed:");
+        EXPECT_EQ(shown(form, c.control), c.expected());
+        app.ReloadAllLanguages(1);
+        EXPECT_EQ(shown(form, c.control), c.expected());
+    }
 }
 
 TEST_F(PlayerFormTest, TheExtendedViewShowsTheExtraControlsAtItsHeight) {
@@ -542,6 +592,11 @@ TEST_F(PlayerFormTest, AtAProfilesSizeTheControlsFitAndAreLaidOutAlikeInBothMode
             EXPECT_GE(area.width(), Twips(form, kProfilePlayerWidth));
             EXPECT_GE(area.height(),
                       Twips(form, extended ? kPlayerExtendedHeightTwips : kProfilePlayerHeight));
+            if (single) {
+                // The demo's playback layout leaves it this room beside its tiles.
+                EXPECT_LE(form.width(), kDemoPlayerRoomWidth);
+                EXPECT_LE(form.height(), kDemoPlayerRoomHeight);
+            }
             for (const char* name : names) {
                 QWidget* w = Child(form, name);
                 ASSERT_NE(w, nullptr) << name;
@@ -571,14 +626,78 @@ TEST_F(PlayerFormTest, AtAProfilesSizeTheControlsFitAndAreLaidOutAlikeInBothMode
     EXPECT_EQ(laidOut[0], laidOut[1]) << "laid out alike in both modes";
 }
 
-TEST_F(PlayerFormTest, UnplacedPlayersOpenCascadedNearTheTopLeft) {
+TEST(UnplacedWindowPlaceTest, TheFirstFreeSpotTopMostThenLeftMostElseACascadeInside) {
+    const QSize size(383, 245);
+    const QRect area(48, 0, 1232, 980);  // right of a 45-pixel bar, 3 apart
+    struct Case {
+        const char* what;
+        std::vector<QRect> occupied;
+        int cascade;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"nothing there: the area's top left", {}, 3, {48, 0}},
+        {"right of a wall of 3 x 3 tiles",
+         {QRect(48, 0, 964, 726)},
+         0,
+         {48, 729}},  // 1012 + 3 + 383 > 1280: below it
+        {"right of one tile", {QRect(48, 0, 320, 240)}, 0, {371, 0}},
+        {"below a row that fills the width", {QRect(48, 0, 1232, 300)}, 0, {48, 303}},
+        {"between two tiles with room",
+         {QRect(48, 0, 100, 100), QRect(600, 0, 100, 100)},
+         0,
+         {151, 0}},
+        {"no room: a cascade step", {QRect(0, 0, 1280, 1000)}, 2, {88, 40}},
+        {"no room, far down the cascade: kept inside", {QRect(0, 0, 1280, 1000)}, 60, {897, 735}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(UnplacedWindowPlace(PlayerPlacementRoom{area, c.occupied}, size, c.cascade),
+                  c.expected);
+    }
+}
+
+TEST_F(PlayerFormTest, UnplacedPlayersOpenRightOfTheLeftBarBesideWhatIsOnTheWall) {
     app.monitors().SetSingleWindowMode(true);
     main.show();
+    const QPoint origin = main.centralWidget()->geometry().topLeft();
+    const QRect wall(QPoint(0, 0), main.centralWidget()->size());
+    // A tile in the wall's top left corner, right of the bar.
+    const std::int16_t n = app.monitors().CreateMonitor();
+    TSWMonitor& tile = *app.monitors().wall().Tile(n);
+    tile.Left = kMainLeftBarWidth + 3;
+    tile.Top = 0;
+    tile.Width = 320;
+    tile.Height = 240;
+    const QRect tileRect(tile.Left, tile.Top, tile.Width, tile.Height);
     const std::int16_t a = Open();
     const std::int16_t b = Open();
-    const QPoint origin = main.centralWidget()->geometry().topLeft();
-    EXPECT_EQ(Form(a).pos(), origin + QPoint(20, 20));
-    EXPECT_EQ(Form(b).pos(), origin + QPoint(40, 40));
+    const QRect first = Form(a).geometry().translated(-origin);
+    const QRect second = Form(b).geometry().translated(-origin);
+    for (const QRect& r : {first, second}) {
+        EXPECT_GE(r.left(), kMainLeftBarWidth) << "clear of the left bar";
+        EXPECT_TRUE(wall.contains(r));
+        EXPECT_FALSE(r.intersects(tileRect));
+    }
+    EXPECT_FALSE(first.intersects(second));
+    EXPECT_EQ(first.topLeft(), QPoint(tileRect.right() + 1 + 3, 0)) << "right of the tile";
+
+    // A wall with no room left: the cascade, still right of the bar.
+    tile.Left = 0;
+    tile.Width = wall.width();
+    tile.Height = wall.height();
+    const std::int16_t c = Open();
+    EXPECT_EQ(Form(c).pos() - origin, QPoint(kMainLeftBarWidth + 3 + 2 * 20, 2 * 20));
+}
+
+TEST_F(PlayerFormTest, AnUnplacedPlayerWindowOpensRightOfTheMainWindowsStrip) {
+    app.monitors().SetSingleWindowMode(false);
+    main.setGeometry(0, 0, 47, 600);
+    main.show();
+    const std::int16_t a = Open();
+    PlayerForm& form = Form(a);
+    ASSERT_TRUE(form.isWindow());
+    EXPECT_GT(form.frameGeometry().left(), main.frameGeometry().right());
 }
 
 }  // namespace
