@@ -78,12 +78,18 @@ protected:
             if (realPrinter) return QtPrintSurface::DefaultPrinter();
             return std::make_unique<testing::ForwardingPrintSurface>(surface);
         };
+        if (!OwnArrangements()) {
+            options.wallArrangements = [this] {
+                return std::make_unique<RecordingArrangements>(arranged);
+            };
+        }
         form = test::ClientUnderTest(std::move(options));
         form.program().Start();
         // The wall is drawn by the tests themselves.
         form->wallWidget().StopTimer();
-        form->setWallArrangements(std::make_unique<RecordingArrangements>(arranged));
     }
+    // The main window's own arrangements instead of the recording ones.
+    virtual bool OwnArrangements() const { return false; }
 
     AppMod& app() { return form->app(); }
 
@@ -218,7 +224,7 @@ TEST_F(MainFormCommandsTest, ADisabledItemSwallowsItsShortcut) {
 TEST_F(MainFormCommandsTest, FunctionKeysLoadProfilesThroughTheMenuOrTheHandler) {
     int profile4 = 0;
     QObject::connect(form->Item("Profile4"), &QAction::triggered, [&profile4] { ++profile4; });
-    const ProfileApplier& applier = *form->profileStore().applier();
+    const ProfileApplier& applier = *form.program().profileStore().applier();
     EXPECT_EQ(form->Item("Profile4")->text(), "Profile 4\tF4");
 
     key(Qt::Key_F4);
@@ -323,7 +329,7 @@ TEST_F(MainFormCommandsTest, KeysComeBackAfterTheMenuAndOnAClickOnTheWall) {
     if (!QTest::qWaitForWindowActive(form.get()))
         GTEST_SKIP() << "the platform does not activate the main window";
     QWindow* window = form->windowHandle();
-    const ProfileApplier& applier = *form->profileStore().applier();
+    const ProfileApplier& applier = *form.program().profileStore().applier();
     QMenuBar* bar = form->menuBar();
 
     // The first menu opened with a click and closed with Esc: the bar may
@@ -716,8 +722,12 @@ TEST_F(MainFormCommandsTest, WithoutAPrinterPrintsGoToPrintoutPdfAndTheMessageSa
 
 // --- the main window's own arrangements ---
 
-TEST_F(MainFormCommandsTest, AltEnterDuringAWallRefreshWaitsForTheTicksEnd) {
-    form->setWallArrangements(nullptr);
+class MainFormOwnArrangementsTest : public MainFormCommandsTest {
+protected:
+    bool OwnArrangements() const override { return true; }
+};
+
+TEST_F(MainFormOwnArrangementsTest, AltEnterDuringAWallRefreshWaitsForTheTicksEnd) {
     app().monitors().CreateMonitor();
     form->session().SetWallBusy(true);
     key(Qt::Key_Return, Qt::AltModifier);
@@ -737,8 +747,7 @@ TEST_F(MainFormCommandsTest, AltEnterDuringAWallRefreshWaitsForTheTicksEnd) {
     form->wallWidget().StopTimer();
 }
 
-TEST_F(MainFormCommandsTest, WindowMenuArrangesTheWallRightOfTheToolBar) {
-    form->setWallArrangements(nullptr);
+TEST_F(MainFormOwnArrangementsTest, WindowMenuArrangesTheWallRightOfTheToolBar) {
     form->wallWidget().resize(1000, 700);
     for (int k = 0; k < 3; ++k) {
         const std::int16_t n = app().monitors().CreateMonitor();
@@ -754,8 +763,7 @@ TEST_F(MainFormCommandsTest, WindowMenuArrangesTheWallRightOfTheToolBar) {
     EXPECT_EQ(app().monitors().wall().Tile(3)->Top, 0);
 }
 
-TEST_F(MainFormCommandsTest, ADoubleClickOnATileOpensTheGeneralMonitorOverTheWall) {
-    form->setWallArrangements(nullptr);
+TEST_F(MainFormOwnArrangementsTest, ADoubleClickOnATileOpensTheGeneralMonitorOverTheWall) {
     form->wallWidget().resize(1000, 700);
     const std::int16_t cam = app().monitors().CreateMonitor();
     TSWMonitor& tile = *app().monitors().wall().Tile(cam);
