@@ -15,6 +15,8 @@
 #include "client/foundation/pictures/shared_decoder_pool.h"
 #include "client/session/adapters/app_mod_player.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"
+#include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 
 namespace ostrel::bench {
 
@@ -67,7 +69,7 @@ ClientWindowFactories playerWindows(BenchClient& client) {
 
 BenchClient::BenchClient(int port, int decoderThreads)
     : app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, DecoderPoolOf(decoderThreads)),
-          playerWindows(*this)) {
+          test::WithStandIns(playerWindows(*this), app), test::TestAppParts()) {
     app.login().SetUserName("demo");
     app.login().SetPasswordHash(PWHash::fromPassword("demo"));
     app.login().SetServerAddress("127.0.0.1");

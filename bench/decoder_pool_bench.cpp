@@ -53,6 +53,7 @@
 #include "client/session/server_session/ostrel_rec_receiver.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/bundled_server.h"
 
 namespace ostrel {
@@ -80,7 +81,7 @@ void BM_PoolWall(benchmark::State& state) {
     for (auto _ : state) {
         const auto decoder = bench::DecoderPoolOf(threads);
         AppMod app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, decoder),
-                   test::WithStandIns({}, app));
+                   test::WithStandIns({}, app), test::TestAppParts());
         app.login().SetUserName("demo");
         app.login().SetPasswordHash(PWHash::fromPassword("demo"));
         app.monitors().SetSingleWindowMode(true);

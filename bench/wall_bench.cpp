@@ -44,6 +44,7 @@
 #include "client/session/server_session/ostrel_rec_receiver.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/scoped_env.h"
 #include "platform/tests/support/temp_folder.h"
 
@@ -160,7 +161,7 @@ void liveWall(benchmark::State& state, int width, int height) {
 
     const double rssBefore = bench::ResidentMB();
     for (auto _ : state) {
-        AppMod app(MakeOstrelRecFactory(), test::WithStandIns({}, app));
+        AppMod app(MakeOstrelRecFactory(), test::WithStandIns({}, app), test::TestAppParts());
         app.login().SetUserName("demo");
         app.login().SetPasswordHash(PWHash::fromPassword("demo"));
         app.monitors().SetSingleWindowMode(true);
@@ -232,7 +233,8 @@ void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mo
         ClientWindowFactories windows;
         AppMod* current = nullptr;
         windows.monitor = [&current] { return MakeMonitorWindow(*current, {}); };
-        AppMod app(MakeOstrelRecFactory(), test::WithStandIns(std::move(windows)));
+        AppMod app(MakeOstrelRecFactory(), test::WithStandIns(std::move(windows)),
+                   test::TestAppParts());
         current = &app;
         app.login().SetUserName("demo");
         app.login().SetPasswordHash(PWHash::fromPassword("demo"));

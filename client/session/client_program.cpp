@@ -4,14 +4,18 @@
 #include <QMessageBox>
 #include <QRect>
 #include <algorithm>
+#include <cmath>
 
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/message_form.h"
+#include "client/foundation/ui/twips.h"
 #include "client/monitors/wall_widget.h"
 #include "client/playback/sound/audio_track_pool.h"
+#include "client/profiles/ostrel_corp.h"
 #include "client/profiles/ostrel_profile_store.h"
+#include "client/profiles/qt_profile_main_window.h"
 #include "client/session/adapters/app_mod_browser.h"
 #include "client/session/adapters/app_mod_corp_views.h"
 #include "client/session/adapters/app_mod_filters.h"
@@ -20,6 +24,8 @@
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_player.h"
 #include "client/session/adapters/app_mod_player_tool.h"
+#include "client/session/adapters/app_mod_profile_capture.h"
+#include "client/session/adapters/app_mod_profile_target.h"
 #include "client/session/adapters/app_mod_settings_dialog.h"
 #include "client/session/adapters/app_mod_text_count.h"
 #include "client/session/adapters/app_mod_text_search.h"
@@ -27,6 +33,9 @@
 #include "client/session/adapters/session_windows.h"
 #include "client/session/commands/client_commands.h"
 #include "client/session/dialogs/login_dialog.h"
+#include "client/session/main_window/main_form_arrangements.h"
+#include "client/session/main_window/main_form_templates.h"
+#include "client/session/main_window/profile_menu_commands.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"
 
 namespace ostrel {
@@ -40,29 +49,148 @@ ClientProgram::ClientProgram(ClientProgramOptions options)
     ReceiverFactory receivers =
         options_.receiverFactory ? options_.receiverFactory : DefaultReceiverFactory();
     app_ = std::make_unique<AppMod>(
-        std::move(receivers), WindowFactories(pump),
+        std::move(receivers), WindowFactories(pump), MakeParts(),
         options_.settingsFile.empty() ? defaultSettingsFile() : options_.settingsFile);
     app_->setDebugLog([this](std::uint8_t level, ByteView text) { LogDebug(level, text); });
     sessionHost_ =
         std::make_unique<AppModSessionHost>(*app_, static_cast<SessionProgramServices&>(*this));
     session_ = std::make_unique<MainSession>(std::move(platform), *sessionHost_);
     browserRequests_ = std::make_unique<MainSessionBrowserRequests>(*session_);
-    window_ = std::make_unique<MainForm>(*app_, *session_, commands_, pump, options_.printSurface);
+    BuildMainWindow(pump);
 
     app_->setCommandRouter(&commands_);
     AddClientCommands(commands_, *app_, *window_);
     window_->AddWindowCommands(commands_);
+    AddProfileMenuCommands(commands_, *profileCommands_, *templates_);
     // A command of the table without a handler stops the start here.
     commands_.RequireEveryHandler();
 }
 
 ClientProgram::~ClientProgram() {
     // The wall and the session's socket and timer go before the state they
-    // report into; the window last, after the tool windows it parents.
+    // report into; the window after the tool windows it parents, the
+    // adapters over it before it, the wall's host after the monitor windows
+    // that read through it.
     if (window_) window_->ReleaseWall();
     session_.reset();
     app_.reset();
+    templates_.reset();
+    profileCommands_.reset();
+    profileCapture_.reset();
+    profileTarget_.reset();
+    profileWindow_.reset();
     window_.reset();
+    arrangements_.reset();
+    layout_.reset();
+    wallHost_.reset();
+}
+
+AppModParts ClientProgram::MakeParts() {
+    AppModParts parts;
+    auto store = std::make_unique<OstrelProfileStore>(
+        ProfileStoreServices{[this](std::uint8_t level, ByteView text) { LogDebug(level, text); },
+                             [this](const std::u16string& message) { ShowMessage(message); }});
+    profileStore_ = store.get();
+    parts.profiles = std::move(store);
+    parts.corporate =
+        options_.corporateConfig ? options_.corporateConfig() : std::make_unique<OstrelCorp>();
+    parts.sound = options_.soundOutput ? options_.soundOutput() : MakeSoundOutput();
+    return parts;
+}
+
+void ClientProgram::BuildMainWindow(EventPump* pump) {
+    WallMainWindowServices wallHooks;
+    wallHooks.isMinimised = [this] { return window_->isMinimized(); };
+    wallHooks.wallBusy = [this] { return session_->WallBusy(); };
+    wallHooks.setWallBusy = [this](bool busy) { session_->SetWallBusy(busy); };
+    wallHooks.pendingProfile = [this]() -> std::int16_t {
+        const ProfileApplier* applier = profileStore_->applier();
+        return applier != nullptr ? applier->PendingProfile : ProfileApplier::kNoPendingProfile;
+    };
+    wallHooks.loadProfileX = [this](std::int16_t n) {
+        if (ProfileApplier* applier = profileStore_->applier()) applier->LoadProfileX(n);
+    };
+    wallHooks.hasPendingAction = [this] { return window_->HasPendingAction(); };
+    wallHooks.runPendingAction = [this] { window_->RunPendingAction(); };
+    wallHost_ = std::make_unique<AppModWallHost>(*app_, std::move(wallHooks));
+
+    MainFormArrangementServices layoutHooks;
+    layoutHooks.context = [this] {
+        const MainForm& window = *window_;
+        ArrangeContext c;
+        c.ClientWidth = static_cast<float>(window_->wallWidget().width());
+        c.ClientHeight = static_cast<float>(window_->wallWidget().height());
+        c.ToolbarWidth = static_cast<float>(window.LeftBarWidth());
+        const double twips = TwipsPerPixel(window);
+        c.ScreenWidth = profileWindow_->ScreenWidthTwips();
+        c.ScreenHeight = profileWindow_->ScreenHeightTwips();
+        c.MainWidth =
+            static_cast<std::int32_t>(std::lround(window.frameGeometry().width() * twips));
+        c.MainHeight =
+            static_cast<std::int32_t>(std::lround(window.frameGeometry().height() * twips));
+        return c;
+    };
+    layoutHooks.initBackBuffer = [this] {
+        WallWidget& wall = window_->wallWidget();
+        wall.refresh().BackBuffer.free();
+        wall.refresh().SizeBackBuffer(wall.width(), wall.height());
+    };
+    layoutHooks.startWallTimer = [this] { window_->wallWidget().StartTimer(); };
+    layoutHooks.updateToolBar = [this] { window_->UpdateToolBar(); };
+    layoutHooks.placeMainWindow = [this](bool singleWindowMode) {
+        ProfileMainWindow& window = *profileWindow_;
+        const std::int32_t screenHeight = window.ScreenHeightTwips();
+        if (singleWindowMode) {
+            window.SetWidth(window.ScreenWidthTwips());
+            window.SetHeight(screenHeight);
+        } else {
+            window.SetHeight(screenHeight);
+            window.SetTop(0);
+            window.SetLeft(0);
+            window.SetWidth(kStripWidthTwips);
+        }
+    };
+    layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutHooks));
+    if (options_.wallArrangements) arrangements_ = options_.wallArrangements();
+
+    window_ = std::make_unique<MainForm>(
+        MainFormParts{*app_, *session_, commands_, *wallHost_, *layout_,
+                      arrangements_ ? *arrangements_ : static_cast<WallArrangements&>(*layout_),
+                      pump, options_.printSurface});
+
+    // Profile positions are twips, converted through the screen's own
+    // resolution.
+    QtProfileMainWindowServices profileHooks;
+    profileHooks.wallBusy = [this] { return session_->WallBusy(); };
+    profileHooks.updateToolBar = [this] { window_->UpdateToolBar(); };
+    profileHooks.clearSWMonitors = [this] { layout_->ClearSWMonitors(); };
+    profileHooks.pumpEvents = [this] { window_->PumpEvents(); };
+    profileHooks.takeFocus = [this] { window_->TakeFocus(); };
+    profileHooks.clearCorpViewSelection = [this] {
+        // A window that does not exist is not made for this.
+        if (auto* views = dynamic_cast<CorpViewsWindow*>(
+                app_->tools().ExistingTool(ToolWindowKind::CorpViews)))
+            views->ClearSelectedView();
+    };
+    profileHooks.showSelection = [this](std::int16_t previous, std::int16_t current,
+                                        bool pasteEnabled) {
+        window_->ShowProfileSelection(previous, current, pasteEnabled);
+    };
+    profileWindow_ = std::make_unique<QtProfileMainWindow>(*window_, std::move(profileHooks));
+    profileTarget_ = std::make_unique<AppModProfileTarget>(*app_, *profileWindow_);
+    profileStore_->AttachApplier(*profileTarget_);
+    profileCapture_ = std::make_unique<AppModProfileCapture>(*app_, *profileWindow_);
+
+    ProfileMenuServices profileMenu;
+    profileMenu.logDebug = [this](std::uint8_t level, ByteView text) { LogDebug(level, text); };
+    profileMenu.showMessage = [this](const std::u16string& text) { ShowMessage(text); };
+    profileMenu.setPasteEnabled = [this](bool enabled) {
+        window_->SetItemEnabled(MainCommand::ProfilePaste, enabled);
+    };
+    profileCommands_ =
+        std::make_unique<ProfileCommands>(*profileStore_, *profileCapture_, std::move(profileMenu));
+    templates_ = std::make_unique<MainFormTemplates>(*app_, *profileTarget_,
+                                                     [this] { return layout_->context(); });
 }
 
 // The corporate views' parts only the program knows.
@@ -79,7 +207,7 @@ public:
         return screenSize_ ? screenSize_() : shown;
     }
     ProfileRecord* TempProfile() override {
-        return &program_.window().profileStore().profiles().TempProfile;
+        return &program_.profileStore().profiles().TempProfile;
     }
     void LoadProfileX(std::int16_t n) override { program_.LoadProfileX(n); }
     void UpdateToolBar() override { program_.UpdateToolBar(); }
@@ -124,19 +252,7 @@ ClientWindowFactories ClientProgram::WindowFactories(EventPump* pump) {
                                 options_.playerTimeouts,
                                 [this](const std::u16string& m) { ShowMessage(m); },
                                 [this](std::int16_t monitor, bool motion, std::uint8_t mdType) {
-                                    // A wall tile started the search: the repeat acts on
-                                    // the tile active now; a monitor window repeats its own.
-                                    if (!app_->monitors().SingleWindowMode()) {
-                                        if (MonitorWindow* window =
-                                                app_->monitors().Monitor(monitor)) {
-                                            if (motion)
-                                                window->RepeatMDSearch();
-                                            else
-                                                window->RepeatNextFrameSearch(mdType);
-                                        }
-                                        return;
-                                    }
-                                    window_->RepeatSearchOnWall(motion, mdType);
+                                    window_->RepeatPlayerSearch(monitor, motion, mdType);
                                 },
                                 {},
                                 [this] { UpdateToolBar(); }});
@@ -150,7 +266,7 @@ ClientWindowFactories ClientProgram::WindowFactories(EventPump* pump) {
     windows.filters = [this]() { return MakeFiltersWindow(*app_, window_.get()); };
     windows.monitor = [this]() {
         MonitorWindowOptions monitor;
-        monitor.receivers = &window_->wallHost();
+        monitor.receivers = wallHost_.get();
         monitor.printSurface = options_.printSurface;
         monitor.showMessage = [this](const std::u16string& m) { ShowMessage(m); };
         // Monitor windows measure the screen in 15 twips to the pixel.
@@ -227,8 +343,7 @@ void ClientProgram::Start() {
     app_->monitors().SetSingleWindowMode(true);
     app_->monitors().wall().ResetTiles();
     app_->monitors().wall().ActiveMonitorIndex = -1;
-    app_->sound().setAudioOutput(options_.soundOutput ? options_.soundOutput() : MakeSoundOutput());
-    app_->sound().SetAudioAvailable(app_->sound().audio().Available());
+    app_->sound().StartOutput([this](std::uint8_t level, ByteView text) { LogDebug(level, text); });
     window_->wallWidget().StartTimer();
 }
 

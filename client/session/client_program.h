@@ -1,11 +1,15 @@
 #pragma once
 
-// The program's composition root: it builds the client state with every
-// window factory, the command router with every handler, the main session
-// with its host, the main window and the adapters between them, and wires
-// them. main.cpp makes one and starts it; tests make one with their own
-// options. A wiring fault (a window factory or a command handler missing)
-// stops the construction with an exception that names it.
+// The program's composition root: it builds every part and hands each
+// window what it uses: the client state over its parts (the profile store,
+// the corporate configuration, the sound output) with every window factory,
+// the command router with every handler, the main session with its host,
+// the wall's host, the main window over them, and the profiles' and
+// arrangements' adapters over the main window. It holds the wiring, no
+// behaviour of its own. main.cpp makes one and starts it; tests make one
+// with their own options. A wiring fault (a window factory, a part or a
+// command handler missing) stops the construction with an exception that
+// names it.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +31,13 @@
 
 namespace ostrel {
 
+class AppModProfileCapture;
+class AppModProfileTarget;
+class AppModWallHost;
+class CorporateConfig;
+class MainFormArrangements;
 class OstrelProfileStore;
+class QtProfileMainWindow;
 class SystemPrinter;
 
 struct ClientProgramOptions {
@@ -54,6 +64,11 @@ struct ClientProgramOptions {
     std::function<void(const std::u16string&)> showModalMessage;
     // The sound output; empty: SDL's.
     std::function<std::unique_ptr<AudioOutput>()> soundOutput;
+    // The corporate configuration; empty: the program's own.
+    std::function<std::unique_ptr<CorporateConfig>()> corporateConfig;
+    // The Window menu's arrangements and the display-mode switch; empty: the
+    // main window's own (MainFormArrangements).
+    std::function<std::unique_ptr<WallArrangements>()> wallArrangements;
     // The end of the program; empty: the Qt event loop quits.
     std::function<void()> endProgram;
     // Where the printout of the monitors goes; empty: the default printer.
@@ -87,6 +102,12 @@ public:
     MainSessionHost& sessionHost() { return *sessionHost_; }
     DebugLogger* logger() { return logger_.get(); }
     const std::filesystem::path& ProfileFilePath() const { return profileFilePath_; }
+    // The profile file's store and its applier (which keeps the pending,
+    // copied and applying bookkeeping of the profile commands); the client
+    // state owns it.
+    OstrelProfileStore& profileStore() { return *profileStore_; }
+    // The main window's own arrangements.
+    MainFormArrangements& layout() { return *layout_; }
 
     // "OstrelRec(2, Cam 1).DebugEvent: 'text'.": a receiver control's debug
     // event as the log writes it.
@@ -111,6 +132,10 @@ private:
     void EndProgram() override;
 
     ClientWindowFactories WindowFactories(EventPump* pump);
+    AppModParts MakeParts();
+    // The wall's host, the arrangements, the main window and the profiles'
+    // adapters over it.
+    void BuildMainWindow(EventPump* pump);
     ReceiverFactory DefaultReceiverFactory();
     void ApplyCommandLine(CommandLineOptions options);
     void ShowMessage(const std::u16string& message);
@@ -122,7 +147,16 @@ private:
     std::unique_ptr<AppModSessionHost> sessionHost_;
     std::unique_ptr<MainSession> session_;
     std::unique_ptr<MainSessionBrowserRequests> browserRequests_;
+    OstrelProfileStore* profileStore_ = nullptr;  // owned by the client state
+    std::unique_ptr<AppModWallHost> wallHost_;
+    std::unique_ptr<MainFormArrangements> layout_;
+    std::unique_ptr<WallArrangements> arrangements_;  // the options'; null: layout_
     std::unique_ptr<MainForm> window_;
+    std::unique_ptr<QtProfileMainWindow> profileWindow_;
+    std::unique_ptr<AppModProfileTarget> profileTarget_;
+    std::unique_ptr<AppModProfileCapture> profileCapture_;
+    std::unique_ptr<ProfileMenuCommands> profileCommands_;
+    std::unique_ptr<LayoutTemplates> templates_;
     std::optional<AutoLogin> autoLogin_;
     std::filesystem::path profileFilePath_;
 };

@@ -28,4 +28,14 @@ public:
     virtual void ReleaseAllTracks() = 0;
 };
 
+// The output of a computer without a sound device (or whose device could
+// not be started): never available, every call does nothing.
+class NoSoundDeviceOutput final : public AudioOutput {
+public:
+    bool Available() const override { return false; }
+    void PlayTrackPcm(std::int32_t, const std::vector<std::int16_t>&, std::int32_t) override {}
+    void StopAllTracks() override {}
+    void ReleaseAllTracks() override {}
+};
+
 }  // namespace ostrel

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <array>
 #include <optional>
+#include <stdexcept>
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
@@ -180,13 +181,7 @@ class AppModMonitorWindow final : public MonitorWindow, public ProfileMonitorCon
 public:
     AppModMonitorWindow(AppMod& app, MonitorWindowOptions options)
         : app_(app), host_(app, options) {
-        if (options.receivers == nullptr) {
-            ownReceivers_ = std::make_unique<AppModWallHost>(app, WallMainWindowServices{});
-            options.receivers = ownReceivers_.get();
-        }
         widget_ = new MonitorWidget(host_, *options.receivers);
-        if (options.frameMarginWidth >= 0)
-            widget_->setFrameMargins(options.frameMarginWidth, options.frameMarginHeight);
         widget_->onKey = [this](int key, int modifiers) {
             const KeyPress press = ToKeyPress(key, Qt::KeyboardModifiers(modifiers));
             widget_->form().Form_KeyDown(press.keyCode, press.shift);
@@ -295,7 +290,6 @@ private:
 
     AppMod& app_;
     AppModMonitorHost host_;
-    std::unique_ptr<AppModWallHost> ownReceivers_;
     QPointer<MonitorWidget> widget_;
     std::optional<KeptRect> kept_;
 };
@@ -303,6 +297,8 @@ private:
 }  // namespace
 
 std::unique_ptr<MonitorWindow> MakeMonitorWindow(AppMod& app, MonitorWindowOptions options) {
+    if (options.receivers == nullptr)
+        throw std::invalid_argument("A monitor window was made without the wall's receivers.");
     return std::make_unique<AppModMonitorWindow>(app, std::move(options));
 }
 

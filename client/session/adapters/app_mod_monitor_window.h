@@ -21,8 +21,8 @@ class AppMod;
 class WallReceivers;
 
 struct MonitorWindowOptions {
-    // The pool's receivers as the wall polls them; null: the window makes
-    // its own view of the client state's pool.
+    // The pool's receivers as the wall polls them (the main window's wall
+    // host); required, it outlives the window.
     WallReceivers* receivers = nullptr;
     // The printer; null: the default printer.
     std::function<std::unique_ptr<PrintSurface>()> printSurface;
@@ -33,11 +33,9 @@ struct MonitorWindowOptions {
     std::function<std::int32_t()> mainWindowRight;
     std::function<void()> updateToolBar;
     std::function<void()> pumpEvents;
-    // Outer frame stand-in where there is no window system (tests).
-    int frameMarginWidth = -1;
-    int frameMarginHeight = -1;
 };
 
+// Throws std::invalid_argument when `options` has no receivers.
 std::unique_ptr<MonitorWindow> MakeMonitorWindow(AppMod& app, MonitorWindowOptions options);
 
 // The form of the monitor window in a slot; null for an empty slot or a

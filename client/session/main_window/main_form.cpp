@@ -10,16 +10,10 @@
 #include "client/foundation/ui/mouse_wheel.h"
 #include "client/foundation/ui/qt_print_surface.h"
 #include "client/monitors/wall_widget.h"
-#include "client/profiles/ostrel_profile_store.h"
-#include "client/profiles/qt_profile_main_window.h"
-#include "client/session/adapters/app_mod_profile_capture.h"
-#include "client/session/adapters/app_mod_profile_target.h"
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/adapters/session_windows.h"
 #include "client/session/main_window/main_form_arrangements.h"
-#include "client/session/main_window/main_form_templates.h"
 #include "client/session/main_window/main_form_wall.h"
-#include "client/session/main_window/profile_menu_commands.h"
 #include "client/session/printout/monitor_printout_wall.h"
 #include "client/session/server_session/main_session.h"
 #include "client/session/state/app_mod.h"
@@ -33,64 +27,17 @@ constexpr int kWallWheelTarget = 1;
 
 }  // namespace
 
-MainForm::MainForm(AppMod& app, MainSession& session, CommandRouter& commands, EventPump* pump,
-                   std::function<std::unique_ptr<PrintSurface>()> printSurface)
-    : app_(&app),
-      session_(&session),
-      commands_(commands),
-      pump_(pump),
-      printSurface_(std::move(printSurface)) {
+MainForm::MainForm(MainFormParts parts)
+    : app_(&parts.app),
+      session_(&parts.session),
+      commands_(parts.commands),
+      pump_(parts.pump),
+      printSurface_(std::move(parts.printSurface)),
+      wallHost_(parts.wallHost),
+      layout_(parts.layout),
+      arrangements_(parts.arrangements) {
     app_->setMainWindow(this);
-    auto store = std::make_unique<OstrelProfileStore>(ProfileStoreServices{
-        [this](std::uint8_t level, ByteView text) { app_->LogDebug(level, text); },
-        [this](const std::u16string& message) { ShowMessage(message); }});
-    profileStore_ = store.get();
-    app_->setProfileStore(std::move(store));
-    // Profile positions are twips, converted through the screen's own
-    // resolution.
-    QtProfileMainWindowServices profileHooks;
-    profileHooks.wallBusy = [this] { return session_->WallBusy(); };
-    profileHooks.updateToolBar = [this] { UpdateToolBar(); };
-    profileHooks.clearSWMonitors = [this] { layout_->ClearSWMonitors(); };
-    profileHooks.pumpEvents = [this] { PumpEvents(); };
-    profileHooks.takeFocus = [this] { TakeFocus(); };
-    profileHooks.clearCorpViewSelection = [this] {
-        // A window that does not exist is not made for this.
-        if (auto* views = dynamic_cast<CorpViewsWindow*>(
-                app_->tools().ExistingTool(ToolWindowKind::CorpViews)))
-            views->ClearSelectedView();
-    };
-    profileHooks.showSelection = [this](std::int16_t previous, std::int16_t current,
-                                        bool pasteEnabled) {
-        ShowProfileSelection(previous, current, pasteEnabled);
-    };
-    profilePart_ = std::make_unique<QtProfileMainWindow>(*this, std::move(profileHooks));
-    profileTarget_ = std::make_unique<AppModProfileTarget>(*app_, *profilePart_);
-    profileStore_->AttachApplier(*profileTarget_);
-
-    WallMainWindowServices wallHooks;
-    wallHooks.isMinimised = [this] { return isMinimized(); };
-    wallHooks.wallBusy = [this] { return session_->WallBusy(); };
-    wallHooks.setWallBusy = [this](bool busy) { session_->SetWallBusy(busy); };
-    wallHooks.pendingProfile = [this]() -> std::int16_t {
-        const ProfileApplier* applier = profileStore_->applier();
-        return applier != nullptr ? applier->PendingProfile : ProfileApplier::kNoPendingProfile;
-    };
-    wallHooks.loadProfileX = [this](std::int16_t n) {
-        if (ProfileApplier* applier = profileStore_->applier()) applier->LoadProfileX(n);
-    };
-    wallHooks.hasPendingAction = [this] {
-        return switchPending_ || session_->Pending() != PendingAction::None;
-    };
-    wallHooks.runPendingAction = [this] {
-        if (switchPending_) {
-            switchPending_ = false;
-            arrangements().SwitchSingleWindow();
-        }
-        if (session_->Pending() != PendingAction::None) session_->RunPendingAction();
-    };
-    wallHost_ = std::make_unique<AppModWallHost>(*app_, std::move(wallHooks));
-    wallWidget_ = new WallWidget(app_->monitors().wall(), *wallHost_, this);
+    wallWidget_ = new WallWidget(app_->monitors().wall(), wallHost_, this);
     setCentralWidget(wallWidget_);
     wallWidget_->installEventFilter(this);
     keys_.Watch(*this);
@@ -98,59 +45,12 @@ MainForm::MainForm(AppMod& app, MainSession& session, CommandRouter& commands, E
     pointerHooks.pumpEvents = [this] { PumpEvents(); };
     pointerHooks.applyContextMenu = [this](const ContextMenuState& s) { ApplyContextMenu(s); };
     pointerHooks.popupContextMenu = [this](float x, float y) { PopupContextMenu(x, y); };
-    // The arrangements may be replaced after start-up: look them up at the click.
-    pointerHooks.doubleClick = [this](float x, float y) { arrangements().DoubleClick(x, y); };
+    pointerHooks.doubleClick = [this](float x, float y) { arrangements_.DoubleClick(x, y); };
     wallPointerHost_ =
         std::make_unique<MainFormWallHost>(*app_, *wallWidget_, std::move(pointerHooks));
     wallPointer_ = std::make_unique<WallPointer>(app_->monitors().wall(), *wallPointerHost_);
     wallWidget_->setPointerInput(wallPointer_.get());
 
-    MainFormArrangementServices layoutHooks;
-    layoutHooks.context = [this] {
-        ArrangeContext c;
-        c.ClientWidth = static_cast<float>(wallWidget_->width());
-        c.ClientHeight = static_cast<float>(wallWidget_->height());
-        c.ToolbarWidth = leftBar_ != nullptr ? static_cast<float>(leftBar_->width()) : 0.f;
-        const double twips = TwipsPerPixel(*this);
-        c.ScreenWidth = profilePart_->ScreenWidthTwips();
-        c.ScreenHeight = profilePart_->ScreenHeightTwips();
-        c.MainWidth = static_cast<std::int32_t>(std::lround(frameGeometry().width() * twips));
-        c.MainHeight = static_cast<std::int32_t>(std::lround(frameGeometry().height() * twips));
-        return c;
-    };
-    layoutHooks.initBackBuffer = [this] {
-        wallWidget_->refresh().BackBuffer.free();
-        wallWidget_->refresh().SizeBackBuffer(wallWidget_->width(), wallWidget_->height());
-    };
-    layoutHooks.startWallTimer = [this] { wallWidget_->StartTimer(); };
-    layoutHooks.updateToolBar = [this] { UpdateToolBar(); };
-    layoutHooks.placeMainWindow = [this](bool singleWindowMode) {
-        ProfileMainWindow& window = *profilePart_;
-        const std::int32_t screenHeight = window.ScreenHeightTwips();
-        if (singleWindowMode) {
-            window.SetWidth(window.ScreenWidthTwips());
-            window.SetHeight(screenHeight);
-        } else {
-            window.SetHeight(screenHeight);
-            window.SetTop(0);
-            window.SetLeft(0);
-            window.SetWidth(kStripWidthTwips);
-        }
-    };
-    layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutHooks));
-    profileCapture_ = std::make_unique<AppModProfileCapture>(*app_, *profilePart_);
-    ProfileMenuServices profileMenu;
-    profileMenu.logDebug = [this](std::uint8_t level, ByteView text) {
-        app_->LogDebug(level, text);
-    };
-    profileMenu.showMessage = [this](const std::u16string& text) { ShowMessage(text); };
-    profileMenu.setPasteEnabled = [this](bool enabled) {
-        SetItemEnabled(MainCommand::ProfilePaste, enabled);
-    };
-    profileCommands_ =
-        std::make_unique<ProfileCommands>(*profileStore_, *profileCapture_, std::move(profileMenu));
-    templates_ = std::make_unique<MainFormTemplates>(*app_, *profileTarget_,
-                                                     [this] { return layout_->context(); });
     BuildCommands();
     BuildLeftBar();
     // The wall's context menu opens from the pointer commands, not from Qt's event.
@@ -161,11 +61,6 @@ MainForm::MainForm(AppMod& app, MainSession& session, CommandRouter& commands, E
 MainForm::~MainForm() {
     // The wall goes before the state it reports into.
     ReleaseWall();
-    profileCommands_.reset();
-    profileCapture_.reset();
-    profileTarget_.reset();
-    profilePart_.reset();
-    wallHost_.reset();
 }
 
 void MainForm::ReleaseWall() {
@@ -227,7 +122,7 @@ void MainForm::PumpEvents() {
 void MainForm::PrintMonitors() {
     if (!app_->monitors().SingleWindowMode()) return;
     const std::vector<PrintBlock> blocks = CollectPrintBlocks(
-        app_->monitors().wall(), *wallHost_,
+        app_->monitors().wall(), wallHost_,
         [this](std::int16_t n) {
             const PooledReceiver* receiver = app_->receivers().Receiver(n);
             return receiver != nullptr ? receiver->GetSrcName() : ByteString();
@@ -282,12 +177,19 @@ void MainForm::SwitchSingleWindow() {
         switchPending_ = true;
         return;
     }
-    arrangements().SwitchSingleWindow();
+    arrangements_.SwitchSingleWindow();
 }
 
-WallArrangements& MainForm::arrangements() {
-    if (arrangements_) return *arrangements_;
-    return *layout_;
+bool MainForm::HasPendingAction() const {
+    return switchPending_ || session_->Pending() != PendingAction::None;
+}
+
+void MainForm::RunPendingAction() {
+    if (switchPending_) {
+        switchPending_ = false;
+        arrangements_.SwitchSingleWindow();
+    }
+    if (session_->Pending() != PendingAction::None) session_->RunPendingAction();
 }
 
 }  // namespace ostrel

@@ -1,10 +1,10 @@
 #pragma once
 
 // The main window: the menus, the left tool bar, the wall of tiles over its
-// client area and its keys. The program (client_program.h) builds it over
-// the client state, the main session and the command router; the window
-// adds the handlers of its own commands to the router and answers what the
-// client state asks of it (MainWindowServices).
+// client area with the pointer commands on it, and its keys. The program
+// (client_program.h) builds it over the parts it made (MainFormParts); the
+// window adds the handlers of its own commands to the router and answers
+// what the client state asks of it (MainWindowServices).
 
 #include <QMainWindow>
 #include <cstdint>
@@ -27,8 +27,6 @@ class QMenu;
 namespace ostrel {
 
 class AppMod;
-class AppModProfileCapture;
-class AppModProfileTarget;
 class AppModWallHost;
 class EventPump;
 class LoginDialog;
@@ -38,18 +36,35 @@ class MainSession;
 class WallPointer;
 class WallWidget;
 class MouseWheel;
-class OstrelProfileStore;
-class ProfileMainWindow;
 class ProfileButtonBar;
 struct ContextMenuState;
 
+// What the program builds the main window over. Every part is the
+// program's and outlives the window.
+struct MainFormParts {
+    AppMod& app;
+    MainSession& session;
+    // The program's one command router: menus, tool bar, keys and the shared
+    // hot keys of the other windows all run their commands there.
+    CommandRouter& commands;
+    // The wall's host over the client state (the monitor windows read the
+    // pictures through it too).
+    AppModWallHost& wallHost;
+    // The window's own arrangements: the wall reset and what a minimise and
+    // a restore do.
+    MainFormArrangements& layout;
+    // The Window menu's arrangements and the display-mode switch (`layout`
+    // in the program).
+    WallArrangements& arrangements;
+    // Lets pending events run; may be null.
+    EventPump* pump = nullptr;
+    // Makes where the printouts go; empty: the default printer.
+    std::function<std::unique_ptr<PrintSurface>()> printSurface;
+};
+
 class MainForm : public QMainWindow, public MainWindowServices {
 public:
-    // `app`, `session` and `commands` must outlive the window; `pump` lets
-    // pending events run (may be null); `printSurface` makes where the
-    // printouts go (empty: the default printer).
-    MainForm(AppMod& app, MainSession& session, CommandRouter& commands, EventPump* pump,
-             std::function<std::unique_ptr<PrintSurface>()> printSurface);
+    explicit MainForm(MainFormParts parts);
     ~MainForm() override;
 
     AppMod& app() { return *app_; }
@@ -63,15 +78,8 @@ public:
     // The narrow strip at the left of the screen, the whole screen high.
     void PlaceMainWindow();
 
-    // The profile file's store and its applier (which keeps the pending,
-    // copied and applying bookkeeping of the profile commands).
-    OstrelProfileStore& profileStore() { return *profileStore_; }
-
     // The wall: the tiles drawn over the client area by the 100 ms refresh.
     WallWidget& wallWidget() { return *wallWidget_; }
-    // The wall's host over the client state (monitor windows read the
-    // pictures through it too).
-    AppModWallHost& wallHost() { return *wallHost_; }
     // The pointer commands on the wall (the wall widget's press, move,
     // release and double click) and the selection the tile commands use.
     WallPointer& wallPointer() { return *wallPointer_; }
@@ -89,8 +97,13 @@ public:
 
     // Lets pending events run (the profile's window building uses it).
     void PumpEvents();
-    // A player repeats a search a wall tile started: on the tile active now.
-    void RepeatSearchOnWall(bool motion, std::uint8_t code);
+    // A player repeats a search monitor `monitor` started: one a wall tile
+    // started acts on the tile active now, a monitor window repeats its own.
+    void RepeatPlayerSearch(std::int16_t monitor, bool motion, std::uint8_t code);
+    // What waits for the end of a wall refresh: an Alt+Enter, and the
+    // session's parked quit or log-off.
+    bool HasPendingAction() const;
+    void RunPendingAction();
 
     // The Print menu command: every tile of the wall, two per page, on the
     // print surface; an error is shown in the message window. Nothing in
@@ -122,6 +135,8 @@ public:
     QAction* Item(std::string_view name) const;
     // Tool-bar button 1 (monitor properties), 2 (player setup) or 3 (corporate views).
     QAbstractButton* ToolButton(int n) const;
+    // The left tool bar's width in pixels, over the wall's left edge.
+    int LeftBarWidth() const;
     ProfileButtonBar& profileButtons() { return *profileButtons_; }
     // The wall's context menu; it opens at a point of the wall.
     QMenu& ContextMenu() { return *contextMenu_; }
@@ -129,16 +144,6 @@ public:
     // Marks the current profile's button and menu item (-1: none) and
     // enables the paste item.
     void ShowProfileSelection(std::int16_t previous, std::int16_t current, bool pasteEnabled);
-
-    // The arrangements and display-mode commands; null: the main window's own.
-    void setWallArrangements(std::unique_ptr<WallArrangements> arrangements);
-    // The main window's own arrangements, also the wall reset and what a
-    // minimise and a restore do.
-    MainFormArrangements& layout() { return *layout_; }
-    // The Save, Copy, Paste and Clear commands; null keeps the program's own.
-    void setProfileMenuCommands(std::unique_ptr<ProfileMenuCommands> commands);
-    // The ready-made layouts; null keeps the program's own.
-    void setLayoutTemplates(std::unique_ptr<LayoutTemplates> templates);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -150,7 +155,7 @@ protected:
 
 private:
     // The handlers of the main window's own commands: the arrangements,
-    // profiles, print and quit (main_form_commands.cpp), the commands on the
+    // print and quit (main_form_commands.cpp), the commands on the
     // active tile that reach a player or leave the wall (main_form_tile.cpp)
     // and the wall's zoom, resize and selection commands (main_form_wall.cpp).
     void AddTileCommands(CommandRouter& commands);
@@ -175,6 +180,8 @@ private:
     // Every key press of the window while it owns the keys.
     void ownKey(const QKeyEvent& key);
     void SearchNextFrameOnMonitor(std::uint8_t code);
+    // A player repeats a search a wall tile started: on the tile active now.
+    void RepeatSearchOnWall(bool motion, std::uint8_t code);
     // The active tile's receiver and the Player that owns it (the receiver in
     // use, the Player in 1 .. the last slot); false when there is none.
     bool ActiveTilePlayer(std::int16_t& tile, std::int16_t& receiver, std::int16_t& player) const;
@@ -185,11 +192,9 @@ private:
     EventPump* pump_;
     std::function<std::unique_ptr<PrintSurface>()> printSurface_;
     std::unique_ptr<MouseWheel> mouseWheel_;
-    OstrelProfileStore* profileStore_ = nullptr;  // owned by the client state
-    std::unique_ptr<ProfileMainWindow> profilePart_;
-    std::unique_ptr<AppModProfileTarget> profileTarget_;
-    std::unique_ptr<AppModProfileCapture> profileCapture_;
-    std::unique_ptr<AppModWallHost> wallHost_;
+    AppModWallHost& wallHost_;
+    MainFormArrangements& layout_;
+    WallArrangements& arrangements_;
     WallWidget* wallWidget_ = nullptr;  // the central widget
     std::unique_ptr<MainFormWallHost> wallPointerHost_;
     std::unique_ptr<WallPointer> wallPointer_;
@@ -200,13 +205,8 @@ private:
     QMenu* contextMenu_ = nullptr;
     QWidget* leftBar_ = nullptr;
     ProfileButtonBar* profileButtons_ = nullptr;
-    WallArrangements& arrangements();
-    std::unique_ptr<MainFormArrangements> layout_;
-    std::unique_ptr<WallArrangements> arrangements_;  // null: layout_
     // Alt+Enter during a wall refresh, run when the tick ends.
     bool switchPending_ = false;
-    std::unique_ptr<ProfileMenuCommands> profileCommands_;
-    std::unique_ptr<LayoutTemplates> templates_;
     // Every key press of the window goes to HandleKeyDown; Qt's own
     // shortcuts are not used.
     WindowKeys keys_{WindowKeys::MainWindowTag{}, [this] { return OwnsKeyFocus(); },

@@ -1,7 +1,7 @@
 // The main window's commands: the menus, the context menu, the left bar and
 // the key handler, all built from the action table (main_actions.h) and run
 // through the program's one command router; the handlers of the main
-// window's own features (arrangements, profiles, print and quit).
+// window's own features (arrangements, print and quit).
 
 #include <QAction>
 #include <QApplication>
@@ -170,20 +170,10 @@ QAbstractButton* MainForm::ToolButton(int n) const {
     return nullptr;
 }
 
+int MainForm::LeftBarWidth() const { return leftBar_ != nullptr ? leftBar_->width() : 0; }
+
 void MainForm::PopupContextMenu(float x, float y) {
     contextMenu_->popup(wallWidget_->mapToGlobal(QPointF(x, y)).toPoint());
-}
-
-void MainForm::setWallArrangements(std::unique_ptr<WallArrangements> arrangements) {
-    arrangements_ = std::move(arrangements);
-}
-
-void MainForm::setProfileMenuCommands(std::unique_ptr<ProfileMenuCommands> commands) {
-    if (commands) profileCommands_ = std::move(commands);
-}
-
-void MainForm::setLayoutTemplates(std::unique_ptr<LayoutTemplates> templates) {
-    if (templates) templates_ = std::move(templates);
 }
 
 // --- keys ---------------------------------------------------------------------------
@@ -220,7 +210,7 @@ bool MainForm::event(QEvent* event) {
             event->ignore();
             return true;
         case QEvent::WindowStateChange:
-            if (layout_) layout_->FormResize(isMinimized());
+            layout_.FormResize(isMinimized());
             break;
         default:
             break;
@@ -279,29 +269,22 @@ void MainForm::ShowProfileSelection(std::int16_t previous, std::int16_t current,
 
 void MainForm::AddWindowCommands(CommandRouter& commands) {
     using enum MainCommand;
-    // The arrangements may be replaced after start-up: look them up at the command.
-    commands.Handle({ImageFit}, [this] { arrangements().ImageFit(); });
-    commands.Handle({Nine}, [this] { arrangements().Nine(); });
-    commands.Handle({Sixteen}, [this] { arrangements().Sixteen(); });
-    commands.Handle({TileM}, [this] { arrangements().TileM(); });
-    commands.Handle({CascadeM}, [this] { arrangements().CascadeM(); });
-    commands.Handle({Clone}, [this] { arrangements().Clone(); });
-    commands.Handle({SetNextReceiver}, [this] { arrangements().SetNextReceiver(); });
+    commands.Handle({ImageFit}, [this] { arrangements_.ImageFit(); });
+    commands.Handle({Nine}, [this] { arrangements_.Nine(); });
+    commands.Handle({Sixteen}, [this] { arrangements_.Sixteen(); });
+    commands.Handle({TileM}, [this] { arrangements_.TileM(); });
+    commands.Handle({CascadeM}, [this] { arrangements_.CascadeM(); });
+    commands.Handle({Clone}, [this] { arrangements_.Clone(); });
+    commands.Handle({SetNextReceiver}, [this] { arrangements_.SetNextReceiver(); });
     commands.Handle({SnapOrPlace}, [this] {
         if (app_->monitors().SingleWindowMode()) {
             // The top-most tile; with no tiles there is nothing to snap.
             const std::vector<std::int16_t>& order = app_->monitors().wall().ZOrder;
-            if (order.size() > 1) arrangements().SnapMonitor(order.back());
+            if (order.size() > 1) arrangements_.SnapMonitor(order.back());
         } else {
             move(0, 0);
         }
     });
-
-    commands.Handle({SaveProfile}, [this] { profileCommands_->SaveProfile(); });
-    commands.Handle({ProfileCopy}, [this] { profileCommands_->CopyProfile(); });
-    commands.Handle({ProfilePaste}, [this] { profileCommands_->PasteProfile(); });
-    commands.Handle({ProfileClear}, [this] { profileCommands_->ClearProfile(); });
-    commands.Handle(Template, [this](std::int16_t tiles) { templates_->LoadTemplate(tiles); });
 
     commands.Handle({PrintMonitors}, [this] { this->PrintMonitors(); });
     commands.Handle({Quit}, [this] { Quit_Click(); });

@@ -89,6 +89,19 @@ void MainForm::SearchNextFrameOnMonitor(std::uint8_t code) {
         tile, app_->receivers().Receiver(receiver)->GetSrcID(), code);
 }
 
+void MainForm::RepeatPlayerSearch(std::int16_t monitor, bool motion, std::uint8_t code) {
+    if (app_->monitors().SingleWindowMode()) {
+        RepeatSearchOnWall(motion, code);
+        return;
+    }
+    if (MonitorWindow* window = app_->monitors().Monitor(monitor)) {
+        if (motion)
+            window->RepeatMDSearch();
+        else
+            window->RepeatNextFrameSearch(code);
+    }
+}
+
 void MainForm::RepeatSearchOnWall(bool motion, std::uint8_t code) {
     if (motion)
         MotionSearch_Click();

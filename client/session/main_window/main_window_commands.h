@@ -4,9 +4,10 @@
 // arrangements and display modes (the main window's own are
 // MainFormArrangements, main_form_arrangements.h), the profile commands
 // beyond loading one (ProfileCommands, profile_menu_commands.h) and the
-// ready-made layouts (MainFormTemplates, main_form_templates.h). Tests
-// record through them (MainForm::setWallArrangements,
-// MainForm::setProfileMenuCommands, MainForm::setLayoutTemplates).
+// ready-made layouts (MainFormTemplates, main_form_templates.h). The program
+// builds them and hands each to its user (MainFormParts,
+// AddProfileMenuCommands); tests hand in their own the same way
+// (ClientProgramOptions::wallArrangements).
 
 #include <cstdint>
 

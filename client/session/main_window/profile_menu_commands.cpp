@@ -3,6 +3,7 @@
 #include "client/foundation/core/code_page.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/profile_capture.h"
+#include "client/session/commands/command_router.h"
 
 namespace ostrel {
 
@@ -64,6 +65,16 @@ void ProfileCommands::ClearProfile() {
     if (!names(profiles, n)) return;
     ostrel::ClearProfile(profiles.Profiles[static_cast<std::size_t>(n)]);
     applier->LoadProfileX(n);
+}
+
+void AddProfileMenuCommands(CommandRouter& commands, ProfileMenuCommands& profiles,
+                            LayoutTemplates& templates) {
+    using enum MainCommand;
+    commands.Handle({SaveProfile}, [&profiles] { profiles.SaveProfile(); });
+    commands.Handle({ProfileCopy}, [&profiles] { profiles.CopyProfile(); });
+    commands.Handle({ProfilePaste}, [&profiles] { profiles.PasteProfile(); });
+    commands.Handle({ProfileClear}, [&profiles] { profiles.ClearProfile(); });
+    commands.Handle(Template, [&templates](std::int16_t tiles) { templates.LoadTemplate(tiles); });
 }
 
 }  // namespace ostrel

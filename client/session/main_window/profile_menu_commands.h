@@ -13,6 +13,7 @@
 
 namespace ostrel {
 
+class CommandRouter;
 class OstrelProfileStore;
 class ProfileCaptureSource;
 
@@ -56,5 +57,10 @@ private:
     const ProfileCaptureSource& screen_;
     ProfileMenuServices services_;
 };
+
+// The handlers of the Profile menu's Save, Copy, Paste and Clear and of its
+// ready-made layouts; both outlive `commands`.
+void AddProfileMenuCommands(CommandRouter& commands, ProfileMenuCommands& profiles,
+                            LayoutTemplates& templates);
 
 }  // namespace ostrel

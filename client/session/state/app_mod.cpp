@@ -6,26 +6,37 @@
 #include <string>
 
 #include "client/foundation/core/translation.h"
+#include "client/playback/sound/audio_output.h"
 #include "client/profiles/ostrel_corp.h"
 #include "client/profiles/profile_store.h"
 #include "client/session/commands/command_router.h"
 #include "client/session/commands/main_actions.h"
-#include "client/session/state/idle_services.h"
 
 namespace ostrel {
 
 namespace {
 
+std::string joinNames(const std::vector<std::string_view>& names) {
+    std::string joined;
+    for (std::string_view name : names) {
+        if (!joined.empty()) joined += ", ";
+        joined += name;
+    }
+    return joined;
+}
+
 ClientWindowFactories requireEveryFactory(ClientWindowFactories windows) {
     const std::vector<std::string_view> missing = MissingWindowFactories(windows);
     if (missing.empty()) return windows;
-    std::string names;
-    for (std::string_view name : missing) {
-        if (!names.empty()) names += ", ";
-        names += name;
-    }
+    throw std::invalid_argument("The client state was built without a factory for these windows: " +
+                                joinNames(missing) + ".");
+}
+
+AppModParts& requireEveryPart(AppModParts& parts) {
+    const std::vector<std::string_view> missing = MissingParts(parts);
+    if (missing.empty()) return parts;
     throw std::invalid_argument(
-        "The client state was built without a factory for these windows: " + names + ".");
+        "The client state was built without these parts: " + joinNames(missing) + ".");
 }
 
 }  // namespace
@@ -50,12 +61,21 @@ std::vector<std::string_view> MissingWindowFactories(const ClientWindowFactories
     return missing;
 }
 
-AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
+std::vector<std::string_view> MissingParts(const AppModParts& parts) {
+    std::vector<std::string_view> missing;
+    if (!parts.profiles) missing.push_back("profiles");
+    if (!parts.corporate) missing.push_back("corporate");
+    if (!parts.sound) missing.push_back("sound");
+    return missing;
+}
+
+AppMod::AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows, AppModParts parts,
                std::filesystem::path settingsFile)
     : factories_(requireEveryFactory(std::move(windows))),
-      profiles_(std::make_unique<EmptyProfileStore>()),
-      corporate_(std::make_unique<OstrelCorp>()),
+      profiles_(std::move(requireEveryPart(parts).profiles)),
+      corporate_(std::move(parts.corporate)),
       settings_(std::move(settingsFile)),
+      sound_(std::move(parts.sound)),
       tools_(factories_),
       players_(factories_.player, tools_),
       monitors_(factories_.monitor, players_, tools_),
@@ -72,14 +92,6 @@ AppMod::~AppMod() {
 void AppMod::setMainWindow(MainWindowServices* mainWindow) {
     mainWindow_ = mainWindow;
     focus_.setMainWindow(mainWindow);
-}
-
-void AppMod::setProfileStore(std::unique_ptr<ProfileStore> profiles) {
-    profiles_ = profiles ? std::move(profiles) : std::make_unique<EmptyProfileStore>();
-}
-
-void AppMod::setCorporateConfig(std::unique_ptr<CorporateConfig> corporate) {
-    corporate_ = corporate ? std::move(corporate) : std::make_unique<OstrelCorp>();
 }
 
 void AppMod::LogDebug(std::uint8_t level, ByteView text) const {

@@ -21,6 +21,7 @@
 
 namespace ostrel {
 
+class AudioOutput;
 class CommandRouter;
 class CorporateConfig;
 class MainWindowServices;
@@ -29,6 +30,18 @@ class ProfileStore;
 // The names of the window factories left empty ("browser", "player" ...), in
 // the order of the members; empty when every one is there.
 std::vector<std::string_view> MissingWindowFactories(const ClientWindowFactories& windows);
+
+// The parts the client state is built over that the program makes: the
+// profile file's store, the corporate configuration and the sound output.
+struct AppModParts {
+    std::unique_ptr<ProfileStore> profiles;
+    std::unique_ptr<CorporateConfig> corporate;
+    std::unique_ptr<AudioOutput> sound;
+};
+
+// The names of the parts left empty ("profiles", "corporate", "sound"), in
+// the order of the members; empty when every one is there.
+std::vector<std::string_view> MissingParts(const AppModParts& parts);
 
 // The client-wide state of the program, one per running program, made of
 // the parts it owns: who is logged in to which server (login), the stream
@@ -48,10 +61,10 @@ std::vector<std::string_view> MissingWindowFactories(const ClientWindowFactories
 // registry is on the stack (see MonitorHandler, PlayerHandler).
 class AppMod {
 public:
-    // Throws std::invalid_argument, naming them, when window factories are
-    // missing: a wiring fault stops the program at start-up rather than
-    // leaving a window that never shows.
-    AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows,
+    // Throws std::invalid_argument, naming them, when window factories or
+    // parts are missing: a wiring fault stops the program at start-up rather
+    // than leaving a window that never shows or a part that does nothing.
+    AppMod(ReceiverFactory receiverFactory, ClientWindowFactories windows, AppModParts parts,
            std::filesystem::path settingsFile = defaultSettingsFile());
     ~AppMod();
     AppMod(const AppMod&) = delete;
@@ -60,8 +73,6 @@ public:
     // --- collaborators ---
     // Not owned; null: the main window's part of every operation is skipped.
     void setMainWindow(MainWindowServices* mainWindow);
-    void setProfileStore(std::unique_ptr<ProfileStore> profiles);
-    void setCorporateConfig(std::unique_ptr<CorporateConfig> corporate);
     // Where the client state's own debug entries go (level, text).
     void setDebugLog(std::function<void(std::uint8_t, ByteView)> log) {
         debugLog_ = std::move(log);

@@ -1,13 +1,18 @@
 #include "client/session/state/sound.h"
 
-#include "client/session/state/idle_services.h"
+#include <stdexcept>
 
 namespace ostrel {
 
-Sound::Sound() : audio_(std::make_unique<SilentAudioOutput>()) {}
+Sound::Sound(std::unique_ptr<AudioOutput> audio) : audio_(std::move(audio)) {
+    if (!audio_) throw std::invalid_argument("The client's sound was built without an output.");
+}
 
-void Sound::setAudioOutput(std::unique_ptr<AudioOutput> audio) {
-    audio_ = audio ? std::move(audio) : std::make_unique<SilentAudioOutput>();
+void Sound::StartOutput(const std::function<void(std::uint8_t, ByteView)>& log) {
+    audioAvailable_ = audio_->Available();
+    if (audioAvailable_ || dynamic_cast<NoSoundDeviceOutput*>(audio_.get()) != nullptr) return;
+    audio_ = std::make_unique<NoSoundDeviceOutput>();
+    if (log) log(kNoSoundDeviceLevel, kNoSoundDeviceLine);
 }
 
 void Sound::PlayTrackPcm(std::int32_t receiver, const std::vector<std::int16_t>& samples,

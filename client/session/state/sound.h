@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "base/byte_string.h"
 #include "client/playback/sound/audio_output.h"
 
 namespace ostrel {
@@ -12,11 +15,18 @@ namespace ostrel {
 // the output could be started.
 class Sound {
 public:
-    Sound();
+    // The output is required: throws std::invalid_argument for null.
+    explicit Sound(std::unique_ptr<AudioOutput> audio);
 
-    // Null: silence.
-    void setAudioOutput(std::unique_ptr<AudioOutput> audio);
     AudioOutput& audio() { return *audio_; }
+
+    // The start-up step: sound is available when the output could be
+    // started. When it could not (no sound device), the output becomes a
+    // NoSoundDeviceOutput and `log` gets kNoSoundDeviceLine once, at level
+    // kNoSoundDeviceLevel.
+    void StartOutput(const std::function<void(std::uint8_t, ByteView)>& log);
+    static constexpr std::uint8_t kNoSoundDeviceLevel = 1;
+    static constexpr std::string_view kNoSoundDeviceLine = "No sound device: sound is off.";
 
     // Sound output could be started (the start-up step tells).
     bool AudioAvailable() const { return audioAvailable_; }

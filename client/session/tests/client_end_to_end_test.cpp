@@ -117,7 +117,7 @@ TEST_F(ClientEndToEndTest, ProfileZeroOfTheCommandLinesFileFillsTheWall) {
     auto form = startClient(std::move(arguments));
     ASSERT_TRUE(
         runEventsUntil([&] { return form->session().State() == SessionState::SessionReady; }));
-    EXPECT_EQ(form->profileStore().filePath(), demoWall);
+    EXPECT_EQ(form.program().profileStore().filePath(), demoWall);
     EXPECT_EQ(form->app().monitors().CountMonitors(), 9);
     // The wall refresh draws the tiles from the receivers it polls.
     EXPECT_TRUE(runEventsUntil([&] { return form->wallWidget().refresh().TilesRedrawn() > 0; }));

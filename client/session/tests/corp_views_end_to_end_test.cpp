@@ -153,7 +153,7 @@ TEST_F(CorpViewsEndToEndTest, AViewsTilesShowTheBranchsPictures) {
     EXPECT_TRUE(near(3 * w4, 3 * h4, server::kTestCardQuadrants[3]));
     // The layout's other tiles name no stream.
     EXPECT_EQ(app().monitors().wall().Tile(3)->ReceiverIndex, -1);
-    EXPECT_EQ(form->profileStore().applier()->CurrentProfile, 0);
+    EXPECT_EQ(form.program().profileStore().applier()->CurrentProfile, 0);
 
     // "Door" under it: the 3x3 layout, which has no player: the head's door
     // and the branch's yard both live.

@@ -84,7 +84,7 @@ TEST_F(DemoWallEndToEndTest, ProfileZeroShowsEveryDemoSourceOnItsTile) {
     AppMod& app = form->app();
     // Applied at once or, when the wall was drawing, at the end of its tick.
     ASSERT_TRUE(runEventsUntil([&] { return app.monitors().CountMonitors() == 9; }));
-    EXPECT_EQ(form->profileStore().applier()->CurrentProfile, 0);
+    EXPECT_EQ(form.program().profileStore().applier()->CurrentProfile, 0);
     EXPECT_TRUE(app.monitors().SingleWindowMode());
     ASSERT_EQ(app.monitors().wall().LastTileIndex(), 9);
 

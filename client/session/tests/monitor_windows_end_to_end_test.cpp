@@ -31,6 +31,7 @@
 #include "client/session/server_session/ostrel_rec_receiver.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -78,17 +79,12 @@ TEST(MonitorWindowsEndToEnd, WindowModeShowsLivePicturesTextStatusAndSound) {
 
     ClientWindowFactories windows;
     AppMod* appPtr = nullptr;
-    windows.monitor = [&appPtr]() {
-        MonitorWindowOptions options;
-        options.frameMarginWidth = 8;
-        options.frameMarginHeight = 30;
-        return MakeMonitorWindow(*appPtr, std::move(options));
-    };
-    AppMod app(MakeOstrelRecFactory(), test::WithStandIns(std::move(windows)));
-    appPtr = &app;
+    windows.monitor = test::OwnMonitorWindows([&appPtr]() -> AppMod& { return *appPtr; }, {}, true);
     auto audio = std::make_unique<RecordingAudio>();
     RecordingAudio* sound = audio.get();
-    app.sound().setAudioOutput(std::move(audio));
+    AppMod app(MakeOstrelRecFactory(), test::WithStandIns(std::move(windows)),
+               test::TestAppParts(std::move(audio)));
+    appPtr = &app;
     app.sound().SetAudioAvailable(true);
     app.login().SetUserName("demo");
     app.login().SetPasswordHash(PWHash::fromPassword("demo"));
@@ -192,15 +188,12 @@ protected:
     void SetUp() override {
         if (!server.start()) GTEST_SKIP() << "recording-server not built";
         ClientWindowFactories windows;
-        windows.monitor = [this]() {
-            MonitorWindowOptions options;
-            options.frameMarginWidth = 8;
-            options.frameMarginHeight = 30;
-            options.pumpEvents = [] { QCoreApplication::processEvents(); };
-            return MakeMonitorWindow(*app, std::move(options));
-        };
-        app = std::make_unique<AppMod>(MakeOstrelRecFactory(),
-                                       test::WithStandIns(std::move(windows)));
+        MonitorWindowOptions options;
+        options.pumpEvents = [] { QCoreApplication::processEvents(); };
+        windows.monitor =
+            test::OwnMonitorWindows([this]() -> AppMod& { return *app; }, std::move(options), true);
+        app = std::make_unique<AppMod>(
+            MakeOstrelRecFactory(), test::WithStandIns(std::move(windows)), test::TestAppParts());
         app->login().SetUserName("demo");
         app->login().SetPasswordHash(PWHash::fromPassword("demo"));
         app->monitors().SetSingleWindowMode(false);

@@ -29,6 +29,7 @@
 #include "client/session/tests/support/player_end_to_end.h"
 #include "client/session/tests/support/stand_in_windows.h"
 #include "client/session/tests/support/test_main_form.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -501,7 +502,8 @@ protected:
     std::unique_ptr<server::RecordingServer> recordingServer;
     test::TempFolder folder;
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
-               test::WithStandIns(Factories(this), app), folder.file("Ostrel2.conf")};
+               test::WithStandIns(Factories(this), app), test::TestAppParts(),
+               folder.file("Ostrel2.conf")};
 };
 
 TEST_F(PlayerReconnectEndToEndTest, ADroppedSessionIsReconnectedOncePerPauseNotAtEveryTick) {

@@ -22,6 +22,7 @@
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -95,7 +96,8 @@ protected:
     test::TempFolder folder;
     test::BundledServer server;
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
-               test::WithStandIns(Factories(this), app), folder.file("Ostrel2.conf")};
+               test::WithStandIns(Factories(this), app), test::TestAppParts(),
+               folder.file("Ostrel2.conf")};
 };
 
 TEST_F(PlayerEndToEndTest, ReceiversFollowTheEnginesAndGoBackWhenThePlayerCloses) {

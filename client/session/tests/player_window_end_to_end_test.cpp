@@ -27,6 +27,7 @@
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
@@ -74,9 +75,6 @@ protected:
         recordingServer = std::make_unique<server::RecordingServer>(std::move(options));
         std::string error;
         ASSERT_TRUE(recordingServer->start(&error)) << error;
-        auto output = std::make_unique<RecordingAudio>();
-        audio = output.get();
-        app.sound().setAudioOutput(std::move(output));
         app.sound().SetAudioAvailable(true);
         app.login().SetServerAddress("127.0.0.1");
         app.login().SetServerPort(recordingServer->port());
@@ -126,9 +124,11 @@ protected:
     std::unique_ptr<server::RecordingServer> recordingServer;
     std::vector<server::SourceConfig> sources;
     test::TempFolder folder;
+    std::unique_ptr<RecordingAudio> output = std::make_unique<RecordingAudio>();
+    RecordingAudio* audio = output.get();
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
-               test::WithStandIns(Factories(this), app), folder.file("Ostrel2.conf")};
-    RecordingAudio* audio = nullptr;
+               test::WithStandIns(Factories(this), app), test::TestAppParts(std::move(output)),
+               folder.file("Ostrel2.conf")};
     double day = 0;
     double now = 0;
     std::int16_t slot = 0;

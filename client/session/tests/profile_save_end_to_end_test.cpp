@@ -145,7 +145,7 @@ protected:
             return true;
         });
     }
-    ProfileRecord& current() { return form->profileStore().profiles().Profiles[0]; }
+    ProfileRecord& current() { return form.program().profileStore().profiles().Profiles[0]; }
 
     test::BundledServer server;
     fs::path folder;

@@ -25,6 +25,7 @@
 #include "client/session/server_session/ostrel_rec_receiver.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
 #include "server/recording_server.h"
@@ -82,7 +83,7 @@ int DifferingOutsideBands(const QImage& a, const QImage& b) {
 WallRun runWall(int port, std::function<std::shared_ptr<PictureDecoder>()> decoder) {
     WallRun run;
     AppMod app(MakeOstrelRecFactory(makeQtSessionPlatform, {}, std::move(decoder)),
-               test::WithStandIns({}, app));
+               test::WithStandIns({}, app), test::TestAppParts());
     app.login().SetUserName("demo");
     app.login().SetPasswordHash(PWHash::fromPassword("demo"));
     app.monitors().SetSingleWindowMode(true);

@@ -22,6 +22,7 @@
 #include "client/session/server_session/ostrel_rec_receiver.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -61,10 +62,10 @@ TEST(WallEndToEnd, TilesShowTheirSourcesFromTheBundledServer) {
     BundledServer server;
     if (!server.start()) GTEST_SKIP() << "recording-server not built beside the tests";
 
-    AppMod app(MakeOstrelRecFactory(), test::WithStandIns({}, app));
     auto sound = MakeSoundOutput();
     AudioTrackPool* tracks = sound.get();
-    app.sound().setAudioOutput(std::move(sound));
+    AppMod app(MakeOstrelRecFactory(), test::WithStandIns({}, app),
+               test::TestAppParts(std::move(sound)));
     app.sound().SetAudioAvailable(app.sound().audio().Available());
     app.login().SetUserName("demo");
     app.login().SetPasswordHash(PWHash::fromPassword("demo"));

@@ -482,12 +482,13 @@ ProfileRecord asWindows(ProfileRecord profile, double twipsPerPixel) {
     return profile;
 }
 
-void windowMode(MainForm& form, Screenshots& shots) {
+void windowMode(ClientProgram& program, Screenshots& shots) {
+    MainForm& form = program.window();
     AppMod& app = form.app();
     shots.setMode("windows");
     // Profiles 2 and 3 become the demo's two layouts as windows, for this
     // run only (nothing is saved).
-    std::vector<ProfileRecord>& profiles = form.profileStore().profiles().Profiles;
+    std::vector<ProfileRecord>& profiles = program.profileStore().profiles().Profiles;
     const double tpp = TwipsPerPixel(form);
     profiles[2] = asWindows(profiles[0], tpp);
     profiles[3] = asWindows(profiles[1], tpp);
@@ -562,7 +563,7 @@ int takeScreenshots(int argc, char** argv) {
     runEventsFor(8000);
 
     singleWindowMode(form, shots);
-    windowMode(form, shots);
+    windowMode(program, shots);
 
     form.Quit_Click();
     runEventsFor(500);

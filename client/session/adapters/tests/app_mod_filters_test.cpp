@@ -14,6 +14,7 @@
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_tools.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
 
@@ -44,7 +45,8 @@ protected:
 
     test::TempFolder folder;
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
-               test::WithStandIns(Factories(), app), folder.file("Ostrel2.conf")};
+               test::WithStandIns(Factories(), app), test::TestAppParts(),
+               folder.file("Ostrel2.conf")};
     std::unique_ptr<FiltersWindow> window = MakeFiltersWindow(app, nullptr);
 };
 
@@ -96,7 +98,8 @@ TEST_F(AppModFiltersTest, TheCloseButtonHidesAndTheCloseBoxUnloads) {
     AppMod* self = nullptr;
     factories.filters = [&self] { return MakeFiltersWindow(*self, nullptr); };
     AppMod withEditor{[] { return std::make_unique<test::FakeReceiver>(); },
-                      test::WithStandIns(factories, withEditor), folder.file("Other.conf")};
+                      test::WithStandIns(factories, withEditor), test::TestAppParts(),
+                      folder.file("Other.conf")};
     self = &withEditor;
     withEditor.files().FilterList().Append({"TOTAL", "TOTAL"});
     withEditor.tools().Filters().Switch();

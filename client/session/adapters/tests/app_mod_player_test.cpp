@@ -17,6 +17,7 @@
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
@@ -100,7 +101,8 @@ protected:
     std::deque<FakeSessionPlatform> platforms;
     AppMod* appPtr = &app;
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
-               test::WithStandIns(Factories(this), app), folder.file("settings.ini")};
+               test::WithStandIns(Factories(this), app), test::TestAppParts(),
+               folder.file("settings.ini")};
 };
 
 TEST_F(AppModPlayerTest, ReceiversFollowTheEnginesAndTilesOpenOnTheWall) {

@@ -27,6 +27,7 @@
 #include "client/session/adapters/app_mod_profile_capture.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
 #include "platform/tests/support/temp_folder.h"
@@ -191,7 +192,8 @@ protected:
     TempHome home;
     FakeMainWindow main;
     AppMod app{[] { return std::make_unique<FakeReceiver>(); },
-               test::WithStandIns(Factories(), app), home.path / "Ostrel2.conf"};
+               test::WithStandIns(Factories(), app), test::TestAppParts(),
+               home.path / "Ostrel2.conf"};
     AppModProfileTarget target{app, main};
     OstrelProfiles profiles;
     ProfileApplier applier{profiles, target};
@@ -232,18 +234,16 @@ TEST_F(AppModProfileTargetTest, DemoWallFillsThreeByThreeTilesWithTheLiveSources
 struct FramedClient {
     explicit FramedClient(test::FakeWallHost* pictures = nullptr)
         : app{[] { return std::make_unique<FakeReceiver>(); },
-              test::WithStandIns(Factories(*this, pictures), app), home.path / "Ostrel2.conf"} {
+              test::WithStandIns(Factories(*this, pictures), app), test::TestAppParts(),
+              home.path / "Ostrel2.conf"} {
         main.app = &app;
     }
     static ClientWindowFactories Factories(FramedClient& self, test::FakeWallHost* pictures) {
         ClientWindowFactories f;
-        f.monitor = [&self, pictures] {
-            MonitorWindowOptions options;
-            options.receivers = pictures;
-            options.frameMarginWidth = 8;
-            options.frameMarginHeight = 30;
-            return MakeMonitorWindow(self.app, std::move(options));
-        };
+        MonitorWindowOptions options;
+        options.receivers = pictures;
+        f.monitor = test::OwnMonitorWindows([&self]() -> AppMod& { return self.app; },
+                                            std::move(options), true);
         return f;
     }
 
@@ -369,7 +369,7 @@ TEST(FullPlayerTarget, TileOfAPlayerTrackShowsThePlayersReceiver) {
                        return f;
                    }(),
                    app),
-               home.path / "Ostrel2.conf"};
+               test::TestAppParts(), home.path / "Ostrel2.conf"};
     main.app = &app;
     app.login().SetRights(UserRights(static_cast<std::int32_t>(UserRight::RightPlayback)));
     AppModProfileTarget target{app, main};
@@ -598,7 +598,7 @@ TEST(OstrelProfileStore, ApplyGoesThroughTheAttachedApplier) {
 
     FakeMainWindow main;
     AppMod app{[] { return std::make_unique<FakeReceiver>(); }, test::WithStandIns({}, app),
-               home.path / "Ostrel2.conf"};
+               test::TestAppParts(), home.path / "Ostrel2.conf"};
     main.app = &app;
     AppModProfileTarget target{app, main};
     store.AttachApplier(target);

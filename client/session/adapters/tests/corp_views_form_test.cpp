@@ -27,6 +27,7 @@
 #include "client/session/tests/support/recording_tools.h"
 #include "client/session/tests/support/stand_in_windows.h"
 #include "client/session/tests/support/test_main_form.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
@@ -124,9 +125,6 @@ protected:
         Translation::SelectLanguage(1);
         mainWidget.resize(1000, 800);
         mainWidget.show();
-        auto corporate = std::make_unique<FakeCorporateConfig>();
-        corp = corporate.get();
-        app.setCorporateConfig(std::move(corporate));
         app.setMainWindow(&main);
         // Server 1 "Branch"; streams 1 (source 5) and 2 (source 7) on it.
         corp->tables.CorpServers.push_back({"Branch", "10.1.1.1", 9000});
@@ -177,10 +175,11 @@ protected:
     }
 
     test::TempFolder folder;
+    std::unique_ptr<FakeCorporateConfig> corporate = std::make_unique<FakeCorporateConfig>();
+    FakeCorporateConfig* corp = corporate.get();
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
                test::WithStandIns(test::RecordingMonitorFactories(), app),
-               folder.file("Ostrel2.conf")};
-    FakeCorporateConfig* corp = nullptr;
+               test::TestAppParts(std::move(corporate)), folder.file("Ostrel2.conf")};
     RecordingMainWindow main;
     test::StandInCommands hotKeys{app, &main};
     QWidget mainWidget;
@@ -414,13 +413,15 @@ TEST(CorpViewsInMainForm, StreamListRebuildsTheShownTreeAndProfilesClearTheSelec
         return CorpScreenSize{kScreen.width * kCorpTwipsPerPixel,
                               kScreen.height * kCorpTwipsPerPixel};
     };
+    auto corporate = std::make_unique<FakeCorporateConfig>();
+    FakeCorporateConfig& corp = *corporate;
+    options.corporateConfig = [&corporate]() -> std::unique_ptr<CorporateConfig> {
+        return std::move(corporate);
+    };
     test::ClientUnderTest form = test::loadMainForm(std::move(options));
     form->wallWidget().StopTimer();
     form->resize(1000, 800);
     form->show();  // as after a login
-    auto corporate = std::make_unique<FakeCorporateConfig>();
-    FakeCorporateConfig& corp = *corporate;
-    form->app().setCorporateConfig(std::move(corporate));
     corp.tables.CorpViewDefs.push_back(view("One", 1, 0));
 
     // A profile before the window exists does not make it.
@@ -440,7 +441,7 @@ TEST(CorpViewsInMainForm, StreamListRebuildsTheShownTreeAndProfilesClearTheSelec
     Q_EMIT w->tree()->itemClicked(w->node(1), 0);
     EXPECT_EQ(w->SelectedView(), 1);
     EXPECT_EQ(form->app().monitors().wall().LastTileIndex(), 4);  // the 2x2 layout
-    EXPECT_EQ(form->profileStore().applier()->CurrentProfile, 2);
+    EXPECT_EQ(form.program().profileStore().applier()->CurrentProfile, 2);
 
     // A list that parses (or not) replaces the tables: the shown tree follows.
     corp.tables.CorpViewDefs.push_back(view("Two", 2, 1));

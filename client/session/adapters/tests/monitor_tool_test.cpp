@@ -17,6 +17,7 @@
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_tools.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
 
@@ -65,7 +66,7 @@ protected:
 
     test::TempFolder folder;
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
-               test::WithStandIns(test::RecordingMonitorFactories(), app),
+               test::WithStandIns(test::RecordingMonitorFactories(), app), test::TestAppParts(),
                folder.file("Ostrel2.conf")};
     QWidget mainWidget;
     std::vector<std::string> calls;

@@ -45,6 +45,7 @@
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
@@ -112,7 +113,8 @@ protected:
     std::deque<FakeSessionPlatform> platforms;
     AppMod* appPtr = &app;
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
-               test::WithStandIns(Factories(this), app), folder.file("settings.ini")};
+               test::WithStandIns(Factories(this), app), test::TestAppParts(),
+               folder.file("settings.ini")};
 };
 
 void ExpectCaptions(PlayerForm& form) {
@@ -285,7 +287,7 @@ TEST_F(PlayerFormTest, KeysOnEveryRoutedControlGoThroughOneTable) {
     ClientWindowFactories f = Factories(this);
     f.browser = [&browserRuns] { return std::make_unique<NotedBrowser>(browserRuns); };
     AppMod own{[] { return std::make_unique<test::FakeReceiver>(); }, test::WithStandIns(f, own),
-               folder.file("own.ini")};
+               test::TestAppParts(), folder.file("own.ini")};
     appPtr = &own;
     test::StandInCommands hotKeys(own);
     own.login().SetRights(UserRights(0x7FFFFFFF));

@@ -20,6 +20,7 @@
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
 
@@ -44,7 +45,7 @@ protected:
         mainWidget.resize(1000, 800);
         mainWidget.show();
         app = std::make_unique<AppMod>([] { return std::make_unique<test::FakeReceiver>(); },
-                                       windows(), settingsFile());
+                                       windows(), test::TestAppParts(), settingsFile());
         app->setMainWindow(&main);
         hotKeys = std::make_unique<test::StandInCommands>(*app, &main);
         app->login().SetRights(UserRights(511));
@@ -60,7 +61,7 @@ protected:
     // own monitor windows.
     ClientWindowFactories windows() {
         ClientWindowFactories f = test::WithStandIns(factories());
-        f.monitor = [this] { return MakeMonitorWindow(*app, MonitorWindowOptions{}); };
+        f.monitor = test::OwnMonitorWindows([this]() -> AppMod& { return *app; });
         return f;
     }
 
@@ -284,7 +285,7 @@ class SettingsDialogSaveFailureTest : public SettingsDialogTest {
 protected:
     SettingsDialogSaveFailureTest() {
         app = std::make_unique<AppMod>([] { return std::make_unique<test::FakeReceiver>(); },
-                                       windows(), folder.path());
+                                       windows(), test::TestAppParts(), folder.path());
         app->setMainWindow(&main);
         hotKeys = std::make_unique<test::StandInCommands>(*app, &main);
     }

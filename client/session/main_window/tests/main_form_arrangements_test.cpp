@@ -11,6 +11,7 @@
 #include "client/session/tests/support/recording_player.h"
 #include "client/session/tests/support/recording_tools.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
@@ -90,7 +91,8 @@ protected:
 
     test::TempFolder folder;
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
-               test::WithStandIns(Factories(), app), folder.file("Ostrel2.conf")};
+               test::WithStandIns(Factories(), app), test::TestAppParts(),
+               folder.file("Ostrel2.conf")};
     ArrangeContext context;
     std::vector<std::string> calls;
     std::unique_ptr<MainFormArrangements> layout;

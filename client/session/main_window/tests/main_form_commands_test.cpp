@@ -80,12 +80,18 @@ protected:
             if (realPrinter) return QtPrintSurface::DefaultPrinter();
             return std::make_unique<testing::ForwardingPrintSurface>(surface);
         };
+        if (!OwnArrangements()) {
+            options.wallArrangements = [this] {
+                return std::make_unique<RecordingArrangements>(arranged);
+            };
+        }
         form = test::ClientUnderTest(std::move(options));
         form.program().Start();
         // The wall is drawn by the tests themselves.
         form->wallWidget().StopTimer();
-        form->setWallArrangements(std::make_unique<RecordingArrangements>(arranged));
     }
+    // The main window's own arrangements instead of the recording ones.
+    virtual bool OwnArrangements() const { return false; }
 
     AppMod& app() { return form->app(); }
 
@@ -288,22 +294,22 @@ TEST_F(MainFormCommandsTest, ARightBoundCommandRunsAndIsEnabledOnlyWithItsRight)
 // The save is refused without its right, however it is asked for: neither
 // the profile nor the file changes. With the right the same steps save.
 TEST_F(MainFormCommandsTest, WithoutTheSaveRightNothingIsCapturedOrWritten) {
-    form->profileStore().applier()->LoadProfileX(3);
+    form.program().profileStore().applier()->LoadProfileX(3);
     tileOn(receiverFor(5));  // the screen now differs from the profile
-    const std::filesystem::path file = form->profileStore().filePath();
+    const std::filesystem::path file = form.program().profileStore().filePath();
     std::filesystem::remove(file);
-    const ProfileRecord before = form->profileStore().profiles().Profiles[3];
+    const ProfileRecord before = form.program().profileStore().profiles().Profiles[3];
 
     grant(UserRights(511 & ~static_cast<std::int32_t>(UserRight::RightSaveProfile)));
     form->Item("SaveProfile")->trigger();
     form->commands().RunAction(*FindActionByName(ActionPlace::MenuBar, "SaveProfile"));
     form->commands().RunCommand(MainCommand::SaveProfile);
-    EXPECT_EQ(form->profileStore().profiles().Profiles[3], before);
+    EXPECT_EQ(form.program().profileStore().profiles().Profiles[3], before);
     EXPECT_FALSE(std::filesystem::exists(file));
 
     grant(UserRights(static_cast<std::int32_t>(UserRight::RightSaveProfile)));
     form->Item("SaveProfile")->trigger();
-    EXPECT_NE(form->profileStore().profiles().Profiles[3], before);
+    EXPECT_NE(form.program().profileStore().profiles().Profiles[3], before);
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
@@ -312,7 +318,7 @@ TEST_F(MainFormCommandsTest, WithoutTheSaveRightNothingIsCapturedOrWritten) {
 TEST_F(MainFormCommandsTest, FunctionKeysLoadProfilesThroughTheMenuOrTheHandler) {
     int profile4 = 0;
     QObject::connect(form->Item("Profile4"), &QAction::triggered, [&profile4] { ++profile4; });
-    const ProfileApplier& applier = *form->profileStore().applier();
+    const ProfileApplier& applier = *form.program().profileStore().applier();
     EXPECT_EQ(form->Item("Profile4")->text(), "Profile 4\tF4");
 
     key(Qt::Key_F4);
@@ -417,7 +423,7 @@ TEST_F(MainFormCommandsTest, KeysComeBackAfterTheMenuAndOnAClickOnTheWall) {
     if (!QTest::qWaitForWindowActive(form.get()))
         GTEST_SKIP() << "the platform does not activate the main window";
     QWindow* window = form->windowHandle();
-    const ProfileApplier& applier = *form->profileStore().applier();
+    const ProfileApplier& applier = *form.program().profileStore().applier();
     QMenuBar* bar = form->menuBar();
 
     // The first menu opened with a click and closed with Esc: the bar may
@@ -810,8 +816,12 @@ TEST_F(MainFormCommandsTest, WithoutAPrinterPrintsGoToPrintoutPdfAndTheMessageSa
 
 // --- the main window's own arrangements ---
 
-TEST_F(MainFormCommandsTest, AltEnterDuringAWallRefreshWaitsForTheTicksEnd) {
-    form->setWallArrangements(nullptr);
+class MainFormOwnArrangementsTest : public MainFormCommandsTest {
+protected:
+    bool OwnArrangements() const override { return true; }
+};
+
+TEST_F(MainFormOwnArrangementsTest, AltEnterDuringAWallRefreshWaitsForTheTicksEnd) {
     app().monitors().CreateMonitor();
     form->session().SetWallBusy(true);
     key(Qt::Key_Return, Qt::AltModifier);
@@ -831,8 +841,7 @@ TEST_F(MainFormCommandsTest, AltEnterDuringAWallRefreshWaitsForTheTicksEnd) {
     form->wallWidget().StopTimer();
 }
 
-TEST_F(MainFormCommandsTest, WindowMenuArrangesTheWallRightOfTheToolBar) {
-    form->setWallArrangements(nullptr);
+TEST_F(MainFormOwnArrangementsTest, WindowMenuArrangesTheWallRightOfTheToolBar) {
     form->wallWidget().resize(1000, 700);
     for (int k = 0; k < 3; ++k) {
         const std::int16_t n = app().monitors().CreateMonitor();
@@ -848,8 +857,7 @@ TEST_F(MainFormCommandsTest, WindowMenuArrangesTheWallRightOfTheToolBar) {
     EXPECT_EQ(app().monitors().wall().Tile(3)->Top, 0);
 }
 
-TEST_F(MainFormCommandsTest, ADoubleClickOnATileOpensTheGeneralMonitorOverTheWall) {
-    form->setWallArrangements(nullptr);
+TEST_F(MainFormOwnArrangementsTest, ADoubleClickOnATileOpensTheGeneralMonitorOverTheWall) {
     form->wallWidget().resize(1000, 700);
     const std::int16_t cam = app().monitors().CreateMonitor();
     TSWMonitor& tile = *app().monitors().wall().Tile(cam);

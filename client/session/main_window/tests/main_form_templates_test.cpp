@@ -142,7 +142,7 @@ TEST_F(MainFormTemplatesTest, FivePlusOneOpensMonitorWindowsBesideTheMainWindow)
     expectToolsHiddenAndPlayersClosed();
     ASSERT_EQ(app().monitors().CountMonitors(), 6);
     EXPECT_EQ(app().monitors().wall().GeneralMonitorIndex, 1);
-    const ArrangeContext context = form->layout().context();
+    const ArrangeContext context = form.program().layout().context();
     ASSERT_GT(context.ScreenWidth, context.MainWidth);
     const TemplateGeometry g =
         LayTemplate(*FindLayoutTemplate(5), TemplateMode::Windows, TemplateSizesOf(context));

@@ -7,17 +7,18 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "client/foundation/core/data_folder.h"
 #include "client/session/commands/client_commands.h"
 #include "client/session/commands/command_router.h"
-#include "client/session/state/idle_services.h"
 #include "client/session/state/whole_file.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/recording_browser.h"
 #include "client/session/tests/support/recording_tools.h"
 #include "client/session/tests/support/stand_in_windows.h"
+#include "client/session/tests/support/test_parts.h"
 #include "platform/tests/support/temp_folder.h"
 
 namespace ostrel {
@@ -95,7 +96,8 @@ protected:
     FakeMainWindow main;
     std::vector<std::string> log;
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
-               test::WithStandIns(Factories(), app), folder.file("Ostrel2.conf")};
+               test::WithStandIns(Factories(), app), test::TestAppParts(),
+               folder.file("Ostrel2.conf")};
     CommandRouter commands{[this] { return app.login().Rights(); }};
 };
 
@@ -303,7 +305,8 @@ TEST_F(AppModTest, APlayerClosingItselfIsDestroyedOnceAfterItsHandler) {
     ClientWindowFactories f;
     f.player = [&] { return std::make_unique<SelfClosingPlayer>(*target, destroyed, stillHere); };
     AppMod closing([] { return std::make_unique<test::FakeReceiver>(); },
-                   test::WithStandIns(f, closing), folder.file("closing.conf"));
+                   test::WithStandIns(f, closing), test::TestAppParts(),
+                   folder.file("closing.conf"));
     target = &closing;
     ASSERT_EQ(closing.players().CreatePlayer(), 1);
     auto& player = static_cast<SelfClosingPlayer&>(*closing.players().Player(1));
@@ -409,7 +412,7 @@ TEST_F(AppModTest, UnloadingOneToolWindowLeavesTheOthers) {
 
 TEST_F(AppModTest, TheDefaultBrowserFilterEditorAndWizardNeverShow) {
     AppMod bare{[] { return std::make_unique<test::FakeReceiver>(); }, test::WithStandIns({}, bare),
-                folder.file("Bare.conf")};
+                test::TestAppParts(), folder.file("Bare.conf")};
     bare.login().SetRights(UserRights(511));
     CommandRouter bareCommands{[&bare] { return bare.login().Rights(); }};
     bare.setCommandRouter(&bareCommands);
@@ -609,7 +612,7 @@ TEST_F(AppModTest, ServersAndFiltersLiveInTheDataFolder) {
     ASSERT_TRUE(app.files().SaveFilters(folder.file("Filters.kf")));
     ASSERT_TRUE(app.files().SaveServers(folder.file("Servers.dat")));
     AppMod other{[] { return std::make_unique<test::FakeReceiver>(); },
-                 test::WithStandIns({}, other), folder.file("x.conf")};
+                 test::WithStandIns({}, other), test::TestAppParts(), folder.file("x.conf")};
     other.files().LoadFilters(folder.file("Filters.kf"));
     other.files().LoadServers(folder.file("Servers.dat"));
     EXPECT_EQ(other.files().FilterList(), app.files().FilterList());
@@ -624,7 +627,7 @@ TEST_F(AppModTest, ServersAndFiltersLiveInTheDataFolder) {
 namespace ostrel {
 namespace {
 
-class CountingAudio : public SilentAudioOutput {
+class CountingAudio : public test::SilentAudioOutput {
 public:
     void PlayTrackPcm(std::int32_t receiver, const std::vector<std::int16_t>&,
                       std::int32_t) override {
@@ -636,10 +639,10 @@ public:
 };
 
 TEST(AppModSound, NothingReachesTheTracksWhileSoundIsUnavailable) {
-    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, test::WithStandIns({}, app)};
     auto audio = std::make_unique<CountingAudio>();
     CountingAudio& tracks = *audio;
-    app.sound().setAudioOutput(std::move(audio));
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, test::WithStandIns({}, app),
+               test::TestAppParts(std::move(audio))};
     app.sound().PlayTrackPcm(1, {1, 2}, 0);
     app.sound().StopAllTracks();
     EXPECT_TRUE(tracks.receivers.empty());
@@ -650,6 +653,44 @@ TEST(AppModSound, NothingReachesTheTracksWhileSoundIsUnavailable) {
     app.sound().StopAllTracks();
     EXPECT_EQ(tracks.receivers, (std::vector<std::int32_t>{3}));
     EXPECT_EQ(tracks.stops, 1);
+}
+
+// A sound output that could be started or not, as the start-up step finds it.
+class StartableAudio : public test::SilentAudioOutput {
+public:
+    explicit StartableAudio(bool available) : available_(available) {}
+    bool Available() const override { return available_; }
+
+private:
+    bool available_;
+};
+
+TEST(AppModSound, WithoutASoundDeviceTheFallbackIsNamedAndLoggedOnce) {
+    for (const bool device : {true, false}) {
+        auto audio = std::make_unique<StartableAudio>(device);
+        AudioOutput* given = audio.get();
+        AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
+                   test::WithStandIns({}, app), test::TestAppParts(std::move(audio))};
+        std::vector<std::pair<int, std::string>> logged;
+        const auto log = [&logged](std::uint8_t level, ByteView text) {
+            logged.emplace_back(level, std::string(text));
+        };
+        app.sound().StartOutput(log);
+        app.sound().StartOutput(log);
+        EXPECT_EQ(app.sound().AudioAvailable(), device);
+        if (device) {
+            EXPECT_EQ(&app.sound().audio(), given);
+            EXPECT_TRUE(logged.empty());
+        } else {
+            EXPECT_NE(dynamic_cast<NoSoundDeviceOutput*>(&app.sound().audio()), nullptr);
+            EXPECT_EQ(logged, (std::vector<std::pair<int, std::string>>{
+                                  {Sound::kNoSoundDeviceLevel, "No sound device: sound is off."}}));
+            // Nothing reaches a device that is not there.
+            app.sound().PlayTrackPcm(1, {1, 2}, 0);
+            app.sound().StopAllTracks();
+        }
+    }
+    EXPECT_THROW(Sound(nullptr), std::invalid_argument);
 }
 
 }  // namespace
@@ -667,7 +708,7 @@ TEST(AppModWiring, AMissingWindowFactoryStopsTheStartNamingIt) {
               (std::vector<std::string_view>{"loginForm", "player", "monitor"}));
     try {
         AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, std::move(windows),
-                   folder.file("Ostrel2.conf")};
+                   test::TestAppParts(), folder.file("Ostrel2.conf")};
         ADD_FAILURE() << "a client state without its window factories started";
     } catch (const std::invalid_argument& error) {
         EXPECT_STREQ(error.what(),
@@ -680,12 +721,62 @@ TEST(AppModWiring, EveryFactoryGivenStarts) {
     test::TempFolder folder;
     AppMod* self = nullptr;
     ClientWindowFactories windows = test::WithStandIns({});
-    windows.monitor = [&self] { return MakeMonitorWindow(*self, MonitorWindowOptions{}); };
+    windows.monitor = test::OwnMonitorWindows([&self]() -> AppMod& { return *self; });
     EXPECT_TRUE(MissingWindowFactories(windows).empty());
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, std::move(windows),
-               folder.file("Ostrel2.conf")};
+               test::TestAppParts(), folder.file("Ostrel2.conf")};
     self = &app;
     EXPECT_FALSE(app.tools().Browser().IsVisible());
+}
+
+TEST(AppModWiring, AMissingPartStopsTheStartNamingIt) {
+    struct Case {
+        bool profiles, corporate, sound;
+        std::vector<std::string_view> missing;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false,
+         true,
+         true,
+         {"profiles"},
+         "The client state was built without these parts: profiles."},
+        {true,
+         false,
+         false,
+         {"corporate", "sound"},
+         "The client state was built without these parts: corporate, sound."},
+        {false,
+         false,
+         false,
+         {"profiles", "corporate", "sound"},
+         "The client state was built without these parts: profiles, corporate, sound."},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder folder;
+        AppModParts parts = test::TestAppParts();
+        if (!c.profiles) parts.profiles.reset();
+        if (!c.corporate) parts.corporate.reset();
+        if (!c.sound) parts.sound.reset();
+        EXPECT_EQ(MissingParts(parts), c.missing) << c.message;
+        try {
+            AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
+                       test::WithStandIns({}, app), std::move(parts), folder.file("Ostrel2.conf")};
+            ADD_FAILURE() << "a client state without its parts started: " << c.message;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+    EXPECT_TRUE(MissingParts(test::TestAppParts()).empty());
+}
+
+TEST(AppModWiring, AMonitorWindowWithoutTheWallsReceiversIsRefused) {
+    test::TempFolder folder;
+    AppMod app{[] { return std::make_unique<test::FakeReceiver>(); }, test::WithStandIns({}, app),
+               test::TestAppParts(), folder.file("Ostrel2.conf")};
+    // Refused before any window is made.
+    EXPECT_THROW(MakeMonitorWindow(app, MonitorWindowOptions{}), std::invalid_argument);
+    EXPECT_EQ(app.monitors().CountMonitors(), 0);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "base/date_time_lib.h"
+#include "client/monitors/monitor_widget.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
+#include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/adapters/playback_services.h"
 #include "client/session/commands/client_commands.h"
 #include "client/session/commands/command_router.h"
@@ -163,15 +165,40 @@ inline ClientWindowFactories WithStandIns(ClientWindowFactories windows) {
     StandInFor<PlayerWindow, WindowlessPlayer>(windows.player);
     return windows;
 }
-// The same, and the monitor windows (when left empty) the program's own,
-// with no options, on `app`: the client state these factories are for; it
-// may still be under construction, it is only used when a monitor window is
-// made.
+// The outer frame of a monitor window on a framed desktop, in pixels across
+// and down, where there is no window system to draw one.
+constexpr int kStandInFrameWidth = 8;
+constexpr int kStandInFrameHeight = 30;
+
+// Monitor windows of the program's own kind over the client state `app`
+// returns (asked only when a window is made, so the state may still be under
+// construction when the factory is). Without receivers in `options` they
+// read the pictures through a wall host of their own over that state, with
+// no main window. `framed`: each has the stand-in frame.
+inline std::function<std::unique_ptr<MonitorWindow>()> OwnMonitorWindows(
+    std::function<AppMod&()> app, MonitorWindowOptions options = {}, bool framed = false) {
+    auto host = std::make_shared<std::unique_ptr<AppModWallHost>>();
+    return [app = std::move(app), options = std::move(options), framed, host] {
+        AppMod& state = app();
+        MonitorWindowOptions given = options;
+        if (given.receivers == nullptr) {
+            if (!*host) *host = std::make_unique<AppModWallHost>(state, WallMainWindowServices{});
+            given.receivers = host->get();
+        }
+        std::unique_ptr<MonitorWindow> window = MakeMonitorWindow(state, std::move(given));
+        if (framed)
+            MonitorWidgetOf(window.get())->setFrameMargins(kStandInFrameWidth, kStandInFrameHeight);
+        return window;
+    };
+}
+
+// The same as WithStandIns above, and the monitor windows (when left empty)
+// the program's own on `app` (OwnMonitorWindows).
 inline ClientWindowFactories WithStandIns(ClientWindowFactories windows, AppMod& app) {
     windows = WithStandIns(std::move(windows));
     if (!windows.monitor) {
         AppMod* state = &app;
-        windows.monitor = [state] { return MakeMonitorWindow(*state, MonitorWindowOptions{}); };
+        windows.monitor = OwnMonitorWindows([state]() -> AppMod& { return *state; });
     }
     return windows;
 }
