@@ -271,6 +271,8 @@ void MainForm::closeEvent(QCloseEvent* event) {
 void MainForm::TakeFocus() {
     raise();
     activateWindow();
+    // The keys too, from a control of a tool window shown inside it.
+    TakeKeyFocus();
 }
 
 void MainForm::SetItemEnabled(RightBoundItem item, bool enabled) {
