@@ -393,6 +393,8 @@ void ClientProgram::OpenLoginDialog(const std::u16string& message) {
 
 void ClientProgram::ShowMainWindow() {
     window_->show();
+    // After the login dialog went away, the keys are the main window's.
+    window_->TakeFocus();
     app_->UpdateMenuState(app_->login().Rights());
 }
 

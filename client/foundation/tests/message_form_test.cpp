@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
+#include <string>
 
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/open_document.h"
@@ -84,6 +86,61 @@ TEST_F(MessageFormTest, MovedOutOfTheMainWindowItIsLaidOutAsAWindow) {
     const auto* label = moved.findChild<QLabel*>();
     ASSERT_NE(label, nullptr);
     EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+}
+
+// Every text is readable whole: the window fits each new one, after OK as
+// while the first is still shown, in both display modes. A path with no
+// spaces breaks where it must.
+TEST_F(MessageFormTest, EachTextFitsTheWindow) {
+    const QString shortText = QStringLiteral("Invalid search filter");
+    const QString longText = QStringLiteral(
+        "The printout was written to /home/operator/.local/share/Qelmo/Ostrel2/"
+        "exports/printouts/2026-12-18/Printout.pdf");
+    mainWindow.resize(1200, 900);
+    mainWindow.show();
+    for (const bool single : {true, false}) {
+        for (const bool okBetween : {true, false}) {
+            SCOPED_TRACE(std::string(single ? "inside" : "own window") +
+                         (okBetween ? ", OK between" : ", second while shown"));
+            singleWindow = single;
+            MessageForm& form = MessageForm::create(mainWindow, [this] { return singleWindow; });
+            form.ShowMessage(shortText);
+            if (okBetween) form.okButton().click();
+            form.ShowMessage(longText);
+            ASSERT_TRUE(form.isVisible());
+            EXPECT_EQ(form.text(), longText);
+            const auto* label = form.findChild<QLabel*>();
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            EXPECT_GE(label->width(), label->minimumSizeHint().width());
+            const QRect room =
+                form.isWindow() ? form.screen()->availableGeometry() : mainWindow.rect();
+            EXPECT_TRUE(room.contains(form.geometry())) << form.width() << " x " << form.height();
+            // And back to a short text: it still fits.
+            form.ShowMessage(shortText);
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            delete &form;
+        }
+    }
+}
+
+TEST_F(MessageFormTest, ShownItTakesTheKeysOkGivesThemToTheMainWindow) {
+    mainWindow.resize(800, 600);
+    mainWindow.show();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(test::runEventsUntil([this] { return mainWindow.isActiveWindow(); }));
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single ? "inside" : "own window");
+        singleWindow = single;
+        MessageForm& form = MessageForm::create(mainWindow, [this] { return singleWindow; });
+        form.ShowMessage(QStringLiteral("Unable to connect."));
+        test::runEventsFor(20);
+        EXPECT_EQ(QApplication::focusWidget(), &form.okButton());
+        form.okButton().click();
+        ASSERT_TRUE(test::runEventsUntil([this] { return mainWindow.isActiveWindow(); }));
+        EXPECT_EQ(QApplication::focusWidget(), &mainWindow);
+        delete &form;
+    }
 }
 
 TEST_F(MessageFormTest, MarkupIsShownAsPlainText) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -107,11 +109,36 @@ TEST_F(WindowKeysTest, TheControlSeesHandedOnKeysTooButCtrlTabOnceOnTheWayUp) {
     box->setText("abc");
     press(box, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(box->hasSelectedText()) << "the box selects all as well";
-    // The box leaves F3: it climbs through the frame to the window, and
+    // The box leaves Ctrl+F3: it climbs through the frame to the window, and
     // goes on only once.
-    EXPECT_FALSE(press(box, Qt::Key_F3));
+    EXPECT_FALSE(press(box, Qt::Key_F3, Qt::ControlModifier));
     EXPECT_TRUE(press(box, Qt::Key_Tab, Qt::ControlModifier));
-    EXPECT_EQ(handedOn, (std::vector<std::string>{"Ctrl+A", "F3", "Ctrl+Tab"}));
+    EXPECT_EQ(handedOn, (std::vector<std::string>{"Ctrl+A", "Ctrl+F3", "Ctrl+Tab"}));
+}
+
+// Esc and the function keys are hot keys only, the window's: the control
+// with the focus never acts on them as well (F4 would open a list and keep
+// the keys while it is open).
+TEST_F(WindowKeysTest, EscAndFunctionKeysNeverReachTheControl) {
+    auto* list = new QComboBox(frame);
+    list->addItems({"English", "Eesti"});
+    frame->layout()->addWidget(list);
+    WindowKeys keys(noted(), WindowKeys::HandedOnKeys::ReachTheControl);
+    keys.WatchWithChildren(window);
+    window.show();
+    list->setFocus();
+    box->setText("abc");
+    for (int key : {int(Qt::Key_F4), int(Qt::Key_Escape), int(Qt::Key_F1)}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(press(list, key)) << "used by the window";
+    }
+    EXPECT_FALSE(list->view()->isVisible()) << "F4 opened the list as well";
+    EXPECT_TRUE(press(box, Qt::Key_F2));
+    EXPECT_EQ(handedOn, (std::vector<std::string>{"F4", "Esc", "F1", "F2"}));
+    // Alt+Down is no hot key: the list opens on it, as the key goes on too.
+    press(list, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(list->view()->isVisible());
+    list->hidePopup();
 }
 
 TEST_F(WindowKeysTest, TwoPressesWithoutAReleaseBothGoOn) {

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "client/foundation/ui/widget_window.h"
+
 namespace ostrel {
 
 namespace {
@@ -119,7 +121,10 @@ void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode)
         }
     }
     window.show();
-    window.raise();
+    // Shown, it takes the keys, and gives them back to the main window when
+    // it goes away.
+    ReturnKeysToMainWindow(window, mainWindow);
+    FocusWidget(&window);
 }
 
 QWidget* ToolWindowCaptionStrip(const QWidget& window) {

@@ -20,6 +20,9 @@ namespace ostrel {
 // window of its own.
 //
 // In both modes the window paints its own background, as a window does.
+//
+// Shown, the window comes to the front and takes the keys; it gives them
+// back to the main window when it goes away (widget_window.h).
 void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode);
 
 // The caption strip of a tool window shown inside the main window; null

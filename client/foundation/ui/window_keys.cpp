@@ -78,7 +78,10 @@ bool WindowKeys::keyPress(QObject* watched, QKeyEvent& key) {
     }
     const bool handedOn = !used && handOn_ && GoesToHotKeys(key.key(), key.modifiers());
     if (handedOn) {
-        used = handedOn_ == HandedOnKeys::StayHere || IsFocusCycleKey(key.key(), key.modifiers());
+        const bool controlToo = handedOn_ == HandedOnKeys::ReachTheControl &&
+                                (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0 &&
+                                !IsFocusCycleKey(key.key(), key.modifiers());
+        used = !controlToo;
     }
     const bool stays = used.value_or(false);
     if (!stays) {

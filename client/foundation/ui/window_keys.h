@@ -40,10 +40,11 @@ public:
     using HandOn = std::function<void(int qtKey, int qtModifiers)>;
 
     // Whether the control with the focus sees a key that went on to the hot
-    // keys as well.
+    // keys as well. Esc and the function keys never reach it: a hot key is
+    // the window's, and a control would act on it too (F4 opens a list).
     enum class HandedOnKeys : std::uint8_t {
         StayHere,         // no: the key stops at the window
-        ReachTheControl,  // yes, all but Ctrl+Tab (a box still selects all on Ctrl+A)
+        ReachTheControl,  // those with Ctrl or Alt but Ctrl+Tab (a box still selects all on Ctrl+A)
     };
 
     WindowKeys(HandOn handOn, HandedOnKeys handedOn, OwnKeys ownKeys = {});

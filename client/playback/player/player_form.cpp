@@ -20,6 +20,7 @@
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/twips.h"
+#include "client/foundation/ui/widget_window.h"
 #include "client/foundation/ui/window_keys.h"
 #include "client/playback/player/player_controls.h"
 #include "client/playback/player/player_session.h"
@@ -401,9 +402,7 @@ void PlayerForm::ShowPlayerWindow() {
 }
 
 void PlayerForm::FocusPlayerWindow() {
-    if (!isVisible()) return;
-    raise();
-    activateWindow();
+    if (isVisible()) FocusWidget(this);
 }
 
 void PlayerForm::SetSetupMenuEnabled(bool enabled) {

@@ -18,6 +18,7 @@
 #include "client/foundation/ui/named_control.h"
 #include "client/foundation/ui/select_all_on_focus.h"
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/foundation/ui/widget_window.h"
 
 namespace ostrel {
 
@@ -124,8 +125,8 @@ void PlayerToolDialog::wire() {
     connect(newPlayerButton_, &QPushButton::clicked, this, [this] {
         run([this] { newPlayer(); });
         QCoreApplication::processEvents();
-        raise();
-        activateWindow();
+        // The new player took the keys as it opened.
+        FocusWidget(this);
     });
     connect(deletePlayerButton_, &QPushButton::clicked, this,
             [this] { run([this] { deletePlayer(); }); });

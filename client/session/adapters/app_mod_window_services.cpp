@@ -1,5 +1,6 @@
 #include "client/session/adapters/app_mod_window_services.h"
 
+#include "client/foundation/ui/widget_window.h"
 #include "client/session/commands/key_codes.h"
 #include "client/session/state/app_mod.h"
 
@@ -10,7 +11,7 @@ bool AppModWindowServices::SingleWindowMode() const { return app_.monitors().Sin
 void AppModWindowServices::MainWindowToFront() {
     if (mainWindow_ == nullptr) return;
     mainWindow_->raise();
-    mainWindow_->activateWindow();
+    FocusMainWindow(mainWindow_);
 }
 
 void AppModWindowServices::HandleKey(int qtKey, int qtModifiers) {

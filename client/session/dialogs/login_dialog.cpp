@@ -13,6 +13,7 @@
 
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/select_all_on_focus.h"
+#include "client/foundation/ui/widget_window.h"
 #include "platform/event_pump.h"
 
 namespace ostrel {
@@ -115,6 +116,8 @@ void LoginDialog::StartLogin(const std::vector<ByteString>& recentServers, ByteV
     showing_ = false;
     show(state_);
     userBox_->setFocus();
+    // Shown, the dialog takes the keys, in the user name box.
+    if (isVisible()) FocusWidget(this);
     if (pump_ != nullptr) pump_->processPending();
     if (std::optional<login::Confirmed> confirmed = login::ConfirmAutoLogin(state_, autoLogin)) {
         showing_ = true;
@@ -132,6 +135,8 @@ void LoginDialog::InvalidLogin(const std::vector<ByteString>& recentServers, Byt
     showing_ = false;
     show(state_);
     userBox_->setFocus();
+    // Shown, the dialog takes the keys, in the user name box.
+    if (isVisible()) FocusWidget(this);
     if (pump_ != nullptr) pump_->processPending();
 }
 

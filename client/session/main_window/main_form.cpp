@@ -163,6 +163,8 @@ void MainForm::closeEvent(QCloseEvent* event) {
 void MainForm::TakeFocus() {
     raise();
     activateWindow();
+    // The keys too, from a control of a tool window shown inside it.
+    TakeKeyFocus();
 }
 
 void MainForm::SetItemEnabled(const MainAction& row, bool enabled) {
