@@ -9,6 +9,7 @@
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/message_form.h"
+#include "client/foundation/ui/window_frame.h"
 #include "client/monitors/wall_widget.h"
 #include "client/playback/sound/audio_track_pool.h"
 #include "client/profiles/ostrel_profile_store.h"
@@ -155,8 +156,7 @@ ClientWindowFactories ClientProgram::WindowFactories(EventPump* pump) {
         monitor.showMessage = [this](const std::u16string& m) { ShowMessage(m); };
         // Monitor windows measure the screen in 15 twips to the pixel.
         monitor.mainWindowRight = [this] {
-            const QRect frame = window_->frameGeometry();
-            return (frame.x() + frame.width()) * kTwipsPerPixel;
+            return OuterGeometryOf(*window_).right() * kTwipsPerPixel;
         };
         monitor.updateToolBar = [this] { UpdateToolBar(); };
         monitor.pumpEvents = [this] { window_->PumpEvents(); };

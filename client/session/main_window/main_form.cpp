@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/mouse_wheel.h"
 #include "client/foundation/ui/qt_print_surface.h"
+#include "client/foundation/ui/window_frame.h"
 #include "client/monitors/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
@@ -28,8 +30,15 @@ namespace ostrel {
 
 namespace {
 
-constexpr int kMainWindowWidth = 47;  // the narrow strip at the left of the screen
 constexpr int kWallWheelTarget = 1;
+
+// The narrow full-height strip at the screen's left edge (window mode).
+void placeStrip(ProfileMainWindow& window) {
+    window.SetHeight(window.ScreenHeightTwips());
+    window.SetTop(0);
+    window.SetLeft(0);
+    window.SetWidth(kStripWidthTwips);
+}
 
 }  // namespace
 
@@ -65,6 +74,8 @@ MainForm::MainForm(AppMod& app, MainSession& session, CommandRouter& commands, E
         ShowProfileSelection(previous, current, pasteEnabled);
     };
     profilePart_ = std::make_unique<QtProfileMainWindow>(*this, std::move(profileHooks));
+    // The strip of window mode is narrower than a title bar's buttons need.
+    KeepRoomForTitleButtons(*this);
     profileTarget_ = std::make_unique<AppModProfileTarget>(*app_, *profilePart_);
     profileStore_->AttachApplier(*profileTarget_);
 
@@ -114,8 +125,9 @@ MainForm::MainForm(AppMod& app, MainSession& session, CommandRouter& commands, E
         const double twips = TwipsPerPixel(*this);
         c.ScreenWidth = profilePart_->ScreenWidthTwips();
         c.ScreenHeight = profilePart_->ScreenHeightTwips();
-        c.MainWidth = static_cast<std::int32_t>(std::lround(frameGeometry().width() * twips));
-        c.MainHeight = static_cast<std::int32_t>(std::lround(frameGeometry().height() * twips));
+        const PixelRect outer = OuterGeometryOf(*this);
+        c.MainWidth = static_cast<std::int32_t>(std::lround(outer.width * twips));
+        c.MainHeight = static_cast<std::int32_t>(std::lround(outer.height * twips));
         return c;
     };
     layoutHooks.initBackBuffer = [this] {
@@ -126,15 +138,11 @@ MainForm::MainForm(AppMod& app, MainSession& session, CommandRouter& commands, E
     layoutHooks.updateToolBar = [this] { UpdateToolBar(); };
     layoutHooks.placeMainWindow = [this](bool singleWindowMode) {
         ProfileMainWindow& window = *profilePart_;
-        const std::int32_t screenHeight = window.ScreenHeightTwips();
         if (singleWindowMode) {
             window.SetWidth(window.ScreenWidthTwips());
-            window.SetHeight(screenHeight);
+            window.SetHeight(window.ScreenHeightTwips());
         } else {
-            window.SetHeight(screenHeight);
-            window.SetTop(0);
-            window.SetLeft(0);
-            window.SetWidth(kStripWidthTwips);
+            placeStrip(window);
         }
     };
     layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutHooks));
@@ -187,11 +195,7 @@ void MainForm::UnhookMouseWheel() {
     if (mouseWheel_) mouseWheel_->UnhookAll();
 }
 
-void MainForm::PlaceMainWindow() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int height = screen != nullptr ? screen->availableGeometry().height() : 600;
-    setGeometry(0, 0, kMainWindowWidth, height);
-}
+void MainForm::PlaceMainWindow() { placeStrip(*profilePart_); }
 
 void MainForm::LoadLanguage() {
     setWindowTitle(uiText(8));
@@ -212,6 +216,9 @@ void MainForm::LoadLanguage() {
         }
         if (QAbstractButton* button = toolButtons_[row]) button->setToolTip(text);
     }
+    // Never so narrow that the menu bar's captions hide behind its
+    // extension button.
+    setMinimumWidth(menuBar()->sizeHint().width());
 }
 
 void MainForm::ShowMessage(const std::u16string& message) { ShowClientMessage(*app_, message); }
