@@ -115,9 +115,9 @@ public:
     }
 
     // The rectangle it was given, while the frame is not known yet and the
-    // window has the client size it was given.
+    // window's client area is still where it was put.
     bool reports(PixelRect& outer) const {
-        if (!waiting_ || !window_.isWindow() || window_.size() != client_.size()) return false;
+        if (!waiting_ || !window_.isWindow() || window_.geometry() != client_) return false;
         outer = placed_;
         return true;
     }
@@ -219,8 +219,11 @@ PixelRect OuterGeometryOf(const QWidget& window) {
         PixelRect outer;
         if (placement->reports(outer)) return outer;
     }
-    PixelRect outer = OuterOfClient(rectOf(window.geometry()), FrameMarginsOf(window));
-    if (window.property(kStandInProperty).isValid()) {
+    // The frame it has, not the one it will get.
+    const bool standIn = window.property(kStandInProperty).isValid();
+    PixelRect outer = OuterOfClient(rectOf(window.geometry()),
+                                    standIn ? FrameMarginsOf(window) : reportedFrame(window));
+    if (standIn) {
         outer.left = window.frameGeometry().x();
         outer.top = window.frameGeometry().y();
     }
@@ -240,10 +243,16 @@ PixelRect AvailableAreaOf(const QWidget& window) {
 
 void CentreOnScreen(QWidget& window, const QWidget* near) {
     const PixelRect area = AvailableAreaOf(near != nullptr ? *near : window);
-    PixelRect outer = OuterGeometryOf(window);
-    outer.left = area.left + (area.width - outer.width) / 2;
-    outer.top = area.top + (area.height - outer.height) / 2;
-    SetOuterGeometry(window, outer, WindowPlacing{.onAvailableScreen = true});
+    // The client area keeps its size; the frame it will have is centred.
+    const FrameMargins frame = FrameMarginsOf(window);
+    const QSize client = window.size();
+    const int width = client.width() + frame.across();
+    const int height = client.height() + frame.down();
+    SetOuterGeometry(
+        window,
+        PixelRect{area.left + (area.width - width) / 2, area.top + (area.height - height) / 2,
+                  client.width(), client.height()},
+        WindowPlacing{.onAvailableScreen = true, .sizeIsClient = true});
 }
 
 }  // namespace ostrel

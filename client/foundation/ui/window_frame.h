@@ -87,9 +87,9 @@ void SetStandInFrame(QWidget& window, const FrameMargins& frame);
 // buttons need (NarrowestFramedWidth), whatever width it is given.
 void KeepRoomForTitleButtons(QWidget& window);
 
-// The window's outer rectangle in pixels. A window placed by
-// SetOuterGeometry whose frame is not known yet reports the rectangle it
-// was given.
+// The window's outer rectangle in pixels: its client area and the frame it
+// has (none while it is not framed). A window placed by SetOuterGeometry
+// whose frame is not known yet reports the rectangle it was given.
 PixelRect OuterGeometryOf(const QWidget& window);
 
 // Places a top-level window by its outer rectangle (pixels): the client
