@@ -8,6 +8,8 @@
 #include <cmath>
 #include <map>
 
+#include "client/foundation/ui/window_frame.h"
+
 namespace ostrel {
 
 namespace {
@@ -84,25 +86,18 @@ void MonitorWidget::Detach() {
 }
 
 void MonitorWidget::setFrameMargins(int horizontal, int vertical) {
-    marginW_ = horizontal;
-    marginH_ = vertical;
+    SetStandInFrame(*this, FrameOfExtent(horizontal, vertical));
 }
 
-int MonitorWidget::frameWidth() const {
-    return marginW_ >= 0 ? marginW_ : frameGeometry().width() - width();
+std::int32_t MonitorWidget::Left() const { return OuterGeometryOf(*this).left * kTwipsPerPixel; }
+std::int32_t MonitorWidget::Top() const { return OuterGeometryOf(*this).top * kTwipsPerPixel; }
+std::int32_t MonitorWidget::Width() const { return OuterGeometryOf(*this).width * kTwipsPerPixel; }
+std::int32_t MonitorWidget::Height() const {
+    return OuterGeometryOf(*this).height * kTwipsPerPixel;
 }
-int MonitorWidget::frameHeight() const {
-    return marginH_ >= 0 ? marginH_ : frameGeometry().height() - height();
-}
-
-std::int32_t MonitorWidget::Left() const { return frameGeometry().x() * kTwipsPerPixel; }
-std::int32_t MonitorWidget::Top() const { return frameGeometry().y() * kTwipsPerPixel; }
-std::int32_t MonitorWidget::Width() const { return (width() + frameWidth()) * kTwipsPerPixel; }
-std::int32_t MonitorWidget::Height() const { return (height() + frameHeight()) * kTwipsPerPixel; }
 
 void MonitorWidget::Move(std::int32_t left, std::int32_t top, std::int32_t w, std::int32_t h) {
-    move(pixels(left), pixels(top));
-    resize(std::max(pixels(w) - frameWidth(), 1), std::max(pixels(h) - frameHeight(), 1));
+    SetOuterGeometry(*this, PixelRect{pixels(left), pixels(top), pixels(w), pixels(h)});
 }
 
 void MonitorWidget::SetTitle(const std::u16string& title) {

@@ -31,7 +31,7 @@ public:
     std::function<void(int qtKey, int qtModifiers)> onKey;
     // The user closed the window from its title bar.
     std::function<void()> onUserClose;
-    // Stands in for the outer frame where no window system gives one
+    // Stands in for the outer frame where no window manager gives one
     // (offscreen tests): outer = client + this many pixels each way.
     void setFrameMargins(int horizontal, int vertical);
 
@@ -72,16 +72,12 @@ private:
     std::optional<bool> ownKey(const QKeyEvent& key);
     void handOnKey(int qtKey, int qtModifiers);
     void buildMenu();
-    int frameWidth() const;
-    int frameHeight() const;
 
     MonitorFormHost* host_;
     std::unique_ptr<MonitorForm> form_;
     QTimer timer_;
     bool pollQueued_ = false;
     bool closingByCode_ = false;
-    int marginW_ = -1;
-    int marginH_ = -1;
     QMenu* menu_ = nullptr;
     MonitorMenuState menuState_{};
     WindowKeys keys_{[this](int key, int modifiers) { handOnKey(key, modifiers); },

@@ -27,22 +27,30 @@ std::int32_t QtProfileMainWindow::toTwips(int pixels) const {
     return static_cast<std::int32_t>(std::nearbyint(pixels * TwipsPerPixel(window_)));
 }
 
-QSize QtProfileMainWindow::frame() const {
-    if (services_.frameExtent) return services_.frameExtent();
-    const QRect outer = window_.frameGeometry();
-    return {outer.width() - window_.width(), outer.height() - window_.height()};
+FrameMargins QtProfileMainWindow::frame() const {
+    if (services_.frameExtent) {
+        const QSize extent = services_.frameExtent();
+        return FrameOfExtent(extent.width(), extent.height());
+    }
+    return FrameMarginsOf(window_);
+}
+
+PixelRect QtProfileMainWindow::outer() const {
+    if (services_.frameExtent) SetStandInFrame(window_, frame());
+    return OuterGeometryOf(window_);
 }
 
 int QtProfileMainWindow::outerPixels(Axis axis) const {
+    const PixelRect now = outer();
     switch (axis) {
         case kLeft:
-            return window_.frameGeometry().x();
+            return now.left;
         case kTop:
-            return window_.frameGeometry().y();
+            return now.top;
         case kWidth:
-            return window_.width() + frame().width();
+            return now.width;
         case kHeight:
-            return window_.height() + frame().height();
+            return now.height;
     }
     return 0;
 }
@@ -60,29 +68,41 @@ void QtProfileMainWindow::keep(Axis axis, std::int32_t twips) {
     kept_[axis] = Kept{true, twips, outerPixels(axis)};
 }
 
+void QtProfileMainWindow::place(Axis axis, std::int32_t twips) {
+    PixelRect rect = outer();
+    // The screen's edges and size are those of its available area (without
+    // panels and docks): a window placed at the screen's top left corner
+    // and as large as the screen has its whole frame on the screen.
+    const PixelRect area = AvailableAreaOf(window_);
+    const bool hasArea = area.width > 0 && area.height > 0;
+    const int pixels = toPixels(twips);
+    switch (axis) {
+        case kLeft:
+            rect.left = twips == 0 && hasArea ? area.left : pixels;
+            break;
+        case kTop:
+            rect.top = twips == 0 && hasArea ? area.top : pixels;
+            break;
+        case kWidth:
+            rect.width = twips == ScreenWidthTwips() && hasArea ? area.width : pixels;
+            break;
+        case kHeight:
+            rect.height = twips == ScreenHeightTwips() && hasArea ? area.height : pixels;
+            break;
+    }
+    SetOuterGeometry(window_, rect);
+    keep(axis, twips);
+}
+
 std::int32_t QtProfileMainWindow::Left() const { return read(kLeft); }
 std::int32_t QtProfileMainWindow::Top() const { return read(kTop); }
 std::int32_t QtProfileMainWindow::Width() const { return read(kWidth); }
 std::int32_t QtProfileMainWindow::Height() const { return read(kHeight); }
 
-void QtProfileMainWindow::SetLeft(std::int32_t twips) {
-    window_.move(toPixels(twips), window_.frameGeometry().y());
-    keep(kLeft, twips);
-}
-void QtProfileMainWindow::SetTop(std::int32_t twips) {
-    window_.move(window_.frameGeometry().x(), toPixels(twips));
-    keep(kTop, twips);
-}
-
-void QtProfileMainWindow::SetWidth(std::int32_t twips) {
-    window_.resize(std::max(1, toPixels(twips) - frame().width()), window_.height());
-    keep(kWidth, twips);
-}
-
-void QtProfileMainWindow::SetHeight(std::int32_t twips) {
-    window_.resize(window_.width(), std::max(1, toPixels(twips) - frame().height()));
-    keep(kHeight, twips);
-}
+void QtProfileMainWindow::SetLeft(std::int32_t twips) { place(kLeft, twips); }
+void QtProfileMainWindow::SetTop(std::int32_t twips) { place(kTop, twips); }
+void QtProfileMainWindow::SetWidth(std::int32_t twips) { place(kWidth, twips); }
+void QtProfileMainWindow::SetHeight(std::int32_t twips) { place(kHeight, twips); }
 
 std::int32_t QtProfileMainWindow::ScreenWidthTwips() const {
     const QScreen* screen = ScreenOf(window_);

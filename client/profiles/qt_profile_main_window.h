@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "client/foundation/ui/twips.h"
+#include "client/foundation/ui/window_frame.h"
 #include "client/profiles/profile_apply_target.h"
 #include "client/profiles/profile_window_controls.h"
 
@@ -45,9 +46,9 @@ public:
     void UpdateToolBar() override {
         if (services_.updateToolBar) services_.updateToolBar();
     }
-    // The outer frame's position and size, as a window reports it. Sizes
-    // set and read by one rule: the client size is the outer size less the
-    // frame. A value read back while the window is still where the
+    // The outer frame's position and size, as a window reports it. Set and
+    // read by one rule (window_frame.h): the client area is the outer
+    // rectangle less the frame. A value read back while the window is still where the
     // profile put it is the profile's own, not its pixels converted back,
     // so a save right after an apply stores what the profile held.
     std::int32_t Left() const override;
@@ -84,7 +85,9 @@ private:
 
     int toPixels(std::int32_t twips) const;
     std::int32_t toTwips(int pixels) const;
-    QSize frame() const;
+    FrameMargins frame() const;
+    PixelRect outer() const;
+    void place(Axis axis, std::int32_t twips);
     // The window's outer value on that axis, in pixels.
     int outerPixels(Axis axis) const;
     std::int32_t read(Axis axis) const;

@@ -11,6 +11,7 @@
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/message_form.h"
 #include "client/foundation/ui/twips.h"
+#include "client/foundation/ui/window_frame.h"
 #include "client/monitors/wall_widget.h"
 #include "client/playback/sound/audio_track_pool.h"
 #include "client/profiles/ostrel_corp.h"
@@ -124,10 +125,9 @@ void ClientProgram::BuildMainWindow(EventPump* pump) {
         const double twips = TwipsPerPixel(window);
         c.ScreenWidth = profileWindow_->ScreenWidthTwips();
         c.ScreenHeight = profileWindow_->ScreenHeightTwips();
-        c.MainWidth =
-            static_cast<std::int32_t>(std::lround(window.frameGeometry().width() * twips));
-        c.MainHeight =
-            static_cast<std::int32_t>(std::lround(window.frameGeometry().height() * twips));
+        const PixelRect outer = OuterGeometryOf(window);
+        c.MainWidth = static_cast<std::int32_t>(std::lround(outer.width * twips));
+        c.MainHeight = static_cast<std::int32_t>(std::lround(outer.height * twips));
         return c;
     };
     layoutHooks.initBackBuffer = [this] {
@@ -139,15 +139,11 @@ void ClientProgram::BuildMainWindow(EventPump* pump) {
     layoutHooks.updateToolBar = [this] { window_->UpdateToolBar(); };
     layoutHooks.placeMainWindow = [this](bool singleWindowMode) {
         ProfileMainWindow& window = *profileWindow_;
-        const std::int32_t screenHeight = window.ScreenHeightTwips();
         if (singleWindowMode) {
             window.SetWidth(window.ScreenWidthTwips());
-            window.SetHeight(screenHeight);
+            window.SetHeight(window.ScreenHeightTwips());
         } else {
-            window.SetHeight(screenHeight);
-            window.SetTop(0);
-            window.SetLeft(0);
-            window.SetWidth(kStripWidthTwips);
+            PlaceStrip(window);
         }
     };
     layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutHooks));
@@ -177,6 +173,8 @@ void ClientProgram::BuildMainWindow(EventPump* pump) {
         window_->ShowProfileSelection(previous, current, pasteEnabled);
     };
     profileWindow_ = std::make_unique<QtProfileMainWindow>(*window_, std::move(profileHooks));
+    // The strip of window mode is narrower than a title bar's buttons need.
+    KeepRoomForTitleButtons(*window_);
     profileTarget_ = std::make_unique<AppModProfileTarget>(*app_, *profileWindow_);
     profileStore_->AttachApplier(*profileTarget_);
     profileCapture_ = std::make_unique<AppModProfileCapture>(*app_, *profileWindow_);
@@ -271,8 +269,7 @@ ClientWindowFactories ClientProgram::WindowFactories(EventPump* pump) {
         monitor.showMessage = [this](const std::u16string& m) { ShowMessage(m); };
         // Monitor windows measure the screen in 15 twips to the pixel.
         monitor.mainWindowRight = [this] {
-            const QRect frame = window_->frameGeometry();
-            return (frame.x() + frame.width()) * kTwipsPerPixel;
+            return OuterGeometryOf(*window_).right() * kTwipsPerPixel;
         };
         monitor.updateToolBar = [this] { UpdateToolBar(); };
         monitor.pumpEvents = [this] { window_->PumpEvents(); };
@@ -330,7 +327,7 @@ void ClientProgram::Start() {
     logger_->SetLogSize(startup.LogSize);
     logger_->SetDelay(startup.LogDelay);
 
-    window_->PlaceMainWindow();
+    PlaceStrip(*profileWindow_);
     app_->files().LoadFilters();
     app_->files().LoadServers();
     app_->profiles().LoadProfiles(profileFilePath_);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "client/foundation/ui/widget_window.h"
+#include "client/foundation/ui/window_frame.h"
 
 namespace ostrel {
 
@@ -118,6 +119,9 @@ void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode)
             const QRect area = mainWindow->rect();
             window.move(std::max(0, area.center().x() - window.width() / 2),
                         std::max(0, area.center().y() - window.height() / 2));
+        } else {
+            // Every tool window of its own opens centred on the screen.
+            CentreOnScreen(window, mainWindow);
         }
     }
     window.show();

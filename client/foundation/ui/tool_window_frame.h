@@ -16,8 +16,9 @@ namespace ostrel {
 // window is held to the minimum size its layout needs, as a window of its
 // own is.
 //
-// Without a main window (tests of a window alone) the tool window is a
-// window of its own.
+// A window of its own opens centred on the available area of the main
+// window's screen, its frame included. Without a main window (tests of a
+// window alone) the tool window is a window of its own.
 //
 // In both modes the window paints its own background, as a window does.
 //

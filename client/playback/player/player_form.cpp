@@ -21,6 +21,7 @@
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/twips.h"
 #include "client/foundation/ui/widget_window.h"
+#include "client/foundation/ui/window_frame.h"
 #include "client/foundation/ui/window_keys.h"
 #include "client/playback/player/player_controls.h"
 #include "client/playback/player/player_session.h"
@@ -205,7 +206,14 @@ void PlayerForm::ExtraCommand() {
     // Only the height changes; the window stays where it is.
     const double height = extendedView_ ? kPlayerExtendedHeightTwips : kPlayerHeightTwips;
     if (rect_) rect_->height = height;
-    resize(width(), static_cast<int>(std::lround(height / twipsPerPixel())) + captionHeight());
+    const int pixels = static_cast<int>(std::lround(height / twipsPerPixel()));
+    if (embedded()) {
+        resize(width(), pixels + captionHeight());
+    } else {
+        const PixelRect outer = OuterGeometryOf(*this);
+        SetOuterGeometry(*this, PixelRect{outer.left, outer.top, width(), pixels},
+                         WindowPlacing{.sizeIsClient = true});
+    }
 }
 
 void PlayerForm::RefreshCommand() {
@@ -348,7 +356,14 @@ void PlayerForm::placeWindow() {
         // Kept where its caption can be reached.
         place = QPoint(std::max(0, place.x()), std::max(0, place.y())) + clientOrigin();
     }
-    move(place);
+    if (embedded()) {
+        move(place);
+    } else {
+        // A window of its own is placed by its outer frame; its size in
+        // twips is its own room, as inside the main window.
+        SetOuterGeometry(*this, PixelRect{place.x(), place.y(), px(widthTwips), px(heightTwips)},
+                         WindowPlacing{.sizeIsClient = true});
+    }
     const QPoint now = currentPlace();
     // The rectangle's own twips while the window sits where they put it.
     const TwipsPoint twips = rect_ && now == asked ? TwipsPoint{rect_->left, rect_->top}
@@ -378,7 +393,8 @@ QPoint PlayerForm::unplacedPlace() const {
 
 QPoint PlayerForm::currentPlace() const {
     if (embedded()) return pos() - clientOrigin();
-    return frameGeometry().topLeft();
+    const PixelRect outer = OuterGeometryOf(*this);
+    return {outer.left, outer.top};
 }
 
 PlayerForm::TwipsPoint PlayerForm::reportedPlace() const {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/mouse_wheel.h"
 #include "client/foundation/ui/qt_print_surface.h"
+#include "client/foundation/ui/window_frame.h"
 #include "client/monitors/wall_widget.h"
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/adapters/session_windows.h"
@@ -22,7 +24,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr int kMainWindowWidth = 47;  // the narrow strip at the left of the screen
 constexpr int kWallWheelTarget = 1;
 
 }  // namespace
@@ -79,12 +80,6 @@ void MainForm::UnhookMouseWheel() {
     if (mouseWheel_) mouseWheel_->UnhookAll();
 }
 
-void MainForm::PlaceMainWindow() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int height = screen != nullptr ? screen->availableGeometry().height() : 600;
-    setGeometry(0, 0, kMainWindowWidth, height);
-}
-
 void MainForm::LoadLanguage() {
     setWindowTitle(uiText(8));
     for (std::size_t row = 0; row < kMainActions.size(); ++row) {
@@ -104,6 +99,9 @@ void MainForm::LoadLanguage() {
         }
         if (QAbstractButton* button = toolButtons_[row]) button->setToolTip(text);
     }
+    // Never so narrow that the menu bar's captions hide behind its
+    // extension button.
+    setMinimumWidth(menuBar()->sizeHint().width());
 }
 
 void MainForm::ShowMessage(const std::u16string& message) { ShowClientMessage(*app_, message); }

@@ -76,7 +76,6 @@ public:
     void HookMouseWheel();
     void UnhookMouseWheel();
     // The narrow strip at the left of the screen, the whole screen high.
-    void PlaceMainWindow();
 
     // The wall: the tiles drawn over the client area by the 100 ms refresh.
     WallWidget& wallWidget() { return *wallWidget_; }

@@ -407,7 +407,7 @@ TEST_F(WindowFocusTest, AFunctionKeyInTheSettingsDialogIsAHotKeyOnly) {
     ASSERT_NE(settings, nullptr);
     settings->languageList()->setFocus();
     ASSERT_TRUE(hasTheKeys(*settings));
-    const ProfileApplier& applier = *form->profileStore().applier();
+    const ProfileApplier& applier = *form.program().profileStore().applier();
     press(Qt::Key_F4);
     EXPECT_EQ(applier.CurrentProfile, 4);
     EXPECT_FALSE(settings->languageList()->view()->isVisible()) << "the language list opened";

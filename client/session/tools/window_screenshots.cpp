@@ -2,7 +2,7 @@
 // in single-window mode and then with windows of their own, and saves a
 // picture of the screen for each: so a developer can look at what a change
 // did to the windows. Run by scripts/screenshots.sh on a virtual X display
-// (Qt's xcb platform, no window manager); not a test.
+// (Qt's xcb platform), without and with a window manager; not a test.
 //
 //   window-screenshots FOLDER
 //
@@ -25,6 +25,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -36,6 +38,7 @@
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/foundation/ui/window_frame.h"
 #include "client/monitors/monitor_widget.h"
 #include "client/monitors/sw_monitor.h"
 #include "client/monitors/wall_widget.h"
@@ -161,7 +164,9 @@ public:
         QScreen* screen = QGuiApplication::primaryScreen();
         QRect shown;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible()) shown |= w->frameGeometry();
+            if (!w->isVisible()) continue;
+            const PixelRect outer = OuterGeometryOf(*w);
+            shown |= QRect(outer.left, outer.top, outer.width, outer.height);
         }
         shown = shown.intersected(screen->geometry());
         if (shown.isEmpty()) shown = screen->geometry();
@@ -460,7 +465,7 @@ void singleWindowMode(MainForm& form, Screenshots& shots) {
 // A single-window layout of the demo as windows of their own: the main
 // window as the strip at the screen's left edge, the tiles as monitor
 // windows right of it where the tiles were, the players beside it.
-ProfileRecord asWindows(ProfileRecord profile, double twipsPerPixel) {
+ProfileRecord asWindows(ProfileRecord profile, double twipsPerPixel, std::int32_t stripWidth) {
     // A player window is wider than its place on the wall.
     constexpr std::int32_t kPlayerRoom = 60;
     const auto twips = [twipsPerPixel](std::int32_t pixels) {
@@ -470,13 +475,13 @@ ProfileRecord asWindows(ProfileRecord profile, double twipsPerPixel) {
     profile.WindowLeft = profile.WindowTop = profile.WindowWidth = profile.WindowHeight = 0;
     for (std::size_t m = 1; m < profile.Monitors.size(); ++m) {
         ProfileMonitorRecord& monitor = profile.Monitors[m];
-        monitor.Left = kMainWindowStripWidth + twips(monitor.Left + kPlayerRoom);
+        monitor.Left = stripWidth + twips(monitor.Left + kPlayerRoom);
         monitor.Top = twips(monitor.Top);
         monitor.Width = twips(monitor.Width);
         monitor.Height = twips(monitor.Height);
     }
     for (std::size_t p = 1; p < profile.Players.size(); ++p) {
-        profile.Players[p].Left = kMainWindowStripWidth + twips(10);
+        profile.Players[p].Left = stripWidth + twips(10);
         profile.Players[p].Top = twips(10);
     }
     return profile;
@@ -490,8 +495,15 @@ void windowMode(ClientProgram& program, Screenshots& shots) {
     // run only (nothing is saved).
     std::vector<ProfileRecord>& profiles = program.profileStore().profiles().Profiles;
     const double tpp = TwipsPerPixel(form);
-    profiles[2] = asWindows(profiles[0], tpp);
-    profiles[3] = asWindows(profiles[1], tpp);
+    // The strip as wide as it will be: under a window manager, at least as
+    // wide as its title bar and its menu need.
+    const FrameMargins frame = FrameMarginsOf(form);
+    const int stripPixels =
+        std::max(NarrowestFramedWidth(frame), form.minimumWidth() + frame.across());
+    const std::int32_t stripWidth =
+        std::max(kMainWindowStripWidth, static_cast<std::int32_t>(std::lround(stripPixels * tpp)));
+    profiles[2] = asWindows(profiles[0], tpp, stripWidth);
+    profiles[3] = asWindows(profiles[1], tpp, stripWidth);
     form.LoadProfileX(2);
     if (!runEventsUntil(
             [&] {
