@@ -25,7 +25,7 @@
 #include <string>
 
 #include "bench/bench_client.h"
-#include "client/monitors/wall_refresh.h"
+#include "client/monitors/wall/wall_refresh.h"
 #include "client/playback/player/activity_graph.h"
 #include "client/playback/player/player_session.h"
 #include "client/profiles/profile_applier.h"

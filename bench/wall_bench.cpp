@@ -33,9 +33,9 @@
 #include <vector>
 
 #include "bench/bench_client.h"
-#include "client/monitors/monitor_widget.h"
 #include "client/monitors/tests/support/fake_wall_host.h"
-#include "client/monitors/wall_refresh.h"
+#include "client/monitors/wall/wall_refresh.h"
+#include "client/monitors/window/monitor_widget.h"
 #include "client/profiles/profile_apply_target.h"
 #include "client/profiles/profile_file.h"
 #include "client/profiles/profile_records.h"

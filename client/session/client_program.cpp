@@ -9,7 +9,7 @@
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/message_form.h"
-#include "client/monitors/wall_widget.h"
+#include "client/monitors/wall/wall_widget.h"
 #include "client/playback/sound/audio_track_pool.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/session/adapters/app_mod_browser.h"

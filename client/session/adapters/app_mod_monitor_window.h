@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "client/foundation/core/print_surface.h"
-#include "client/monitors/monitor_form.h"
+#include "client/monitors/window/monitor_form.h"
 #include "client/session/state/monitor_window.h"
 
 namespace ostrel {

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "client/foundation/core/translation.h"
-#include "client/monitors/wall_widget.h"
+#include "client/monitors/wall/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/commands/command_router.h"

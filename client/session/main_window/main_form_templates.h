@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "client/monitors/arrangements.h"
+#include "client/monitors/arrangements/arrangements.h"
 #include "client/profiles/profile_templates.h"
 #include "client/session/main_window/main_window_commands.h"
 

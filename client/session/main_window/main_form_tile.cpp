@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "client/foundation/ui/qt_print_surface.h"
-#include "client/monitors/wall_widget.h"
+#include "client/monitors/wall/wall_widget.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/commands/command_router.h"
 #include "client/session/main_window/main_form.h"

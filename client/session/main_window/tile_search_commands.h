@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "client/foundation/core/print_surface.h"
-#include "client/monitors/sw_monitor.h"
+#include "client/monitors/wall/sw_monitor.h"
 
 namespace ostrel {
 

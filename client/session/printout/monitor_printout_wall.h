@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "client/monitors/sw_monitor_lib.h"
-#include "client/monitors/wall_host.h"
+#include "client/monitors/wall/sw_monitor_lib.h"
+#include "client/monitors/wall/wall_host.h"
 #include "client/session/printout/monitor_printout.h"
 
 namespace ostrel {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "client/foundation/core/settings_store.h"
-#include "client/monitors/sw_monitor.h"
+#include "client/monitors/wall/sw_monitor.h"
 #include "client/profiles/corp_demo_layouts.h"
 #include "client/profiles/corporate/corp_views_form.h"
 #include "client/profiles/ostrel_profile_store.h"

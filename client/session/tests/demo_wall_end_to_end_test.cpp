@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "client/monitors/sw_monitor.h"
+#include "client/monitors/wall/sw_monitor.h"
 #include "client/profiles/demo_profiles.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/profile_window_controls.h"

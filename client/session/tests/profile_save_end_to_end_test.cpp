@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "client/monitors/sw_monitor.h"
-#include "client/monitors/sw_monitor_lib.h"
+#include "client/monitors/wall/sw_monitor.h"
+#include "client/monitors/wall/sw_monitor_lib.h"
 #include "client/playback/player/player_session.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/profile_file.h"

@@ -15,10 +15,10 @@
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
-#include "client/monitors/monitor_form.h"
-#include "client/monitors/sw_monitor.h"
 #include "client/monitors/tests/support/fake_wall_host.h"
-#include "client/monitors/wall_renderer.h"
+#include "client/monitors/wall/sw_monitor.h"
+#include "client/monitors/wall/wall_renderer.h"
+#include "client/monitors/window/monitor_form.h"
 #include "client/profiles/demo_profiles.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/profile_capture.h"

@@ -14,7 +14,7 @@
 #include "client/foundation/core/file_replacer.h"
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
-#include "client/monitors/wall_widget.h"
+#include "client/monitors/wall/wall_widget.h"
 #include "client/profiles/corp_demo_layouts.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/profile_file.h"

@@ -22,7 +22,7 @@
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/ui/message_form.h"
 #include "client/foundation/ui/qt_print_surface.h"
-#include "client/monitors/wall_widget.h"
+#include "client/monitors/wall/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/adapters/app_mod_monitor_window.h"

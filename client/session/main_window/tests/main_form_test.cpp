@@ -13,7 +13,7 @@
 
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/core/settings_store.h"
-#include "client/monitors/wall_widget.h"
+#include "client/monitors/wall/wall_widget.h"
 #include "client/profiles/ostrel_profile_store.h"
 #include "client/profiles/qt_profile_main_window.h"
 #include "client/session/dialogs/login_dialog.h"

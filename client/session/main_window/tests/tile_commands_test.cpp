@@ -8,7 +8,7 @@
 
 #include "client/foundation/core/translation.h"
 #include "client/monitors/tests/support/fake_wall_host.h"
-#include "client/monitors/wall_renderer.h"
+#include "client/monitors/wall/wall_renderer.h"
 
 namespace ostrel {
 namespace {

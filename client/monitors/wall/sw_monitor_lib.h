@@ -18,7 +18,7 @@
 
 #include "client/foundation/pictures/tbitmap.h"
 #include "client/foundation/ui/window_services.h"
-#include "client/monitors/sw_monitor.h"
+#include "client/monitors/wall/sw_monitor.h"
 
 namespace ostrel {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/foundation/core/file_replacer.h"
-#include "client/monitors/skin_bitmap.h"
+#include "client/monitors/wall/skin_bitmap.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,4 +1,4 @@
-#include "client/monitors/skin_bitmap.h"
+#include "client/monitors/wall/skin_bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST(ShippedSkin, IsTheProjectsOwnDrawing) {
     const ByteString shipped = readFile(shippedSkin());
     ASSERT_FALSE(shipped.empty()) << shippedSkin();
     // The committed file is what MakeSkinBitmapFile draws; write it anew with
-    // client/monitors/tools/write_skin_bitmap when the drawing changes.
+    // client/monitors/wall/tools/write_skin_bitmap when the drawing changes.
     EXPECT_TRUE(shipped == MakeSkinBitmapFile());
 }
 

@@ -1,4 +1,4 @@
-#include "client/monitors/wall_renderer.h"
+#include "client/monitors/wall/wall_renderer.h"
 
 #include <gtest/gtest.h>
 

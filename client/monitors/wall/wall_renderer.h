@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "client/foundation/pictures/tbitmap.h"
-#include "client/monitors/sw_monitor_lib.h"
-#include "client/monitors/wall_host.h"
+#include "client/monitors/wall/sw_monitor_lib.h"
+#include "client/monitors/wall/wall_host.h"
 
 namespace ostrel {
 

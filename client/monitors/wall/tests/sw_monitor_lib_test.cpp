@@ -1,4 +1,4 @@
-#include "client/monitors/sw_monitor_lib.h"
+#include "client/monitors/wall/sw_monitor_lib.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/foundation/core/ostrel_event.h"
-#include "client/monitors/skin_bitmap.h"
+#include "client/monitors/wall/skin_bitmap.h"
 #include "platform/tests/support/qt_application.h"
 
 namespace ostrel {

@@ -1,4 +1,4 @@
-#include "client/monitors/monitor_widget.h"
+#include "client/monitors/window/monitor_widget.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "client/monitors/wall_widget.h"
+#include "client/monitors/wall/wall_widget.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "client/monitors/monitor_form.h"
 #include "client/monitors/tests/support/fake_monitor_host.h"
+#include "client/monitors/window/monitor_form.h"
 #include "platform/tests/support/qt_application.h"
 
 namespace ostrel {

@@ -1,4 +1,4 @@
-#include "client/monitors/arrangements.h"
+#include "client/monitors/arrangements/arrangements.h"
 
 #include <gtest/gtest.h>
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "client/foundation/pictures/tbitmap.h"
-#include "client/monitors/sw_monitor_lib.h"
-#include "client/monitors/wall_host.h"
-#include "client/monitors/wall_renderer.h"
+#include "client/monitors/wall/sw_monitor_lib.h"
+#include "client/monitors/wall/wall_host.h"
+#include "client/monitors/wall/wall_renderer.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "client/monitors/skin_bitmap.h"
+#include "client/monitors/wall/skin_bitmap.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "client/monitors/sw_monitor.h"
+#include "client/monitors/wall/sw_monitor.h"
 
 #include <QString>
 #include <algorithm>

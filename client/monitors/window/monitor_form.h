@@ -23,7 +23,7 @@
 #include "base/byte_string.h"
 #include "client/foundation/pictures/tbitmap.h"
 #include "client/foundation/ui/window_services.h"
-#include "client/monitors/wall_host.h"
+#include "client/monitors/wall/wall_host.h"
 
 namespace ostrel {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "client/monitors/wall_refresh.h"
+#include "client/monitors/wall/wall_refresh.h"
 
 namespace ostrel {
 

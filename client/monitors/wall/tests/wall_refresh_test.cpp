@@ -1,4 +1,4 @@
-#include "client/monitors/wall_refresh.h"
+#include "client/monitors/wall/wall_refresh.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "client/monitors/skin_bitmap.h"
 #include "client/monitors/tests/support/fake_wall_host.h"
-#include "client/monitors/wall_widget.h"
+#include "client/monitors/wall/skin_bitmap.h"
+#include "client/monitors/wall/wall_widget.h"
 #include "client/playback/sound/g711_codec.h"
 #include "platform/tests/support/qt_application.h"
 

@@ -11,7 +11,7 @@
 
 #include "base/byte_string.h"
 #include "client/foundation/ui/window_services.h"
-#include "client/monitors/sw_monitor.h"
+#include "client/monitors/wall/sw_monitor.h"
 #include "receiver/ostrel_rec.h"
 
 namespace ostrel {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "client/foundation/ui/window_keys.h"
-#include "client/monitors/monitor_form.h"
+#include "client/monitors/window/monitor_form.h"
 
 class QMenu;
 

@@ -1,4 +1,4 @@
-#include "client/monitors/sw_monitor_lib.h"
+#include "client/monitors/wall/sw_monitor_lib.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "client/monitors/monitor_form.h"
+#include "client/monitors/window/monitor_form.h"
 
 #include <gtest/gtest.h>
 

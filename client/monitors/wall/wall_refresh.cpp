@@ -1,4 +1,4 @@
-#include "client/monitors/wall_refresh.h"
+#include "client/monitors/wall/wall_refresh.h"
 
 #include <algorithm>
 #include <map>
