@@ -11,7 +11,7 @@
 #include "client/foundation/ui/message_form.h"
 #include "client/monitors/wall/wall_widget.h"
 #include "client/playback/sound/audio_track_pool.h"
-#include "client/profiles/ostrel_profile_store.h"
+#include "client/profiles/store/ostrel_profile_store.h"
 #include "client/session/adapters/app_mod_browser.h"
 #include "client/session/adapters/app_mod_corp_views.h"
 #include "client/session/adapters/app_mod_filters.h"

@@ -13,7 +13,7 @@
 #include "client/foundation/ui/qt_print_surface.h"
 #include "client/foundation/ui/widget_window.h"
 #include "client/monitors/window/monitor_widget.h"
-#include "client/profiles/profile_window_controls.h"
+#include "client/profiles/apply/profile_window_controls.h"
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/commands/key_codes.h"
 #include "client/session/main_window/tile_search_commands.h"

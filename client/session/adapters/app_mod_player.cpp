@@ -7,7 +7,7 @@
 #include "client/foundation/ui/widget_window.h"
 #include "client/playback/player/player_form.h"
 #include "client/playback/player/player_session.h"
-#include "client/profiles/profile_window_controls.h"
+#include "client/profiles/apply/profile_window_controls.h"
 #include "client/session/adapters/app_mod_window_services.h"
 #include "client/session/commands/main_actions.h"
 #include "client/session/state/app_mod.h"

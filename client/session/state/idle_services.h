@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/playback/sound/audio_output.h"
-#include "client/profiles/profile_store.h"
+#include "client/profiles/store/profile_store.h"
 
 namespace ostrel {
 

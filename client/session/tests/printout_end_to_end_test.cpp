@@ -19,7 +19,7 @@
 #include "client/foundation/ui/qt_print_surface.h"
 #include "client/monitors/wall/sw_monitor.h"
 #include "client/monitors/wall/wall_widget.h"
-#include "client/profiles/demo_profiles.h"
+#include "client/profiles/templates/demo_profiles.h"
 #include "client/session/dialogs/settings_dialog.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/printout/monitor_printout.h"

@@ -15,7 +15,7 @@
 
 #include "client/monitors/wall/wall_widget.h"
 #include "client/monitors/window/monitor_form.h"
-#include "client/profiles/profile_apply_target.h"
+#include "client/profiles/apply/profile_apply_target.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/main_window/main_form_arrangements.h"
