@@ -10,14 +10,14 @@
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/key_codes.h"
 #include "client/foundation/ui/qt_print_surface.h"
 #include "client/foundation/ui/widget_window.h"
 #include "client/monitors/window/monitor_widget.h"
 #include "client/profiles/apply/profile_window_controls.h"
 #include "client/session/adapters/app_mod_wall_host.h"
-#include "client/session/commands/key_codes.h"
-#include "client/session/main_window/tile_search_commands.h"
 #include "client/session/printout/monitor_printout_wall.h"
+#include "client/session/printout/tile_print.h"
 #include "client/session/state/app_mod.h"
 #include "receiver/ostrel_rec.h"
 

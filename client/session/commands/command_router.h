@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/session/commands/key_codes.h"
+#include "client/foundation/ui/key_codes.h"
 #include "client/session/commands/main_actions.h"
 #include "client/session/state/user_rights.h"
 

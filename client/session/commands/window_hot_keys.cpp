@@ -1,6 +1,6 @@
 #include "client/session/commands/window_hot_keys.h"
 
-#include "client/session/commands/key_codes.h"
+#include "client/foundation/ui/key_codes.h"
 #include "client/session/state/app_mod.h"
 
 namespace ostrel {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "client/foundation/ui/window_keys.h"
-#include "client/session/commands/hot_keys.h"
+#include "client/session/state/focus_order.h"
 
 namespace ostrel {
 

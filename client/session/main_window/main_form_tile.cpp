@@ -14,9 +14,9 @@
 #include "client/session/commands/command_router.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/main_window/tile_commands.h"
-#include "client/session/main_window/tile_search_commands.h"
 #include "client/session/main_window/wall_pointer.h"
 #include "client/session/printout/monitor_printout_wall.h"
+#include "client/session/printout/tile_print.h"
 #include "client/session/state/app_mod.h"
 
 namespace ostrel {

@@ -1,5 +1,3 @@
-#include "client/session/commands/hot_keys.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 
 #include "client/foundation/core/translation.h"
 #include "client/session/commands/main_actions.h"
+#include "client/session/state/focus_order.h"
 
 namespace ostrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "client/session/commands/key_codes.h"
+#include "client/foundation/ui/key_codes.h"
 #include "client/session/commands/main_actions.h"
 #include "client/session/state/user_rights.h"
 

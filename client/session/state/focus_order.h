@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/session/commands/key_codes.h"
+#include "client/foundation/ui/key_codes.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "client/session/commands/hot_keys.h"
+#include "client/session/state/focus_order.h"
 
 namespace ostrel {
 

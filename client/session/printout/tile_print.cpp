@@ -1,4 +1,4 @@
-#include "client/session/main_window/tile_search_commands.h"
+#include "client/session/printout/tile_print.h"
 
 #include <algorithm>
 #include <cmath>

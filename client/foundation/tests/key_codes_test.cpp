@@ -1,4 +1,4 @@
-#include "client/session/commands/key_codes.h"
+#include "client/foundation/ui/key_codes.h"
 
 #include <gtest/gtest.h>
 
