@@ -1,5 +1,7 @@
 #include "client/monitors/window/monitor_form.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -7,6 +9,7 @@
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/math_helpers.h"
+#include "client/monitors/wall/tile_picture.h"
 
 namespace ostrel {
 
@@ -1020,6 +1023,17 @@ std::int32_t MonitorForm::ClientToOuterHeight(double clientHeight) const {
 
 void MonitorForm::setClientSize(int width, int height) {
     view_.Move(view_.Left(), view_.Top(), ClientToOuterWidth(width), ClientToOuterHeight(height));
+}
+
+void MonitorFormHost::ToClipboard(const QImage& client, int left, int top, int width, int height) {
+    const PrintPicture picture = CopyTilePicture(client, left, top, width, height);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) {
+        ShowMessage(u"The clipboard cannot be reached.");
+        return;
+    }
+    clipboard->clear();
+    clipboard->setImage(PrintPictureImage(picture));
 }
 
 }  // namespace ostrel

@@ -132,7 +132,9 @@ public:
     // The client picture printed whole, or a rectangle of it (client
     // pixels) put on the clipboard.
     virtual void Print(const QImage& client) = 0;
-    virtual void ToClipboard(const QImage& client, int left, int top, int width, int height) = 0;
+    // The window's own copy: the rectangle goes on the system clipboard, or
+    // "The clipboard cannot be reached." is shown.
+    virtual void ToClipboard(const QImage& client, int left, int top, int width, int height);
     virtual void ShowMessage(const std::u16string& text) = 0;
     // Any key the window does not take itself (Ctrl+Tab included).
     virtual void OtherKey(std::uint16_t keyCode, std::uint16_t shift, std::int16_t monitor) = 0;

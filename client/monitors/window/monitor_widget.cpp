@@ -8,6 +8,8 @@
 #include <cmath>
 #include <map>
 
+#include "client/foundation/ui/key_codes.h"
+
 namespace ostrel {
 
 namespace {
@@ -67,6 +69,11 @@ MonitorWidget::MonitorWidget(MonitorFormHost& host, WallReceivers& receivers, QW
     resize(320, 240);
     form_ = std::make_unique<MonitorForm>(host, receivers, *this);
     keys_.Watch(*this);
+    // The keys the window hands on reach its form as key codes.
+    onKey = [this](int key, int modifiers) {
+        const KeyPress press = ToKeyPress(key, Qt::KeyboardModifiers(modifiers));
+        form_->Form_KeyDown(press.keyCode, press.shift);
+    };
     connect(&timer_, &QTimer::timeout, this, [this] {
         Guard guard(*this);
         if (guard.live()) form_->Timer1_Timer();

@@ -26,8 +26,9 @@ public:
     // The form's host is going: no event reaches the form from now on.
     void Detach();
 
-    // Keys the window hands on to the client's hot keys, as Qt gives them
-    // (the client state speaks virtual-key codes).
+    // Keys the window hands on to the client's hot keys, as Qt gives them;
+    // at first they go to the form as key codes (MonitorForm::Form_KeyDown),
+    // which hands the ones it does not take to the host's OtherKey.
     std::function<void(int qtKey, int qtModifiers)> onKey;
     // The user closed the window from its title bar.
     std::function<void()> onUserClose;

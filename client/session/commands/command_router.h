@@ -16,11 +16,12 @@
 
 #include "client/foundation/ui/key_codes.h"
 #include "client/session/commands/main_actions.h"
+#include "client/session/state/hot_key_runner.h"
 #include "client/session/state/user_rights.h"
 
 namespace ostrel {
 
-class CommandRouter {
+class CommandRouter final : public HotKeyRunner {
 public:
     // Runs one command; `argument` is its row's (the profile number, the layout).
     using Handler = std::function<void(std::int16_t argument)>;
@@ -42,7 +43,7 @@ public:
     // A key of a window but the main window: the shared hot key (GlobalKey
     // row) for that key press runs. False when no row matches it or its
     // right is missing.
-    bool RunHotkey(KeyPress key);
+    bool RunHotkey(KeyPress key) override;
 
     // The commands of the table that can run (not submenus) with no handler.
     std::vector<MainCommand> Unhandled() const;

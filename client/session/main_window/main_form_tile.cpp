@@ -10,7 +10,6 @@
 
 #include "client/foundation/ui/qt_print_surface.h"
 #include "client/monitors/wall/wall_widget.h"
-#include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/commands/command_router.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/main_window/tile_commands.h"
@@ -18,6 +17,7 @@
 #include "client/session/printout/monitor_printout_wall.h"
 #include "client/session/printout/tile_print.h"
 #include "client/session/state/app_mod.h"
+#include "client/session/state/open_player.h"
 
 namespace ostrel {
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// The plain part of the print command on a wall tile: the tile's picture
-// printed at screen size. (The selection in percent that a motion search
-// covers is tile_commands.h's SelectionPercent.)
+// One picture printed alone at screen size: the print command of a wall
+// tile and of a monitor window.
 
 #include <cstdint>
 #include <optional>

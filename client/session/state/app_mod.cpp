@@ -8,7 +8,6 @@
 #include "client/foundation/core/translation.h"
 #include "client/profiles/corporate/ostrel_corp.h"
 #include "client/profiles/store/profile_store.h"
-#include "client/session/commands/command_router.h"
 #include "client/session/state/idle_services.h"
 
 namespace ostrel {

@@ -1,5 +1,9 @@
 #pragma once
 
+// The client's windows as the focus cycle sees them: the Ctrl+Tab key, the
+// kinds of tool window with their bits, and the order in which the cycle
+// walks the open windows.
+
 #include <array>
 #include <cstdint>
 #include <vector>

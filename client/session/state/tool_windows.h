@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "client/foundation/core/slot_registry.h"
-#include "client/session/adapters/profile_services.h"
 #include "client/session/state/client_windows.h"
 #include "client/session/state/focus_order.h"
 #include "client/session/state/monitor_window.h"

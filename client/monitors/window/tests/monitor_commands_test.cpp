@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <limits>
 #include <string>
 #include <vector>
@@ -366,6 +368,21 @@ TEST(MonitorCommands, PrintAndClipboardTakeThePictureOnly) {
     m.form.Clipbrd_Click();
     EXPECT_EQ(m.host.clipRect, QRect(4, 5, 10, 20));
     EXPECT_EQ(m.host.clipboard.pixel(8, 10) | 0xFF000000u, storedPixel(kRed) | 0xFF000000u);
+}
+
+// The window's own copy, which the client's host leaves in place: the
+// rectangle on the system clipboard, white where it runs off the picture.
+TEST(MonitorCommands, TheWindowsOwnCopyPutsTheRectangleOnTheClipboard) {
+    test::FakeWallHost receivers;
+    test::FakeMonitorHost host{receivers};
+    QImage client(40, 30, QImage::Format_RGB32);
+    client.fill(QColor(255, 0, 0));
+    host.MonitorFormHost::ToClipboard(client, 30, 20, 20, 15);
+    const QImage copy = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copy.size(), QSize(20, 15));
+    EXPECT_EQ(copy.pixel(5, 5) | 0xFF000000u, qRgb(255, 0, 0));        // on the picture
+    EXPECT_EQ(copy.pixel(15, 12) | 0xFF000000u, qRgb(255, 255, 255));  // beyond it
+    EXPECT_TRUE(host.messages.empty());
 }
 
 TEST(MonitorCommands, GeneralMonitorFollowsTheClickedWindowAndClosesOnItself) {
