@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "bench/bench_client.h"
-#include "client/monitors/wall_refresh.h"
+#include "client/monitors/wall/wall_refresh.h"
 #include "client/playback/player/player_session.h"
 #include "client/session/adapters/app_mod_player.h"
 #include "client/session/adapters/app_mod_wall_host.h"

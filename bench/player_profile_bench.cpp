@@ -25,11 +25,11 @@
 #include <string>
 
 #include "bench/bench_client.h"
-#include "client/monitors/wall_refresh.h"
+#include "client/monitors/wall/wall_refresh.h"
 #include "client/playback/player/activity_graph.h"
 #include "client/playback/player/player_session.h"
-#include "client/profiles/profile_applier.h"
-#include "client/profiles/qt_profile_main_window.h"
+#include "client/profiles/apply/profile_applier.h"
+#include "client/profiles/apply/qt_profile_main_window.h"
 #include "client/session/adapters/app_mod_player.h"
 #include "client/session/adapters/app_mod_profile_target.h"
 #include "client/session/adapters/app_mod_wall_host.h"

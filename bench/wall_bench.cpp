@@ -33,12 +33,12 @@
 #include <vector>
 
 #include "bench/bench_client.h"
-#include "client/monitors/monitor_widget.h"
 #include "client/monitors/tests/support/fake_wall_host.h"
-#include "client/monitors/wall_refresh.h"
-#include "client/profiles/profile_apply_target.h"
-#include "client/profiles/profile_file.h"
-#include "client/profiles/profile_records.h"
+#include "client/monitors/wall/wall_refresh.h"
+#include "client/monitors/window/monitor_widget.h"
+#include "client/profiles/apply/profile_apply_target.h"
+#include "client/profiles/file/profile_file.h"
+#include "client/profiles/file/profile_records.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "client/monitors/tests/support/fake_wall_host.h"
-#include "client/monitors/wall_widget.h"
+#include "client/monitors/wall/wall_widget.h"
 #include "client/session/main_window/wall_pointer.h"
 #include "client/session/tests/support/fake_wall_pointer_host.h"
 

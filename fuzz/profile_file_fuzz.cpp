@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "client/profiles/profile_file.h"
+#include "client/profiles/file/profile_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ostrel::ByteView bytes(reinterpret_cast<const char*>(data), size);

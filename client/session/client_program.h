@@ -21,7 +21,7 @@
 
 #include "client/foundation/core/debug_logger.h"
 #include "client/foundation/core/print_surface.h"
-#include "client/profiles/corp_views.h"
+#include "client/profiles/corporate/corp_views.h"
 #include "client/session/adapters/app_mod_session_host.h"
 #include "client/session/command_line.h"
 #include "client/session/commands/command_router.h"

@@ -11,7 +11,7 @@
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/twips.h"
-#include "client/profiles/profile_file.h"
+#include "client/profiles/file/profile_file.h"
 
 namespace ostrel {
 

@@ -7,7 +7,7 @@
 // of the main window in the tool-window frame; its close box hides it. It
 // sees every key press before its tree: Ctrl+Tab moves the focus on, other
 // keys reach the client's shared hot keys (and then the tree).
-// The decisions are the pure functions of client/profiles/corp_views.h; the
+// The decisions are the pure functions of client/profiles/corporate/corp_views.h; the
 // program is reached through CorpViewsServices.
 
 #include <QWidget>
@@ -21,9 +21,9 @@
 #include "base/byte_string.h"
 #include "client/foundation/ui/window_keys.h"
 #include "client/foundation/ui/window_services.h"
-#include "client/profiles/corp_views.h"
-#include "client/profiles/ostrel_corp.h"
-#include "client/profiles/profile_records.h"
+#include "client/profiles/corporate/corp_views.h"
+#include "client/profiles/corporate/ostrel_corp.h"
+#include "client/profiles/file/profile_records.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

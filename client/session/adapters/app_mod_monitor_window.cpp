@@ -1,6 +1,5 @@
 #include "client/session/adapters/app_mod_monitor_window.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
@@ -9,17 +8,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "client/foundation/core/code_page.h"
-#include "client/foundation/core/translation.h"
 #include "client/foundation/ui/qt_print_surface.h"
 #include "client/foundation/ui/widget_window.h"
-#include "client/monitors/monitor_widget.h"
-#include "client/profiles/profile_window_controls.h"
+#include "client/monitors/wall/tile_picture.h"
+#include "client/monitors/window/monitor_widget.h"
+#include "client/profiles/apply/profile_window_controls.h"
 #include "client/session/adapters/app_mod_wall_host.h"
-#include "client/session/commands/key_codes.h"
-#include "client/session/main_window/tile_search_commands.h"
-#include "client/session/printout/monitor_printout_wall.h"
+#include "client/session/printout/tile_print.h"
 #include "client/session/state/app_mod.h"
+#include "client/session/state/open_player.h"
 #include "receiver/ostrel_rec.h"
 
 namespace ostrel {
@@ -142,16 +139,6 @@ public:
         if (const std::u16string message = PrintOutcomeMessage(error, *surface); !message.empty())
             ShowMessage(message);
     }
-    void ToClipboard(const QImage& client, int left, int top, int width, int height) override {
-        const PrintPicture picture = CopyTilePicture(client, left, top, width, height);
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        if (clipboard == nullptr) {
-            ShowMessage(u"The clipboard cannot be reached.");
-            return;
-        }
-        clipboard->clear();
-        clipboard->setImage(PrintPictureImage(picture));
-    }
     void ShowMessage(const std::u16string& text) override {
         if (options_.showMessage) options_.showMessage(text);
     }
@@ -182,10 +169,6 @@ public:
     AppModMonitorWindow(AppMod& app, MonitorWindowOptions options)
         : app_(app), host_(app, options) {
         widget_ = new MonitorWidget(host_, *options.receivers);
-        widget_->onKey = [this](int key, int modifiers) {
-            const KeyPress press = ToKeyPress(key, Qt::KeyboardModifiers(modifiers));
-            widget_->form().Form_KeyDown(press.keyCode, press.shift);
-        };
         widget_->onUserClose = [this] {
             app_.monitors().CloseMonitor(widget_->form().MonitorIndex);
         };
@@ -310,30 +293,6 @@ MonitorForm* MonitorFormOf(MonitorWindow* window) {
 MonitorWidget* MonitorWidgetOf(MonitorWindow* window) {
     auto* w = dynamic_cast<AppModMonitorWindow*>(window);
     return w != nullptr ? w->widget() : nullptr;
-}
-
-void OpenPlayerForSources(AppMod& app, const std::vector<std::int16_t>& sources) {
-    if (sources.size() < 2) return;
-    const std::int16_t p = app.players().CreatePlayer();
-    if (p == -1) return;  // no free Player slot
-    const ByteString name =
-        textToBytes(Translation::GetText(17)) + " " + ByteString(std::to_string(p));
-    {
-        auto scope = app.players().PlayerHandler();
-        PlayerWindow* player = app.players().Player(p);
-        player->InitPlayer(p, name, app.login().ServerAddress(), app.login().ServerPort(), false);
-        player->LoadTracks(sources, std::vector<ByteString>(1));
-    }
-    app.monitors().UncheckAllMonitors();
-}
-
-QImage PrintPictureImage(const PrintPicture& picture) {
-    QImage image(picture.width, picture.height, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height; ++y) {
-        std::copy_n(picture.pixels.data() + static_cast<std::size_t>(y) * picture.width,
-                    picture.width, reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
-    }
-    return image;
 }
 
 }  // namespace ostrel

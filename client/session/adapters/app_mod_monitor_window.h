@@ -2,7 +2,7 @@
 
 // The monitor window of window mode as the client state holds it: the
 // monitors' MonitorWidget with its form, given the client state's
-// receivers, windows, players, printer and clipboard.
+// receivers, windows, players and printer.
 
 #include <QImage>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "client/foundation/core/print_surface.h"
-#include "client/monitors/monitor_form.h"
+#include "client/monitors/window/monitor_form.h"
 #include "client/session/state/monitor_window.h"
 
 namespace ostrel {
@@ -43,12 +43,5 @@ std::unique_ptr<MonitorWindow> MakeMonitorWindow(AppMod& app, MonitorWindowOptio
 MonitorForm* MonitorFormOf(MonitorWindow* window);
 class MonitorWidget;
 MonitorWidget* MonitorWidgetOf(MonitorWindow* window);
-
-// A new player on the sources (element 0 empty), named "Player <n>", then
-// every check mark cleared; nothing when no player slot is free.
-void OpenPlayerForSources(AppMod& app, const std::vector<std::int16_t>& sources);
-
-// The picture as a 32-bit image (for the clipboard).
-QImage PrintPictureImage(const PrintPicture& picture);
 
 }  // namespace ostrel

@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "client/foundation/ui/widget_window.h"
-#include "client/monitors/monitor_widget.h"
+#include "client/monitors/window/monitor_widget.h"
 #include "client/playback/player/player_form.h"
 #include "client/playback/player/player_session.h"
-#include "client/profiles/profile_apply_target.h"
-#include "client/profiles/profile_window_controls.h"
+#include "client/profiles/apply/profile_apply_target.h"
+#include "client/profiles/apply/profile_window_controls.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_window_services.h"
 #include "client/session/commands/main_actions.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "client/session/adapters/playback_services.h"
+#include "client/session/state/player_window.h"
 #include "platform/session_platform.h"
 #include "receiver/protocol/protocol_timeouts.h"
 

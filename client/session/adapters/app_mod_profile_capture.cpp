@@ -1,7 +1,7 @@
 #include "client/session/adapters/app_mod_profile_capture.h"
 
-#include "client/monitors/sw_monitor.h"
-#include "client/monitors/sw_monitor_lib.h"
+#include "client/monitors/wall/sw_monitor.h"
+#include "client/monitors/wall/sw_monitor_lib.h"
 #include "client/session/state/app_mod.h"
 
 namespace ostrel {

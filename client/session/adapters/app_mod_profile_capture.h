@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "client/profiles/profile_capture.h"
-#include "client/profiles/profile_window_controls.h"
+#include "client/profiles/apply/profile_capture.h"
+#include "client/profiles/apply/profile_window_controls.h"
 
 namespace ostrel {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/byte_string.h"
-#include "client/profiles/profile_apply_target.h"
-#include "client/profiles/profile_window_controls.h"
+#include "client/profiles/apply/profile_apply_target.h"
+#include "client/profiles/apply/profile_window_controls.h"
 
 namespace ostrel {
 

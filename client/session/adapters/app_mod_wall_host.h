@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/monitors/wall_host.h"
+#include "client/monitors/wall/wall_host.h"
 
 namespace ostrel {
 

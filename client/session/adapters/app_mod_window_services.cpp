@@ -1,7 +1,7 @@
 #include "client/session/adapters/app_mod_window_services.h"
 
+#include "client/foundation/ui/key_codes.h"
 #include "client/foundation/ui/widget_window.h"
-#include "client/session/commands/key_codes.h"
 #include "client/session/state/app_mod.h"
 
 namespace ostrel {

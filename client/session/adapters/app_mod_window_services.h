@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "client/foundation/ui/window_services.h"
-#include "client/session/commands/hot_keys.h"
+#include "client/session/state/focus_order.h"
 
 namespace ostrel {
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "client/session/state/client_windows.h"
+
 namespace ostrel {
 
 namespace {
@@ -48,6 +50,11 @@ bool CommandRouter::RunHotkey(KeyPress key) {
     if (action == nullptr) return false;
     RunCommand(action->command, action->argument);
     return true;
+}
+
+void CommandRouter::EnableRightBoundItems(MainWindowServices& window, UserRights rights) {
+    for (const MainAction* row : RightBoundRows())
+        window.SetItemEnabled(*row, MayRun(*row, rights));
 }
 
 std::vector<MainCommand> CommandRouter::Unhandled() const {

@@ -15,13 +15,14 @@
 #include <string_view>
 #include <vector>
 
-#include "client/session/commands/key_codes.h"
+#include "client/foundation/ui/key_codes.h"
 #include "client/session/commands/main_actions.h"
+#include "client/session/state/command_runner.h"
 #include "client/session/state/user_rights.h"
 
 namespace ostrel {
 
-class CommandRouter {
+class CommandRouter final : public CommandRunner {
 public:
     // Runs one command; `argument` is its row's (the profile number, the layout).
     using Handler = std::function<void(std::int16_t argument)>;
@@ -44,7 +45,9 @@ public:
     // A key of a window but the main window: the shared hot key (GlobalKey
     // row) for that key press runs. False when no row matches it or its
     // right is missing.
-    bool RunHotkey(KeyPress key);
+    bool RunHotkey(KeyPress key) override;
+    // Each right-bound row of the table enabled on the window by `rights`.
+    void EnableRightBoundItems(MainWindowServices& window, UserRights rights) override;
 
     // The commands of the table that can run (not submenus) with no handler.
     std::vector<MainCommand> Unhandled() const;

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/session/commands/key_codes.h"
+#include "client/foundation/ui/key_codes.h"
 #include "client/session/state/user_rights.h"
 
 namespace ostrel {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "client/profiles/profile_window_controls.h"
+#include "client/profiles/apply/profile_window_controls.h"
 #include "client/session/state/app_mod.h"
 
 namespace ostrel {

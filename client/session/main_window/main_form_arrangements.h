@@ -6,14 +6,14 @@
 // active tile, the general monitor of a double-click, the clone, the fit of
 // every monitor to its picture, the wall reset, the display-mode toggle and
 // what a minimise and a restore do. The geometry itself is in
-// client/monitors/arrangements.h; the main window gives its sizes and its
+// client/monitors/arrangements/arrangements.h; the main window gives its sizes and its
 // own steps through the services.
 
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
-#include "client/monitors/arrangements.h"
+#include "client/monitors/arrangements/arrangements.h"
 #include "client/session/main_window/main_window_commands.h"
 
 namespace ostrel {

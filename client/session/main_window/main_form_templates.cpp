@@ -1,6 +1,6 @@
 #include "client/session/main_window/main_form_templates.h"
 
-#include "client/profiles/profile_apply_target.h"
+#include "client/profiles/apply/profile_apply_target.h"
 #include "client/session/state/app_mod.h"
 
 namespace ostrel {

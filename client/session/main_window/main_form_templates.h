@@ -1,15 +1,15 @@
 #pragma once
 
 // The ready-made layouts of the Profile menu in the program: ProfileTemplates
-// (client/profiles/profile_templates.h) builds them over the client state
+// (client/profiles/templates/profile_templates.h) builds them over the client state
 // and the main window. The tiles, the tool windows and the closing of the
 // wall go through the profiles' own adapter (AppModProfileTarget), the
 // monitor windows through the client state's registry.
 
 #include <functional>
 
-#include "client/monitors/arrangements.h"
-#include "client/profiles/profile_templates.h"
+#include "client/monitors/arrangements/arrangements.h"
+#include "client/profiles/templates/profile_templates.h"
 #include "client/session/main_window/main_window_commands.h"
 
 namespace ostrel {

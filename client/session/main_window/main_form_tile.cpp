@@ -9,15 +9,15 @@
 #include <cmath>
 
 #include "client/foundation/ui/qt_print_surface.h"
-#include "client/monitors/wall_widget.h"
-#include "client/session/adapters/app_mod_monitor_window.h"
+#include "client/monitors/wall/wall_widget.h"
 #include "client/session/commands/command_router.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/main_window/tile_commands.h"
-#include "client/session/main_window/tile_search_commands.h"
 #include "client/session/main_window/wall_pointer.h"
 #include "client/session/printout/monitor_printout_wall.h"
+#include "client/session/printout/tile_print.h"
 #include "client/session/state/app_mod.h"
+#include "client/session/state/open_player.h"
 
 namespace ostrel {
 

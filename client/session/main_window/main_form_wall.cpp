@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "client/monitors/wall_widget.h"
+#include "client/monitors/wall/wall_widget.h"
 #include "client/session/commands/command_router.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/state/app_mod.h"

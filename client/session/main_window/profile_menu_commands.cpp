@@ -1,8 +1,8 @@
 #include "client/session/main_window/profile_menu_commands.h"
 
 #include "client/foundation/core/code_page.h"
-#include "client/profiles/ostrel_profile_store.h"
-#include "client/profiles/profile_capture.h"
+#include "client/profiles/apply/profile_capture.h"
+#include "client/profiles/store/ostrel_profile_store.h"
 #include "client/session/commands/command_router.h"
 
 namespace ostrel {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "client/foundation/core/math_helpers.h"
-#include "client/monitors/sw_monitor.h"
+#include "client/monitors/wall/sw_monitor.h"
 
 namespace ostrel {
 

@@ -17,8 +17,8 @@
 #include <optional>
 
 #include "client/foundation/ui/window_services.h"
-#include "client/monitors/sw_monitor_lib.h"
-#include "client/monitors/wall_host.h"
+#include "client/monitors/wall/sw_monitor_lib.h"
+#include "client/monitors/wall/wall_host.h"
 #include "client/session/main_window/tile_commands.h"
 #include "client/session/state/user_rights.h"
 

@@ -8,8 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "client/monitors/sw_monitor_lib.h"
-#include "client/monitors/wall_host.h"
+#include "client/monitors/wall/sw_monitor_lib.h"
+#include "client/monitors/wall/tile_picture.h"
+#include "client/monitors/wall/wall_host.h"
 #include "client/session/printout/monitor_printout.h"
 
 namespace ostrel {
@@ -21,11 +22,5 @@ namespace ostrel {
 std::vector<PrintBlock> CollectPrintBlocks(
     const SWMonitorLib& wall, const WallReceivers& receivers,
     const std::function<ByteString(std::int16_t)>& sourceName, const QImage& backBuffer);
-
-// The tile's rectangle of the picture, as large as the tile (each side at
-// most kMaxPrintPictureSide), white outside the picture.
-PrintPicture CopyTilePicture(const QImage& picture, int left, int top, int width, int height);
-
-inline constexpr int kMaxPrintPictureSide = 8192;
 
 }  // namespace ostrel

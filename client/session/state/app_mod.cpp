@@ -7,10 +7,8 @@
 
 #include "client/foundation/core/translation.h"
 #include "client/playback/sound/audio_output.h"
-#include "client/profiles/ostrel_corp.h"
-#include "client/profiles/profile_store.h"
-#include "client/session/commands/command_router.h"
-#include "client/session/commands/main_actions.h"
+#include "client/profiles/corporate/ostrel_corp.h"
+#include "client/profiles/store/profile_store.h"
 
 namespace ostrel {
 
@@ -113,9 +111,7 @@ StartupSettings AppMod::LoadStartupValues() {
 }
 
 void AppMod::UpdateMenuState(UserRights rights) {
-    if (!mainWindow_) return;
-    for (const MainAction* row : RightBoundRows())
-        mainWindow_->SetItemEnabled(*row, MayRun(*row, rights));
+    if (mainWindow_ && commands_) commands_->EnableRightBoundItems(*mainWindow_, rights);
 }
 
 void AppMod::ReloadAllLanguages(std::int16_t code) {

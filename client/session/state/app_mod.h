@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "client/profiles/corporate/ostrel_corp.h"
+#include "client/profiles/store/profile_store.h"
 #include "client/session/state/app_settings.h"
+#include "client/session/state/command_runner.h"
 #include "client/session/state/focus_cycle.h"
 #include "client/session/state/login_state.h"
 #include "client/session/state/monitor_registry.h"
@@ -22,10 +25,8 @@
 namespace ostrel {
 
 class AudioOutput;
-class CommandRouter;
 class CorporateConfig;
 class MainWindowServices;
-class ProfileStore;
 
 // The names of the window factories left empty ("browser", "player" ...), in
 // the order of the members; empty when every one is there.
@@ -115,8 +116,9 @@ public:
     void ReloadAllLanguages(std::int16_t code);
 
     // --- keys ---
-    // Where the shared hot keys run (not owned); null: they do nothing.
-    void setCommandRouter(CommandRouter* commands) { commands_ = commands; }
+    // Where the shared hot keys run, the command router (not owned); null:
+    // they do nothing.
+    void setCommandRouter(CommandRunner* commands) { commands_ = commands; }
     // A shared hot key of every window but the main window, the modifier
     // state compared as a whole; false when the key is none (or its right is
     // missing).
@@ -136,7 +138,7 @@ public:
 private:
     ClientWindowFactories factories_;
     MainWindowServices* mainWindow_ = nullptr;
-    CommandRouter* commands_ = nullptr;
+    CommandRunner* commands_ = nullptr;
     std::unique_ptr<ProfileStore> profiles_;
     std::unique_ptr<CorporateConfig> corporate_;
     std::function<void(std::uint8_t, ByteView)> debugLog_;

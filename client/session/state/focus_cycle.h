@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/session/commands/hot_keys.h"
+#include "client/session/state/focus_order.h"
 
 namespace ostrel {
 

@@ -6,7 +6,7 @@
 
 #include "client/foundation/core/slot_registry.h"
 #include "client/foundation/ui/window_services.h"
-#include "client/monitors/sw_monitor_lib.h"
+#include "client/monitors/wall/sw_monitor_lib.h"
 #include "client/session/state/monitor_window.h"
 
 namespace ostrel {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "client/foundation/core/slot_registry.h"
-#include "client/session/adapters/playback_services.h"
+#include "client/session/state/player_window.h"
 
 namespace ostrel {
 

@@ -5,11 +5,10 @@
 #include <memory>
 
 #include "client/foundation/core/slot_registry.h"
-#include "client/session/adapters/playback_services.h"
-#include "client/session/adapters/profile_services.h"
-#include "client/session/commands/hot_keys.h"
 #include "client/session/state/client_windows.h"
+#include "client/session/state/focus_order.h"
 #include "client/session/state/monitor_window.h"
+#include "client/session/state/player_window.h"
 
 namespace ostrel {
 

@@ -24,8 +24,8 @@
 #include <string>
 
 #include "client/foundation/core/data_folder.h"
-#include "client/monitors/wall_widget.h"
-#include "client/profiles/ostrel_profile_store.h"
+#include "client/monitors/wall/wall_widget.h"
+#include "client/profiles/store/ostrel_profile_store.h"
 #include "client/session/dialogs/login_dialog.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/state/recent_servers.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "client/foundation/core/settings_store.h"
-#include "client/monitors/sw_monitor.h"
-#include "client/profiles/corp_demo_layouts.h"
+#include "client/monitors/wall/sw_monitor.h"
+#include "client/profiles/corporate/corp_demo_layouts.h"
 #include "client/profiles/corporate/corp_views_form.h"
-#include "client/profiles/ostrel_profile_store.h"
+#include "client/profiles/store/ostrel_profile_store.h"
 #include "client/session/adapters/app_mod_corp_views.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/state/client_settings.h"

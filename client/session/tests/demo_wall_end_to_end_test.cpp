@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "client/monitors/sw_monitor.h"
+#include "client/monitors/wall/sw_monitor.h"
 #include "client/playback/player/player_form.h"
-#include "client/profiles/demo_profiles.h"
-#include "client/profiles/ostrel_profile_store.h"
-#include "client/profiles/profile_window_controls.h"
+#include "client/profiles/apply/profile_window_controls.h"
+#include "client/profiles/store/ostrel_profile_store.h"
+#include "client/profiles/templates/demo_profiles.h"
 #include "client/session/adapters/app_mod_player.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/tests/support/test_main_form.h"

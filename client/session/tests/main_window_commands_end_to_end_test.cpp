@@ -17,10 +17,10 @@
 #include <string>
 
 #include "client/foundation/ui/qt_print_surface.h"
-#include "client/monitors/wall_widget.h"
-#include "client/profiles/demo_profiles.h"
-#include "client/profiles/ostrel_profile_store.h"
-#include "client/profiles/qt_profile_main_window.h"
+#include "client/monitors/wall/wall_widget.h"
+#include "client/profiles/apply/qt_profile_main_window.h"
+#include "client/profiles/store/ostrel_profile_store.h"
+#include "client/profiles/templates/demo_profiles.h"
 #include "client/session/printout/monitor_printout_wall.h"
 #include "client/session/tests/support/recording_player.h"
 #include "client/session/tests/support/test_main_form.h"

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "client/monitors/monitor_widget.h"
 #include "client/monitors/properties/monitor_tool.h"
-#include "client/monitors/wall_refresh.h"
+#include "client/monitors/wall/wall_refresh.h"
+#include "client/monitors/window/monitor_widget.h"
 #include "client/session/adapters/app_mod_monitor_tool.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_wall_host.h"

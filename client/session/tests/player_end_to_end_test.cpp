@@ -16,7 +16,7 @@
 
 #include "client/playback/player/player_form.h"
 #include "client/playback/setup/player_tool_dialog.h"
-#include "client/profiles/profile_window_controls.h"
+#include "client/profiles/apply/profile_window_controls.h"
 #include "client/session/adapters/app_mod_player.h"
 #include "client/session/adapters/app_mod_player_tool.h"
 #include "client/session/state/app_mod.h"

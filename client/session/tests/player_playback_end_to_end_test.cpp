@@ -14,8 +14,8 @@
 
 #include "client/foundation/core/protocol_values.h"
 #include "client/foundation/pictures/cdib_section.h"
-#include "client/profiles/profile_file.h"
-#include "client/profiles/profile_window_controls.h"
+#include "client/profiles/apply/profile_window_controls.h"
+#include "client/profiles/file/profile_file.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/tests/support/player_end_to_end.h"
 #include "client/session/tests/support/test_main_form.h"

@@ -15,7 +15,7 @@
 #include "client/playback/player/player_form.h"
 #include "client/playback/player/player_session.h"
 #include "client/playback/player/player_tracks.h"
-#include "client/profiles/profile_file.h"
+#include "client/profiles/file/profile_file.h"
 #include "client/session/adapters/app_mod_player.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/state/app_mod.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "client/foundation/ui/qt_print_surface.h"
-#include "client/monitors/sw_monitor.h"
-#include "client/monitors/wall_widget.h"
-#include "client/profiles/demo_profiles.h"
+#include "client/monitors/wall/sw_monitor.h"
+#include "client/monitors/wall/wall_widget.h"
+#include "client/profiles/templates/demo_profiles.h"
 #include "client/session/dialogs/settings_dialog.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/printout/monitor_printout.h"

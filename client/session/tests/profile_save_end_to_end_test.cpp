@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "client/monitors/sw_monitor.h"
-#include "client/monitors/sw_monitor_lib.h"
+#include "client/monitors/wall/sw_monitor.h"
+#include "client/monitors/wall/sw_monitor_lib.h"
 #include "client/playback/player/player_session.h"
-#include "client/profiles/ostrel_profile_store.h"
-#include "client/profiles/profile_file.h"
+#include "client/profiles/file/profile_file.h"
+#include "client/profiles/store/ostrel_profile_store.h"
 #include "client/session/adapters/app_mod_player.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/state/app_mod.h"

@@ -17,7 +17,7 @@
 #include "client/foundation/ui/message_form.h"
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/monitors/properties/monitor_tool.h"
-#include "client/monitors/wall_widget.h"
+#include "client/monitors/wall/wall_widget.h"
 #include "client/playback/browser/browser.h"
 #include "client/playback/filters/filters.h"
 #include "client/playback/player/player_form.h"

@@ -13,7 +13,7 @@
 #include "client/foundation/ui/message_form.h"
 #include "client/foundation/ui/window_frame.h"
 #include "client/monitors/properties/monitor_tool.h"
-#include "client/monitors/wall_widget.h"
+#include "client/monitors/wall/wall_widget.h"
 #include "client/playback/browser/browser.h"
 #include "client/playback/filters/filters.h"
 #include "client/playback/search/text_search_dialog.h"

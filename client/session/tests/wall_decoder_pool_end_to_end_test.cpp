@@ -20,7 +20,7 @@
 #include <sstream>
 
 #include "client/foundation/pictures/shared_decoder_pool.h"
-#include "client/monitors/wall_refresh.h"
+#include "client/monitors/wall/wall_refresh.h"
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"
 #include "client/session/state/app_mod.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <set>
 
-#include "client/monitors/wall_refresh.h"
+#include "client/monitors/wall/wall_refresh.h"
 #include "client/playback/sound/audio_track_pool.h"
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/server_session/ostrel_rec_receiver.h"

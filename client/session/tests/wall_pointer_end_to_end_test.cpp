@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "client/monitors/wall_widget.h"
+#include "client/monitors/wall/wall_widget.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/main_window/main_form_wall.h"
 #include "client/session/tests/support/test_main_form.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "client/foundation/core/code_page.h"
-#include "client/monitors/monitor_form.h"
 #include "client/monitors/tests/support/fake_wall_host.h"
+#include "client/monitors/window/monitor_form.h"
 
 namespace ostrel::test {
 

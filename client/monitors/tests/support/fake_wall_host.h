@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "client/foundation/pictures/pixel_plane.h"
-#include "client/monitors/wall_host.h"
+#include "client/monitors/wall/wall_host.h"
 
 namespace ostrel::test {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/profiles/profile_apply_target.h"
+#include "client/profiles/apply/profile_apply_target.h"
 
 namespace ostrel::testing {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "client/foundation/core/math_helpers.h"
-#include "client/profiles/profile_apply_target.h"
-#include "client/profiles/profile_capture.h"
+#include "client/profiles/apply/profile_apply_target.h"
+#include "client/profiles/apply/profile_capture.h"
 
 namespace ostrel::testing {
 

@@ -13,7 +13,7 @@
 
 #include "client/foundation/core/field_codec.h"
 #include "client/playback/player/player_form.h"
-#include "client/profiles/profile_window_controls.h"
+#include "client/profiles/apply/profile_window_controls.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/stand_in_windows.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "client/foundation/ui/window_frame.h"
-#include "client/monitors/monitor_widget.h"
-#include "client/profiles/profile_applier.h"
-#include "client/profiles/profile_capture.h"
-#include "client/profiles/qt_profile_main_window.h"
+#include "client/monitors/window/monitor_widget.h"
+#include "client/profiles/apply/profile_applier.h"
+#include "client/profiles/apply/profile_capture.h"
+#include "client/profiles/apply/qt_profile_main_window.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_player.h"
 #include "client/session/adapters/app_mod_profile_capture.h"

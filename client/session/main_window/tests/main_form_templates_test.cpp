@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "client/monitors/monitor_form.h"
-#include "client/monitors/wall_widget.h"
-#include "client/profiles/profile_apply_target.h"
+#include "client/monitors/wall/wall_widget.h"
+#include "client/monitors/window/monitor_form.h"
+#include "client/profiles/apply/profile_apply_target.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/main_window/main_form_arrangements.h"

@@ -13,9 +13,9 @@
 
 #include "client/foundation/core/data_folder.h"
 #include "client/foundation/core/settings_store.h"
-#include "client/monitors/wall_widget.h"
-#include "client/profiles/ostrel_profile_store.h"
-#include "client/profiles/qt_profile_main_window.h"
+#include "client/monitors/wall/wall_widget.h"
+#include "client/profiles/apply/qt_profile_main_window.h"
+#include "client/profiles/store/ostrel_profile_store.h"
 #include "client/session/dialogs/login_dialog.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/fake_session_platform.h"

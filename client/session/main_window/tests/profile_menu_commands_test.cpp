@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "client/foundation/core/code_page.h"
-#include "client/profiles/ostrel_profile_store.h"
-#include "client/profiles/profile_file.h"
+#include "client/profiles/file/profile_file.h"
+#include "client/profiles/store/ostrel_profile_store.h"
 #include "client/profiles/tests/support/simulated_screen.h"
 #include "platform/tests/support/temp_folder.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "client/monitors/sw_monitor_lib.h"
+#include "client/monitors/wall/sw_monitor_lib.h"
 #include "client/session/main_window/wall_pointer.h"
 
 namespace ostrel::test {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/byte_string.h"
-#include "client/profiles/profile_file.h"
+#include "client/profiles/file/profile_file.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/test_main_form.h"

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "base/date_time_lib.h"
-#include "client/monitors/monitor_widget.h"
+#include "client/monitors/window/monitor_widget.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/adapters/app_mod_wall_host.h"
-#include "client/session/adapters/playback_services.h"
 #include "client/session/commands/client_commands.h"
 #include "client/session/commands/command_router.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/client_windows.h"
+#include "client/session/state/player_window.h"
 
 namespace ostrel {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "client/playback/sound/audio_output.h"
-#include "client/profiles/ostrel_corp.h"
-#include "client/profiles/profile_store.h"
+#include "client/profiles/corporate/ostrel_corp.h"
+#include "client/profiles/store/profile_store.h"
 #include "client/session/state/app_mod.h"
 
 namespace ostrel::test {
