@@ -100,23 +100,23 @@ AppModParts ClientProgram::MakeParts() {
 }
 
 void ClientProgram::BuildMainWindow(EventPump* pump) {
-    WallMainWindowServices wallHooks;
-    wallHooks.isMinimised = [this] { return window_->isMinimized(); };
-    wallHooks.wallBusy = [this] { return session_->WallBusy(); };
-    wallHooks.setWallBusy = [this](bool busy) { session_->SetWallBusy(busy); };
-    wallHooks.pendingProfile = [this]() -> std::int16_t {
+    WallMainWindowServices wallServices;
+    wallServices.isMinimised = [this] { return window_->isMinimized(); };
+    wallServices.wallBusy = [this] { return session_->WallBusy(); };
+    wallServices.setWallBusy = [this](bool busy) { session_->SetWallBusy(busy); };
+    wallServices.pendingProfile = [this]() -> std::int16_t {
         const ProfileApplier* applier = profileStore_->applier();
         return applier != nullptr ? applier->PendingProfile : ProfileApplier::kNoPendingProfile;
     };
-    wallHooks.loadProfileX = [this](std::int16_t n) {
+    wallServices.loadProfileX = [this](std::int16_t n) {
         if (ProfileApplier* applier = profileStore_->applier()) applier->LoadProfileX(n);
     };
-    wallHooks.hasPendingAction = [this] { return window_->HasPendingAction(); };
-    wallHooks.runPendingAction = [this] { window_->RunPendingAction(); };
-    wallHost_ = std::make_unique<AppModWallHost>(*app_, std::move(wallHooks));
+    wallServices.hasPendingAction = [this] { return window_->HasPendingAction(); };
+    wallServices.runPendingAction = [this] { window_->RunPendingAction(); };
+    wallHost_ = std::make_unique<AppModWallHost>(*app_, std::move(wallServices));
 
-    MainFormArrangementServices layoutHooks;
-    layoutHooks.context = [this] {
+    MainFormArrangementServices layoutServices;
+    layoutServices.context = [this] {
         const MainForm& window = *window_;
         ArrangeContext c;
         c.ClientWidth = static_cast<float>(window_->wallWidget().width());
@@ -130,14 +130,14 @@ void ClientProgram::BuildMainWindow(EventPump* pump) {
         c.MainHeight = static_cast<std::int32_t>(std::lround(outer.height * twips));
         return c;
     };
-    layoutHooks.initBackBuffer = [this] {
+    layoutServices.initBackBuffer = [this] {
         WallWidget& wall = window_->wallWidget();
         wall.refresh().BackBuffer.free();
         wall.refresh().SizeBackBuffer(wall.width(), wall.height());
     };
-    layoutHooks.startWallTimer = [this] { window_->wallWidget().StartTimer(); };
-    layoutHooks.updateToolBar = [this] { window_->UpdateToolBar(); };
-    layoutHooks.placeMainWindow = [this](bool singleWindowMode) {
+    layoutServices.startWallTimer = [this] { window_->wallWidget().StartTimer(); };
+    layoutServices.updateToolBar = [this] { window_->UpdateToolBar(); };
+    layoutServices.placeMainWindow = [this](bool singleWindowMode) {
         ProfileMainWindow& window = *profileWindow_;
         if (singleWindowMode) {
             window.SetWidth(window.ScreenWidthTwips());
@@ -146,7 +146,7 @@ void ClientProgram::BuildMainWindow(EventPump* pump) {
             PlaceStrip(window);
         }
     };
-    layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutHooks));
+    layout_ = std::make_unique<MainFormArrangements>(*app_, std::move(layoutServices));
     if (options_.wallArrangements) arrangements_ = options_.wallArrangements();
 
     window_ = std::make_unique<MainForm>(
@@ -156,23 +156,24 @@ void ClientProgram::BuildMainWindow(EventPump* pump) {
 
     // Profile positions are twips, converted through the screen's own
     // resolution.
-    QtProfileMainWindowServices profileHooks;
-    profileHooks.wallBusy = [this] { return session_->WallBusy(); };
-    profileHooks.updateToolBar = [this] { window_->UpdateToolBar(); };
-    profileHooks.clearSWMonitors = [this] { layout_->ClearSWMonitors(); };
-    profileHooks.pumpEvents = [this] { window_->PumpEvents(); };
-    profileHooks.takeFocus = [this] { window_->TakeFocus(); };
-    profileHooks.clearCorpViewSelection = [this] {
+    QtProfileMainWindowServices profileWindowServices;
+    profileWindowServices.wallBusy = [this] { return session_->WallBusy(); };
+    profileWindowServices.updateToolBar = [this] { window_->UpdateToolBar(); };
+    profileWindowServices.clearSWMonitors = [this] { layout_->ClearSWMonitors(); };
+    profileWindowServices.pumpEvents = [this] { window_->PumpEvents(); };
+    profileWindowServices.takeFocus = [this] { window_->TakeFocus(); };
+    profileWindowServices.clearCorpViewSelection = [this] {
         // A window that does not exist is not made for this.
         if (auto* views = dynamic_cast<CorpViewsWindow*>(
                 app_->tools().ExistingTool(ToolWindowKind::CorpViews)))
             views->ClearSelectedView();
     };
-    profileHooks.showSelection = [this](std::int16_t previous, std::int16_t current,
-                                        bool pasteEnabled) {
+    profileWindowServices.showSelection = [this](std::int16_t previous, std::int16_t current,
+                                                 bool pasteEnabled) {
         window_->ShowProfileSelection(previous, current, pasteEnabled);
     };
-    profileWindow_ = std::make_unique<QtProfileMainWindow>(*window_, std::move(profileHooks));
+    profileWindow_ =
+        std::make_unique<QtProfileMainWindow>(*window_, std::move(profileWindowServices));
     // The strip of window mode is narrower than a title bar's buttons need.
     KeepRoomForTitleButtons(*window_);
     profileTarget_ = std::make_unique<AppModProfileTarget>(*app_, *profileWindow_);

@@ -29,10 +29,10 @@ std::vector<ByteString> FilterNames(const TextSearchServices& services) {
 
 TextSearchOutcome RunFind(const TextSearchState& state, TextSearchServices& services) {
     if (!services.IsPlayerSlotInUse(state.TargetPlayer)) return TextSearchOutcome::Nothing;
-    const TextSearchRequest request =
-        FindRequest(state, state.filter >= 1
-                               ? services.FilterDefinition(static_cast<std::int16_t>(state.filter))
-                               : ByteString());
+    const TextSearchRequest request = text_search::FindRequest(
+        state, state.filter >= 1
+                   ? services.FilterDefinition(static_cast<std::int16_t>(state.filter))
+                   : ByteString());
     if (!request.choose) {
         services.SearchText(request.player, request.origin, request.sourceId, request.definition,
                             request.caseSensitive);
@@ -77,13 +77,14 @@ void TextSearchDialog::build() {
 
     connect(filterCombo_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (showing_) return;
-        state_ = ChooseFilter(state_, i);
+        state_ = text_search::ChooseFilter(state_, i);
         show(state_);
     });
-    connect(definitionEdit_, &QLineEdit::textEdited, this,
-            [this](const QString& s) { state_ = EditDefinition(state_, fromDisplayText(s)); });
+    connect(definitionEdit_, &QLineEdit::textEdited, this, [this](const QString& s) {
+        state_ = text_search::EditDefinition(state_, fromDisplayText(s));
+    });
     connect(caseSensitiveCheck_, &QCheckBox::toggled, this, [this](bool on) {
-        if (!showing_) state_ = SetCaseSensitive(state_, on);
+        if (!showing_) state_ = text_search::SetCaseSensitive(state_, on);
     });
     connect(findButton_, &QPushButton::clicked, this, [this] { FindClick(); });
     connect(closeButton_, &QPushButton::clicked, this, [this] { CloseClick(); });
@@ -120,8 +121,8 @@ void TextSearchDialog::updateCaptions() {
 
 void TextSearchDialog::InitSearch(std::int16_t callerMonitor, std::int16_t targetPlayer,
                                   std::int16_t targetNGN, ByteView title, std::uint8_t dialogType) {
-    state_ = ostrel::InitSearch(state_, callerMonitor, targetPlayer, targetNGN, title, dialogType,
-                                FilterNames(*services_));
+    state_ = text_search::InitSearch(state_, callerMonitor, targetPlayer, targetNGN, title,
+                                     dialogType, FilterNames(*services_));
     initialised_ = true;
     updateCaptions();
     if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
@@ -129,7 +130,7 @@ void TextSearchDialog::InitSearch(std::int16_t callerMonitor, std::int16_t targe
 }
 
 void TextSearchDialog::UpdateFilters() {
-    state_ = ostrel::UpdateFilters(state_, FilterNames(*services_));
+    state_ = text_search::UpdateFilters(state_, FilterNames(*services_));
     show(state_);
 }
 

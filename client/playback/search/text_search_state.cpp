@@ -1,6 +1,6 @@
 #include "client/playback/search/text_search_state.h"
 
-namespace ostrel {
+namespace ostrel::text_search {
 
 TextSearchState InitSearch(const TextSearchState& state, std::int16_t callerMonitor,
                            std::int16_t targetPlayer, std::int16_t targetNGN, ByteView title,
@@ -65,4 +65,4 @@ TextSearchRequest FindRequest(const TextSearchState& state, ByteView namedDefini
     return request;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::text_search

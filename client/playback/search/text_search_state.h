@@ -30,6 +30,8 @@ struct TextSearchState {
     bool chooseMode() const { return DialogType == kTextSearchChooseMode; }
 };
 
+namespace text_search {
+
 // The dialog opened for a search (search mode) or a choice (choose mode):
 // the filter choice filled from the filter list's names, "-custom-" chosen.
 TextSearchState InitSearch(const TextSearchState& state, std::int16_t callerMonitor,
@@ -43,6 +45,8 @@ TextSearchState UpdateFilters(const TextSearchState& state,
 TextSearchState ChooseFilter(const TextSearchState& state, int entry);
 TextSearchState EditDefinition(const TextSearchState& state, ByteView text);
 TextSearchState SetCaseSensitive(const TextSearchState& state, bool on);
+
+}  // namespace text_search
 
 // What "Find" / "OK" hands to the target player: the search itself (search
 // mode) or the filter to keep (choose mode). A chosen filter of the list
@@ -58,6 +62,8 @@ struct TextSearchRequest {
     bool predefined = false;
     bool caseSensitive = false;
 };
+namespace text_search {
 TextSearchRequest FindRequest(const TextSearchState& state, ByteView namedDefinition);
+}  // namespace text_search
 
 }  // namespace ostrel

@@ -46,13 +46,13 @@ MainForm::MainForm(MainFormParts parts)
     setCentralWidget(wallWidget_);
     wallWidget_->installEventFilter(this);
     keys_.Watch(*this);
-    MainFormWallServices pointerHooks;
-    pointerHooks.pumpEvents = [this] { PumpEvents(); };
-    pointerHooks.applyContextMenu = [this](const ContextMenuState& s) { ApplyContextMenu(s); };
-    pointerHooks.popupContextMenu = [this](float x, float y) { PopupContextMenu(x, y); };
-    pointerHooks.doubleClick = [this](float x, float y) { arrangements_.DoubleClick(x, y); };
+    MainFormWallServices pointerServices;
+    pointerServices.pumpEvents = [this] { PumpEvents(); };
+    pointerServices.applyContextMenu = [this](const ContextMenuState& s) { ApplyContextMenu(s); };
+    pointerServices.popupContextMenu = [this](float x, float y) { PopupContextMenu(x, y); };
+    pointerServices.doubleClick = [this](float x, float y) { arrangements_.DoubleClick(x, y); };
     wallPointerHost_ =
-        std::make_unique<MainFormWallHost>(*app_, *wallWidget_, std::move(pointerHooks));
+        std::make_unique<MainFormWallHost>(*app_, *wallWidget_, std::move(pointerServices));
     wallPointer_ = std::make_unique<WallPointer>(app_->monitors().wall(), *wallPointerHost_);
     wallWidget_->setPointerInput(wallPointer_.get());
 

@@ -47,10 +47,10 @@ public:
 TEST(TextSearchTest, AnEmptyListLeavesOnlyCustomAndTheBoxEnabled) {
     FakeServices services;
     TextSearchState state;
-    state = InitSearch(state, 3, 2, 7, "Till 1", 0, FilterNames(services));
+    state = text_search::InitSearch(state, 3, 2, 7, "Till 1", 0, FilterNames(services));
     EXPECT_EQ(state.filters, (std::vector<ByteString>{"-custom-"}));
     EXPECT_TRUE(state.definitionEnabled);
-    state = ChooseFilter(state, 1);
+    state = text_search::ChooseFilter(state, 1);
     EXPECT_EQ(state.filter, 0);
     EXPECT_TRUE(state.definitionEnabled);
 }
@@ -73,15 +73,15 @@ TEST(TextSearchTest, FindAndOkHandOverTheFilterByMode) {
         FakeServices services;
         services.filters = {{"Sales", "A|B"}, {"Refunds", "R*"}};
         TextSearchState state;
-        state = InitSearch(state, c.mode == 1 ? -1 : 3, 2, c.mode == 1 ? -1 : 7, "Till 1", c.mode,
-                           FilterNames(services));
+        state = text_search::InitSearch(state, c.mode == 1 ? -1 : 3, 2, c.mode == 1 ? -1 : 7,
+                                        "Till 1", c.mode, FilterNames(services));
         if (c.mode == 1) {
             // choose mode's own arguments
-            state = InitSearch(state, 3, 2, 7, "", 1, FilterNames(services));
+            state = text_search::InitSearch(state, 3, 2, 7, "", 1, FilterNames(services));
         }
-        state = ChooseFilter(state, c.entry);
-        if (c.entry == 0) state = EditDefinition(state, c.typed);
-        state = SetCaseSensitive(state, c.caseSensitive);
+        state = text_search::ChooseFilter(state, c.entry);
+        if (c.entry == 0) state = text_search::EditDefinition(state, c.typed);
+        state = text_search::SetCaseSensitive(state, c.caseSensitive);
         const auto outcome = RunFind(state, services);
         EXPECT_EQ(services.calls, (std::vector<std::string>{c.call}));
         EXPECT_EQ(outcome, c.mode == 1 ? TextSearchOutcome::Chosen : TextSearchOutcome::Searched);
@@ -97,11 +97,11 @@ TEST(TextSearchTest, ANamedFilterShowsItsNameInADisabledBox) {
     FakeServices services;
     services.filters = {{"Sales", "A|B"}};
     TextSearchState state;
-    state = InitSearch(state, -1, 2, -1, "", 1, FilterNames(services));
-    state = ChooseFilter(state, 1);
+    state = text_search::InitSearch(state, -1, 2, -1, "", 1, FilterNames(services));
+    state = text_search::ChooseFilter(state, 1);
     EXPECT_EQ(state.definition, "Sales");
     EXPECT_FALSE(state.definitionEnabled);
-    state = ChooseFilter(state, 0);
+    state = text_search::ChooseFilter(state, 0);
     EXPECT_EQ(state.definition, "");
     EXPECT_TRUE(state.definitionEnabled);
 }
@@ -110,10 +110,10 @@ TEST(TextSearchTest, AListChangeGoesBackToCustomWithAnEmptyBox) {
     FakeServices services;
     services.filters = {{"Sales", "A|B"}};
     TextSearchState state;
-    state = InitSearch(state, -1, 2, -1, "", 1, FilterNames(services));
-    state = ChooseFilter(state, 1);
+    state = text_search::InitSearch(state, -1, 2, -1, "", 1, FilterNames(services));
+    state = text_search::ChooseFilter(state, 1);
     services.filters.push_back({"New Filter", ""});
-    state = UpdateFilters(state, FilterNames(services));
+    state = text_search::UpdateFilters(state, FilterNames(services));
     EXPECT_EQ(state.filter, 0);
     EXPECT_EQ(state.definition, "");
     EXPECT_EQ(state.filters.size(), 3u);
@@ -123,8 +123,8 @@ TEST(TextSearchTest, AClosedTargetPlayerMakesFindDoNothing) {
     FakeServices services;
     services.playerOpen = false;
     TextSearchState state;
-    state = InitSearch(state, 3, 2, 7, "Till 1", 0, FilterNames(services));
-    state = EditDefinition(state, "SALE");
+    state = text_search::InitSearch(state, 3, 2, 7, "Till 1", 0, FilterNames(services));
+    state = text_search::EditDefinition(state, "SALE");
     EXPECT_EQ(RunFind(state, services), TextSearchOutcome::Nothing);
     EXPECT_TRUE(services.calls.empty());
     EXPECT_EQ(state.definition, "SALE");
