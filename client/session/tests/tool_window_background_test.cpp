@@ -28,6 +28,7 @@
 #include "client/session/dialogs/settings_dialog.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/tests/support/fake_receiver.h"
+#include "client/session/tests/support/logged_in_main_form.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
@@ -83,17 +84,8 @@ const ToolWindowCase kCases[] = {
 class ToolWindowBackgroundTest : public ::testing::TestWithParam<std::tuple<ToolWindowCase, bool>> {
 protected:
     void SetUp() override {
-        ClientProgramOptions options =
-            test::testClientProgramOptions({}, folder.file("Ostrel2.conf"));
-        options.sessionPlatform = [this] { return sessionPlatform.make(); };
-        options.playerPlatform = [this] { return playerPlatform.make(); };
-        options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
-        form = test::loadMainForm(std::move(options));
-        form->wallWidget().StopTimer();
-        form->app().login().SetRights(UserRights(511));
-        form->app().UpdateMenuState(form->app().login().Rights());
-        form->resize(1200, 900);
-        form->show();  // as after a login
+        form = test::loadLoggedInMainForm(folder.file("Ostrel2.conf"), sessionPlatform,
+                                          playerPlatform);
         // The wall in one colour, under every tool window.
         wall = new QWidget(form.get());
         QPalette palette = wall->palette();

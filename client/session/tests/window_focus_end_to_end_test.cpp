@@ -42,6 +42,7 @@
 #include "client/session/dialogs/settings_dialog.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/tests/support/fake_receiver.h"
+#include "client/session/tests/support/logged_in_main_form.h"
 #include "client/session/tests/support/test_main_form.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/bundled_server.h"
@@ -234,17 +235,8 @@ std::vector<ClosingCase> everyWayOfClosingEveryWindow() {
 class WindowFocusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClientProgramOptions options =
-            test::testClientProgramOptions({}, folder.file("Ostrel2.conf"));
-        options.sessionPlatform = [this] { return sessionPlatform.make(); };
-        options.playerPlatform = [this] { return playerPlatform.make(); };
-        options.receiverFactory = [] { return std::make_unique<test::FakeReceiver>(); };
-        form = test::loadMainForm(std::move(options));
-        form->wallWidget().StopTimer();
-        form->app().login().SetRights(UserRights(511));
-        form->app().UpdateMenuState(form->app().login().Rights());
-        form->resize(1200, 900);
-        form->show();  // as after a login
+        form = test::loadLoggedInMainForm(folder.file("Ostrel2.conf"), sessionPlatform,
+                                          playerPlatform);
         form->activateWindow();
         ASSERT_TRUE(runEventsUntil([this] { return form->isActiveWindow(); }));
     }
@@ -269,6 +261,15 @@ protected:
     void clickTheWall() {
         QTest::mouseClick(&form->wallWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 800));
         runEventsUntil([this] { return mainWindowHasTheKeys(*form); });
+    }
+    // The settings dialog open, then the main window given the keys again
+    // by a click on the wall.
+    SettingsDialog* openSettingsBehindTheMainWindow() {
+        SettingsDialog* settings = openSettings();
+        if (settings == nullptr) return nullptr;
+        form->activateWindow();
+        clickTheWall();
+        return settings;
     }
     bool monitorPropertiesShown() {
         return form->app().tools().IsToolVisible(ToolWindowKind::MonitorTool);
@@ -364,10 +365,8 @@ TEST_F(WindowFocusTest, CtrlTabReachesAnOpenToolWindowAndComesBack) {
     for (const bool single : {true, false}) {
         SCOPED_TRACE(single ? "inside" : "own window");
         form->app().monitors().SetSingleWindowMode(single);
-        SettingsDialog* settings = openSettings();
+        SettingsDialog* settings = openSettingsBehindTheMainWindow();
         ASSERT_NE(settings, nullptr);
-        form->activateWindow();
-        clickTheWall();
         ASSERT_TRUE(mainWindowHasTheKeys(*form));
         press(Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_TRUE(runEventsUntil([&] { return hasTheKeys(*settings); }));
@@ -386,10 +385,8 @@ TEST_F(WindowFocusTest, AClickInsideAToolWindowGivesItTheKeys) {
     for (const bool single : {true, false}) {
         SCOPED_TRACE(single ? "inside" : "own window");
         form->app().monitors().SetSingleWindowMode(single);
-        SettingsDialog* settings = openSettings();
+        SettingsDialog* settings = openSettingsBehindTheMainWindow();
         ASSERT_NE(settings, nullptr);
-        form->activateWindow();
-        clickTheWall();
         ASSERT_TRUE(mainWindowHasTheKeys(*form));
         QTabBar* tabs = settings->tabs();
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
