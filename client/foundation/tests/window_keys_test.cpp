@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "client/foundation/ui/key_codes.h"
 #include "client/foundation/ui/window_services.h"
 #include "platform/tests/support/qt_application.h"
 
@@ -66,11 +67,22 @@ protected:
         (new QVBoxLayout(frame))->addWidget(box);
     }
 
+    // A handed-on key as it reads: "Ctrl+A", "F3", "Esc".
+    static std::string named(KeyPress key) {
+        std::string name;
+        if (key.shift & kCtrlMask) name += "Ctrl+";
+        if (key.shift & kAltMask) name += "Alt+";
+        if (key.shift & kShiftMask) name += "Shift+";
+        if (key.keyCode >= 'A' && key.keyCode <= 'Z') return name + char(key.keyCode);
+        if (key.keyCode >= kVkF1 && key.keyCode < kVkF1 + 12)
+            return name + "F" + std::to_string(key.keyCode - kVkF1 + 1);
+        if (key.keyCode == kVkEscape) return name + "Esc";
+        if (key.keyCode == kVkTab) return name + "Tab";
+        return name + "#" + std::to_string(key.keyCode);
+    }
+
     WindowKeys::HandOn noted() {
-        return [this](int key, int modifiers) {
-            const QKeyCombination combination{Qt::KeyboardModifiers(modifiers), Qt::Key(key)};
-            handedOn.push_back(QKeySequence(combination).toString().toStdString());
-        };
+        return [this](KeyPress key) { handedOn.push_back(named(key)); };
     }
 
     // Sent as the window system sends it: to the widget, then up through
@@ -176,27 +188,21 @@ TEST_F(WindowKeysTest, KeysGoToTheWindowServices) {
     struct Services final : WindowServices {
         bool SingleWindowMode() const override { return true; }
         void MainWindowToFront() override {}
-        void HandleKey(int qtKey, int qtModifiers) override {
-            keys.emplace_back(qtKey, qtModifiers);
-        }
-        std::vector<std::pair<int, int>> keys;
+        void HandleKey(KeyPress key) override { keys.push_back(key); }
+        std::vector<KeyPress> keys;
     } services;
     WindowKeys keys(services, WindowKeys::HandedOnKeys::StayHere);
     keys.Watch(window);
     press(&window, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_EQ(services.keys,
-              (std::vector<std::pair<int, int>>{{Qt::Key_K, int(Qt::ControlModifier)}}));
+    EXPECT_EQ(services.keys, (std::vector<KeyPress>{{'K', kCtrlMask}}));
 }
 
 TEST_F(WindowKeysTest, TheMainWindowTakesEveryKeyAndShortcutWhileItHasTheKeys) {
     bool hasKeys = true;
-    std::vector<int> own;
+    std::vector<KeyPress> own;
     WindowKeys keys(
         WindowKeys::MainWindowTag{}, [&] { return hasKeys; },
-        [&](const QKeyEvent& key, QObject*) -> std::optional<bool> {
-            own.push_back(key.key());
-            return true;
-        });
+        [&](KeyPress key) { own.push_back(key); });
     keys.Watch(window);
     QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_F, Qt::AltModifier);
     shortcut.ignore();
@@ -204,7 +210,7 @@ TEST_F(WindowKeysTest, TheMainWindowTakesEveryKeyAndShortcutWhileItHasTheKeys) {
     EXPECT_TRUE(shortcut.isAccepted()) << "no Qt shortcut takes the key";
     // The box leaves F2: the window has it on its way up.
     EXPECT_TRUE(press(box, Qt::Key_F2));
-    EXPECT_EQ(own, std::vector<int>{Qt::Key_F2});
+    EXPECT_EQ(own, (std::vector<KeyPress>{{kVkF1 + 1, 0}}));
 
     hasKeys = false;
     QKeyEvent passing(QEvent::ShortcutOverride, Qt::Key_F, Qt::AltModifier);
@@ -212,7 +218,7 @@ TEST_F(WindowKeysTest, TheMainWindowTakesEveryKeyAndShortcutWhileItHasTheKeys) {
     QApplication::sendEvent(&window, &passing);
     EXPECT_FALSE(passing.isAccepted());
     press(&window, Qt::Key_W);
-    EXPECT_EQ(own, std::vector<int>{Qt::Key_F2});
+    EXPECT_EQ(own, (std::vector<KeyPress>{{kVkF1 + 1, 0}}));
 }
 
 }  // namespace

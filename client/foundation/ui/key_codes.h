@@ -36,4 +36,10 @@ std::uint16_t ModifierState(Qt::KeyboardModifiers modifiers);
 
 KeyPress ToKeyPress(int qtKey, Qt::KeyboardModifiers modifiers);
 
+// Ctrl+Tab, the state compared as a whole (Ctrl+Shift+Tab is not it): the
+// focus moves on to the next window of the client.
+constexpr bool IsFocusCycleKey(KeyPress key) {
+    return key.keyCode == kVkTab && key.shift == kCtrlMask;
+}
+
 }  // namespace ostrel

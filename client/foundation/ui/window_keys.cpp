@@ -7,32 +7,30 @@
 
 namespace ostrel {
 
-namespace {
-
-constexpr Qt::KeyboardModifiers kStateModifiers =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-
-}  // namespace
-
 bool GoesToHotKeys(int qtKey, Qt::KeyboardModifiers modifiers) {
     if ((modifiers & (Qt::ControlModifier | Qt::AltModifier)) != 0) return true;
     return qtKey == Qt::Key_Escape || (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12);
 }
 
 bool IsFocusCycleKey(int qtKey, Qt::KeyboardModifiers modifiers) {
-    return (qtKey == Qt::Key_Tab || qtKey == Qt::Key_Backtab) &&
-           (modifiers & kStateModifiers) == Qt::ControlModifier;
+    return IsFocusCycleKey(ToKeyPress(qtKey, modifiers));
 }
 
-WindowKeys::WindowKeys(HandOn handOn, HandedOnKeys handedOn, OwnKeys ownKeys)
-    : handOn_(std::move(handOn)), handedOn_(handedOn), ownKeys_(std::move(ownKeys)) {}
+WindowKeys::WindowKeys(HandOn handOn, HandedOnKeys handedOn, OwnKeys ownKeys,
+                       HotKeysOnly hotKeysOnly)
+    : handOn_(std::move(handOn)),
+      handedOn_(handedOn),
+      ownKeys_(std::move(ownKeys)),
+      hotKeysOnly_(std::move(hotKeysOnly)) {}
 
-WindowKeys::WindowKeys(WindowServices& services, HandedOnKeys handedOn, OwnKeys ownKeys)
-    : WindowKeys([&services](int key, int modifiers) { services.HandleKey(key, modifiers); },
-                 handedOn, std::move(ownKeys)) {}
+WindowKeys::WindowKeys(WindowServices& services, HandedOnKeys handedOn, OwnKeys ownKeys,
+                       HotKeysOnly hotKeysOnly)
+    : WindowKeys([&services](KeyPress key) { services.HandleKey(key); }, handedOn,
+                 std::move(ownKeys), std::move(hotKeysOnly)) {}
 
-WindowKeys::WindowKeys(MainWindowTag, std::function<bool()> hasKeyFocus, OwnKeys ownKeys)
-    : ownKeys_(std::move(ownKeys)), hasKeyFocus_(std::move(hasKeyFocus)) {}
+WindowKeys::WindowKeys(MainWindowTag, std::function<bool()> hasKeyFocus,
+                       std::function<void(KeyPress key)> ownKeys)
+    : hasKeyFocus_(std::move(hasKeyFocus)), mainWindowKeys_(std::move(ownKeys)) {}
 
 void WindowKeys::Watch(QWidget& widget) { widget.installEventFilter(this); }
 
@@ -68,6 +66,13 @@ bool WindowKeys::seenBelow(const QKeyEvent& key, QObject* watched) const {
 bool WindowKeys::keyPress(QObject* watched, QKeyEvent& key) {
     if (seenBelow(key, watched)) return false;
     if (hasKeyFocus_ && !hasKeyFocus_()) return false;
+    const KeyPress press = ToKeyPress(key.key(), key.modifiers());
+    if (mainWindowKeys_) {
+        const auto mainWindowKeys = mainWindowKeys_;
+        mainWindowKeys(press);
+        key.accept();
+        return true;
+    }
     // What a window does with a key may unload it, and this filter with it:
     // the handlers run from copies, and nothing of the filter is touched
     // after a key was used.
@@ -76,11 +81,12 @@ bool WindowKeys::keyPress(QObject* watched, QKeyEvent& key) {
         const OwnKeys ownKeys = ownKeys_;
         used = ownKeys(key, watched);
     }
-    const bool handedOn = !used && handOn_ && GoesToHotKeys(key.key(), key.modifiers());
+    const bool handedOn = !used && handOn_ && GoesToHotKeys(key.key(), key.modifiers()) &&
+                          (!hotKeysOnly_ || hotKeysOnly_(press));
     if (handedOn) {
         const bool controlToo = handedOn_ == HandedOnKeys::ReachTheControl &&
                                 (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0 &&
-                                !IsFocusCycleKey(key.key(), key.modifiers());
+                                !IsFocusCycleKey(press);
         used = !controlToo;
     }
     const bool stays = used.value_or(false);
@@ -91,7 +97,7 @@ bool WindowKeys::keyPress(QObject* watched, QKeyEvent& key) {
     }
     if (handedOn) {
         const HandOn handOn = handOn_;
-        handOn(key.key(), static_cast<int>(key.modifiers()));
+        handOn(press);
     }
     if (stays) key.accept();
     return stays;

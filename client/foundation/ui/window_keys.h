@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+#include "client/foundation/ui/key_codes.h"
+
 class QEvent;
 class QKeyEvent;
 class QWidget;
@@ -25,8 +27,7 @@ class WindowServices;
 // the control that has the focus.
 bool GoesToHotKeys(int qtKey, Qt::KeyboardModifiers modifiers);
 
-// Ctrl+Tab, the state compared as a whole (Ctrl+Shift+Tab is not it): the
-// focus moves on to the next window of the client.
+// IsFocusCycleKey of a Qt key: Ctrl+Tab, as key_codes.h defines it.
 bool IsFocusCycleKey(int qtKey, Qt::KeyboardModifiers modifiers);
 
 class WindowKeys final : public QObject {
@@ -36,8 +37,13 @@ public:
     // handed on), nothing when the rule decides. `watched` is the widget the
     // key is on.
     using OwnKeys = std::function<std::optional<bool>(const QKeyEvent& key, QObject* watched)>;
-    // Hands a key on to the hot keys.
-    using HandOn = std::function<void(int qtKey, int qtModifiers)>;
+    // Hands a key on to the hot keys, as the command tables compare keys.
+    // The filter turns a Qt key into its key press here and nowhere else.
+    using HandOn = std::function<void(KeyPress key)>;
+    // Of the keys the rule hands on, those the window hands on indeed (the
+    // player leaves a key the hot-key table does not know to its control);
+    // every key when not given.
+    using HotKeysOnly = std::function<bool(KeyPress key)>;
 
     // Whether the control with the focus sees a key that went on to the hot
     // keys as well. Esc and the function keys never reach it: a hot key is
@@ -47,14 +53,17 @@ public:
         ReachTheControl,  // those with Ctrl or Alt but Ctrl+Tab (a box still selects all on Ctrl+A)
     };
 
-    WindowKeys(HandOn handOn, HandedOnKeys handedOn, OwnKeys ownKeys = {});
-    WindowKeys(WindowServices& services, HandedOnKeys handedOn, OwnKeys ownKeys = {});
+    WindowKeys(HandOn handOn, HandedOnKeys handedOn, OwnKeys ownKeys = {},
+               HotKeysOnly hotKeysOnly = {});
+    WindowKeys(WindowServices& services, HandedOnKeys handedOn, OwnKeys ownKeys = {},
+               HotKeysOnly hotKeysOnly = {});
 
     // The main window: while `hasKeyFocus` says the keys are its, every key
     // press goes to `ownKeys` and is used, and Qt's shortcuts (the menu
     // bar's letters among them) take none; otherwise keys pass as usual.
     struct MainWindowTag {};
-    WindowKeys(MainWindowTag, std::function<bool()> hasKeyFocus, OwnKeys ownKeys);
+    WindowKeys(MainWindowTag, std::function<bool()> hasKeyFocus,
+               std::function<void(KeyPress key)> ownKeys);
 
     // The filter sees the keys pressed on `widget`, and those its controls
     // leave on their way up to it.
@@ -72,7 +81,9 @@ private:
     HandOn handOn_;
     HandedOnKeys handedOn_ = HandedOnKeys::StayHere;
     OwnKeys ownKeys_;
+    HotKeysOnly hotKeysOnly_;
     std::function<bool()> hasKeyFocus_;
+    std::function<void(KeyPress key)> mainWindowKeys_;
     // The key press last left to a control, and where: a control that does
     // not use it passes the same event on to its parents, which must not act
     // on it again.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/foundation/ui/key_codes.h"
+
 namespace ostrel {
 
 // The display mode: every window of the client inside the main window
@@ -17,7 +19,7 @@ public:
 class WindowServices : public DisplayMode {
 public:
     virtual void MainWindowToFront() = 0;
-    virtual void HandleKey(int qtKey, int qtModifiers) = 0;
+    virtual void HandleKey(KeyPress key) = 0;
 };
 
 }  // namespace ostrel

@@ -71,10 +71,7 @@ MonitorWidget::MonitorWidget(MonitorFormHost& host, WallReceivers& receivers, QW
     form_ = std::make_unique<MonitorForm>(host, receivers, *this);
     keys_.Watch(*this);
     // The keys the window hands on reach its form as key codes.
-    onKey = [this](int key, int modifiers) {
-        const KeyPress press = ToKeyPress(key, Qt::KeyboardModifiers(modifiers));
-        form_->Form_KeyDown(press.keyCode, press.shift);
-    };
+    onKey = [this](KeyPress key) { form_->Form_KeyDown(key.keyCode, key.shift); };
     connect(&timer_, &QTimer::timeout, this, [this] {
         Guard guard(*this);
         if (guard.live()) form_->Timer1_Timer();
@@ -216,9 +213,9 @@ std::optional<bool> MonitorWidget::ownKey(const QKeyEvent& e) {
     return true;
 }
 
-void MonitorWidget::handOnKey(int qtKey, int qtModifiers) {
+void MonitorWidget::handOnKey(KeyPress key) {
     Guard guard(*this);
-    if (guard.live() && onKey) onKey(qtKey, qtModifiers);
+    if (guard.live() && onKey) onKey(key);
 }
 
 void MonitorWidget::keyPressEvent(QKeyEvent*) {

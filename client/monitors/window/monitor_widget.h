@@ -26,10 +26,10 @@ public:
     // The form's host is going: no event reaches the form from now on.
     void Detach();
 
-    // Keys the window hands on to the client's hot keys, as Qt gives them;
-    // at first they go to the form as key codes (MonitorForm::Form_KeyDown),
-    // which hands the ones it does not take to the host's OtherKey.
-    std::function<void(int qtKey, int qtModifiers)> onKey;
+    // Keys the window hands on to the client's hot keys, as key codes; at
+    // first they go to the form (MonitorForm::Form_KeyDown), which hands the
+    // ones it does not take to the host's OtherKey.
+    std::function<void(KeyPress key)> onKey;
     // The user closed the window from its title bar.
     std::function<void()> onUserClose;
     // Stands in for the outer frame where no window manager gives one
@@ -71,7 +71,7 @@ private:
     class Guard;
     // G, M, N, O and P, whatever the modifiers.
     std::optional<bool> ownKey(const QKeyEvent& key);
-    void handOnKey(int qtKey, int qtModifiers);
+    void handOnKey(KeyPress key);
     void buildMenu();
 
     MonitorFormHost* host_;
@@ -81,8 +81,7 @@ private:
     bool closingByCode_ = false;
     QMenu* menu_ = nullptr;
     MonitorMenuState menuState_{};
-    WindowKeys keys_{[this](int key, int modifiers) { handOnKey(key, modifiers); },
-                     WindowKeys::HandedOnKeys::StayHere,
+    WindowKeys keys_{[this](KeyPress key) { handOnKey(key); }, WindowKeys::HandedOnKeys::StayHere,
                      [this](const QKeyEvent& key, QObject*) { return ownKey(key); }};
 };
 

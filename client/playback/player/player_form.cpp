@@ -277,8 +277,8 @@ std::optional<bool> PlayerForm::ownKey(const QKeyEvent& key) {
         case PlayerKeyCommand::HotKey:
             break;
     }
-    // Keys the table does not know (arrows, digits) go on to the control.
-    if (!services_->IsHotKey(key.key(), static_cast<int>(key.modifiers()))) return false;
+    // The filter hands on what the hot-key table knows; the rest (arrows,
+    // digits) goes on to the control.
     return std::nullopt;
 }
 

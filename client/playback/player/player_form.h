@@ -79,7 +79,7 @@ public:
     // Ctrl+Tab: the focus moves on from this player.
     virtual void FocusNextPlayer(std::int16_t player) = 0;
     // True when the shared hot-key table has the key (for the user's rights).
-    virtual bool IsHotKey(int qtKey, int qtModifiers) const = 0;
+    virtual bool IsHotKey(KeyPress key) const = 0;
     // Where the window of `player` may open when no place was stored:
     // `inside` is the main window's client area (single-window mode), or
     // the screen's available area for a window of its own.
@@ -175,7 +175,8 @@ private:
     QWidget* mainWindow_;
     std::unique_ptr<Player> player_;
     WindowKeys keys_{*services_, WindowKeys::HandedOnKeys::StayHere,
-                     [this](const QKeyEvent& key, QObject*) { return ownKey(key); }};
+                     [this](const QKeyEvent& key, QObject*) { return ownKey(key); },
+                     [this](KeyPress key) { return services_->IsHotKey(key); }};
     PlayerControls* controls_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QMenu* playerMenu_ = nullptr;

@@ -224,14 +224,11 @@ public:
     }
     void ClosePlayer(std::int16_t player) override { app_.players().ClosePlayer(player); }
     void FocusNextPlayer(std::int16_t player) override { app_.focus().FocusNextPlayer(player); }
-    bool IsHotKey(int qtKey, int qtModifiers) const override {
-        return FindGlobalHotkey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)),
-                                app_.login().Rights()) != nullptr;
+    bool IsHotKey(KeyPress key) const override {
+        return FindGlobalHotkey(key, app_.login().Rights()) != nullptr;
     }
-    // A key of the shared hot-key table.
-    void HandleKey(int qtKey, int qtModifiers) override {
-        app_.RunHotkey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)));
-    }
+    // A key of the shared hot-key table (Ctrl+Tab is the player's own).
+    void HandleKey(KeyPress key) override { app_.HandleWindowKey(key, kStageAfterPlayer); }
     PlayerPlacementRoom PlacementRoom(std::int16_t player, QRect inside) const override;
 
 private:

@@ -1,6 +1,5 @@
 #include "client/session/adapters/app_mod_window_services.h"
 
-#include "client/foundation/ui/key_codes.h"
 #include "client/foundation/ui/widget_window.h"
 #include "client/session/state/app_mod.h"
 
@@ -14,8 +13,6 @@ void AppModWindowServices::MainWindowToFront() {
     FocusMainWindow(mainWindow_);
 }
 
-void AppModWindowServices::HandleKey(int qtKey, int qtModifiers) {
-    app_.HandleWindowKey(ToKeyPress(qtKey, Qt::KeyboardModifiers(qtModifiers)), StageAfter(kind_));
-}
+void AppModWindowServices::HandleKey(KeyPress key) { app_.HandleWindowKey(key, StageAfter(kind_)); }
 
 }  // namespace ostrel

@@ -25,7 +25,7 @@ public:
 
     bool SingleWindowMode() const override;
     void MainWindowToFront() override;
-    void HandleKey(int qtKey, int qtModifiers) override;
+    void HandleKey(KeyPress key) override;
 
 private:
     AppMod& app_;
@@ -46,7 +46,7 @@ public:
 
     bool SingleWindowMode() const override { return window_.SingleWindowMode(); }
     void MainWindowToFront() override { window_.MainWindowToFront(); }
-    void HandleKey(int qtKey, int qtModifiers) override { window_.HandleKey(qtKey, qtModifiers); }
+    void HandleKey(KeyPress key) override { window_.HandleKey(key); }
 
 protected:
     AppMod& app_;

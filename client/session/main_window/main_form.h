@@ -177,7 +177,7 @@ private:
     // The main window takes the keyboard focus (from the menu bar, say).
     void TakeKeyFocus();
     // Every key press of the window while it owns the keys.
-    void ownKey(const QKeyEvent& key);
+    void ownKey(KeyPress key);
     void SearchNextFrameOnMonitor(std::uint8_t code);
     // A player repeats a search a wall tile started: on the tile active now.
     void RepeatSearchOnWall(bool motion, std::uint8_t code);
@@ -209,10 +209,7 @@ private:
     // Every key press of the window goes to HandleKeyDown; Qt's own
     // shortcuts are not used.
     WindowKeys keys_{WindowKeys::MainWindowTag{}, [this] { return OwnsKeyFocus(); },
-                     [this](const QKeyEvent& key, QObject*) {
-                         ownKey(key);
-                         return true;
-                     }};
+                     [this](KeyPress key) { ownKey(key); }};
 };
 
 }  // namespace ostrel

@@ -218,9 +218,9 @@ bool MainForm::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void MainForm::ownKey(const QKeyEvent& key) {
+void MainForm::ownKey(KeyPress key) {
     const bool fromMenuBar = QApplication::focusWidget() == menuBar();
-    if (HandleKeyDown(ToKeyPress(key.key(), key.modifiers())) && fromMenuBar) TakeKeyFocus();
+    if (HandleKeyDown(key) && fromMenuBar) TakeKeyFocus();
 }
 
 bool MainForm::HandleKeyDown(KeyPress key) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The client's windows as the focus cycle sees them: the Ctrl+Tab key, the
-// kinds of tool window with their bits, and the order in which the cycle
-// walks the open windows.
+// The client's windows as the focus cycle sees them (its key, Ctrl+Tab, is
+// IsFocusCycleKey of key_codes.h): the kinds of tool window with their bits, and the order in which
+// the cycle walks the open windows.
 
 #include <array>
 #include <cstdint>
@@ -11,11 +11,6 @@
 #include "client/foundation/ui/key_codes.h"
 
 namespace ostrel {
-
-// Ctrl+Tab: the focus moves on through the cycle.
-constexpr bool IsFocusCycleKey(KeyPress key) {
-    return key.keyCode == kVkTab && key.shift == kCtrlMask;
-}
 
 // The tool windows, created on first use and unloaded at log-off and quit.
 // The first eight carry the bits of ToolWindowMask (1 << their value).

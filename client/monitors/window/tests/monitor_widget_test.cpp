@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/foundation/ui/key_codes.h"
 #include "client/monitors/tests/support/fake_monitor_host.h"
 #include "platform/tests/support/qt_application.h"
 
@@ -40,20 +41,20 @@ struct Window {
 
 TEST(MonitorWidget, ItsLettersAreItsOwnAndTheHotKeysGoOn) {
     Window w;
-    std::vector<std::pair<int, int>> handedOn;
-    w.widget.onKey = [&](int key, int modifiers) {
+    std::vector<KeyPress> handedOn;
+    w.widget.onKey = [&](KeyPress key) {
         // The clicks press Ctrl itself first; the hot keys find nothing in it.
-        if (key != Qt::Key_Control) handedOn.emplace_back(key, modifiers);
+        if (key.keyCode != WindowsKeyCode(Qt::Key_Control)) handedOn.push_back(key);
     };
     QTest::keyClick(&w.widget, Qt::Key_K, Qt::ControlModifier);
     QTest::keyClick(&w.widget, Qt::Key_F3);
     QTest::keyClick(&w.widget, Qt::Key_Tab, Qt::ControlModifier);
     QTest::keyClick(&w.widget, Qt::Key_A);                       // no hot key
     QTest::keyClick(&w.widget, Qt::Key_N, Qt::ControlModifier);  // the window's own N
-    const std::vector<std::pair<int, int>> expected = {
-        {Qt::Key_K, int(Qt::ControlModifier)},
-        {Qt::Key_F3, int(Qt::NoModifier)},
-        {Qt::Key_Tab, int(Qt::ControlModifier)},
+    const std::vector<KeyPress> expected = {
+        {'K', kCtrlMask},
+        {kVkF1 + 2, 0},
+        {kVkTab, kCtrlMask},
     };
     EXPECT_EQ(handedOn, expected);
 }

@@ -41,7 +41,7 @@ public:
     void Unload() override {}
     bool SingleWindowMode() const override { return true; }
     void MainWindowToFront() override {}
-    void HandleKey(int, int) override {}
+    void HandleKey(KeyPress) override {}
 };
 
 TEST(TextSearchTest, AnEmptyListLeavesOnlyCustomAndTheBoxEnabled) {

@@ -124,7 +124,7 @@ public:
     void UpdateToolBar() override {}
     bool SingleWindowMode() const override { return true; }
     void MainWindowToFront() override {}
-    void HandleKey(int, int) override {}
+    void HandleKey(KeyPress) override {}
 
     bool called(const std::string& c) const {
         return std::find(calls.begin(), calls.end(), c) != calls.end();

@@ -72,7 +72,7 @@ public:
     QDateTime Now() const override { return QDateTime(QDate(2026, 12, 17), QTime(9, 5, 7)); }
     QLocale Locale() const override { return QLocale(QLocale::German, QLocale::Germany); }
     void MainWindowToFront() override {}
-    void HandleKey(int, int) override {}
+    void HandleKey(KeyPress) override {}
     bool SingleWindowMode() const override { return false; }
 
 private:
