@@ -38,8 +38,9 @@ KeyPress ToKeyPress(int qtKey, Qt::KeyboardModifiers modifiers);
 
 // Ctrl+Tab, the state compared as a whole (Ctrl+Shift+Tab is not it): the
 // focus moves on to the next window of the client.
+inline constexpr KeyPress kFocusCycleKey{kVkTab, kCtrlMask};
 constexpr bool IsFocusCycleKey(KeyPress key) {
-    return key.keyCode == kVkTab && key.shift == kCtrlMask;
+    return key.keyCode == kFocusCycleKey.keyCode && key.shift == kFocusCycleKey.shift;
 }
 
 }  // namespace ostrel

@@ -272,7 +272,7 @@ std::optional<bool> PlayerForm::ownKey(const QKeyEvent& key) {
             player_->RepeatMDSearch();
             return true;
         case PlayerKeyCommand::FocusNextWindow:
-            services_->FocusNextPlayer(player_->PlayerIndex());
+            services_->HandleKeyOfPlayer(kFocusCycleKey, player_->PlayerIndex());
             return true;
         case PlayerKeyCommand::HotKey:
             break;

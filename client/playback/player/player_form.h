@@ -76,8 +76,9 @@ public:
     virtual bool IsPlayerSetupVisible() const = 0;
     // Unloads the player (from the event loop, outside the window's handlers).
     virtual void ClosePlayer(std::int16_t player) = 0;
-    // Ctrl+Tab: the focus moves on from this player.
-    virtual void FocusNextPlayer(std::int16_t player) = 0;
+    // A key handed on from the player in `player`'s slot, which the focus
+    // cycle moves on from.
+    virtual void HandleKeyOfPlayer(KeyPress key, std::int16_t player) = 0;
     // True when the shared hot-key table has the key (for the user's rights).
     virtual bool IsHotKey(KeyPress key) const = 0;
     // Where the window of `player` may open when no place was stored:

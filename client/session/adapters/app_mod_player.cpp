@@ -223,7 +223,9 @@ public:
         return app_.tools().IsToolVisible(ToolWindowKind::PlayerTool);
     }
     void ClosePlayer(std::int16_t player) override { app_.players().ClosePlayer(player); }
-    void FocusNextPlayer(std::int16_t player) override { app_.focus().FocusNextPlayer(player); }
+    void HandleKeyOfPlayer(KeyPress key, std::int16_t player) override {
+        app_.HandleWindowKey(key, kStageAfterPlayer, player);
+    }
     bool IsHotKey(KeyPress key) const override {
         return FindGlobalHotkey(key, app_.login().Rights()) != nullptr;
     }

@@ -24,8 +24,6 @@ public:
 
     // Gives the focus to the next visible window from the stage on.
     void FocusNextWindow(FocusStage stage, std::int16_t index);
-    void FocusNextMonitor(std::int16_t index) { FocusNextWindow(kStageAfterMonitor, index); }
-    void FocusNextPlayer(std::int16_t index) { FocusNextWindow(kStageAfterPlayer, index); }
     FocusView CurrentFocusView() const;
 
 private:

@@ -27,6 +27,7 @@
 
 #include "client/foundation/ui/message_form.h"
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/foundation/ui/widget_window.h"
 #include "client/monitors/properties/monitor_tool.h"
 #include "client/monitors/wall/wall_widget.h"
 #include "client/playback/browser/browser.h"
@@ -377,6 +378,24 @@ TEST_F(WindowFocusTest, CtrlTabReachesAnOpenToolWindowAndComesBack) {
         press(Qt::Key_Escape);
         EXPECT_FALSE(settings->isVisible()) << "Esc is its Cancel";
     }
+}
+
+// Ctrl+Tab in a player window moves the focus on from the player's own
+// place in the cycle: to the settings dialog open after it, then back to the
+// main window.
+TEST_F(WindowFocusTest, CtrlTabInAPlayerMovesTheFocusOnFromIt) {
+    SettingsDialog* settings = openSettingsBehindTheMainWindow();
+    ASSERT_NE(settings, nullptr);
+    const std::int16_t slot = form->app().players().CreatePlayer();
+    form->app().players().Player(slot)->InitPlayer(slot, "Player", "127.0.0.1", 8765, false);
+    QWidget* player = shown(is<PlayerForm>);
+    ASSERT_NE(player, nullptr);
+    FocusWidget(player);
+    ASSERT_TRUE(runEventsUntil([&] { return hasTheKeys(*player); }));
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(runEventsUntil([&] { return hasTheKeys(*settings); }));
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(runEventsUntil([this] { return mainWindowHasTheKeys(*form); }));
 }
 
 // A click on a spot of the settings dialog that takes no focus (its
