@@ -88,7 +88,8 @@ TEST(DemoProfiles, NothingInALayoutLiesOverAnotherThingOrTheLeftBar) {
 }
 
 TEST(DemoProfiles, ThePlaybackProfileShowsEachTrackBetweenThePlayerAndItsLiveTile) {
-    const ProfileRecord& playback = DemoWallProfiles()[1];
+    const std::vector<ProfileRecord> profiles = DemoWallProfiles();
+    const ProfileRecord& playback = profiles[1];
     ASSERT_EQ(playback.Players.size(), 2u);
     const std::int32_t playerRight =
         playback.Players[1].Left / kTwipsPerPixel + kDemoPlayerRoomWidth;
