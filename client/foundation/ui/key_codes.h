@@ -25,6 +25,15 @@ inline constexpr std::uint16_t kVkTab = 9;
 inline constexpr std::uint16_t kVkReturn = 13;
 inline constexpr std::uint16_t kVkEscape = 27;
 inline constexpr std::uint16_t kVkF1 = 112;
+// The letters the monitor window and the player take themselves: a
+// letter's code is its capital.
+inline constexpr std::uint16_t kVkG = 'G';
+inline constexpr std::uint16_t kVkM = 'M';
+inline constexpr std::uint16_t kVkN = 'N';
+inline constexpr std::uint16_t kVkO = 'O';
+inline constexpr std::uint16_t kVkP = 'P';
+inline constexpr std::uint16_t kVkNumpadPlus = 107;
+inline constexpr std::uint16_t kVkNumpadMinus = 109;
 
 // The virtual-key code of a Qt key; 0 for a key that has none. Keypad keys
 // give the codes of their main-keyboard twins (keypad Enter is Enter), since

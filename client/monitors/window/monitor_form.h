@@ -196,13 +196,6 @@ struct MonitorMenuInput {
 using MonitorMenuState = std::array<bool, kMonitorCommandCount>;
 MonitorMenuState PrepareMenu(const MonitorMenuInput& input);
 
-// Keys the window takes itself (virtual-key codes).
-inline constexpr std::uint16_t kVkG = 'G';
-inline constexpr std::uint16_t kVkM = 'M';
-inline constexpr std::uint16_t kVkN = 'N';
-inline constexpr std::uint16_t kVkO = 'O';
-inline constexpr std::uint16_t kVkP = 'P';
-
 class MonitorForm {
 public:
     MonitorForm(MonitorFormHost& host, WallReceivers& receivers, MonitorFormView& view);

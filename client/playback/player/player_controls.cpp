@@ -140,7 +140,6 @@ void PlayerControls::build() {
     clock_ = new QTimer(this);
     zoomMenu_ = std::make_unique<QMenu>();
     zoomMenu_->setObjectName("SliderMenu");
-    play_->installEventFilter(this);
     SelectAllOnFocus(*filter_);
     // The pointer over the window's background, the speed frame or the time
     // line's frame hides the time label.
@@ -187,27 +186,7 @@ bool PlayerControls::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == speedFrame_ || watched == timelineFrame_) &&
         event->type() == QEvent::MouseMove && player_ != nullptr)
         player_->PointerOverWindow();
-    if (watched != play_ || event->type() != QEvent::KeyPress || player_ == nullptr)
-        return QWidget::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool keypad = key->modifiers() & Qt::KeypadModifier;
-    std::int32_t code = 0;
-    switch (key->key()) {
-        case Qt::Key_Plus:
-            code = keypad ? 107 : 0;
-            break;
-        case Qt::Key_Minus:
-            code = keypad ? 109 : 0;
-            break;
-        case Qt::Key_O:
-        case Qt::Key_P:
-        case Qt::Key_M:
-            code = key->key();  // the letters' codes are their capitals
-            break;
-        default:
-            break;
-    }
-    return code != 0 && player_->PlayButtonKey(code);
+    return QWidget::eventFilter(watched, event);
 }
 
 void PlayerControls::wire() {

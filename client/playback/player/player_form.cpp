@@ -253,23 +253,20 @@ void PlayerForm::Activate() {
 std::optional<bool> PlayerForm::ownKey(const QKeyEvent& key) {
     if (!player_) return false;
     switch (PlayerKeyCommandOf(key.key(), key.modifiers())) {
+        // The play button's keys, wherever in the window they are pressed:
+        // the player acts on them by their key codes.
         case PlayerKeyCommand::RepeatPreviousFrame:
-            player_->RepeatNextFrameSearch(3);
-            return true;
+            return player_->PlayButtonKey(kVkO);
         case PlayerKeyCommand::RepeatNextFrame:
-            player_->RepeatNextFrameSearch(2);
-            return true;
+            return player_->PlayButtonKey(kVkP);
+        case PlayerKeyCommand::RepeatMotion:
+            return player_->PlayButtonKey(kVkM);
+        case PlayerKeyCommand::NextDay:
+            return player_->PlayButtonKey(kVkNumpadPlus);
+        case PlayerKeyCommand::PreviousDay:
+            return player_->PlayButtonKey(kVkNumpadMinus);
         case PlayerKeyCommand::TogglePause:
             player_->TogglePause();
-            return true;
-        case PlayerKeyCommand::NextDay:
-            player_->NextDay();
-            return true;
-        case PlayerKeyCommand::PreviousDay:
-            player_->PreviousDay();
-            return true;
-        case PlayerKeyCommand::RepeatMotion:
-            player_->RepeatMDSearch();
             return true;
         case PlayerKeyCommand::FocusNextWindow:
             services_->HandleKeyOfPlayer(kFocusCycleKey, player_->PlayerIndex());

@@ -320,6 +320,16 @@ TEST_F(PlayerFormTest, KeysOnEveryRoutedControlGoThroughOneTable) {
         EXPECT_TRUE(press(w, Qt::Key_A, Qt::ControlModifier));
         EXPECT_EQ(browserRuns.size(), runs + 1);
     }
+    // The play button's keys go the same way and act once: keypad + moves
+    // the day one forward, keypad − one back.
+    {
+        Player& player = *form.player();
+        const double day = player.Panel().pickerDate;
+        EXPECT_TRUE(press(&c.playButton(), Qt::Key_Plus, Qt::KeypadModifier));
+        EXPECT_EQ(player.Panel().pickerDate, day + 1);
+        EXPECT_TRUE(press(&c.playButton(), Qt::Key_Minus, Qt::KeypadModifier));
+        EXPECT_EQ(player.Panel().pickerDate, day);
+    }
     // Up is the control's own: the slider still moves.
     const int value = c.speedSlider().value();
     c.speedSlider().setFocus();
