@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <vector>
 
 #include "platform/tests/support/qt_application.h"
 
@@ -75,6 +76,38 @@ TEST(WindowFrame, AnOuterRectangleIsMovedOntoTheArea) {
         EXPECT_EQ(KeepOuterOnArea(kept, area), kept) << "kept once is kept";
     }
     EXPECT_EQ(KeepOuterOnArea({-5, -5, 10, 10}, {}), (PixelRect{-5, -5, 10, 10}));
+}
+
+// The main window at start-up under a window manager: shown as the strip,
+// then placed over the whole screen before the window manager framed it,
+// whose late answer to the strip then arrives with the frame.
+TEST(WindowFrame, AWindowIsPlacedAgainOnceFramedUnlessResizedByOtherMeans) {
+    const PixelRect strip{0, 0, 47, 1000};
+    const PixelRect screen{0, 0, 1600, 1000};
+    struct Case {
+        const char* what;
+        PixelRect now;
+        std::vector<PixelRect> given;
+        FrameMargins placedBy;
+        bool again;
+    };
+    const Case cases[] = {
+        {"unframed placement, framed where it was put", screen, {screen}, {}, true},
+        {"the late answer to an earlier size", strip, {strip, screen}, {}, true},
+        {"moved by the window manager", {0, 23, 1600, 1000}, {screen}, {}, true},
+        {"placed by the real frame already",
+         {1, 23, 1598, 976},
+         {{1, 23, 1598, 976}},
+         kFramed,
+         false},
+        {"placed by the real frame, moved", {0, 0, 1598, 976}, {{1, 23, 1598, 976}}, kFramed, true},
+        {"resized by other means", {0, 0, 800, 600}, {strip, screen}, {}, false},
+        {"never given a place", screen, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PlaceAgainOnceFramed(c.now, kFramed, c.given, c.placedBy), c.again);
+    }
 }
 
 // Over a stand-in frame, a window placed by its outer rectangle reads the

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -22,6 +23,15 @@ constexpr int kTitleButtonRoom = 5;
 constexpr const char* kStandInProperty = "ostrelStandInFrame";
 constexpr const char* kTitleButtonsProperty = "ostrelRoomForTitleButtons";
 constexpr const char* kPlacementName = "ostrelOuterPlacement";
+
+// A window manager frames a window it maps within this time; the frame is
+// looked for this often meanwhile, as Qt learns it without an event of the
+// window's own.
+constexpr int kFramingWaitMs = 3000;
+constexpr int kFramingLookMs = 50;
+
+// The client areas kept while a window waits for its frame.
+constexpr std::size_t kGivenKept = 8;
 
 }  // namespace
 
@@ -45,6 +55,16 @@ int NarrowestFramedWidth(const FrameMargins& frame) {
     const int titleBar = frame.top - frame.bottom;
     if (titleBar <= 0) return 0;
     return frame.across() + kTitleButtonRoom * titleBar;
+}
+
+bool PlaceAgainOnceFramed(const PixelRect& now, const FrameMargins& frame,
+                          const std::vector<PixelRect>& given, const FrameMargins& placedBy) {
+    if (given.empty()) return false;
+    const bool sizeGiven = std::any_of(given.begin(), given.end(), [&](const PixelRect& r) {
+        return r.width == now.width && r.height == now.height;
+    });
+    if (!sizeGiven) return false;
+    return !(frame == placedBy) || !(now == given.back());
 }
 
 PixelRect KeepOuterOnArea(const PixelRect& outer, const PixelRect& area) {
@@ -98,6 +118,12 @@ public:
     explicit OuterPlacement(QWidget& window) : QObject(&window), window_(window) {
         setObjectName(QLatin1String(kPlacementName));
         window.installEventFilter(this);
+        look_.setInterval(kFramingLookMs);
+        connect(&look_, &QTimer::timeout, this, [this] {
+            lookedMs_ += kFramingLookMs;
+            check();
+            if (lookedMs_ >= kFramingWaitMs) look_.stop();
+        });
     }
 
     static OuterPlacement* of(const QWidget& window) {
@@ -109,9 +135,18 @@ public:
         outer_ = outer;
         placing_ = placing;
         const FrameMargins frame = FrameMarginsOf(window_);
+        // Placed again while it waits: the sizes it was given before may
+        // still be answered by the window manager.
+        if (!waiting_) given_.clear();
         apply(frame);
         // A frame of the window's own, or a stand-in, is the one it keeps.
         waiting_ = !hasStandIn() && reportedFrame(window_).none();
+        if (!waiting_) {
+            given_.clear();
+            look_.stop();
+        } else if (window_.isVisible()) {
+            lookForFrame();
+        }
     }
 
     // The rectangle it was given, while the frame is not known yet and the
@@ -126,6 +161,9 @@ public:
         if (watched != &window_ || !waiting_) return false;
         switch (event->type()) {
             case QEvent::Show:
+                check();
+                if (waiting_) lookForFrame();
+                break;
             case QEvent::Move:
             case QEvent::Resize:
             case QEvent::Paint:
@@ -141,6 +179,13 @@ public:
     }
 
 private:
+    // Looks for the frame for a while from now: once the window is mapped,
+    // no event of its own need follow the window manager's framing.
+    void lookForFrame() {
+        lookedMs_ = 0;
+        look_.start();
+    }
+
     bool hasStandIn() const { return window_.property(kStandInProperty).isValid(); }
 
     void apply(const FrameMargins& frame) {
@@ -166,6 +211,8 @@ private:
             window_.setGeometry(qRectOf(client));
         }
         client_ = window_.geometry();
+        given_.push_back(rectOf(client_));
+        if (given_.size() > kGivenKept) given_.erase(given_.begin());
         // What the window took (Qt holds it to its minimum and maximum size).
         placed_ = outer;
         placed_.width = client_.width() + frame.across();
@@ -180,9 +227,11 @@ private:
         const FrameMargins frame = reportedFrame(window_);
         if (frame.none()) return;  // not framed yet, or no window manager
         waiting_ = false;
-        // Resized by the program since, by other means: that size stays.
-        if (window_.size() != client_.size()) return;
-        if (!(frame == frame_) || window_.geometry().topLeft() != client_.topLeft()) apply(frame);
+        look_.stop();
+        const std::vector<PixelRect> given = std::move(given_);
+        given_.clear();
+        if (PlaceAgainOnceFramed(rectOf(window_.geometry()), frame, given, frame_)) apply(frame);
+        given_.clear();
     }
 
     QWidget& window_;
@@ -191,7 +240,11 @@ private:
     WindowPlacing placing_;
     FrameMargins frame_;
     QRect client_;
+    // What it was given while it waits for its frame.
+    std::vector<PixelRect> given_;
     bool waiting_ = false;
+    QTimer look_;
+    int lookedMs_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // Windows are placed by their outer frame: `Left`, `Top`, `Width` and
 // `Height` of a window, as profiles store them and as the program sets
 // them, are those of the frame the window manager draws around the client
@@ -59,6 +61,16 @@ int NarrowestFramedWidth(const FrameMargins& frame);
 // One larger than the area keeps its top left corner, and so its title bar,
 // on the area. An empty area moves nothing.
 PixelRect KeepOuterOnArea(const PixelRect& outer, const PixelRect& area);
+
+// Whether a window placed before its frame was known is placed again once
+// the window manager has framed it. `given` holds the client areas it was
+// given since (the last one last), `placedBy` the frame they were worked
+// out with, `now` the client area it has when `frame` becomes known.
+// A size it was not given is a resize by other means, which stays. A size
+// it was given earlier is the window manager's late answer to that earlier
+// request, not a resize of its own: the last placement still holds.
+bool PlaceAgainOnceFramed(const PixelRect& now, const FrameMargins& frame,
+                          const std::vector<PixelRect>& given, const FrameMargins& placedBy);
 
 // --- Qt windows -----------------------------------------------------------------
 

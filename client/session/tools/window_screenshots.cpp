@@ -180,6 +180,24 @@ public:
         }
         std::printf("%s\n", file.c_str());
         std::fflush(stdout);
+        offScreen(name, screen->geometry());
+    }
+
+    // A window whose frame, title bar included, does not lie whole on the
+    // screen: its title bar or borders cannot be reached.
+    void offScreen(const std::string& name, const QRect& screen) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = w->windowType();
+            if (!w->isVisible() || (type != Qt::Window && type != Qt::Dialog)) continue;
+            const QRect frame = w->frameGeometry();
+            if (screen.contains(frame)) continue;
+            std::fprintf(stderr,
+                         "window-screenshots: %s-%s: the frame of \"%s\" (%d,%d %dx%d) is not "
+                         "on the screen\n",
+                         name.c_str(), mode_.c_str(), w->windowTitle().toLocal8Bit().constData(),
+                         frame.x(), frame.y(), frame.width(), frame.height());
+            ++failures_;
+        }
     }
 
     // Opens something, takes its shot, runs `then` (more shots of what it
