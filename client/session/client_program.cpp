@@ -274,6 +274,7 @@ ClientWindowFactories ClientProgram::WindowFactories(EventPump* pump) {
         };
         monitor.updateToolBar = [this] { UpdateToolBar(); };
         monitor.pumpEvents = [this] { window_->PumpEvents(); };
+        monitor.mainWindow = window_.get();
         return MakeMonitorWindow(*app_, std::move(monitor));
     };
     windows.textCount = [this]() {

@@ -172,6 +172,7 @@ public:
         widget_->onUserClose = [this] {
             app_.monitors().CloseMonitor(widget_->form().MonitorIndex);
         };
+        if (options.mainWindow != nullptr) ReturnKeysToMainWindow(*widget_, options.mainWindow);
         // Clear of the main window strip.
         const std::int32_t mainRight = options.mainWindowRight ? options.mainWindowRight() : 0;
         if (widget_->Left() - mainRight < kClearOfMainWindow)

@@ -15,6 +15,8 @@
 #include "client/monitors/window/monitor_form.h"
 #include "client/session/state/monitor_window.h"
 
+class QWidget;
+
 namespace ostrel {
 
 class AppMod;
@@ -33,6 +35,10 @@ struct MonitorWindowOptions {
     std::function<std::int32_t()> mainWindowRight;
     std::function<void()> updateToolBar;
     std::function<void()> pumpEvents;
+    // The main window: a monitor window closed or hidden while it has the
+    // keys gives them back to it. Null: the keys go where the window
+    // system puts them.
+    QWidget* mainWindow = nullptr;
 };
 
 // Throws std::invalid_argument when `options` has no receivers.

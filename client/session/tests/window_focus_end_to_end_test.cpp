@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -30,6 +31,7 @@
 #include "client/foundation/ui/widget_window.h"
 #include "client/monitors/properties/monitor_tool.h"
 #include "client/monitors/wall/wall_widget.h"
+#include "client/monitors/window/monitor_widget.h"
 #include "client/playback/browser/browser.h"
 #include "client/playback/filters/filters.h"
 #include "client/playback/player/player_form.h"
@@ -39,6 +41,7 @@
 #include "client/profiles/corporate/corp_views_form.h"
 #include "client/profiles/store/ostrel_profile_store.h"
 #include "client/profiles/templates/demo_profiles.h"
+#include "client/session/adapters/app_mod_monitor_window.h"
 #include "client/session/dialogs/login_dialog.h"
 #include "client/session/dialogs/settings_dialog.h"
 #include "client/session/main_window/main_form.h"
@@ -430,6 +433,40 @@ TEST_F(WindowFocusTest, AFunctionKeyInTheSettingsDialogIsAHotKeyOnly) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     press(Qt::Key_F2);
     EXPECT_EQ(applier.CurrentProfile, 2);
+}
+
+// A monitor window of window mode that goes away with the keys, closed from
+// its title bar or by the program, gives them back to the main window.
+TEST_F(WindowFocusTest, AMonitorWindowClosedWithTheKeysGivesThemBack) {
+    form->app().monitors().SetSingleWindowMode(false);
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "its close box" : "the program");
+        MonitorRegistry& monitors = form->app().monitors();
+        const std::int16_t slot = monitors.CreateMonitor();
+        ASSERT_GT(slot, 0);
+        monitors.Monitor(slot)->InitMonitor(slot, "Door");
+        QPointer<MonitorWidget> window = MonitorWidgetOf(monitors.Monitor(slot));
+        ASSERT_NE(window, nullptr);
+        window->show();
+        FocusWidget(window);
+        ASSERT_TRUE(runEventsUntil([&] { return hasTheKeys(*window); }));
+        if (closeBox) {
+            // What the window's close event does when the user closes it.
+            window->onUserClose();
+        } else {
+            monitors.CloseMonitor(slot);
+        }
+        ASSERT_TRUE(runEventsUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window == nullptr || !window->isVisible();
+        }));
+        EXPECT_EQ(monitors.Monitor(slot), nullptr) << "the slot is free";
+        EXPECT_TRUE(runEventsUntil([this] { return mainWindowHasTheKeys(*form); }));
+        press(Qt::Key_M, Qt::ControlModifier);
+        EXPECT_TRUE(monitorPropertiesShown()) << "the main window's key ran its command";
+        tool(*form, ToolWindowKind::MonitorTool)->SetVisible(false);
+        ASSERT_TRUE(runEventsUntil([this] { return mainWindowHasTheKeys(*form); }));
+    }
 }
 
 // The client against the bundled server: the login dialog takes the keys,
