@@ -6,7 +6,8 @@
 //
 //   window-screenshots FOLDER
 //
-// FOLDER receives <window>-<mode>.png. The client's data folder and settings
+// FOLDER receives <window>-<mode>.png; a window whose frame leaves the
+// screen is named and fails the run. The client's data folder and settings
 // file are the ones OSTREL2_HOME and OSTREL2_CONFIG name, and the profile
 // file is DemoWall.dat in that folder. The server is the bundled one,
 // started from the build's bin folder (OSTREL_BIN_DIR) with the shipped
