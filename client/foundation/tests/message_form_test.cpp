@@ -147,6 +147,14 @@ TEST_F(MessageFormTest, MarkupIsShownAsPlainText) {
     MessageForm& form = MessageForm::create(mainWindow, [] { return true; });
     form.ShowMessage(QStringLiteral("<b>server</b>"));
     EXPECT_EQ(form.text(), QStringLiteral("<b>server</b>"));
+    // The label that shows it takes it as plain text.
+    bool shown = false;
+    for (const QLabel* label : form.findChildren<QLabel*>()) {
+        if (!label->text().startsWith(QLatin1Char('<'))) continue;
+        shown = true;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+    EXPECT_TRUE(shown);
 }
 
 TEST(OpenDocumentTest, MissingFileIsNotOpened) {

@@ -67,22 +67,9 @@ protected:
         (new QVBoxLayout(frame))->addWidget(box);
     }
 
-    // A handed-on key as it reads: "Ctrl+A", "F3", "Esc".
-    static std::string named(KeyPress key) {
-        std::string name;
-        if (key.shift & kCtrlMask) name += "Ctrl+";
-        if (key.shift & kAltMask) name += "Alt+";
-        if (key.shift & kShiftMask) name += "Shift+";
-        if (key.keyCode >= 'A' && key.keyCode <= 'Z') return name + char(key.keyCode);
-        if (key.keyCode >= kVkF1 && key.keyCode < kVkF1 + 12)
-            return name + "F" + std::to_string(key.keyCode - kVkF1 + 1);
-        if (key.keyCode == kVkEscape) return name + "Esc";
-        if (key.keyCode == kVkTab) return name + "Tab";
-        return name + "#" + std::to_string(key.keyCode);
-    }
-
+    // A handed-on key noted as it reads: "Ctrl+A", "F3", "Esc".
     WindowKeys::HandOn noted() {
-        return [this](KeyPress key) { handedOn.push_back(named(key)); };
+        return [this](KeyPress key) { handedOn.push_back(ShortcutText(key)); };
     }
 
     // Sent as the window system sends it: to the widget, then up through

@@ -3,6 +3,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <cstdint>
+#include <string>
 
 namespace ostrel {
 
@@ -48,8 +49,10 @@ KeyPress ToKeyPress(int qtKey, Qt::KeyboardModifiers modifiers);
 // Ctrl+Tab, the state compared as a whole (Ctrl+Shift+Tab is not it): the
 // focus moves on to the next window of the client.
 inline constexpr KeyPress kFocusCycleKey{kVkTab, kCtrlMask};
-constexpr bool IsFocusCycleKey(KeyPress key) {
-    return key.keyCode == kFocusCycleKey.keyCode && key.shift == kFocusCycleKey.shift;
-}
+constexpr bool IsFocusCycleKey(KeyPress key) { return key == kFocusCycleKey; }
+
+// A key as menus show it: "Ctrl+M", "F4", "Alt+Enter", "Esc"; empty for
+// no key.
+std::string ShortcutText(KeyPress key);
 
 }  // namespace ostrel

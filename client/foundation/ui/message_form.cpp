@@ -6,6 +6,7 @@
 
 #include "client/foundation/ui/tool_window_frame.h"
 #include "client/foundation/ui/widget_window.h"
+#include "client/foundation/ui/window_frame.h"
 
 namespace ostrel {
 
@@ -102,11 +103,12 @@ void MessageForm::fitText() {
     layout->activate();
     // A window that grew keeps its top left unless it would leave the room.
     const QRect now = geometry();
-    const QPoint inside(
-        std::clamp(now.left(), room.left(), std::max(room.left(), room.right() + 1 - now.width())),
-        std::clamp(now.top(), room.top(), std::max(room.top(), room.bottom() + 1 - now.height())));
+    const PixelRect kept =
+        KeepOuterOnArea(PixelRect{now.x(), now.y(), now.width(), now.height()},
+                        PixelRect{room.x(), room.y(), room.width(), room.height()});
     // A window of its own is moved by its frame: by the same distance.
-    if (inside != now.topLeft()) move(pos() + (inside - now.topLeft()));
+    const QPoint by(kept.left - now.x(), kept.top - now.y());
+    if (!by.isNull()) move(pos() + by);
 }
 
 void MessageForm::acknowledge() {

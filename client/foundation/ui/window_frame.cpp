@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
@@ -127,8 +125,9 @@ public:
     }
 
     static OuterPlacement* of(const QWidget& window) {
-        return window.findChild<OuterPlacement*>(QLatin1String(kPlacementName),
-                                                 Qt::FindDirectChildrenOnly);
+        // Found by name: the class has no meta-object of its own.
+        return dynamic_cast<OuterPlacement*>(
+            window.findChild<QObject*>(QLatin1String(kPlacementName), Qt::FindDirectChildrenOnly));
     }
 
     void place(const PixelRect& outer, WindowPlacing placing) {
@@ -142,7 +141,6 @@ public:
         // A frame of the window's own, or a stand-in, is the one it keeps.
         waiting_ = !hasStandIn() && reportedFrame(window_).none();
         if (!waiting_) {
-            given_.clear();
             look_.stop();
         } else if (window_.isVisible()) {
             lookForFrame();
@@ -222,16 +220,16 @@ private:
     void check() {
         if (!window_.isWindow()) {
             waiting_ = false;
+            look_.stop();
             return;
         }
         const FrameMargins frame = reportedFrame(window_);
         if (frame.none()) return;  // not framed yet, or no window manager
         waiting_ = false;
         look_.stop();
-        const std::vector<PixelRect> given = std::move(given_);
+        const bool again = PlaceAgainOnceFramed(rectOf(window_.geometry()), frame, given_, frame_);
         given_.clear();
-        if (PlaceAgainOnceFramed(rectOf(window_.geometry()), frame, given, frame_)) apply(frame);
-        given_.clear();
+        if (again) apply(frame);
     }
 
     QWidget& window_;

@@ -30,7 +30,7 @@ WindowKeys::WindowKeys(WindowServices& services, HandedOnKeys handedOn, OwnKeys 
 
 WindowKeys::WindowKeys(MainWindowTag, std::function<bool()> hasKeyFocus,
                        std::function<void(KeyPress key)> ownKeys)
-    : hasKeyFocus_(std::move(hasKeyFocus)), mainWindowKeys_(std::move(ownKeys)) {}
+    : handOn_(std::move(ownKeys)), hasKeyFocus_(std::move(hasKeyFocus)) {}
 
 void WindowKeys::Watch(QWidget& widget) { widget.installEventFilter(this); }
 
@@ -65,11 +65,12 @@ bool WindowKeys::seenBelow(const QKeyEvent& key, QObject* watched) const {
 
 bool WindowKeys::keyPress(QObject* watched, QKeyEvent& key) {
     if (seenBelow(key, watched)) return false;
-    if (hasKeyFocus_ && !hasKeyFocus_()) return false;
     const KeyPress press = ToKeyPress(key.key(), key.modifiers());
-    if (mainWindowKeys_) {
-        const auto mainWindowKeys = mainWindowKeys_;
-        mainWindowKeys(press);
+    if (hasKeyFocus_) {
+        // The main window's: every key while the keys are its.
+        if (!hasKeyFocus_()) return false;
+        const HandOn ownKeys = handOn_;
+        if (ownKeys) ownKeys(press);
         key.accept();
         return true;
     }
@@ -85,7 +86,7 @@ bool WindowKeys::keyPress(QObject* watched, QKeyEvent& key) {
                           (!hotKeysOnly_ || hotKeysOnly_(press));
     if (handedOn) {
         const bool controlToo = handedOn_ == HandedOnKeys::ReachTheControl &&
-                                (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0 &&
+                                (press.shift & (kCtrlMask | kAltMask)) != 0 &&
                                 !IsFocusCycleKey(press);
         used = !controlToo;
     }

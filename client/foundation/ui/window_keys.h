@@ -82,8 +82,8 @@ private:
     HandedOnKeys handedOn_ = HandedOnKeys::StayHere;
     OwnKeys ownKeys_;
     HotKeysOnly hotKeysOnly_;
+    // Set for the main window only.
     std::function<bool()> hasKeyFocus_;
-    std::function<void(KeyPress key)> mainWindowKeys_;
     // The key press last left to a control, and where: a control that does
     // not use it passes the same event on to its parents, which must not act
     // on it again.

@@ -441,7 +441,4 @@ constexpr bool MayRun(MainCommand command, UserRights rights) {
 // right is missing.
 const MainAction* FindGlobalHotkey(KeyPress key, UserRights rights);
 
-// "Ctrl+M", "F4", "Alt+Enter": the shortcut as a menu shows it; empty for none.
-std::string ShortcutText(KeyPress key);
-
 }  // namespace ostrel
