@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     // a crash left there and in the exports (another client's may be in
     // progress). The settings file's folder, which clients of other data
     // folders may share, is swept the same way under a lock of its own.
-    const ostrel::LeftoverSweep leftovers(ostrel::dataFilePath("Ostrel2.lock"),
+    const ostrel::LeftoverSweep leftovers(ostrel::dataFilePath(ostrel::kClientLockFileName),
                                           {ostrel::dataFolder(), ostrel::ExportsFolder()});
     const ostrel::LeftoverSweep settingsLeftovers =
         ostrel::SweepSettingsFolder(ostrel::defaultSettingsFile());

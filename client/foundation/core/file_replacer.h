@@ -124,6 +124,11 @@ bool IsTemporaryFileName(std::string_view name);
 std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder,
                                       std::chrono::seconds minimumAge = {});
 
+// The name of the client's lock file in each folder it sweeps: the same in
+// every folder, so that a folder that is both one client's data folder and
+// another's settings folder has one lock.
+inline constexpr const char* kClientLockFileName = "Ostrel2.lock";
+
 // The lock of the processes that write into some folders, and the sweep of
 // what earlier ones left there. Each such process holds `lockFile` (a shared
 // flock, created when missing) for as long as it lives; the system lets go

@@ -270,7 +270,7 @@ LeftoverSweep SweepSettingsFolder(const std::filesystem::path& settingsFile) {
     if (folder.empty()) folder = ".";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    return LeftoverSweep(folder / "Ostrel2.lock", {folder}, kSettingsLeftoverAge);
+    return LeftoverSweep(folder / kClientLockFileName, {folder}, kSettingsLeftoverAge);
 }
 
 ByteString GetAppSetting(std::string_view name, ByteView defaultValue) {

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QImage>
 #include <filesystem>
@@ -32,6 +31,7 @@
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/stand_in_windows.h"
 #include "client/session/tests/support/test_parts.h"
+#include "client/session/tests/support/window_system.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/scoped_env.h"
@@ -415,11 +415,7 @@ TEST_F(LiveMonitors, ClosingTheGeneralMonitorWindowForgetsIt) {
     saveArtefact(form(general)->Surface().image().copy(), "monitor_window_general.png");
 
     // The user's close box.
-    QCloseEvent close;
-    QSpontaneKeyEvent::setSpontaneous(&close);
-    // Delivered as the window system does (sendEvent would make it one of
-    // the program's own).
-    QCoreApplication::instance()->notify(widget(general), &close);
+    test::closeAsTheUser(*widget(general));
     EXPECT_EQ(app->monitors().Monitor(general), nullptr);
     EXPECT_EQ(app->monitors().wall().GeneralMonitorIndex, -1);
     test::runEventsFor(200);

@@ -52,23 +52,18 @@ struct ToolWindowCase {
 
 void PrintTo(const ToolWindowCase& c, std::ostream* out) { *out << c.name; }
 
-template <typename Widget>
-bool is(const QWidget* w) {
-    return dynamic_cast<const Widget*>(w) != nullptr;
-}
-
-void run(MainForm& form, const char* name) {
-    form.commands().RunAction(*FindActionByName(ActionPlace::MenuBar, name));
-}
+using test::is;
+using test::runMenuCommand;
 
 const ToolWindowCase kCases[] = {
-    {"monitor properties", [](MainForm& f) { run(f, "MonitorM"); }, is<MonitorToolDialog>},
-    {"player setup", [](MainForm& f) { run(f, "PlayerM"); }, is<PlayerToolDialog>},
-    {"settings", [](MainForm& f) { run(f, "Settings"); }, is<SettingsDialog>},
-    {"filter editor", [](MainForm& f) { run(f, "FilterTool"); }, is<Filters>},
-    {"report wizard", [](MainForm& f) { run(f, "Statistics"); }, is<TextCount>},
-    {"archive browser", [](MainForm& f) { run(f, "Arch"); }, is<Browser>},
-    {"corporate views", [](MainForm& f) { run(f, "mViews"); }, is<CorpViews>, true},
+    {"monitor properties", [](MainForm& f) { runMenuCommand(f, "MonitorM"); },
+     is<MonitorToolDialog>},
+    {"player setup", [](MainForm& f) { runMenuCommand(f, "PlayerM"); }, is<PlayerToolDialog>},
+    {"settings", [](MainForm& f) { runMenuCommand(f, "Settings"); }, is<SettingsDialog>},
+    {"filter editor", [](MainForm& f) { runMenuCommand(f, "FilterTool"); }, is<Filters>},
+    {"report wizard", [](MainForm& f) { runMenuCommand(f, "Statistics"); }, is<TextCount>},
+    {"archive browser", [](MainForm& f) { runMenuCommand(f, "Arch"); }, is<Browser>},
+    {"corporate views", [](MainForm& f) { runMenuCommand(f, "mViews"); }, is<CorpViews>, true},
     {"text search",
      [](MainForm& f) { f.app().tools().TextSearch().InitSearch(-1, -1, 3, "Till 1", 0); },
      is<TextSearchDialog>},
@@ -81,11 +76,11 @@ const ToolWindowCase kCases[] = {
     {"message window", [](MainForm& f) { f.ShowMessage(u"Unable to connect."); }, is<MessageForm>},
 };
 
-class ToolWindowBackgroundTest : public ::testing::TestWithParam<std::tuple<ToolWindowCase, bool>> {
+class ToolWindowBackgroundTest : public test::LoggedInMainFormTest<
+                                     ::testing::TestWithParam<std::tuple<ToolWindowCase, bool>>> {
 protected:
     void SetUp() override {
-        form = test::loadLoggedInMainForm(folder.file("Ostrel2.conf"), sessionPlatform,
-                                          playerPlatform);
+        LoggedInMainFormTest::SetUp();
         // The wall in one colour, under every tool window.
         wall = new QWidget(form.get());
         QPalette palette = wall->palette();
@@ -95,22 +90,7 @@ protected:
         wall->setGeometry(form->rect());
         wall->show();
     }
-    void TearDown() override {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
-    QWidget* shown(const ToolWindowCase& c) const {
-        for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (w->isVisible() && c.isKind(w)) return w;
-        }
-        return nullptr;
-    }
-
-    test::TempFolder folder;
-    FakeSessionPlatform sessionPlatform;
-    FakeSessionPlatform playerPlatform;
-    test::ClientUnderTest form;
     QWidget* wall = nullptr;
 };
 
@@ -129,7 +109,7 @@ TEST_P(ToolWindowBackgroundTest, NoneOfTheWallShowsInsideTheWindow) {
     const auto& [c, singleWindow] = GetParam();
     form->app().monitors().SetSingleWindowMode(singleWindow);
     c.open(*form);
-    QWidget* window = shown(c);
+    QWidget* window = shown(c.isKind);
     ASSERT_NE(window, nullptr) << c.name;
     test::runEventsFor(50);
     EXPECT_EQ(window->isWindow(), !singleWindow);

@@ -41,23 +41,18 @@ struct PlacementCase {
 
 void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
 
-template <typename Widget>
-bool is(const QWidget* w) {
-    return dynamic_cast<const Widget*>(w) != nullptr;
-}
-
-void run(MainForm& form, const char* name) {
-    form.commands().RunAction(*FindActionByName(ActionPlace::MenuBar, name));
-}
+using test::is;
+using test::runMenuCommand;
 
 const PlacementCase kCases[] = {
-    {"monitor properties", [](MainForm& f) { run(f, "MonitorM"); }, is<MonitorToolDialog>},
-    {"player setup", [](MainForm& f) { run(f, "PlayerM"); }, is<PlayerToolDialog>},
-    {"settings", [](MainForm& f) { run(f, "Settings"); }, is<SettingsDialog>},
-    {"filter editor", [](MainForm& f) { run(f, "FilterTool"); }, is<Filters>},
-    {"report wizard", [](MainForm& f) { run(f, "Statistics"); }, is<TextCount>},
-    {"archive browser", [](MainForm& f) { run(f, "Arch"); }, is<Browser>},
-    {"clean-up browser", [](MainForm& f) { run(f, "Cleanup"); }, is<Browser>},
+    {"monitor properties", [](MainForm& f) { runMenuCommand(f, "MonitorM"); },
+     is<MonitorToolDialog>},
+    {"player setup", [](MainForm& f) { runMenuCommand(f, "PlayerM"); }, is<PlayerToolDialog>},
+    {"settings", [](MainForm& f) { runMenuCommand(f, "Settings"); }, is<SettingsDialog>},
+    {"filter editor", [](MainForm& f) { runMenuCommand(f, "FilterTool"); }, is<Filters>},
+    {"report wizard", [](MainForm& f) { runMenuCommand(f, "Statistics"); }, is<TextCount>},
+    {"archive browser", [](MainForm& f) { runMenuCommand(f, "Arch"); }, is<Browser>},
+    {"clean-up browser", [](MainForm& f) { runMenuCommand(f, "Cleanup"); }, is<Browser>},
     {"text search of a tile",
      [](MainForm& f) { f.app().tools().TextSearch().InitSearch(-1, -1, 3, "Till 1", 0); },
      is<TextSearchDialog>},
@@ -67,36 +62,15 @@ const PlacementCase kCases[] = {
     {"message window", [](MainForm& f) { f.ShowMessage(u"Unable to connect."); }, is<MessageForm>},
 };
 
-class ToolWindowPlacementTest : public ::testing::TestWithParam<PlacementCase> {
-protected:
-    void SetUp() override {
-        form = test::loadLoggedInMainForm(folder.file("Ostrel2.conf"), sessionPlatform,
-                                          playerPlatform);
-    }
-    void TearDown() override {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    QWidget* shown(const PlacementCase& c) const {
-        for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (w->isVisible() && c.isKind(w)) return w;
-        }
-        return nullptr;
-    }
-
-    test::TempFolder folder;
-    FakeSessionPlatform sessionPlatform;
-    FakeSessionPlatform playerPlatform;
-    test::ClientUnderTest form;
-};
+class ToolWindowPlacementTest
+    : public test::LoggedInMainFormTest<::testing::TestWithParam<PlacementCase>> {};
 
 TEST_P(ToolWindowPlacementTest, AWindowOfItsOwnOpensCentredOnTheScreen) {
     const PlacementCase& c = GetParam();
     // First inside the main window, which places it over the wall.
     form->app().monitors().SetSingleWindowMode(true);
     c.open(*form);
-    QWidget* inside = shown(c);
+    QWidget* inside = shown(c.isKind);
     ASSERT_NE(inside, nullptr);
     EXPECT_FALSE(inside->isWindow());
     inside->close();
@@ -109,7 +83,7 @@ TEST_P(ToolWindowPlacementTest, AWindowOfItsOwnOpensCentredOnTheScreen) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         c.open(*form);
-        QWidget* window = shown(c);
+        QWidget* window = shown(c.isKind);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(window->isWindow());
         const PixelRect area = AvailableAreaOf(*form);

@@ -48,6 +48,7 @@
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/logged_in_main_form.h"
 #include "client/session/tests/support/test_main_form.h"
+#include "client/session/tests/support/window_system.h"
 #include "platform/fake_session_platform.h"
 #include "platform/tests/support/bundled_server.h"
 #include "platform/tests/support/qt_application.h"
@@ -84,14 +85,8 @@ bool mainWindowHasTheKeys(const MainForm& form) {
     return form.isActiveWindow() && QApplication::focusWidget() == &form;
 }
 
-void run(MainForm& form, const char* name) {
-    form.commands().RunAction(*FindActionByName(ActionPlace::MenuBar, name));
-}
-
-template <typename Widget>
-bool is(const QWidget* w) {
-    return dynamic_cast<const Widget*>(w) != nullptr;
-}
+using test::is;
+using test::runMenuCommand;
 
 struct WindowCase {
     const char* name;
@@ -122,37 +117,37 @@ const WindowCase kWindows[] = {
      {"OK"},
      {Qt::Key_Return}},
     {"settings",
-     [](MainForm& f) { run(f, "Settings"); },
+     [](MainForm& f) { runMenuCommand(f, "Settings"); },
      is<SettingsDialog>,
      hideTool(ToolWindowKind::SettingsTool),
      {"OK", "Cancel"},
      {Qt::Key_Escape, Qt::Key_Return}},
     {"monitor properties",
-     [](MainForm& f) { run(f, "MonitorM"); },
+     [](MainForm& f) { runMenuCommand(f, "MonitorM"); },
      is<MonitorToolDialog>,
      hideTool(ToolWindowKind::MonitorTool),
      {"OK", "Cancel"},
      {}},
     {"player setup",
-     [](MainForm& f) { run(f, "PlayerM"); },
+     [](MainForm& f) { runMenuCommand(f, "PlayerM"); },
      is<PlayerToolDialog>,
      hideTool(ToolWindowKind::PlayerTool),
      {"OK", "Cancel"},
      {}},
     {"filter editor",
-     [](MainForm& f) { run(f, "FilterTool"); },
+     [](MainForm& f) { runMenuCommand(f, "FilterTool"); },
      is<Filters>,
      hideTool(ToolWindowKind::Filters),
      {"Close"},
      {}},
     {"report wizard",
-     [](MainForm& f) { run(f, "Statistics"); },
+     [](MainForm& f) { runMenuCommand(f, "Statistics"); },
      is<TextCount>,
      hideTool(ToolWindowKind::TextCount),
      {"Close"},
      {}},
     {"archive browser",
-     [](MainForm& f) { run(f, "Arch"); },
+     [](MainForm& f) { runMenuCommand(f, "Arch"); },
      is<Browser>,
      hideTool(ToolWindowKind::Browser),
      {"Close"},
@@ -164,7 +159,7 @@ const WindowCase kWindows[] = {
      {"Close"},
      {}},
     {"corporate views",
-     [](MainForm& f) { run(f, "mViews"); },
+     [](MainForm& f) { runMenuCommand(f, "mViews"); },
      is<CorpViews>,
      hideTool(ToolWindowKind::CorpViews),
      {},
@@ -236,24 +231,12 @@ std::vector<ClosingCase> everyWayOfClosingEveryWindow() {
 
 // The program with an empty wall, logged in with every right, its main
 // window shown and active.
-class WindowFocusTest : public ::testing::Test {
+class WindowFocusTest : public test::LoggedInMainFormTest<> {
 protected:
     void SetUp() override {
-        form = test::loadLoggedInMainForm(folder.file("Ostrel2.conf"), sessionPlatform,
-                                          playerPlatform);
+        LoggedInMainFormTest::SetUp();
         form->activateWindow();
         ASSERT_TRUE(runEventsUntil([this] { return form->isActiveWindow(); }));
-    }
-    void TearDown() override {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    QWidget* shown(bool (*isKind)(const QWidget*)) const {
-        for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (w->isVisible() && isKind(w)) return w;
-        }
-        return nullptr;
     }
     SettingsDialog* openSettings() {
         press(Qt::Key_S, Qt::ControlModifier);
@@ -278,11 +261,6 @@ protected:
     bool monitorPropertiesShown() {
         return form->app().tools().IsToolVisible(ToolWindowKind::MonitorTool);
     }
-
-    test::TempFolder folder;
-    FakeSessionPlatform sessionPlatform;
-    FakeSessionPlatform playerPlatform;
-    test::ClientUnderTest form;
 };
 
 class EveryWayOfClosingTest : public WindowFocusTest,
@@ -451,8 +429,7 @@ TEST_F(WindowFocusTest, AMonitorWindowClosedWithTheKeysGivesThemBack) {
         FocusWidget(window);
         ASSERT_TRUE(runEventsUntil([&] { return hasTheKeys(*window); }));
         if (closeBox) {
-            // What the window's close event does when the user closes it.
-            window->onUserClose();
+            test::closeAsTheUser(*window);
         } else {
             monitors.CloseMonitor(slot);
         }
@@ -514,10 +491,7 @@ TEST_P(LoginFocusTest, AfterTheLoginTheMainWindowHasTheKeys) {
     // Ctrl+S, then Esc cancels the dialog and Enter is its OK.
     for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
         press(Qt::Key_S, Qt::ControlModifier);
-        SettingsDialog* settings = nullptr;
-        for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (w->isVisible() && is<SettingsDialog>(w)) settings = static_cast<SettingsDialog*>(w);
-        }
+        auto* settings = static_cast<SettingsDialog*>(test::shownWindow(*form, is<SettingsDialog>));
         ASSERT_NE(settings, nullptr);
         ASSERT_TRUE(runEventsUntil([&] { return hasTheKeys(*settings); }));
         press(key);

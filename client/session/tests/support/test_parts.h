@@ -17,7 +17,8 @@
 namespace ostrel::test {
 
 // Sound output that is never available: every call does nothing. Tests
-// derive from it to count what reaches the tracks.
+// derive from it to count what reaches the tracks. Not the program's own
+// NoSoundDeviceOutput, which the client state takes for its fallback.
 class SilentAudioOutput : public AudioOutput {
 public:
     bool Available() const override { return false; }
