@@ -2,7 +2,7 @@
 # Installs every Debian package the project needs to build, test and run.
 # Does nothing (and needs no network) when everything is already there.
 # Arguments name further packages that only the calling script needs (the
-# screenshots' virtual display).
+# screenshots' virtual display and window manager).
 set -euo pipefail
 
 PACKAGES=(

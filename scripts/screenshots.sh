@@ -34,36 +34,49 @@ stop() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
-cleanup() {
+# Ends one run: the driver with the server it started, the window manager
+# and the display.
+end_run() {
   # The driver's own process group holds the server it started.
   if [ -n "$shooter_pid" ]; then kill -- "-$shooter_pid" 2>/dev/null || true; fi
   stop "$shooter_pid"
+  shooter_pid=""
   stop "$wm_pid"
+  wm_pid=""
   stop "$xvfb_pid"
+  xvfb_pid=""
+}
+cleanup() {
+  end_run
   rm -rf "$run_dir"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# started TEST FILE LOG NAME: waits up to 10 s for `test TEST FILE` to hold;
+# otherwise shows LOG and says that NAME did not start.
+started() {
+  for _ in $(seq 1 100); do
+    test "$1" "$2" && return 0
+    sleep 0.1
+  done
+  cat "$3" >&2
+  echo "$4 did not start." >&2
+  return 1
+}
+
 # One run of the driver on a display of its own, with or without a window
-# manager: its pictures go to the folder given.
+# manager: its pictures go to the folder given. (Called in a condition, so
+# `set -e` does not hold here: every step that can fail says so.)
 shoot() {
   local pictures="$1" wm="$2"
   local dir="$run_dir/$wm"
-  mkdir -p "$pictures" "$dir"
+  mkdir -p "$pictures" "$dir" || return 1
   # A free display number, written by the server once it accepts clients.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
   xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    [ -s "$dir/display" ] && break
-    sleep 0.1
-  done
-  if [ ! -s "$dir/display" ]; then
-    cat "$dir/xvfb.log" >&2
-    echo "Xvfb did not start." >&2
-    return 1
-  fi
+  started -s "$dir/display" "$dir/xvfb.log" Xvfb || return 1
   local display=":$(head -n 1 "$dir/display")"
 
   if [ "$wm" = openbox ]; then
@@ -71,21 +84,13 @@ shoot() {
     DISPLAY="$display" openbox --sm-disable --startup "touch $dir/wm-ready" \
       >"$dir/wm.log" 2>&1 &
     wm_pid=$!
-    for _ in $(seq 1 100); do
-      [ -e "$dir/wm-ready" ] && break
-      sleep 0.1
-    done
-    if [ ! -e "$dir/wm-ready" ]; then
-      cat "$dir/wm.log" >&2
-      echo "openbox did not start." >&2
-      return 1
-    fi
+    started -e "$dir/wm-ready" "$dir/wm.log" openbox || return 1
   fi
 
   # The client's own data folder and settings, with the demo layout.
-  mkdir -p "$dir/data"
-  mkdir -m 700 "$dir/runtime"
-  cp "$bin/assets/DemoWall.dat" "$dir/data/"
+  mkdir -p "$dir/data" || return 1
+  mkdir -m 700 "$dir/runtime" || return 1
+  cp "$bin/assets/DemoWall.dat" "$dir/data/" || return 1
 
   # In a process group of its own, so that the server it starts stops with
   # it; its temporary files go with the run's folder.
@@ -97,19 +102,14 @@ shoot() {
   shooter_pid=$!
   local shot_status=0
   wait "$shooter_pid" || shot_status=$?
-  # A server left behind by a driver that did not end cleanly.
-  kill -- "-$shooter_pid" 2>/dev/null || true
-  shooter_pid=""
-  stop "$wm_pid"
-  wm_pid=""
-  stop "$xvfb_pid"
-  xvfb_pid=""
   return "$shot_status"
 }
 
 status=0
 shoot "$out" none || status=$?
+end_run
 shoot "$out/openbox" openbox || status=$?
+end_run
 echo "$(find "$out" -maxdepth 1 -name '*.png' | wc -l) pictures in $out," \
   "$(find "$out/openbox" -name '*.png' | wc -l) in $out/openbox"
 exit "$status"
