@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QRegion>
 
+#include "client/foundation/ui/key_codes.h"
+
 namespace ostrel {
 
 namespace {
@@ -17,11 +19,7 @@ std::int16_t buttonCode(Qt::MouseButtons buttons) {
 }
 
 std::int16_t shiftCode(Qt::KeyboardModifiers modifiers) {
-    std::int16_t code = 0;
-    if (modifiers & Qt::ShiftModifier) code |= 1;
-    if (modifiers & Qt::ControlModifier) code |= 2;
-    if (modifiers & Qt::AltModifier) code |= 4;
-    return code;
+    return static_cast<std::int16_t>(ModifierState(modifiers));
 }
 
 // The pixels a one-pixel pen covers: the four sides, none for an empty rectangle.

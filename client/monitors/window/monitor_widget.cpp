@@ -37,11 +37,7 @@ std::int16_t MonitorButton(Qt::MouseButton button) {
 }
 
 std::int16_t MonitorShift(Qt::KeyboardModifiers modifiers) {
-    std::int16_t shift = 0;
-    if (modifiers & Qt::ShiftModifier) shift |= 1;
-    if (modifiers & Qt::ControlModifier) shift |= 2;
-    if (modifiers & Qt::AltModifier) shift |= 4;
-    return shift;
+    return static_cast<std::int16_t>(ModifierState(modifiers));
 }
 
 // Holds the client state's handler scope for one event, so that a window
