@@ -748,8 +748,8 @@ MonitorMenuState MonitorForm::MenuState() const {
     in.SelectionState = SelectionState;
     in.ReceiverInUse = receiverInUse();
     in.OwnedByPlayer = in.ReceiverInUse && host_.IsReceiverOwnedByPlayer(ReceiverIndex);
-    in.PlaybackRight = host_.HasRight(32);
-    in.ReportRight = host_.HasRight(4);
+    in.PlaybackRight = host_.MayPlayBack();
+    in.ReportRight = host_.MayReport();
     return PrepareMenu(in);
 }
 

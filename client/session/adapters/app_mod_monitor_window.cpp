@@ -14,6 +14,7 @@
 #include "client/monitors/window/monitor_widget.h"
 #include "client/profiles/apply/profile_window_controls.h"
 #include "client/session/adapters/app_mod_wall_host.h"
+#include "client/session/commands/main_actions.h"
 #include "client/session/printout/tile_print.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/open_player.h"
@@ -66,8 +67,11 @@ public:
                    ? p
                    : std::int16_t{-1};
     }
-    bool HasRight(std::int32_t bit) const override {
-        return (app_.login().Rights().word() & bit) != 0;
+    bool MayPlayBack() const override {
+        return MayRun(MainCommand::Playback, app_.login().Rights());
+    }
+    bool MayReport() const override {
+        return MayRun(MainCommand::TextReport, app_.login().Rights());
     }
     char16_t DecimalSign() const override {
         const QString sign = QLocale().decimalPoint();
