@@ -34,7 +34,10 @@ void CommandRouter::Handle(std::initializer_list<MainCommand> commands,
 }
 
 void CommandRouter::RunCommand(MainCommand command, std::int16_t argument) {
-    if (!MayRun(command, rights_())) return;
+    if (MayRun(command, rights_())) Dispatch(command, argument);
+}
+
+void CommandRouter::Dispatch(MainCommand command, std::int16_t argument) {
     // A copy: a handler may replace the handlers while it runs.
     const Handler handler = handlers_[slotOf(command)];
     if (handler) handler(argument);
@@ -48,7 +51,8 @@ void CommandRouter::RunAction(const MainAction& action) {
 bool CommandRouter::RunHotkey(KeyPress key) {
     const MainAction* action = FindGlobalHotkey(key, rights_());
     if (action == nullptr) return false;
-    RunCommand(action->command, action->argument);
+    // FindGlobalHotkey refused the row when its right is missing.
+    Dispatch(action->command, action->argument);
     return true;
 }
 
