@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "client/foundation/core/string_helpers.h"
 #include "client/session/state/client_windows.h"
 
 namespace ostrel {
@@ -74,12 +75,9 @@ std::vector<MainCommand> CommandRouter::Unhandled() const {
 void CommandRouter::RequireEveryHandler() const {
     const std::vector<MainCommand> missing = Unhandled();
     if (missing.empty()) return;
-    std::string names;
-    for (MainCommand command : missing) {
-        if (!names.empty()) names += ", ";
-        names += CommandName(command);
-    }
-    throw std::logic_error("These commands have no handler: " + names + ".");
+    std::vector<std::string_view> names;
+    for (MainCommand command : missing) names.push_back(CommandName(command));
+    throw std::logic_error("These commands have no handler: " + JoinNames(names) + ".");
 }
 
 std::string_view CommandName(MainCommand command) {
