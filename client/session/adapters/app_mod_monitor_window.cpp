@@ -13,7 +13,6 @@
 #include "client/monitors/wall/tile_picture.h"
 #include "client/monitors/window/monitor_widget.h"
 #include "client/profiles/apply/profile_window_controls.h"
-#include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/commands/main_actions.h"
 #include "client/session/printout/tile_print.h"
 #include "client/session/state/app_mod.h"

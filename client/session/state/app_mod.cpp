@@ -8,8 +8,6 @@
 #include "client/foundation/core/string_helpers.h"
 #include "client/foundation/core/translation.h"
 #include "client/playback/sound/audio_output.h"
-#include "client/profiles/corporate/ostrel_corp.h"
-#include "client/profiles/store/profile_store.h"
 
 namespace ostrel {
 
