@@ -2,8 +2,6 @@
 // wall: open a Player, frame and motion searches, text search and report,
 // print the tile, copy the selection to the clipboard.
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -158,14 +156,10 @@ void MainForm::ToClipboard_Click() {
     const DragFrame& frame = wallPointer_->Frame;
     float left = 0, top = 0, width = 0, height = 0;
     AppMod::NormalizeRect(left, top, width, height, frame.X1, frame.Y1, frame.X2, frame.Y2);
-    // The wall as drawn, clipped to the back buffer; what lies outside is blank.
-    const PrintPicture picture =
-        CopyTilePicture(wallWidget_->refresh().BackBuffer.image(), wholePixels(left),
+    // The wall as drawn, clipped to the back buffer; what lies outside is
+    // blank. Nothing happens when the clipboard cannot be reached.
+    CopyTileToClipboard(wallWidget_->refresh().BackBuffer.image(), wholePixels(left),
                         wholePixels(top), wholePixels(width), wholePixels(height));
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->clear();
-        clipboard->setImage(PrintPictureImage(picture));
-    }
 }
 
 void MainForm::MonitorProperties_Click() {
