@@ -8,7 +8,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "client/foundation/ui/qt_print_surface.h"
 #include "client/foundation/ui/widget_window.h"
 #include "client/monitors/wall/tile_picture.h"
 #include "client/monitors/window/monitor_widget.h"
@@ -135,12 +134,9 @@ public:
     }
     void Print(const QImage& client) override {
         const PrintPicture picture = CopyTilePicture(client, 0, 0, client.width(), client.height());
-        std::unique_ptr<PrintSurface> surface =
-            options_.printSurface ? options_.printSurface() : QtPrintSurface::DefaultPrinter();
-        // At the picture's screen size, as the wall's tile print (PrintTilePicture).
-        const PrintError error = PrintTilePicture(*surface, picture);
-        if (const std::u16string message = PrintOutcomeMessage(error, *surface); !message.empty())
-            ShowMessage(message);
+        // At the picture's screen size, as the wall's tile print.
+        PrintTileShowingOutcome(picture, options_.printSurface,
+                                [this](const std::u16string& message) { ShowMessage(message); });
     }
     void ShowMessage(const std::u16string& text) override {
         if (options_.showMessage) options_.showMessage(text);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/foundation/ui/qt_print_surface.h"
 #include "client/monitors/wall/wall_widget.h"
 #include "client/session/commands/command_router.h"
 #include "client/session/main_window/main_form.h"
@@ -144,11 +143,8 @@ void MainForm::mPrint_Click() {
     // What the wall last drew there: caption, frame and any tile lying over it.
     const PrintPicture picture = CopyTilePicture(wallWidget_->refresh().BackBuffer.image(),
                                                  tile.Left, tile.Top, tile.Width, tile.Height);
-    std::unique_ptr<PrintSurface> surface =
-        printSurface_ ? printSurface_() : QtPrintSurface::DefaultPrinter();
-    const PrintError error = PrintTilePicture(*surface, picture);
-    if (const std::u16string message = PrintOutcomeMessage(error, *surface); !message.empty())
-        ShowMessage(message);
+    PrintTileShowingOutcome(picture, printSurface_,
+                            [this](const std::u16string& message) { ShowMessage(message); });
 }
 
 void MainForm::ToClipboard_Click() {
