@@ -82,11 +82,15 @@ std::optional<ByteString> fromHex(const std::string& text) {
     return out;
 }
 
+// "line N: why", the form of every message about the file.
+std::string lineError(int line, const std::string& why) {
+    return "line " + std::to_string(line) + ": " + why;
+}
+
+// Reads the keys of one section; the first fault found goes to `error`.
 class Reader {
 public:
-    explicit Reader(const IniSection& section) : section_(section) {}
-
-    std::string error;
+    Reader(const IniSection& section, std::string& error) : section_(section), error_(error) {}
 
     // A key held in an integer takes whole numbers only: "2.5 threads" is
     // refused, not cut to 2.
@@ -119,8 +123,9 @@ public:
         return true;
     }
 
+    // The fault at the entry's line goes to the error; always false.
     bool fail(const IniEntry& entry, const std::string& why) {
-        error = "line " + std::to_string(entry.line) + ": " + why;
+        error_ = lineError(entry.line, why);
         return false;
     }
 
@@ -148,25 +153,23 @@ public:
 
 private:
     const IniSection& section_;
+    std::string& error_;
 };
 
 std::string sectionError(const IniSection& section, const std::string& why) {
-    return "line " + std::to_string(section.line) + ": " + why;
+    return lineError(section.line, why);
 }
 
 bool readServer(const IniSection& section, ServerConfig& config, std::string& error) {
-    Reader reader(section);
+    Reader reader(section, error);
     if (!reader.unknownKeys({"listen", "time_scale", "checked_frames", "io_threads",
                              "max_connections", "login_timeout", "request_timeout", "max_engines",
                              "login_delay", "login_delay_max"})) {
-        error = reader.error;
         return false;
     }
     if (const IniEntry* listen = section.find("listen")) {
         if (!parseListenAddress(listen->value)) {
-            reader.fail(*listen, badListenAddress(listen->value));
-            error = reader.error;
-            return false;
+            return reader.fail(*listen, badListenAddress(listen->value));
         }
         config.listen = listen->value;
         config.listenSource = "line " + std::to_string(listen->line);
@@ -174,10 +177,8 @@ bool readServer(const IniSection& section, ServerConfig& config, std::string& er
     if (const IniEntry* checked = section.find("checked_frames")) {
         const auto value = toBool(checked->value);
         if (!value) {
-            reader.fail(*checked,
-                        "checked_frames must be true or false (or 1 or 0, yes or no, on or off)");
-            error = reader.error;
-            return false;
+            return reader.fail(
+                *checked, "checked_frames must be true or false (or 1 or 0, yes or no, on or off)");
         }
         config.checkedFrames = *value;
     }
@@ -191,28 +192,22 @@ bool readServer(const IniSection& section, ServerConfig& config, std::string& er
         !reader.number("max_engines", config.maxEnginesPerSession, 1, 100) ||
         !reader.number("login_delay", config.loginDelay, 0, longestDelay) ||
         !reader.number("login_delay_max", config.loginDelayMax, 0, longestDelay)) {
-        error = reader.error;
         return false;
     }
     if (config.loginDelay > config.loginDelayMax) {
         // The line of the one given (of login_delay when both are).
         const IniEntry* delay = section.find("login_delay");
-        reader.fail(delay ? *delay : *section.find("login_delay_max"),
-                    "login_delay must not exceed login_delay_max (" +
-                        Reader::format(config.loginDelayMax) + ")");
-        error = reader.error;
-        return false;
+        return reader.fail(delay ? *delay : *section.find("login_delay_max"),
+                           "login_delay must not exceed login_delay_max (" +
+                               Reader::format(config.loginDelayMax) + ")");
     }
     return true;
 }
 
 bool readUser(const IniSection& section, const std::string& name, ServerConfig& config,
               std::string& error) {
-    Reader reader(section);
-    if (!reader.unknownKeys({"password_sha1", "rights", "faults"})) {
-        error = reader.error;
-        return false;
-    }
+    Reader reader(section, error);
+    if (!reader.unknownKeys({"password_sha1", "rights", "faults"})) return false;
     UserAccount user;
     user.name = name;
     const IniEntry* digest = section.find("password_sha1");
@@ -223,25 +218,19 @@ bool readUser(const IniSection& section, const std::string& name, ServerConfig& 
         return false;
     }
     if (!isDigest(digest->value)) {
-        reader.fail(*digest,
-                    "password_sha1 must be the SHA-1 of the password: 40 upper-case hex digits "
-                    "(0-9, A-F)");
-        error = reader.error;
-        return false;
+        return reader.fail(
+            *digest,
+            "password_sha1 must be the SHA-1 of the password: 40 upper-case hex digits "
+            "(0-9, A-F)");
     }
     user.passwordDigest = digest->value;
-    if (!reader.integer("rights", user.rights)) {
-        error = reader.error;
-        return false;
-    }
+    if (!reader.integer("rights", user.rights)) return false;
     if (const IniEntry* faults = section.find("faults")) {
         FaultScriptParse parsed = parseFaultScript(faults->value);
         if (!parsed.script) {
-            reader.fail(*faults, "faults: " + parsed.error +
-                                     " (items separated by ';', as the fault scripts of "
-                                     "server/README.md)");
-            error = reader.error;
-            return false;
+            return reader.fail(*faults, "faults: " + parsed.error +
+                                            " (items separated by ';', as the fault scripts of "
+                                            "server/README.md)");
         }
         user.faults = *parsed.script;
     }
@@ -275,10 +264,9 @@ bool parsePictureSizes(const std::string& text, std::vector<std::pair<int, int>>
 
 bool readSource(const IniSection& section, const std::string& idText, ServerConfig& config,
                 std::string& error) {
-    Reader reader(section);
+    Reader reader(section, error);
     if (!reader.unknownKeys({"name", "type", "width", "height", "fps", "quality", "loop_seconds",
                              "till", "pattern", "sizes", "size_period"})) {
-        error = reader.error;
         return false;
     }
     const auto id = toInteger(idText);
@@ -292,9 +280,7 @@ bool readSource(const IniSection& section, const std::string& idText, ServerConf
     // Longer than the stream list carries (255 bytes, cut there), so that
     // a test can hand the client a long name through the track list.
     if (source.name.size() > 1000) {
-        reader.fail(*section.find("name"), "name must be at most 1000 bytes long");
-        error = reader.error;
-        return false;
+        return reader.fail(*section.find("name"), "name must be at most 1000 bytes long");
     }
     if (const IniEntry* type = section.find("type")) {
         bool found = false;
@@ -305,9 +291,8 @@ bool readSource(const IniSection& section, const std::string& idText, ServerConf
             }
         }
         if (!found) {
-            reader.fail(*type, "type must be image, text, sound, events, no-signal or no-data");
-            error = reader.error;
-            return false;
+            return reader.fail(*type,
+                               "type must be image, text, sound, events, no-signal or no-data");
         }
     }
     PictureSettings& picture = source.picture;
@@ -316,38 +301,28 @@ bool readSource(const IniSection& section, const std::string& idText, ServerConf
         !reader.number("fps", picture.fps, 0.1, 100) ||
         !reader.number("quality", picture.quality, 1, 100) ||
         !reader.number("loop_seconds", picture.loopSeconds, 0.04, 20)) {
-        error = reader.error;
         return false;
     }
     if (const IniEntry* pattern = section.find("pattern")) {
         if (pattern->value == "test-card") {
             picture.pattern = PicturePattern::TestCard;
         } else if (pattern->value != "scene") {
-            reader.fail(*pattern, "pattern must be scene or test-card");
-            error = reader.error;
-            return false;
+            return reader.fail(*pattern, "pattern must be scene or test-card");
         }
     }
     if (const IniEntry* sizes = section.find("sizes")) {
         if (!parsePictureSizes(sizes->value, source.sizes)) {
-            reader.fail(*sizes, "sizes must be a list of WIDTHxHEIGHT, each side 64 to 4096");
-            error = reader.error;
-            return false;
+            return reader.fail(*sizes,
+                               "sizes must be a list of WIDTHxHEIGHT, each side 64 to 4096");
         }
         if (!source.sizes.empty()) {
             picture.width = source.sizes.front().first;
             picture.height = source.sizes.front().second;
         }
     }
-    if (!reader.number("size_period", source.sizePeriod, 0.04, 86400)) {
-        error = reader.error;
-        return false;
-    }
+    if (!reader.number("size_period", source.sizePeriod, 0.04, 86400)) return false;
     source.till = source.id;
-    if (!reader.number("till", source.till, 0, 9999)) {
-        error = reader.error;
-        return false;
-    }
+    if (!reader.number("till", source.till, 0, 9999)) return false;
     if (config.findSource(source.id)) {
         error = sectionError(section, "source " + idText + " given twice");
         return false;
@@ -393,11 +368,9 @@ std::vector<std::string> commaParts(const std::string& text) {
 class CorporateReader {
 public:
     CorporateReader(const IniSection& section, std::string& error)
-        : section_(section), reader_(section), error_(error) {}
+        : section_(section), reader_(section, error) {}
 
-    bool known(std::initializer_list<const char*> keys) {
-        return reader_.unknownKeys(keys) || failed();
-    }
+    bool known(std::initializer_list<const char*> keys) { return reader_.unknownKeys(keys); }
     // A text key; `fallback` when absent.
     bool text(const char* key, ByteString& out, const std::string& fallback = "") {
         const IniEntry* entry = section_.find(key);
@@ -434,19 +407,11 @@ public:
         out = static_cast<T>(*value);
         return true;
     }
-    bool fail(const IniEntry& entry, const std::string& why) {
-        reader_.fail(entry, why);
-        return failed();
-    }
+    bool fail(const IniEntry& entry, const std::string& why) { return reader_.fail(entry, why); }
 
 private:
-    bool failed() {
-        error_ = reader_.error;
-        return false;
-    }
     const IniSection& section_;
     Reader reader_;
-    std::string& error_;
 };
 
 bool readCorporateHead(const IniSection& section, CorporateDraft& draft, std::string& error) {
@@ -675,9 +640,9 @@ bool finishCorporate(const CorporateDraft& draft, ServerConfig& config, std::str
         for (const auto& [row, view] : draft.views) {
             if (view.second.ParentIndex != 0) {
                 const IniEntry& parent = *view.first->find("parent");
-                error = "line " + std::to_string(parent.line) +
-                        ": a parent needs version 2: parent must be 0 in version " +
-                        std::to_string(settings.version);
+                error = lineError(parent.line,
+                                  "a parent needs version 2: parent must be 0 in version " +
+                                      std::to_string(settings.version));
                 return false;
             }
         }
@@ -785,8 +750,9 @@ ConfigResult parseServerConfig(const std::string& text) {
     for (const IniSection& section : ini.document->sections) {
         if (section.name.empty()) {
             if (!section.entries.empty()) {
-                return {std::nullopt, "line " + std::to_string(section.entries.front().line) +
-                                          ": setting outside any [section]: " + kSectionForms};
+                return {std::nullopt,
+                        lineError(section.entries.front().line,
+                                  std::string("setting outside any [section]: ") + kSectionForms)};
             }
             continue;
         }
@@ -815,11 +781,12 @@ ConfigResult parseServerConfig(const std::string& text) {
     const long long engines =
         static_cast<long long>(config.maxConnections) * config.maxEnginesPerSession;
     if (engines > engineIdsFree(config)) {
-        return {std::nullopt, "line " + std::to_string(engineLimitLine(*ini.document)) +
-                                  ": max_connections x max_engines (" + std::to_string(engines) +
-                                  ") exceeds the " + std::to_string(engineIdsFree(config)) +
-                                  " playback engine ids there are (32767 less the sources' "
-                                  "positive ids): lower max_connections or max_engines"};
+        return {std::nullopt,
+                lineError(engineLimitLine(*ini.document),
+                          "max_connections x max_engines (" + std::to_string(engines) +
+                              ") exceeds the " + std::to_string(engineIdsFree(config)) +
+                              " playback engine ids there are (32767 less the sources' "
+                              "positive ids): lower max_connections or max_engines")};
     }
     return {std::move(config), {}};
 }

@@ -112,6 +112,15 @@ std::vector<ByteString> SplitString(ByteView text, ByteView delimiter) {
     }
 }
 
+std::string JoinNames(const std::vector<std::string_view>& names) {
+    std::string joined;
+    for (std::string_view name : names) {
+        if (!joined.empty()) joined += ", ";
+        joined += name;
+    }
+    return joined;
+}
+
 std::string StrToHex(ByteView bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string hex;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace ostrel {
 // first part; a trailing delimiter gives no empty last part; the empty text
 // gives no parts. An empty delimiter gives the whole text as one part.
 std::vector<ByteString> SplitString(ByteView text, ByteView delimiter);
+
+// The names in their order with ", " between ("A, B, C"); empty for none.
+std::string JoinNames(const std::vector<std::string_view>& names);
 
 // Two upper-case hex digits per byte.
 std::string StrToHex(ByteView bytes);

@@ -40,6 +40,12 @@ TEST(SplitStringTest, PartsFollowAnEmptyElementZero) {
     }
 }
 
+TEST(JoinNamesTest, CommaBetweenNames) {
+    EXPECT_EQ(JoinNames({}), "");
+    EXPECT_EQ(JoinNames({"Arch"}), "Arch");
+    EXPECT_EQ(JoinNames({"Arch", "Cleanup", "Quit"}), "Arch, Cleanup, Quit");
+}
+
 TEST(HexTest, BytesToHexAndBack) {
     EXPECT_EQ(StrToHex("\xC0\xC0\xC0"), "C0C0C0");
     EXPECT_EQ(StrToHex(""), "");

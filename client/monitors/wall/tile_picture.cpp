@@ -1,5 +1,7 @@
 #include "client/monitors/wall/tile_picture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdint>
 
@@ -38,6 +40,15 @@ QImage PrintPictureImage(const PrintPicture& picture) {
                     picture.width, reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
     }
     return image;
+}
+
+bool CopyTileToClipboard(const QImage& picture, int left, int top, int width, int height) {
+    const PrintPicture copy = CopyTilePicture(picture, left, top, width, height);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) return false;
+    clipboard->clear();
+    clipboard->setImage(PrintPictureImage(copy));
+    return true;
 }
 
 }  // namespace ostrel

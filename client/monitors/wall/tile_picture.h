@@ -18,4 +18,8 @@ inline constexpr int kMaxPrintPictureSide = 8192;
 // The picture as a 32-bit image (for the clipboard).
 QImage PrintPictureImage(const PrintPicture& picture);
 
+// The tile's rectangle of the picture (CopyTilePicture) put on the clipboard
+// in place of what it held; false when the clipboard cannot be reached.
+bool CopyTileToClipboard(const QImage& picture, int left, int top, int width, int height);
+
 }  // namespace ostrel

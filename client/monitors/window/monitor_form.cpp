@@ -1,7 +1,5 @@
 #include "client/monitors/window/monitor_form.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -748,8 +746,8 @@ MonitorMenuState MonitorForm::MenuState() const {
     in.SelectionState = SelectionState;
     in.ReceiverInUse = receiverInUse();
     in.OwnedByPlayer = in.ReceiverInUse && host_.IsReceiverOwnedByPlayer(ReceiverIndex);
-    in.PlaybackRight = host_.HasRight(32);
-    in.ReportRight = host_.HasRight(4);
+    in.PlaybackRight = host_.MayPlayBack();
+    in.ReportRight = host_.MayReport();
     return PrepareMenu(in);
 }
 
@@ -1026,14 +1024,8 @@ void MonitorForm::setClientSize(int width, int height) {
 }
 
 void MonitorFormHost::ToClipboard(const QImage& client, int left, int top, int width, int height) {
-    const PrintPicture picture = CopyTilePicture(client, left, top, width, height);
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard == nullptr) {
+    if (!CopyTileToClipboard(client, left, top, width, height))
         ShowMessage(u"The clipboard cannot be reached.");
-        return;
-    }
-    clipboard->clear();
-    clipboard->setImage(PrintPictureImage(picture));
 }
 
 }  // namespace ostrel

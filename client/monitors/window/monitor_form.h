@@ -96,8 +96,9 @@ public:
     virtual bool IsReceiverOwnedByPlayer(std::int16_t receiver) const = 0;
     // The player owning the receiver when its slot is a valid one; else -1.
     virtual std::int16_t PlayerOfReceiver(std::int16_t receiver) const = 0;
-    // UserRights bits (32 playback, 4 reports).
-    virtual bool HasRight(std::int32_t bit) const = 0;
+    // The user's rights allow the playback and the text report.
+    virtual bool MayPlayBack() const = 0;
+    virtual bool MayReport() const = 0;
     // The decimal sign of the user's locale.
     virtual char16_t DecimalSign() const { return u'.'; }
 

@@ -8,12 +8,11 @@
 #include <optional>
 #include <stdexcept>
 
-#include "client/foundation/ui/qt_print_surface.h"
 #include "client/foundation/ui/widget_window.h"
 #include "client/monitors/wall/tile_picture.h"
 #include "client/monitors/window/monitor_widget.h"
 #include "client/profiles/apply/profile_window_controls.h"
-#include "client/session/adapters/app_mod_wall_host.h"
+#include "client/session/commands/main_actions.h"
 #include "client/session/printout/tile_print.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/state/open_player.h"
@@ -66,8 +65,11 @@ public:
                    ? p
                    : std::int16_t{-1};
     }
-    bool HasRight(std::int32_t bit) const override {
-        return (app_.login().Rights().word() & bit) != 0;
+    bool MayPlayBack() const override {
+        return MayRun(MainCommand::Playback, app_.login().Rights());
+    }
+    bool MayReport() const override {
+        return MayRun(MainCommand::TextReport, app_.login().Rights());
     }
     char16_t DecimalSign() const override {
         const QString sign = QLocale().decimalPoint();
@@ -132,12 +134,9 @@ public:
     }
     void Print(const QImage& client) override {
         const PrintPicture picture = CopyTilePicture(client, 0, 0, client.width(), client.height());
-        std::unique_ptr<PrintSurface> surface =
-            options_.printSurface ? options_.printSurface() : QtPrintSurface::DefaultPrinter();
-        // At the picture's screen size, as the wall's tile print (PrintTilePicture).
-        const PrintError error = PrintTilePicture(*surface, picture);
-        if (const std::u16string message = PrintOutcomeMessage(error, *surface); !message.empty())
-            ShowMessage(message);
+        // At the picture's screen size, as the wall's tile print.
+        PrintTileShowingOutcome(picture, options_.printSurface,
+                                [this](const std::u16string& message) { ShowMessage(message); });
     }
     void ShowMessage(const std::u16string& text) override {
         if (options_.showMessage) options_.showMessage(text);

@@ -4,12 +4,10 @@
 // monitors' MonitorWidget with its form, given the client state's
 // receivers, windows, players and printer.
 
-#include <QImage>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "client/foundation/core/print_surface.h"
 #include "client/monitors/window/monitor_form.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "client/foundation/core/string_helpers.h"
 #include "client/session/state/client_windows.h"
 
 namespace ostrel {
@@ -34,7 +35,10 @@ void CommandRouter::Handle(std::initializer_list<MainCommand> commands,
 }
 
 void CommandRouter::RunCommand(MainCommand command, std::int16_t argument) {
-    if (!MayRun(command, rights_())) return;
+    if (MayRun(command, rights_())) Dispatch(command, argument);
+}
+
+void CommandRouter::Dispatch(MainCommand command, std::int16_t argument) {
     // A copy: a handler may replace the handlers while it runs.
     const Handler handler = handlers_[slotOf(command)];
     if (handler) handler(argument);
@@ -48,7 +52,8 @@ void CommandRouter::RunAction(const MainAction& action) {
 bool CommandRouter::RunHotkey(KeyPress key) {
     const MainAction* action = FindGlobalHotkey(key, rights_());
     if (action == nullptr) return false;
-    RunCommand(action->command, action->argument);
+    // FindGlobalHotkey refused the row when its right is missing.
+    Dispatch(action->command, action->argument);
     return true;
 }
 
@@ -70,12 +75,9 @@ std::vector<MainCommand> CommandRouter::Unhandled() const {
 void CommandRouter::RequireEveryHandler() const {
     const std::vector<MainCommand> missing = Unhandled();
     if (missing.empty()) return;
-    std::string names;
-    for (MainCommand command : missing) {
-        if (!names.empty()) names += ", ";
-        names += CommandName(command);
-    }
-    throw std::logic_error("These commands have no handler: " + names + ".");
+    std::vector<std::string_view> names;
+    for (MainCommand command : missing) names.push_back(CommandName(command));
+    throw std::logic_error("These commands have no handler: " + JoinNames(names) + ".");
 }
 
 std::string_view CommandName(MainCommand command) {

@@ -56,6 +56,9 @@ public:
     void RequireEveryHandler() const;
 
 private:
+    // The command's handler with the argument, the right already checked.
+    void Dispatch(MainCommand command, std::int16_t argument);
+
     std::function<UserRights()> rights_;
     std::array<Handler, kMainCommandCount> handlers_;
 };

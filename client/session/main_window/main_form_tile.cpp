@@ -2,13 +2,10 @@
 // wall: open a Player, frame and motion searches, text search and report,
 // print the tile, copy the selection to the clipboard.
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
 
-#include "client/foundation/ui/qt_print_surface.h"
 #include "client/monitors/wall/wall_widget.h"
 #include "client/session/commands/command_router.h"
 #include "client/session/main_window/main_form.h"
@@ -146,11 +143,8 @@ void MainForm::mPrint_Click() {
     // What the wall last drew there: caption, frame and any tile lying over it.
     const PrintPicture picture = CopyTilePicture(wallWidget_->refresh().BackBuffer.image(),
                                                  tile.Left, tile.Top, tile.Width, tile.Height);
-    std::unique_ptr<PrintSurface> surface =
-        printSurface_ ? printSurface_() : QtPrintSurface::DefaultPrinter();
-    const PrintError error = PrintTilePicture(*surface, picture);
-    if (const std::u16string message = PrintOutcomeMessage(error, *surface); !message.empty())
-        ShowMessage(message);
+    PrintTileShowingOutcome(picture, printSurface_,
+                            [this](const std::u16string& message) { ShowMessage(message); });
 }
 
 void MainForm::ToClipboard_Click() {
@@ -158,14 +152,10 @@ void MainForm::ToClipboard_Click() {
     const DragFrame& frame = wallPointer_->Frame;
     float left = 0, top = 0, width = 0, height = 0;
     AppMod::NormalizeRect(left, top, width, height, frame.X1, frame.Y1, frame.X2, frame.Y2);
-    // The wall as drawn, clipped to the back buffer; what lies outside is blank.
-    const PrintPicture picture =
-        CopyTilePicture(wallWidget_->refresh().BackBuffer.image(), wholePixels(left),
+    // The wall as drawn, clipped to the back buffer; what lies outside is
+    // blank. Nothing happens when the clipboard cannot be reached.
+    CopyTileToClipboard(wallWidget_->refresh().BackBuffer.image(), wholePixels(left),
                         wholePixels(top), wholePixels(width), wholePixels(height));
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->clear();
-        clipboard->setImage(PrintPictureImage(picture));
-    }
 }
 
 void MainForm::MonitorProperties_Click() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/foundation/ui/qt_print_surface.h"
+
 namespace ostrel {
 
 PrintError PrintTilePicture(PrintSurface& surface, const PrintPicture& picture) {
@@ -34,6 +36,15 @@ PrintError PrintTilePicture(PrintSurface& surface, const PrintPicture& picture) 
     }
     if (const PrintError error = surface.End(); error != PrintError::None) return failed(error);
     return PrintError::None;
+}
+
+void PrintTileShowingOutcome(const PrintPicture& picture,
+                             const std::function<std::unique_ptr<PrintSurface>()>& printer,
+                             const std::function<void(const std::u16string&)>& show) {
+    std::unique_ptr<PrintSurface> surface = printer ? printer() : QtPrintSurface::DefaultPrinter();
+    const PrintError error = PrintTilePicture(*surface, picture);
+    if (const std::u16string message = PrintOutcomeMessage(error, *surface); !message.empty())
+        show(message);
 }
 
 }  // namespace ostrel

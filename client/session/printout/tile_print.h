@@ -4,7 +4,10 @@
 // tile and of a monitor window.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "client/foundation/core/print_surface.h"
 #include "client/monitors/wall/sw_monitor.h"
@@ -19,5 +22,12 @@ inline constexpr int kScreenDotsPerInch = 96;
 // print and the monitor window's alike). Any failing step aborts the job
 // (nothing is sent, no file is left) and is returned.
 PrintError PrintTilePicture(PrintSurface& surface, const PrintPicture& picture);
+
+// The print command of a tile: the picture printed (PrintTilePicture) on the
+// surface `printer` makes, the default printer when `printer` is empty, and
+// the outcome (PrintOutcomeMessage), when there is one, given to `show`.
+void PrintTileShowingOutcome(const PrintPicture& picture,
+                             const std::function<std::unique_ptr<PrintSurface>()>& printer,
+                             const std::function<void(const std::u16string&)>& show);
 
 }  // namespace ostrel

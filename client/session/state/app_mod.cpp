@@ -5,36 +5,26 @@
 #include <stdexcept>
 #include <string>
 
+#include "client/foundation/core/string_helpers.h"
 #include "client/foundation/core/translation.h"
 #include "client/playback/sound/audio_output.h"
-#include "client/profiles/corporate/ostrel_corp.h"
-#include "client/profiles/store/profile_store.h"
 
 namespace ostrel {
 
 namespace {
 
-std::string joinNames(const std::vector<std::string_view>& names) {
-    std::string joined;
-    for (std::string_view name : names) {
-        if (!joined.empty()) joined += ", ";
-        joined += name;
-    }
-    return joined;
-}
-
 ClientWindowFactories requireEveryFactory(ClientWindowFactories windows) {
     const std::vector<std::string_view> missing = MissingWindowFactories(windows);
     if (missing.empty()) return windows;
     throw std::invalid_argument("The client state was built without a factory for these windows: " +
-                                joinNames(missing) + ".");
+                                JoinNames(missing) + ".");
 }
 
 AppModParts& requireEveryPart(AppModParts& parts) {
     const std::vector<std::string_view> missing = MissingParts(parts);
     if (missing.empty()) return parts;
     throw std::invalid_argument(
-        "The client state was built without these parts: " + joinNames(missing) + ".");
+        "The client state was built without these parts: " + JoinNames(missing) + ".");
 }
 
 }  // namespace

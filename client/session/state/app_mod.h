@@ -24,8 +24,6 @@
 
 namespace ostrel {
 
-class AudioOutput;
-class CorporateConfig;
 class MainWindowServices;
 
 // The names of the window factories left empty ("browser", "player" ...), in

@@ -118,7 +118,8 @@ public:
         const auto it = playerOf.find(r);
         return it == playerOf.end() ? -1 : it->second;
     }
-    bool HasRight(std::int32_t bit) const override { return (rights & bit) != 0; }
+    bool MayPlayBack() const override { return (rights & 32) != 0; }
+    bool MayReport() const override { return (rights & 4) != 0; }
     char16_t DecimalSign() const override { return decimalSign; }
     bool SingleWindowMode() const override { return singleWindow; }
     std::int16_t LastMonitorSlot() const override {

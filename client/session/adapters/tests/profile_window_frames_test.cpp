@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,14 +16,12 @@
 #include "client/profiles/apply/profile_capture.h"
 #include "client/profiles/apply/qt_profile_main_window.h"
 #include "client/session/adapters/app_mod_monitor_window.h"
-#include "client/session/adapters/app_mod_player.h"
 #include "client/session/adapters/app_mod_profile_capture.h"
 #include "client/session/adapters/app_mod_profile_target.h"
 #include "client/session/state/app_mod.h"
 #include "client/session/tests/support/fake_receiver.h"
 #include "client/session/tests/support/stand_in_windows.h"
 #include "client/session/tests/support/test_parts.h"
-#include "platform/fake_session_platform.h"
 #include "platform/tests/support/qt_application.h"
 #include "platform/tests/support/temp_folder.h"
 

@@ -10,7 +10,6 @@
 #include "client/foundation/ui/key_codes.h"
 #include "client/foundation/ui/window_keys.h"
 #include "client/session/commands/main_actions.h"
-#include "client/session/state/focus_order.h"
 
 namespace ostrel {
 namespace {

@@ -688,6 +688,8 @@ TEST(AppModSound, WithoutASoundDeviceTheFallbackIsNamedAndLoggedOnce) {
             // Nothing reaches a device that is not there.
             app.sound().PlayTrackPcm(1, {1, 2}, 0);
             app.sound().StopAllTracks();
+            EXPECT_FALSE(app.sound().AudioAvailable());
+            EXPECT_EQ(logged.size(), 1u);
         }
     }
     EXPECT_THROW(Sound(nullptr), std::invalid_argument);
