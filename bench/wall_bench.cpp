@@ -230,12 +230,7 @@ void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mo
 
     const double rssBefore = bench::ResidentMB();
     for (auto _ : state) {
-        ClientWindowFactories windows;
-        AppMod* current = nullptr;
-        windows.monitor = [&current] { return MakeMonitorWindow(*current, {}); };
-        AppMod app(MakeOstrelRecFactory(), test::WithStandIns(std::move(windows)),
-                   test::TestAppParts());
-        current = &app;
+        AppMod app(MakeOstrelRecFactory(), test::WithStandIns({}, app), test::TestAppParts());
         app.login().SetUserName("demo");
         app.login().SetPasswordHash(PWHash::fromPassword("demo"));
         app.monitors().SetSingleWindowMode(false);
