@@ -72,7 +72,7 @@ inline constexpr std::int32_t kDemoPlayerTop = 0;
 
 // Profile 2 shows the same sources as monitor windows in a 3x3 grid right of
 // the main window's strip, outer frames in twips (a 1024 x 768 screen).
-inline constexpr std::int32_t kDemoStripWidth = 705;
+inline constexpr std::int32_t kDemoStripWidth = kMainWindowStripWidth;
 inline constexpr std::int32_t kDemoScreenHeight = 768 * 15;
 inline constexpr std::int32_t kDemoWindowWidth = 320 * 15;
 inline constexpr std::int32_t kDemoWindowHeight = 240 * 15;
