@@ -25,6 +25,7 @@
 
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/foundation/ui/window_frame.h"
 #include "client/monitors/wall/sw_monitor.h"
 #include "client/playback/player/player_controls.h"
 #include "client/playback/player/player_session.h"
@@ -459,9 +460,8 @@ TEST_F(PlayerFormTest, AProfilesTwipsLandOnTheClientAreaOrTheScreen) {
 // gives the same rectangle and player places in both modes, with the main
 // window at (0, 0) and at (100, 50) twips.
 TEST_F(PlayerFormTest, AProfilesPlayersAndMainWindowReadBackAsApplied) {
-    QtProfileMainWindowServices services;
-    services.frameExtent = [] { return QSize(16, 39); };
-    QtProfileMainWindow part(main, services);
+    SetStandInFrame(main, FrameOfExtent(16, 39));
+    QtProfileMainWindow part(main, {});
     AppModProfileTarget target(app, part);
     AppModProfileCapture screen(app, part);
     OstrelProfiles profiles;
