@@ -161,6 +161,7 @@ TEST_F(DemoWallEndToEndTest, ProfileOnePlaysThreeSourcesBackBesideTheirLiveTiles
     const QRect playerRect =
         player->geometry().translated(-form->centralWidget()->geometry().topLeft());
     EXPECT_GE(playerRect.left(), kMainLeftBarWidth);
+    EXPECT_EQ(playerRect.topLeft(), QPoint(kDemoPlayerRoomLeft, 0)) << "the top left of its room";
     for (std::int16_t n = 1; n <= app.monitors().wall().LastTileIndex(); ++n) {
         const TSWMonitor& tile = *app.monitors().wall().Tile(n);
         if (tile.IsFree) continue;
