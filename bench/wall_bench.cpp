@@ -302,7 +302,7 @@ bool writeWallProfiles(const std::filesystem::path& file) {
     wall.SingleWindow = true;
     for (std::int32_t n = 0; n < 16; ++n) {
         ProfileMonitorRecord tile;
-        tile.Left = kMainLeftBarWidth + 3 + (n % 4) * 322;
+        tile.Left = kWallLeft + (n % 4) * 322;
         tile.Top = (n / 4) * 242;
         tile.Width = 320;
         tile.Height = 240;

@@ -41,9 +41,8 @@ inline constexpr std::array<DemoWallSource, 9> kDemoWallSources{{
 }};
 
 // Tile size and gap in pixels of the main window's client area; the wall
-// (964 x 726) starts right of the main window's left bar and fits a
-// 1024 x 768 screen.
-inline constexpr std::int32_t kDemoWallLeft = kMainLeftBarWidth + 3;
+// (964 x 726) starts at its left edge (kWallLeft), right of the main
+// window's left bar, and fits a 1024 x 768 screen.
 inline constexpr std::int32_t kDemoTileWidth = 320;
 inline constexpr std::int32_t kDemoTileHeight = 240;
 inline constexpr std::int32_t kDemoTileGap = 2;

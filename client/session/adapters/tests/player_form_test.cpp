@@ -677,7 +677,7 @@ TEST_F(PlayerFormTest, UnplacedPlayersOpenRightOfTheLeftBarBesideWhatIsOnTheWall
     // A tile in the wall's top left corner, right of the bar.
     const std::int16_t n = app.monitors().CreateMonitor();
     TSWMonitor& tile = *app.monitors().wall().Tile(n);
-    tile.Left = kMainLeftBarWidth + 3;
+    tile.Left = kWallLeft;
     tile.Top = 0;
     tile.Width = 320;
     tile.Height = 240;
@@ -699,7 +699,7 @@ TEST_F(PlayerFormTest, UnplacedPlayersOpenRightOfTheLeftBarBesideWhatIsOnTheWall
     tile.Width = wall.width();
     tile.Height = wall.height();
     const std::int16_t c = Open();
-    EXPECT_EQ(Form(c).pos() - origin, QPoint(kMainLeftBarWidth + 3 + 2 * 20, 2 * 20));
+    EXPECT_EQ(Form(c).pos() - origin, QPoint(kWallLeft + 2 * 20, 2 * 20));
 }
 
 TEST_F(PlayerFormTest, AnUnplacedPlayerWindowOpensRightOfTheMainWindowsStrip) {
