@@ -230,12 +230,7 @@ void liveWindows(benchmark::State& state, int width, int height, std::uint8_t mo
 
     const double rssBefore = bench::ResidentMB();
     for (auto _ : state) {
-        ClientWindowFactories windows;
-        AppMod* current = nullptr;
-        windows.monitor = [&current] { return MakeMonitorWindow(*current, {}); };
-        AppMod app(MakeOstrelRecFactory(), test::WithStandIns(std::move(windows)),
-                   test::TestAppParts());
-        current = &app;
+        AppMod app(MakeOstrelRecFactory(), test::WithStandIns({}, app), test::TestAppParts());
         app.login().SetUserName("demo");
         app.login().SetPasswordHash(PWHash::fromPassword("demo"));
         app.monitors().SetSingleWindowMode(false);
@@ -307,7 +302,7 @@ bool writeWallProfiles(const std::filesystem::path& file) {
     wall.SingleWindow = true;
     for (std::int32_t n = 0; n < 16; ++n) {
         ProfileMonitorRecord tile;
-        tile.Left = kMainLeftBarWidth + 3 + (n % 4) * 322;
+        tile.Left = kWallLeft + (n % 4) * 322;
         tile.Top = (n / 4) * 242;
         tile.Width = 320;
         tile.Height = 240;

@@ -14,6 +14,7 @@
 #include "client/foundation/ui/window_frame.h"
 #include "client/monitors/wall/wall_widget.h"
 #include "client/playback/sound/audio_track_pool.h"
+#include "client/profiles/apply/profile_applier.h"
 #include "client/profiles/apply/qt_profile_main_window.h"
 #include "client/profiles/corporate/ostrel_corp.h"
 #include "client/profiles/store/ostrel_profile_store.h"

@@ -9,6 +9,7 @@
 #include "base/date_time_lib.h"
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/core/translation.h"
+#include "client/foundation/ui/key_codes.h"
 #include "client/playback/player/player_session.h"
 
 namespace ostrel {
@@ -20,12 +21,6 @@ constexpr double kSecondsPerDay = playback::kSecondsPerDay;
 constexpr int kTextPlay = 73;
 constexpr int kTextPause = 132;
 constexpr int kTextSpeed = 131;
-// The keys the play button takes itself.
-constexpr std::int32_t kKeyNumpadPlus = 107;
-constexpr std::int32_t kKeyNumpadMinus = 109;
-constexpr std::int32_t kKeyO = 79;
-constexpr std::int32_t kKeyP = 80;
-constexpr std::int32_t kKeyM = 77;
 
 std::u16string asciiText(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -302,19 +297,19 @@ void Player::PlayButtonClick() {
 
 bool Player::PlayButtonKey(std::int32_t keyCode) {
     switch (keyCode) {
-        case kKeyNumpadPlus:
+        case kVkNumpadPlus:
             NextDay();
             return true;
-        case kKeyNumpadMinus:
+        case kVkNumpadMinus:
             PreviousDay();
             return true;
-        case kKeyO:
+        case kVkO:
             RepeatNextFrameSearch(3);
             return true;
-        case kKeyP:
+        case kVkP:
             RepeatNextFrameSearch(2);
             return true;
-        case kKeyM:
+        case kVkM:
             RepeatMDSearch();
             return true;
         default:

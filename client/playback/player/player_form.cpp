@@ -352,8 +352,6 @@ void PlayerForm::placeWindow() {
     if (embedded()) {
         // Kept where its caption can be reached.
         place = QPoint(std::max(0, place.x()), std::max(0, place.y())) + clientOrigin();
-    }
-    if (embedded()) {
         move(place);
     } else {
         // A window of its own is placed by its outer frame; its size in

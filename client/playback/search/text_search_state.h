@@ -30,6 +30,21 @@ struct TextSearchState {
     bool chooseMode() const { return DialogType == kTextSearchChooseMode; }
 };
 
+// What "Find" / "OK" hands to the target player: the search itself (search
+// mode) or the filter to keep (choose mode). A chosen filter of the list
+// goes by its name and its definition (`namedDefinition`); a typed one by
+// the text typed, as both.
+struct TextSearchRequest {
+    bool choose = false;
+    std::int16_t player = -1;
+    std::int16_t origin = -1;
+    std::int16_t sourceId = -1;
+    ByteString description;
+    ByteString definition;
+    bool predefined = false;
+    bool caseSensitive = false;
+};
+
 namespace text_search {
 
 // The dialog opened for a search (search mode) or a choice (choose mode):
@@ -46,24 +61,9 @@ TextSearchState ChooseFilter(const TextSearchState& state, int entry);
 TextSearchState EditDefinition(const TextSearchState& state, ByteView text);
 TextSearchState SetCaseSensitive(const TextSearchState& state, bool on);
 
-}  // namespace text_search
-
-// What "Find" / "OK" hands to the target player: the search itself (search
-// mode) or the filter to keep (choose mode). A chosen filter of the list
-// goes by its name and its definition (`namedDefinition`); a typed one by
-// the text typed, as both.
-struct TextSearchRequest {
-    bool choose = false;
-    std::int16_t player = -1;
-    std::int16_t origin = -1;
-    std::int16_t sourceId = -1;
-    ByteString description;
-    ByteString definition;
-    bool predefined = false;
-    bool caseSensitive = false;
-};
-namespace text_search {
+// What "Find" / "OK" hands to the target player (TextSearchRequest).
 TextSearchRequest FindRequest(const TextSearchState& state, ByteView namedDefinition);
+
 }  // namespace text_search
 
 }  // namespace ostrel

@@ -20,6 +20,13 @@ private:
 
 }  // namespace
 
+void PlaceStrip(ProfileMainWindow& window) {
+    window.SetHeight(window.ScreenHeightTwips());
+    window.SetTop(0);
+    window.SetLeft(0);
+    window.SetWidth(kMainWindowStripWidth);
+}
+
 void ProfileApplier::LoadProfileX(std::int16_t n) {
     if (n < kTempProfileNumber || n > profiles_.HighestProfileNumber()) return;
     if (target_.MainWindow().WallBusy() || ProfileApplying) {
@@ -81,10 +88,7 @@ bool ProfileApplier::ApplyProfile(const ProfileRecord& record) {
         main.SetTop(0);
         main.SetLeft(0);
     } else {
-        main.SetHeight(main.ScreenHeightTwips());
-        main.SetTop(0);
-        main.SetLeft(0);
-        main.SetWidth(kMainWindowStripWidth);
+        PlaceStrip(main);
     }
 
     main.PumpEvents();

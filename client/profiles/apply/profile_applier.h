@@ -14,6 +14,11 @@
 
 namespace ostrel {
 
+// The main window placed as the strip of window mode: full height at the
+// screen's left edge, kMainWindowStripWidth wide; its frame counts, as every
+// window's does.
+void PlaceStrip(ProfileMainWindow& window);
+
 class ProfileApplier {
 public:
     static constexpr std::int16_t kNoPendingProfile = -2;

@@ -44,6 +44,9 @@ inline constexpr std::int32_t kMainWindowStripWidth = 705;
 // pixels: it fits the strip of window mode (47 pixels) and lies over the
 // wall's left edge in single-window mode.
 inline constexpr int kMainLeftBarWidth = 45;
+// The wall's left edge in single-window mode, in pixels of the main window's
+// client area: a little right of the left bar, where tiles and players start.
+inline constexpr int kWallLeft = kMainLeftBarWidth + 3;
 
 class ProfileApplyTarget : public DisplayMode {
 public:

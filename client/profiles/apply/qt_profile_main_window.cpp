@@ -8,6 +8,8 @@
 #include <cmath>
 #include <string>
 
+#include "client/foundation/ui/window_frame.h"
+
 namespace ostrel {
 
 namespace {
@@ -27,21 +29,8 @@ std::int32_t QtProfileMainWindow::toTwips(int pixels) const {
     return static_cast<std::int32_t>(std::nearbyint(pixels * TwipsPerPixel(window_)));
 }
 
-FrameMargins QtProfileMainWindow::frame() const {
-    if (services_.frameExtent) {
-        const QSize extent = services_.frameExtent();
-        return FrameOfExtent(extent.width(), extent.height());
-    }
-    return FrameMarginsOf(window_);
-}
-
-PixelRect QtProfileMainWindow::outer() const {
-    if (services_.frameExtent) SetStandInFrame(window_, frame());
-    return OuterGeometryOf(window_);
-}
-
 int QtProfileMainWindow::outerPixels(Axis axis) const {
-    const PixelRect now = outer();
+    const PixelRect now = OuterGeometryOf(window_);
     switch (axis) {
         case kLeft:
             return now.left;
@@ -69,7 +58,7 @@ void QtProfileMainWindow::keep(Axis axis, std::int32_t twips) {
 }
 
 void QtProfileMainWindow::place(Axis axis, std::int32_t twips) {
-    PixelRect rect = outer();
+    PixelRect rect = OuterGeometryOf(window_);
     // The screen's edges and size are those of its available area (without
     // panels and docks): a window placed at the screen's top left corner
     // and as large as the screen has its whole frame on the screen.

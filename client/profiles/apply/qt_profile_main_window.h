@@ -5,14 +5,12 @@
 // Positions a profile stores are twips (1/1440 inch); Qt works in device
 // independent pixels, converted through the screen's logical resolution.
 
-#include <QSize>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
 
 #include "client/foundation/ui/twips.h"
-#include "client/foundation/ui/window_frame.h"
 #include "client/profiles/apply/profile_apply_target.h"
 #include "client/profiles/apply/profile_window_controls.h"
 
@@ -30,10 +28,6 @@ struct QtProfileMainWindowServices {
     // Empty: Qt's own event loop is pumped, and the window is activated.
     std::function<void()> pumpEvents;
     std::function<void()> takeFocus;
-    // The frame's pixels around the client area, across and down. Empty:
-    // what the window system reports (frame geometry less geometry); tests
-    // simulate a framed desktop with it.
-    std::function<QSize()> frameExtent;
 };
 
 class QtProfileMainWindow : public ProfileMainWindow {
@@ -85,8 +79,6 @@ private:
 
     int toPixels(std::int32_t twips) const;
     std::int32_t toTwips(int pixels) const;
-    FrameMargins frame() const;
-    PixelRect outer() const;
     void place(Axis axis, std::int32_t twips);
     // The window's outer value on that axis, in pixels.
     int outerPixels(Axis axis) const;

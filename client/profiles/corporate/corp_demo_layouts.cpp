@@ -51,7 +51,7 @@ std::vector<ProfileRecord> CorpDemoLayouts(CorpDemoScreen screen) {
     std::vector<ProfileRecord> layouts;
     ProfileRecord temp;
     ResetProfiles(layouts, temp);
-    const std::int32_t left = kMainLeftBarWidth + kCorpDemoWallLeftGap;
+    const std::int32_t left = kWallLeft;
     const Area wall{left, 0, screen.width - left - kCorpDemoWallRightGap,
                     screen.height - kCorpDemoChromeHeight};
 

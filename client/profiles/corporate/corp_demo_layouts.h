@@ -40,9 +40,8 @@ inline constexpr std::array<CorpDemoScreen, 5> kCorpDemoScreens{{
 inline constexpr std::size_t kCorpDemoLayoutCount = 4;
 inline constexpr std::uint8_t kCorpDemoPlayerTracks = 2;
 // Pixels the main window's frame and menu bar take off the screen's height,
-// and what the wall keeps free right of the left bar and at the right edge.
+// and what the wall keeps free at the right edge.
 inline constexpr std::int32_t kCorpDemoChromeHeight = 42;
-inline constexpr std::int32_t kCorpDemoWallLeftGap = 3;
 inline constexpr std::int32_t kCorpDemoWallRightGap = 12;
 inline constexpr std::int32_t kCorpDemoTileGap = 2;
 

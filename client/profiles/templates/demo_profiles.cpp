@@ -14,7 +14,7 @@ std::vector<ProfileRecord> DemoWallProfiles() {
         const auto column = static_cast<std::int32_t>(i % 3);
         const auto row = static_cast<std::int32_t>(i / 3);
         ProfileMonitorRecord tile;
-        tile.Left = kDemoWallLeft + column * (kDemoTileWidth + kDemoTileGap);
+        tile.Left = kWallLeft + column * (kDemoTileWidth + kDemoTileGap);
         tile.Top = row * (kDemoTileHeight + kDemoTileGap);
         tile.Width = kDemoTileWidth;
         tile.Height = kDemoTileHeight;

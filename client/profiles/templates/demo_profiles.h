@@ -41,9 +41,8 @@ inline constexpr std::array<DemoWallSource, 9> kDemoWallSources{{
 }};
 
 // Tile size and gap in pixels of the main window's client area; the wall
-// (964 x 726) starts right of the main window's left bar and fits a
-// 1024 x 768 screen.
-inline constexpr std::int32_t kDemoWallLeft = kMainLeftBarWidth + 3;
+// (964 x 726) starts at its left edge (kWallLeft), right of the main
+// window's left bar, and fits a 1024 x 768 screen.
 inline constexpr std::int32_t kDemoTileWidth = 320;
 inline constexpr std::int32_t kDemoTileHeight = 240;
 inline constexpr std::int32_t kDemoTileGap = 2;
@@ -65,14 +64,17 @@ inline constexpr std::int32_t kDemoPlayerRoomHeight = 350;
 inline constexpr std::int32_t kDemoPlaybackTilesLeft = kDemoPlayerRoomLeft + kDemoPlayerRoomWidth;
 inline constexpr std::int32_t kDemoPlaybackTileWidth = 264;
 inline constexpr std::int32_t kDemoPlaybackTileHeight = 198;
-// The player window's place as it reports it (twips, 15 to the pixel at 96
-// dpi): the top left of its room.
-inline constexpr std::int32_t kDemoPlayerLeft = kDemoPlayerRoomLeft * 15;
-inline constexpr std::int32_t kDemoPlayerTop = 0;
+// The player's place as the profile stores it (twips, 15 to the pixel at 96
+// dpi): the top left of its room, counted from the point a single-window
+// profile counts players from (kPlayerPlaceOffsetLeft), the main window
+// filling the screen from its top left corner.
+inline constexpr std::int32_t kDemoPlayerLeft =
+    kDemoPlayerRoomLeft * 15 + static_cast<std::int32_t>(kPlayerPlaceOffsetLeft);
+inline constexpr std::int32_t kDemoPlayerTop = static_cast<std::int32_t>(kPlayerPlaceOffsetTop);
 
 // Profile 2 shows the same sources as monitor windows in a 3x3 grid right of
 // the main window's strip, outer frames in twips (a 1024 x 768 screen).
-inline constexpr std::int32_t kDemoStripWidth = 705;
+inline constexpr std::int32_t kDemoStripWidth = kMainWindowStripWidth;
 inline constexpr std::int32_t kDemoScreenHeight = 768 * 15;
 inline constexpr std::int32_t kDemoWindowWidth = 320 * 15;
 inline constexpr std::int32_t kDemoWindowHeight = 240 * 15;

@@ -443,7 +443,7 @@ PlayerPlacementRoom AppModPlayerFormServices::PlacementRoom(std::int16_t player,
         if (const QWidget* wall = main->centralWidget()) wallOrigin = wall->geometry().topLeft();
     if (single) {
         // Right of the left bar with its tool and profile buttons.
-        room.area.setLeft(std::min(inside.right(), inside.left() + kMainLeftBarWidth + 3));
+        room.area.setLeft(std::min(inside.right(), inside.left() + kWallLeft));
         const SWMonitorLib& wall = app_.monitors().wall();
         for (std::int16_t i = 1; i <= wall.LastTileIndex(); ++i) {
             const TSWMonitor* tile = wall.Tile(i);

@@ -1,21 +1,13 @@
 #include "client/session/main_window/main_form.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMenuBar>
-#include <QScreen>
-#include <cmath>
 
 #include "client/foundation/core/code_page.h"
 #include "client/foundation/ui/display_text.h"
 #include "client/foundation/ui/mouse_wheel.h"
 #include "client/foundation/ui/qt_print_surface.h"
-#include "client/foundation/ui/window_frame.h"
 #include "client/monitors/wall/wall_widget.h"
-#include "client/profiles/apply/qt_profile_main_window.h"
-#include "client/profiles/store/ostrel_profile_store.h"
-#include "client/session/adapters/app_mod_profile_capture.h"
-#include "client/session/adapters/app_mod_profile_target.h"
 #include "client/session/adapters/app_mod_wall_host.h"
 #include "client/session/adapters/session_windows.h"
 #include "client/session/main_window/main_form_arrangements.h"

@@ -75,7 +75,6 @@ public:
     // The mouse wheel over the wall, hooked at the load step and unhooked at the quit.
     void HookMouseWheel();
     void UnhookMouseWheel();
-    // The narrow strip at the left of the screen, the whole screen high.
 
     // The wall: the tiles drawn over the client area by the 100 ms refresh.
     WallWidget& wallWidget() { return *wallWidget_; }

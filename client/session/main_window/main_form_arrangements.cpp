@@ -4,17 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "client/profiles/apply/profile_window_controls.h"
 #include "client/session/state/app_mod.h"
 
 namespace ostrel {
-
-void PlaceStrip(ProfileMainWindow& window) {
-    window.SetHeight(window.ScreenHeightTwips());
-    window.SetTop(0);
-    window.SetLeft(0);
-    window.SetWidth(kStripWidthTwips);
-}
 
 MainFormArrangements::MainFormArrangements(AppMod& app, MainFormArrangementServices services)
     : app_(app), services_(std::move(services)) {}

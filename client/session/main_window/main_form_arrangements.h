@@ -19,16 +19,8 @@
 namespace ostrel {
 
 class AppMod;
-class ProfileMainWindow;
 
 inline constexpr std::string_view kGeneralMonitorPrefix = "General Monitor - ";
-// The main window beside the monitor windows: the narrow strip at the
-// screen's left edge that holds the vertical tool bar (twips).
-inline constexpr std::int32_t kStripWidthTwips = 705;
-
-// The main window placed as that strip, full height at the screen's left
-// edge; its frame counts, as every window's does.
-void PlaceStrip(ProfileMainWindow& window);
 
 struct MainFormArrangementServices {
     // Client area and tool bar (pixels), screen and main window (twips).

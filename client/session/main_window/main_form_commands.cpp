@@ -17,7 +17,6 @@
 #include "client/foundation/core/translation.h"
 #include "client/monitors/wall/wall_widget.h"
 #include "client/profiles/apply/qt_profile_main_window.h"
-#include "client/profiles/store/ostrel_profile_store.h"
 #include "client/session/commands/command_router.h"
 #include "client/session/main_window/main_form.h"
 #include "client/session/main_window/main_form_arrangements.h"

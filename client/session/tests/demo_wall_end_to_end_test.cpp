@@ -93,7 +93,7 @@ TEST_F(DemoWallEndToEndTest, ProfileZeroShowsEveryDemoSourceOnItsTile) {
         const DemoWallSource& source = kDemoWallSources[static_cast<std::size_t>(n - 1)];
         const TSWMonitor& tile = *app.monitors().wall().Tile(n);
         EXPECT_EQ(tile.name, source.name);
-        EXPECT_EQ(tile.Left, kDemoWallLeft + ((n - 1) % 3) * (kDemoTileWidth + kDemoTileGap));
+        EXPECT_EQ(tile.Left, kWallLeft + ((n - 1) % 3) * (kDemoTileWidth + kDemoTileGap));
         EXPECT_EQ(tile.Top, ((n - 1) / 3) * (kDemoTileHeight + kDemoTileGap));
         ASSERT_TRUE(app.receivers().IsReceiverInUse(tile.ReceiverIndex)) << tile.ReceiverIndex;
         EXPECT_EQ(app.receivers().Receiver(tile.ReceiverIndex)->GetSrcID(), source.id);
@@ -161,6 +161,7 @@ TEST_F(DemoWallEndToEndTest, ProfileOnePlaysThreeSourcesBackBesideTheirLiveTiles
     const QRect playerRect =
         player->geometry().translated(-form->centralWidget()->geometry().topLeft());
     EXPECT_GE(playerRect.left(), kMainLeftBarWidth);
+    EXPECT_EQ(playerRect.topLeft(), QPoint(kDemoPlayerRoomLeft, 0)) << "the top left of its room";
     for (std::int16_t n = 1; n <= app.monitors().wall().LastTileIndex(); ++n) {
         const TSWMonitor& tile = *app.monitors().wall().Tile(n);
         if (tile.IsFree) continue;

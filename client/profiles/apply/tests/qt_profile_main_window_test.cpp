@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/foundation/ui/window_frame.h"
 #include "platform/tests/support/qt_application.h"
 
 namespace ostrel {
@@ -59,9 +60,8 @@ TEST(QtProfileMainWindow, RectangleInTwipsRoundTrips) {
 // the one that was set, and the window stays in place save after save.
 TEST(QtProfileMainWindow, OuterSizeRoundTripsOverASimulatedFrame) {
     QWidget window;
-    QtProfileMainWindowServices services;
-    services.frameExtent = [] { return QSize(16, 39); };
-    QtProfileMainWindow main(window, services);
+    SetStandInFrame(window, FrameOfExtent(16, 39));
+    QtProfileMainWindow main(window, {});
     const double perPixel = TwipsPerPixel(window);
     ASSERT_GT(perPixel, 0);
     struct Case {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -31,6 +32,17 @@ constexpr std::int32_t kTwipsPerPixel = 15;
 constexpr std::int32_t kScreenWidth = 1024;
 constexpr std::int32_t kScreenHeight = 768;
 
+// Where a player of the profile lands: in single-window mode pixels of the
+// main window's client area, its stored twips less the offset the applier
+// takes off (the main window at the screen's top left corner); twips of the
+// screen otherwise.
+std::pair<std::int32_t, std::int32_t> PlayerPlace(const ProfileRecord& profile,
+                                                  const ProfilePlayerRecord& player) {
+    if (!profile.SingleWindow) return {player.Left, player.Top};
+    return {(player.Left - static_cast<std::int32_t>(kPlayerPlaceOffsetLeft)) / kTwipsPerPixel,
+            (player.Top - static_cast<std::int32_t>(kPlayerPlaceOffsetTop)) / kTwipsPerPixel};
+}
+
 // What a profile puts where: pixels of the main window's client area in
 // single-window mode (the left bar over its left edge), twips of the screen
 // otherwise (the main window as the strip).
@@ -49,11 +61,8 @@ std::vector<Area> AreasOf(const ProfileRecord& profile) {
                          r.Width, r.Height});
     }
     for (std::size_t p = 1; p < profile.Players.size(); ++p) {
-        const ProfilePlayerRecord& r = profile.Players[p];
-        // A player stores its place in twips in both modes; its size is the
-        // room the layout leaves it.
-        const std::int32_t left = profile.SingleWindow ? r.Left / kTwipsPerPixel : r.Left;
-        const std::int32_t top = profile.SingleWindow ? r.Top / kTwipsPerPixel : r.Top;
+        // Its size is the room the layout leaves it.
+        const auto [left, top] = PlayerPlace(profile, profile.Players[p]);
         areas.push_back({"player " + std::to_string(p), left, top, kDemoPlayerRoomWidth * unit,
                          kDemoPlayerRoomHeight * unit});
     }
@@ -92,7 +101,7 @@ TEST(DemoProfiles, ThePlaybackProfileShowsEachTrackBetweenThePlayerAndItsLiveTil
     const ProfileRecord& playback = profiles[1];
     ASSERT_EQ(playback.Players.size(), 2u);
     const std::int32_t playerRight =
-        playback.Players[1].Left / kTwipsPerPixel + kDemoPlayerRoomWidth;
+        PlayerPlace(playback, playback.Players[1]).first + kDemoPlayerRoomWidth;
     ASSERT_EQ(playback.Monitors.size(), 1 + 2 * kDemoPlaybackSources.size());
     for (std::size_t t = 1; t <= kDemoPlaybackSources.size(); ++t) {
         SCOPED_TRACE(t);

@@ -25,6 +25,7 @@
 
 #include "client/foundation/core/translation.h"
 #include "client/foundation/ui/tool_window_frame.h"
+#include "client/foundation/ui/window_frame.h"
 #include "client/monitors/wall/sw_monitor.h"
 #include "client/playback/player/player_controls.h"
 #include "client/playback/player/player_session.h"
@@ -459,9 +460,8 @@ TEST_F(PlayerFormTest, AProfilesTwipsLandOnTheClientAreaOrTheScreen) {
 // gives the same rectangle and player places in both modes, with the main
 // window at (0, 0) and at (100, 50) twips.
 TEST_F(PlayerFormTest, AProfilesPlayersAndMainWindowReadBackAsApplied) {
-    QtProfileMainWindowServices services;
-    services.frameExtent = [] { return QSize(16, 39); };
-    QtProfileMainWindow part(main, services);
+    SetStandInFrame(main, FrameOfExtent(16, 39));
+    QtProfileMainWindow part(main, {});
     AppModProfileTarget target(app, part);
     AppModProfileCapture screen(app, part);
     OstrelProfiles profiles;
@@ -677,7 +677,7 @@ TEST_F(PlayerFormTest, UnplacedPlayersOpenRightOfTheLeftBarBesideWhatIsOnTheWall
     // A tile in the wall's top left corner, right of the bar.
     const std::int16_t n = app.monitors().CreateMonitor();
     TSWMonitor& tile = *app.monitors().wall().Tile(n);
-    tile.Left = kMainLeftBarWidth + 3;
+    tile.Left = kWallLeft;
     tile.Top = 0;
     tile.Width = 320;
     tile.Height = 240;
@@ -699,7 +699,7 @@ TEST_F(PlayerFormTest, UnplacedPlayersOpenRightOfTheLeftBarBesideWhatIsOnTheWall
     tile.Width = wall.width();
     tile.Height = wall.height();
     const std::int16_t c = Open();
-    EXPECT_EQ(Form(c).pos() - origin, QPoint(kMainLeftBarWidth + 3 + 2 * 20, 2 * 20));
+    EXPECT_EQ(Form(c).pos() - origin, QPoint(kWallLeft + 2 * 20, 2 * 20));
 }
 
 TEST_F(PlayerFormTest, AnUnplacedPlayerWindowOpensRightOfTheMainWindowsStrip) {

@@ -70,9 +70,8 @@ protected:
 };
 
 TEST_F(ProfileWindowFramesTest, MonitorWindowsStandByTheirFramesAndReadBackAsApplied) {
-    QtProfileMainWindowServices services;
-    services.frameExtent = [] { return QSize(kAcross, kDown); };
-    QtProfileMainWindow part(main, services);
+    SetStandInFrame(main, FrameOfExtent(kAcross, kDown));
+    QtProfileMainWindow part(main, {});
     AppModProfileTarget target(app, part);
     AppModProfileCapture screen(app, part);
     OstrelProfiles profiles;
