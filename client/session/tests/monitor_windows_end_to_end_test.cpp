@@ -79,7 +79,8 @@ TEST(MonitorWindowsEndToEnd, WindowModeShowsLivePicturesTextStatusAndSound) {
 
     ClientWindowFactories windows;
     AppMod* appPtr = nullptr;
-    windows.monitor = test::OwnMonitorWindows([&appPtr]() -> AppMod& { return *appPtr; }, {}, true);
+    windows.monitor = test::OwnMonitorWindows([&appPtr]() -> AppMod& { return *appPtr; }, {},
+                                              test::kStandInFrame);
     auto audio = std::make_unique<RecordingAudio>();
     RecordingAudio* sound = audio.get();
     AppMod app(MakeOstrelRecFactory(), test::WithStandIns(std::move(windows)),
@@ -190,8 +191,8 @@ protected:
         ClientWindowFactories windows;
         MonitorWindowOptions options;
         options.pumpEvents = [] { QCoreApplication::processEvents(); };
-        windows.monitor =
-            test::OwnMonitorWindows([this]() -> AppMod& { return *app; }, std::move(options), true);
+        windows.monitor = test::OwnMonitorWindows([this]() -> AppMod& { return *app; },
+                                                  std::move(options), test::kStandInFrame);
         app = std::make_unique<AppMod>(
             MakeOstrelRecFactory(), test::WithStandIns(std::move(windows)), test::TestAppParts());
         app->login().SetUserName("demo");

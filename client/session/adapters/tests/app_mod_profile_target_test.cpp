@@ -243,7 +243,7 @@ struct FramedClient {
         MonitorWindowOptions options;
         options.receivers = pictures;
         f.monitor = test::OwnMonitorWindows([&self]() -> AppMod& { return self.app; },
-                                            std::move(options), true);
+                                            std::move(options), test::kStandInFrame);
         return f;
     }
 

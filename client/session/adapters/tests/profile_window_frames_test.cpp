@@ -49,11 +49,8 @@ protected:
 
     static ClientWindowFactories Factories(ProfileWindowFramesTest* self) {
         ClientWindowFactories f;
-        f.monitor = [own = test::OwnMonitorWindows([self]() -> AppMod& { return *self->appPtr; })] {
-            std::unique_ptr<MonitorWindow> window = own();
-            MonitorWidgetOf(window.get())->setFrameMargins(kAcross, kDown);
-            return window;
-        };
+        f.monitor = test::OwnMonitorWindows([self]() -> AppMod& { return self->app; }, {},
+                                            QSize(kAcross, kDown));
         return f;
     }
 
@@ -63,7 +60,6 @@ protected:
 
     QMainWindow main;
     test::TempFolder folder;
-    AppMod* appPtr = &app;
     AppMod app{[] { return std::make_unique<test::FakeReceiver>(); },
                test::WithStandIns(Factories(this), app), test::TestAppParts(),
                folder.file("settings.ini")};

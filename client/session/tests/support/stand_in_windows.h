@@ -6,6 +6,7 @@
 // takes no default for any window: a test that needs no real one installs
 // these through WithStandIns.
 
+#include <QSize>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -169,16 +170,18 @@ inline ClientWindowFactories WithStandIns(ClientWindowFactories windows) {
 // and down, where there is no window system to draw one.
 constexpr int kStandInFrameWidth = 8;
 constexpr int kStandInFrameHeight = 30;
+inline constexpr QSize kStandInFrame{kStandInFrameWidth, kStandInFrameHeight};
 
 // Monitor windows of the program's own kind over the client state `app`
 // returns (asked only when a window is made, so the state may still be under
 // construction when the factory is). Without receivers in `options` they
 // read the pictures through a wall host of their own over that state, with
-// no main window. `framed`: each has the stand-in frame.
+// no main window. Each has a stand-in frame of `frame` pixels across and
+// down (none when empty).
 inline std::function<std::unique_ptr<MonitorWindow>()> OwnMonitorWindows(
-    std::function<AppMod&()> app, MonitorWindowOptions options = {}, bool framed = false) {
+    std::function<AppMod&()> app, MonitorWindowOptions options = {}, QSize frame = {}) {
     auto host = std::make_shared<std::unique_ptr<AppModWallHost>>();
-    return [app = std::move(app), options = std::move(options), framed, host] {
+    return [app = std::move(app), options = std::move(options), frame, host] {
         AppMod& state = app();
         MonitorWindowOptions given = options;
         if (given.receivers == nullptr) {
@@ -186,8 +189,8 @@ inline std::function<std::unique_ptr<MonitorWindow>()> OwnMonitorWindows(
             given.receivers = host->get();
         }
         std::unique_ptr<MonitorWindow> window = MakeMonitorWindow(state, std::move(given));
-        if (framed)
-            MonitorWidgetOf(window.get())->setFrameMargins(kStandInFrameWidth, kStandInFrameHeight);
+        if (!frame.isEmpty())
+            MonitorWidgetOf(window.get())->setFrameMargins(frame.width(), frame.height());
         return window;
     };
 }
