@@ -93,10 +93,16 @@ bool ProfileApplier::ApplyProfile(const ProfileRecord& record) {
 
     main.PumpEvents();
     target_.ClearSWMonitors();
+    // Windows of their own keep clear of the main window as it stands.
+    StripRoom strip;
+    if (!profile.SingleWindow) {
+        strip.edge = main.Left() + main.Width();
+        strip.beyond = main.WidthBeyondSet();
+    }
 
     // Player k of the record: its registry slot (0 when it was not opened).
     std::vector<std::int16_t> playerSlots(profile.Players.size(), 0);
-    if (target_.MayPlayBack()) applyPlayers(profile, playerSlots);
+    if (target_.MayPlayBack()) applyPlayers(profile, strip, playerSlots);
 
     for (std::size_t m = 1; m < profile.Monitors.size(); ++m) {
         const ProfileMonitorRecord& monitor = profile.Monitors[m];
@@ -110,7 +116,7 @@ bool ProfileApplier::ApplyProfile(const ProfileRecord& record) {
         if (profile.SingleWindow) {
             applyTile(slot, monitor, playerSlot);
         } else {
-            applyMonitorWindow(slot, monitor, playerSlot);
+            applyMonitorWindow(slot, monitor, strip, playerSlot);
         }
     }
 
@@ -118,7 +124,8 @@ bool ProfileApplier::ApplyProfile(const ProfileRecord& record) {
     return true;
 }
 
-void ProfileApplier::applyPlayers(const ProfileRecord& profile, std::vector<std::int16_t>& slots) {
+void ProfileApplier::applyPlayers(const ProfileRecord& profile, const StripRoom& strip,
+                                  std::vector<std::int16_t>& slots) {
     ProfileMainWindow& main = target_.MainWindow();
     for (std::size_t p = 1; p < profile.Players.size(); ++p) {
         const ProfilePlayerRecord& player = profile.Players[p];
@@ -126,7 +133,7 @@ void ProfileApplier::applyPlayers(const ProfileRecord& profile, std::vector<std:
         if (slot < 1) continue;
         slots[p] = slot;
 
-        double left = player.Left;
+        double left = strip.Applied(player.Left);
         double top = player.Top;
         if (target_.SingleWindowMode()) {
             // The stored place counts from a point that moves with the main
@@ -193,8 +200,9 @@ void ProfileApplier::applyTile(std::int16_t tile, const ProfileMonitorRecord& mo
 }
 
 void ProfileApplier::applyMonitorWindow(std::int16_t slot, const ProfileMonitorRecord& monitor,
-                                        std::int16_t playerSlot) {
-    target_.SetMonitorRect(slot, monitor.Left, monitor.Top, monitor.Width, monitor.Height);
+                                        const StripRoom& strip, std::int16_t playerSlot) {
+    target_.SetMonitorRect(slot, strip.Applied(monitor.Left), monitor.Top, monitor.Width,
+                           monitor.Height);
     target_.InitMonitor(slot, monitor.Name);
     const auto source = static_cast<std::int16_t>(monitor.Source);
     if (monitor.Player != 0 && playerSlot > 0) {

@@ -60,10 +60,11 @@ public:
     bool PasteEnabled() const { return CopiedProfile >= 0 && CopiedProfile != CurrentProfile; }
 
 private:
-    void applyPlayers(const ProfileRecord& profile, std::vector<std::int16_t>& slots);
+    void applyPlayers(const ProfileRecord& profile, const StripRoom& strip,
+                      std::vector<std::int16_t>& slots);
     void applyTile(std::int16_t tile, const ProfileMonitorRecord& monitor, std::int16_t playerSlot);
     void applyMonitorWindow(std::int16_t slot, const ProfileMonitorRecord& monitor,
-                            std::int16_t playerSlot);
+                            const StripRoom& strip, std::int16_t playerSlot);
 
     OstrelProfiles& profiles_;
     ProfileApplyTarget& target_;

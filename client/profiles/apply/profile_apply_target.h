@@ -40,6 +40,24 @@ inline constexpr double kPlayerPlaceMainLeftFactor = 3;
 inline constexpr double kPlayerPlaceMainTopFactor = 2;
 // Width of the main window's strip at the left edge in window mode.
 inline constexpr std::int32_t kMainWindowStripWidth = 705;
+
+// The windows a window-mode profile lays out right of the main window stay
+// right of it when the window system holds the main window wider than the
+// profile set it (a narrow strip keeps room for its title bar's buttons).
+// `edge` is the main window's right edge as the profile has it (Left plus
+// Width), `beyond` the twips it stands wider. A window's left edge at or
+// right of `edge` moves right by `beyond` as the profile is applied, and
+// back as the layout is saved, so a save after an apply stores what the
+// profile held; a window left of it stays where it is both ways.
+struct StripRoom {
+    std::int32_t edge = 0;
+    std::int32_t beyond = 0;
+
+    std::int32_t Applied(std::int32_t left) const { return left >= edge ? left + beyond : left; }
+    std::int32_t Stored(std::int32_t left) const {
+        return left >= edge + beyond ? left - beyond : left;
+    }
+};
 // The bar of tool and profile buttons along the main window's left edge, in
 // pixels: it fits the strip of window mode (47 pixels) and lies over the
 // wall's left edge in single-window mode.

@@ -25,7 +25,7 @@ ProfileCaptureResult refuse(ProfileCaptureRefusal refusal, int item, const std::
 
 ProfilePlayerRecord capturePlayer(const ProfileCaptureSource& source, std::int16_t slot,
                                   std::int16_t trackCount, bool singleWindow, double mainLeft,
-                                  double mainTop) {
+                                  double mainTop, const StripRoom& strip) {
     ProfilePlayerRecord player;
     player.TrackCount = static_cast<std::uint8_t>(trackCount);
     double left = source.PlayerLeft(slot);
@@ -36,7 +36,7 @@ ProfilePlayerRecord capturePlayer(const ProfileCaptureSource& source, std::int16
         left += kPlayerPlaceOffsetLeft + kPlayerPlaceMainLeftFactor * mainLeft;
         top += kPlayerPlaceOffsetTop + kPlayerPlaceMainTopFactor * mainTop;
     }
-    player.Left = RoundWhole(left);
+    player.Left = strip.Stored(RoundWhole(left));
     player.Top = RoundWhole(top);
     player.Name = source.GetMyName(slot);
     player.Tracks.assign(static_cast<std::size_t>(trackCount) + 1, ProfileTrackRecord{});
@@ -67,6 +67,13 @@ ProfileCaptureResult CaptureProfile(const ProfileCaptureSource& source, ProfileR
     captured.WindowHeight = RoundWhole(source.WindowHeight());
     captured.WindowLeft = RoundWhole(source.WindowLeft());
     captured.WindowTop = RoundWhole(source.WindowTop());
+    // Windows of their own right of the main window are stored as the
+    // profile lays them out (StripRoom).
+    StripRoom strip;
+    if (!singleWindow) {
+        strip.edge = captured.WindowLeft + captured.WindowWidth;
+        strip.beyond = source.WindowWidthBeyondSet();
+    }
 
     const int monitorCount = std::max<int>(source.CountMonitors(), 0);
     const int playerCount = std::max<int>(source.CountPlayers(), 0);
@@ -90,7 +97,7 @@ ProfileCaptureResult CaptureProfile(const ProfileCaptureSource& source, ProfileR
                 "Player " + std::to_string(i) + " has " + std::to_string(trackCount) + " tracks");
         }
         captured.Players[static_cast<std::size_t>(i)] = capturePlayer(
-            source, slot, trackCount, singleWindow, captured.WindowLeft, captured.WindowTop);
+            source, slot, trackCount, singleWindow, captured.WindowLeft, captured.WindowTop, strip);
     }
 
     for (int i = 1; i <= monitorCount; ++i) {
@@ -114,7 +121,7 @@ ProfileCaptureResult CaptureProfile(const ProfileCaptureSource& source, ProfileR
             monitor.Source = r > 0 ? source.ReceiverSrcID(r) : 0;
         }
         monitor.MonitorType = shown.MonitorType;
-        monitor.Left = RoundWhole(shown.Left);
+        monitor.Left = strip.Stored(RoundWhole(shown.Left));
         monitor.Top = RoundWhole(shown.Top);
         monitor.Width = RoundWhole(shown.Width);
         monitor.Height = RoundWhole(shown.Height);

@@ -54,6 +54,9 @@ public:
     virtual double WindowTop() const = 0;
     virtual double WindowWidth() const = 0;
     virtual double WindowHeight() const = 0;
+    // The twips the main window stands wider than WindowWidth()
+    // (ProfileMainWindow::WidthBeyondSet).
+    virtual std::int32_t WindowWidthBeyondSet() const { return 0; }
 
     // --- registries ---
     virtual std::int16_t CountPlayers() const = 0;

@@ -90,6 +90,10 @@ public:
     // cannot tell answers 0: a profile then stores no rectangle.
     virtual std::int32_t Width() const { return 0; }
     virtual std::int32_t Height() const { return 0; }
+    // How many twips wider than Width() the window stands on the screen:
+    // the window system holds a narrow window wide enough for its title
+    // bar's buttons. 0 when it stands as wide as it was set.
+    virtual std::int32_t WidthBeyondSet() const { return 0; }
     virtual void SetLeft(std::int32_t twips) = 0;
     virtual void SetTop(std::int32_t twips) = 0;
     virtual void SetWidth(std::int32_t twips) = 0;

@@ -83,6 +83,14 @@ void QtProfileMainWindow::place(Axis axis, std::int32_t twips) {
     keep(axis, twips);
 }
 
+std::int32_t QtProfileMainWindow::WidthBeyondSet() const {
+    const Kept& kept = kept_[kWidth];
+    // Resized since (by the user, or by the window system): it stands as
+    // wide as it reads.
+    if (!kept.set || kept.pixels != outerPixels(kWidth)) return 0;
+    return std::max(0, toTwips(kept.pixels) - kept.twips);
+}
+
 std::int32_t QtProfileMainWindow::Left() const { return read(kLeft); }
 std::int32_t QtProfileMainWindow::Top() const { return read(kTop); }
 std::int32_t QtProfileMainWindow::Width() const { return read(kWidth); }

@@ -49,6 +49,7 @@ public:
     std::int32_t Top() const override;
     std::int32_t Width() const override;
     std::int32_t Height() const override;
+    std::int32_t WidthBeyondSet() const override;
     void SetLeft(std::int32_t twips) override;
     void SetTop(std::int32_t twips) override;
     void SetWidth(std::int32_t twips) override;

@@ -29,6 +29,7 @@ public:
     double WindowLeft() const override;
     double WindowTop() const override;
     double WindowWidth() const override;
+    std::int32_t WindowWidthBeyondSet() const override { return main_.WidthBeyondSet(); }
     double WindowHeight() const override;
 
     std::int16_t CountPlayers() const override;

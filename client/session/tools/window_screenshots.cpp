@@ -513,16 +513,11 @@ void windowMode(ClientProgram& program, Screenshots& shots) {
     // Profiles 2 and 3 become the demo's two layouts as windows, for this
     // run only (nothing is saved).
     std::vector<ProfileRecord>& profiles = program.profileStore().profiles().Profiles;
+    // Laid out right of the strip as a profile stores it; under a window
+    // manager that holds the strip wider, the windows keep clear of it.
     const double tpp = TwipsPerPixel(form);
-    // The strip as wide as it will be: under a window manager, at least as
-    // wide as its title bar and its menu need.
-    const FrameMargins frame = FrameMarginsOf(form);
-    const int stripPixels =
-        std::max(NarrowestFramedWidth(frame), form.minimumWidth() + frame.across());
-    const std::int32_t stripWidth =
-        std::max(kMainWindowStripWidth, static_cast<std::int32_t>(std::lround(stripPixels * tpp)));
-    profiles[2] = asWindows(profiles[0], tpp, stripWidth);
-    profiles[3] = asWindows(profiles[1], tpp, stripWidth);
+    profiles[2] = asWindows(profiles[0], tpp, kMainWindowStripWidth);
+    profiles[3] = asWindows(profiles[1], tpp, kMainWindowStripWidth);
     form.LoadProfileX(2);
     if (!runEventsUntil(
             [&] {

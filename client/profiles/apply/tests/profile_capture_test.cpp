@@ -402,6 +402,47 @@ ProfileRecord wallProfile(bool singleWindow, std::int32_t mainLeft, std::int32_t
     return p;
 }
 
+// A window-mode layout right of the strip, applied while the window system
+// holds the strip wider than the profile sets it: the windows right of the
+// strip move right by as much, one left of it stays, and a save stores the
+// profile's own places.
+TEST(CaptureProfile, WindowsRightOfAWiderStripKeepClearOfItAndAreStoredAsLaidOut) {
+    constexpr std::int32_t kBeyond = 450;
+    ProfileRecord layout = wallProfile(false, 0, 0);
+    layout.WindowWidth = kMainWindowStripWidth;
+    layout.Players[1].Left = kMainWindowStripWidth + 150;  // right of the strip
+    layout.Players[2].Left = 100;                          // over it, as stored
+    layout.Monitors[1].Left = kMainWindowStripWidth;       // edge to edge
+    layout.Monitors[2].Left = kMainWindowStripWidth + 4800;
+    layout.Monitors[3].Left = 300;
+    for (const std::int32_t beyond : {0, kBeyond}) {
+        SCOPED_TRACE(beyond);
+        SimulatedScreen screen;
+        screen.liveSources[7] = 2;
+        screen.widthBeyond = beyond;
+        OstrelProfiles profiles;
+        ProfileApplier applier(profiles, screen);
+        profiles.Profiles[3] = layout;
+        applier.LoadProfileX(3);
+        ASSERT_EQ(screen.windows.size(), 3u);
+        std::vector<std::int32_t> lefts;
+        for (const auto& [slot, window] : screen.windows) lefts.push_back(RoundWhole(window.left));
+        EXPECT_EQ(lefts, (std::vector<std::int32_t>{kMainWindowStripWidth + beyond,
+                                                    kMainWindowStripWidth + 4800 + beyond, 300}));
+        ASSERT_NE(screen.player(1), nullptr);
+        ASSERT_NE(screen.player(2), nullptr);
+        EXPECT_EQ(screen.player(1)->left, kMainWindowStripWidth + 150 + beyond);
+        EXPECT_EQ(screen.player(2)->left, 100);
+
+        ProfileRecord captured = profiles.Profiles[3];
+        ASSERT_TRUE(CaptureProfile(screen, captured).ok());
+        for (std::size_t p = 1; p < captured.Players.size(); ++p)
+            EXPECT_EQ(captured.Players[p].Left, layout.Players[p].Left) << "player " << p;
+        for (std::size_t m = 1; m < captured.Monitors.size(); ++m)
+            EXPECT_EQ(captured.Monitors[m].Left, layout.Monitors[m].Left) << "monitor " << m;
+    }
+}
+
 TEST(CaptureProfile, ApplySaveLoadApplyGivesTheSameRecordInBothModes) {
     struct Case {
         bool singleWindow;

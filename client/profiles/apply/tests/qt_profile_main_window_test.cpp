@@ -98,6 +98,27 @@ TEST(QtProfileMainWindow, OuterSizeRoundTripsOverASimulatedFrame) {
     EXPECT_EQ(main.Height(), std::lround((400 + 39) * perPixel));
 }
 
+// The strip under a window manager: held wide enough for its title bar's
+// buttons, it reads back as wide as it was set and says how much wider it
+// stands; resized since, it stands as wide as it reads.
+TEST(QtProfileMainWindow, AStripHeldWiderForItsTitleButtonsSaysByHowMuch) {
+    QWidget window;
+    const FrameMargins frame = FrameOfExtent(2, 24);
+    SetStandInFrame(window, frame);
+    KeepRoomForTitleButtons(window);
+    QtProfileMainWindow main(window, {});
+    const double perPixel = TwipsPerPixel(window);
+    main.SetWidth(12000);
+    EXPECT_EQ(main.WidthBeyondSet(), 0) << "wide enough as set";
+    main.SetWidth(kMainWindowStripWidth);
+    EXPECT_EQ(main.Width(), kMainWindowStripWidth);
+    const int held = NarrowestFramedWidth(frame);
+    EXPECT_EQ(window.width(), held - frame.across());
+    EXPECT_EQ(main.WidthBeyondSet(), std::lround(held * perPixel) - kMainWindowStripWidth);
+    window.resize(300, window.height());
+    EXPECT_EQ(main.WidthBeyondSet(), 0);
+}
+
 TEST(QtProfileMainWindow, WithoutAFrameTheOuterSizeIsTheWindowsSize) {
     QWidget window;
     QtProfileMainWindow main(window, {});

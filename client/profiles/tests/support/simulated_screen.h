@@ -64,6 +64,8 @@ public:
     double mainTop = 0;
     double mainWidth = 9000;
     double mainHeight = 7000;
+    // Twips the main window stands wider than it was set (title buttons).
+    std::int32_t widthBeyond = 0;
     bool mayPlayBack = true;
     ByteString serverAddress = "127.0.0.1";
     std::int32_t serverPort = 8765;
@@ -82,6 +84,8 @@ public:
     void HideMonitorAndPlayerTools() override {}
     std::int32_t Left() const override { return RoundWhole(mainLeft); }
     std::int32_t Top() const override { return RoundWhole(mainTop); }
+    std::int32_t Width() const override { return RoundWhole(mainWidth); }
+    std::int32_t WidthBeyondSet() const override { return widthBeyond; }
     void SetLeft(std::int32_t v) override { mainLeft = v; }
     void SetTop(std::int32_t v) override { mainTop = v; }
     void SetWidth(std::int32_t v) override { mainWidth = v; }
@@ -310,6 +314,7 @@ public:
     double WindowTop() const override { return mainTop; }
     double WindowWidth() const override { return mainWidth; }
     double WindowHeight() const override { return mainHeight; }
+    std::int32_t WindowWidthBeyondSet() const override { return widthBeyond; }
     std::int16_t CountPlayers() const override { return static_cast<std::int16_t>(players.size()); }
     std::int16_t PlayerIndexAtOrdinal(std::int16_t k) const override {
         return atOrdinal(players, k);
