@@ -73,11 +73,12 @@ inline constexpr std::int32_t kDemoPlayerLeft =
 inline constexpr std::int32_t kDemoPlayerTop = static_cast<std::int32_t>(kPlayerPlaceOffsetTop);
 
 // Profile 2 shows the same sources as monitor windows in a 3x3 grid right of
-// the main window's strip, outer frames in twips (a 1024 x 768 screen).
+// the main window's strip, outer frames in twips (a 1024 x 768 screen, with
+// room for a strip a window manager holds wider for its title buttons).
 inline constexpr std::int32_t kDemoStripWidth = kMainWindowStripWidth;
 inline constexpr std::int32_t kDemoScreenHeight = 768 * 15;
-inline constexpr std::int32_t kDemoWindowWidth = 320 * 15;
-inline constexpr std::int32_t kDemoWindowHeight = 240 * 15;
+inline constexpr std::int32_t kDemoWindowWidth = 310 * 15;
+inline constexpr std::int32_t kDemoWindowHeight = 232 * 15;
 
 // The 17 profiles of the demo file.
 std::vector<ProfileRecord> DemoWallProfiles();

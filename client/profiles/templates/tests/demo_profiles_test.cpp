@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "client/foundation/ui/window_frame.h"
+#include "client/profiles/apply/profile_apply_target.h"
+
 namespace ostrel {
 namespace {
 
@@ -93,6 +96,25 @@ TEST(DemoProfiles, NothingInALayoutLiesOverAnotherThingOrTheLeftBar) {
             for (std::size_t j = i + 1; j < areas.size(); ++j)
                 EXPECT_FALSE(Overlap(a, areas[j])) << a.what << " and " << areas[j].what;
         }
+    }
+}
+
+// Under a window manager the strip stands wider (room for its title bar's
+// buttons; here the frame openbox draws: a 1-pixel border, a 5-pixel
+// bottom edge, 20 pixels on top) and the windows right of it move right as
+// much: the grid still fits the screen.
+TEST(DemoProfiles, TheWindowsProfileFitsBesideAStripHeldWiderForItsTitleButtons) {
+    const ProfileRecord& windows = DemoWallProfiles()[2];
+    ASSERT_FALSE(windows.SingleWindow);
+    const std::int32_t held = NarrowestFramedWidth(FrameMargins{1, 20, 1, 5}) * kTwipsPerPixel;
+    ASSERT_GT(held, windows.WindowWidth);
+    const StripRoom strip{windows.WindowLeft + windows.WindowWidth, held - windows.WindowWidth};
+    for (std::size_t m = 1; m < windows.Monitors.size(); ++m) {
+        const ProfileMonitorRecord& r = windows.Monitors[m];
+        SCOPED_TRACE(r.Name);
+        const std::int32_t left = strip.Applied(r.Left);
+        EXPECT_GE(left, held) << "clear of the strip";
+        EXPECT_LE(left + r.Width, kScreenWidth * kTwipsPerPixel);
     }
 }
 
