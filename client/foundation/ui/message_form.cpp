@@ -67,19 +67,22 @@ MessageForm::MessageForm(QWidget& mainWindow, std::function<bool()> singleWindow
     hide();
 }
 
+bool MessageForm::insideMainWindow() const {
+    return mainWindow_ && singleWindowMode_ && singleWindowMode_();
+}
+
 void MessageForm::placeForMode() {
     // In the tool-window frame: inside the main window, under a caption
     // strip with a close box, in single-window mode; a window of its own
     // otherwise.
-    const bool inside = mainWindow_ && singleWindowMode_ && singleWindowMode_();
     setWindowTitle(QStringLiteral("Ostrel 2"));
-    ShowToolWindow(*this, mainWindow_, inside);
+    ShowToolWindow(*this, mainWindow_, insideMainWindow());
 }
 
 void MessageForm::ShowMessage(const QString& text) {
     text_ = text;
     textLabel_->setText(Breakable(text));
-    if (!isVisible()) placeForMode();
+    if (ToolWindowOutOfSight(*this, insideMainWindow())) placeForMode();
     fitText();
 }
 

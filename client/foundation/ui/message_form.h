@@ -33,6 +33,9 @@ public:
 
 private:
     MessageForm(QWidget& mainWindow, std::function<bool()> singleWindowMode);
+    // Shown inside the main window (single-window mode), not as a window
+    // of its own.
+    bool insideMainWindow() const;
     void placeForMode();
     // The window takes the size its text needs, within the screen (within
     // the main window while inside it).

@@ -77,8 +77,12 @@ void PaintOwnBackground(QWidget& window) {
 
 }  // namespace
 
+bool ToolWindowOutOfSight(const QWidget& window, bool singleWindowMode) {
+    return !window.isVisible() || (!singleWindowMode && !window.isWindow());
+}
+
 void ShowToolWindow(QWidget& window, QWidget* mainWindow, bool singleWindowMode) {
-    if (!window.isVisible()) {
+    if (ToolWindowOutOfSight(window, singleWindowMode)) {
         PaintOwnBackground(window);
         CaptionStrip* strip = stripOf(window);
         if (strip == nullptr) strip = new CaptionStrip(window);

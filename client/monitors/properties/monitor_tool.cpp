@@ -113,7 +113,8 @@ void MonitorToolDialog::LoadLanguage() {
 
 void MonitorToolDialog::Switch(int position) {
     showState(monitor_tool::Switch(services_->ListMonitors(), services_->ListSources(), position));
-    if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
+    if (ToolWindowOutOfSight(*this, services_->SingleWindowMode()))
+        ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
 }
 
 void MonitorToolDialog::showState(const MonitorToolState& s) {

@@ -79,7 +79,8 @@ Filters::Filters(std::unique_ptr<FiltersServices> services, QWidget* mainWindow)
 Filters::~Filters() = default;
 
 void Filters::Switch() {
-    if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
+    if (ToolWindowOutOfSight(*this, services_->SingleWindowMode()))
+        ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
     state_ = filters::Changed(state_, services_->FilterList(), 0);
     render();
 }

@@ -125,7 +125,8 @@ void TextSearchDialog::InitSearch(std::int16_t callerMonitor, std::int16_t targe
                                      dialogType, FilterNames(*services_));
     initialised_ = true;
     updateCaptions();
-    if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
+    if (ToolWindowOutOfSight(*this, services_->SingleWindowMode()))
+        ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
     show(state_);
 }
 

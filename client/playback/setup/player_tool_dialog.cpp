@@ -209,7 +209,8 @@ void PlayerToolDialog::Switch(std::int16_t& position) {
     position = player_tool::PlayerPosition(open, position);
     state_ = player_tool::Switch(state_, open, position);
     show(state_);
-    if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
+    if (ToolWindowOutOfSight(*this, services_->SingleWindowMode()))
+        ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
 }
 
 void PlayerToolDialog::LoadLanguage() {

@@ -130,7 +130,8 @@ void TextCount::InitSearch(std::int16_t callerMonitor, std::int16_t targetPlayer
     state_.CallerMonitor = callerMonitor;
     state_.TargetPlayer = targetPlayer;
     state_.TargetNGN = targetNGN;
-    if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
+    if (ToolWindowOutOfSight(*this, services_->SingleWindowMode()))
+        ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
     state_ = text_count::FillFilterList(state_, services_->FilterList());
     state_ = text_count::FillSourceList(state_, *services_);
     state_ = text_count::ResetPeriod(state_, dateValue(services_->Now().date()));

@@ -159,7 +159,8 @@ SettingsDialog::SettingsDialog(std::unique_ptr<SettingsDialogServices> services,
 SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::Switch(int tab) {
-    if (!isVisible()) ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
+    if (ToolWindowOutOfSight(*this, services_->SingleWindowMode()))
+        ShowToolWindow(*this, mainWindow_, services_->SingleWindowMode());
     readControls();
     state_ = settings_dialog::ShowTab(state_, tab);
     ShowData();

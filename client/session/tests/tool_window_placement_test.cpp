@@ -103,6 +103,26 @@ TEST_P(ToolWindowPlacementTest, AWindowOfItsOwnOpensCentredOnTheScreen) {
     }
 }
 
+// Left open inside the main window when the display mode switches to
+// windows of their own, a tool window opened again comes out as a window of
+// its own: the strip has no room to show it.
+TEST_P(ToolWindowPlacementTest, OneLeftInsideComesOutWhenOpenedAgainInWindowMode) {
+    const PlacementCase& c = GetParam();
+    form->app().monitors().SetSingleWindowMode(true);
+    c.open(*form);
+    QWidget* inside = shown(c.isKind);
+    ASSERT_NE(inside, nullptr);
+    ASSERT_FALSE(inside->isWindow());
+
+    form->app().monitors().SetSingleWindowMode(false);
+    form->setGeometry(0, 0, 47, 600);
+    c.open(*form);
+    QWidget* window = shown(c.isKind);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->isVisible());
+}
+
 std::string caseName(const ::testing::TestParamInfo<PlacementCase>& info) {
     std::string name = info.param.name;
     for (char& ch : name) {
