@@ -104,7 +104,8 @@ TEST(DemoProfiles, NothingInALayoutLiesOverAnotherThingOrTheLeftBar) {
 // bottom edge, 20 pixels on top) and the windows right of it move right as
 // much: the grid still fits the screen.
 TEST(DemoProfiles, TheWindowsProfileFitsBesideAStripHeldWiderForItsTitleButtons) {
-    const ProfileRecord& windows = DemoWallProfiles()[2];
+    const std::vector<ProfileRecord> profiles = DemoWallProfiles();
+    const ProfileRecord& windows = profiles[2];
     ASSERT_FALSE(windows.SingleWindow);
     const std::int32_t held = NarrowestFramedWidth(FrameMargins{1, 20, 1, 5}) * kTwipsPerPixel;
     ASSERT_GT(held, windows.WindowWidth);
